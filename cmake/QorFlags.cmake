@@ -1,0 +1,18 @@
+# Compiler settings shared by every deliverable.
+#
+# Floating point must give the same bits on every machine: the lockstep
+# simulation runs every aircraft on every peer, and the rasterisers read integer
+# words as floats and rely on IEEE denormals. So: no FMA contraction, no
+# fast-math, no -march=native, nothing that turns on flush-to-zero.
+add_compile_options(-ffp-contract=off -fno-fast-math -fno-strict-aliasing
+                    -Wall -Wextra -Wno-unused-parameter)
+
+if(QOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(QOR_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

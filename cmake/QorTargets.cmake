@@ -1,0 +1,25 @@
+# qor_add_test(<name> SOURCES ... LIBS ...)
+# One GoogleTest program per module folder, placed in the output folder so that
+# libraries and plug-ins are found beside it as they are beside the program.
+function(qor_add_test name)
+  if(NOT QOR_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# qor_add_subdirs(<dir>...): add the folders that exist, so that subsystems can
+# land one at a time.
+macro(qor_add_subdirs)
+  foreach(d ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,5 @@
+#include "pel/core/restore.h"
+
+// Each module whose state a restore clears adds its reset here, so that the
+// whole list stays in one place and in a fixed order.
+extern "C" void pelRestoreModuleState(void) {}

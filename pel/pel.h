@@ -1,0 +1,10 @@
+// The 3D library's chief header: its records, its operations and the data it
+// shares with the engine, the theatre libraries and the plug-ins.
+#pragma once
+
+#include "pel/pel_api.h"
+#include "pel/core/hooks.h"
+#include "pel/core/memory.h"
+#include "pel/core/state.h"
+#include "pel/display/screen.h"
+#include "pel/io/files.h"

@@ -1,0 +1,31 @@
+// Dynamic libraries: LoadLibrary / GetProcAddress / FreeLibrary over dlopen.
+//
+// A library the game names "X.dll" is the shared object X.so, or libX.so, in the
+// program's own folder. Nothing is loaded from the current directory or the
+// system's library search path, and a name that carries a folder must lead into
+// the program's folder: a name that comes from data or the network can never
+// make the game load code from elsewhere.
+#pragma once
+
+#include <string>
+
+#include "platform/win32_types.h"
+
+PLATFORM_API HMODULE LoadLibraryA(const char* name);
+PLATFORM_API HMODULE LoadLibraryExA(const char* name, void* reserved, DWORD flags);
+PLATFORM_API FARPROC GetProcAddress(HMODULE module, const char* name);
+PLATFORM_API BOOL FreeLibrary(HMODULE module);
+
+namespace plat {
+
+// The folder the running program was started from (no trailing '/').
+const std::string& ProgramDir();
+
+// Makes another folder count as the program's folder (tests use their own).
+void SetProgramDirForTesting(const std::string& dir);
+
+// The file that LoadLibraryA would load for this name, or "" when it would
+// refuse it.
+std::string LibraryPathFor(const char* name);
+
+}  // namespace plat

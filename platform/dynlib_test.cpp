@@ -1,0 +1,41 @@
+#include "platform/dynlib.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+TEST(DynLib, DllNamesMapToSharedObjectsInTheProgramFolder) {
+  for (const char* name : {"platform_testlib.dll", "PLATFORM_TESTLIB.DLL", "platform_testlib"}) {
+    SCOPED_TRACE(name);
+    HMODULE m = LoadLibraryA(name);
+    ASSERT_NE(m, nullptr);
+    auto fn = reinterpret_cast<int (*)()>(GetProcAddress(m, "testlibAnswer"));
+    ASSERT_NE(fn, nullptr);
+    EXPECT_EQ(fn(), 42);
+    EXPECT_EQ(GetProcAddress(m, "noSuchFunction"), nullptr);
+    EXPECT_EQ(FreeLibrary(m), 1);
+  }
+}
+
+TEST(DynLib, NamesOutsideTheProgramFolderAreRefused) {
+  EXPECT_EQ(LoadLibraryA("libc.so.6"), nullptr);
+  EXPECT_EQ(LoadLibraryA("../platform_testlib.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA("..\\..\\platform_testlib.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA("/lib/x86_64-linux-gnu/libm.so.6"), nullptr);
+  EXPECT_EQ(LoadLibraryA("nothere.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA(""), nullptr);
+  EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+TEST(DynLib, AFullPathInsideTheProgramFolderLoads) {
+  std::string full = plat::ProgramDir() + "/libplatform_testlib.so";
+  HMODULE m = LoadLibraryA(full.c_str());
+  ASSERT_NE(m, nullptr);
+  FreeLibrary(m);
+}
+
+}  // namespace

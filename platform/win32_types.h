@@ -1,0 +1,96 @@
+// Win32-shaped types of our platform layer.
+//
+// The game's code was written against the Win32 vocabulary (window handles,
+// device contexts, palettes, message records, file handles). This header gives
+// those names to our own small types so that the code above reads as it was
+// designed; the modules of this folder implement the calls over SDL2 and POSIX.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+using BOOL = int32_t;
+using BYTE = uint8_t;
+using WORD = uint16_t;
+using DWORD = uint32_t;
+using UINT = uint32_t;
+using LONG = int32_t;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+// Handles are opaque pointers; 0 is "no handle".
+struct HWND__;
+struct HDC__;
+struct HPALETTE__;
+struct HINSTANCE__;
+using HWND = HWND__*;
+using HDC = HDC__*;
+using HPALETTE = HPALETTE__*;
+using HGDIOBJ = void*;
+using HMODULE = HINSTANCE__*;
+using HINSTANCE = HINSTANCE__*;
+using FARPROC = void (*)(void);
+
+// File handles of the simple file calls; HFILE_ERROR is the failure value.
+using HFILE = int32_t;
+constexpr HFILE HFILE_ERROR = -1;
+
+constexpr int OF_READ = 0;
+constexpr int OF_WRITE = 1;
+constexpr int OF_READWRITE = 2;
+
+struct POINT {
+  LONG x;
+  LONG y;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+
+struct PALETTEENTRY {
+  BYTE peRed;
+  BYTE peGreen;
+  BYTE peBlue;
+  BYTE peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+#define PLATFORM_API extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the game (Release) and runs it on the demo content the build generates.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF
+cmake --build build/release
+bin=build/release/bin
+for program in qor pel_demo; do
+  if [ -x "$bin/$program" ]; then
+    exec "$bin/$program" "$@"
+  fi
+done
+echo "Nothing to run yet." >&2
+exit 1
