@@ -8,3 +8,4 @@
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/io/files.h"
+#include "pel/scene/object.h"

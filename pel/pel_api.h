@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdarg>
 #include <cstdint>
 
 #define PEL_API extern "C" __attribute__((visibility("default")))
