@@ -7,4 +7,6 @@
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
+#include "pel/fill/terrain.h"
 #include "pel/io/files.h"
+#include "pel/scene/maths.h"
