@@ -62,7 +62,8 @@ static_assert(kSinTable[0] == 0 && kSinTable[1024] == 32767 && kSinTable[2048] =
 using pel::C;
 using pel::S;
 
-// The single-precision pi of the original arithmetic: part of the results.
+// The arctangent divides by pi as a single-precision constant; its rounding
+// is part of every angle that peers must agree on.
 constexpr double kPiSingle = static_cast<double>(3.1415927f);
 
 uint16_t g_alignRecord[2];
