@@ -7,5 +7,7 @@
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
+#include "pel/fill/terrain.h"
 #include "pel/io/files.h"
+#include "pel/scene/maths.h"
 #include "pel/scene/object.h"
