@@ -9,5 +9,6 @@
 #include "pel/display/screen.h"
 #include "pel/fill/terrain.h"
 #include "pel/io/files.h"
+#include "pel/scene/draw_list.h"
 #include "pel/scene/maths.h"
 #include "pel/scene/object.h"
