@@ -8,3 +8,8 @@
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/io/files.h"
+#include "pel/io/resources.h"
+#include "pel/io/strings.h"
+#include "pel/io/text.h"
+#include "pel/fill/colour_tables.h"
+#include "pel/shape/remap.h"
