@@ -12,7 +12,7 @@ TEST(PelFormats, TgaHeaderAndPixelsByteForByte) {
   t.height = 2;
   t.pixels = {0x11223344, 0x55667788, 0x99AABBCC, 0xDDEEFF00};
   t.bitsPerPixel = 24;
-  t.id = "q";
+  t.id.push_back('q');
   Bytes expected = {
       1, 0, 2,           // id length, no colour map, true colour
       0, 0, 0, 0, 0,     // colour-map first entry, length, entry size
