@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "pel/scene/scene_fixture.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -147,10 +149,31 @@ TEST_F(ObjectTest, LoadMakesShapeObjectsOfThreeDwFilesOnly) {
   }
 }
 
-TEST_F(ObjectTest, ShapeFileThatCannotBeLoadedMakesNoObject) {
+TEST_F(ObjectTest, ShapeObjectsShareTheLoadedShape) {
+  // Names are looked up from the working folder: _pelLoad reads the extension
+  // after the first '.' of the name, which a temporary folder's name may hold.
+  qortest::TempDir dir;
+  struct WorkIn {
+    std::filesystem::path previous = std::filesystem::current_path();
+    explicit WorkIn(const std::string& folder) { std::filesystem::current_path(folder); }
+    ~WorkIn() { std::filesystem::current_path(previous); }
+  } workIn(dir.path());
+  const std::vector<uint8_t> image = scenetest::ShapeImage(250);
+  dir.Write("shapes/jet.3dw", std::string(image.begin(), image.end()));
+
+  pelObject* first = _pelLoad("shapes\\jet.3dw");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->flags, PEL_OBJECT_MAIN_PASS | 0x20 | PEL_KIND_SHAPE);
+  EXPECT_EQ(_pelGetMaxExtent(first), 250);
+  pelObject* second = _pelCreateObject(nullptr, PEL_KIND_SHAPE, "SHAPES\\JET");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->shape, first->shape);
+  EXPECT_EQ(pelHeaderOf(first->shape)->lockCount, 2);
+
+  // A file that cannot be loaded makes no object and leaves nothing behind.
   const int before = scenetest::CountBlocks(PEL_AREA_SCENE);
   EXPECT_EQ(_pelLoad("NOSUCHFILE.3DW"), nullptr);
-  EXPECT_EQ(_pelCreateObject(nullptr, PEL_KIND_SHAPE, "NOSUCHFILE.3DW"), nullptr);
+  EXPECT_EQ(_pelCreateObject(nullptr, PEL_KIND_SHAPE, "NOSUCHFILE"), nullptr);
   EXPECT_EQ(scenetest::CountBlocks(PEL_AREA_SCENE), before);
 }
 

@@ -53,9 +53,9 @@ inline ShapeBytes ChildItem(const std::string& file, const std::string& name, Pl
   return item;
 }
 
-// A tracked shape block with no vertices (drawing it draws nothing): the
-// header, an empty level list, the items, then a 4-byte information block.
-inline void* ShapeBlock(int32_t maxExtent, const std::vector<ShapeBytes>& items = {}) {
+// A shape image with no vertices (drawing it draws nothing): the header, an
+// empty level list, the items, then a 4-byte information block.
+inline std::vector<uint8_t> ShapeImage(int32_t maxExtent, const std::vector<ShapeBytes>& items = {}) {
   ShapeBytes image;
   for (int i = 0; i < 8; ++i) image.Word(0);
   image.Word(static_cast<uint32_t>(maxExtent)).Word(0).Word(0).Word(0);
@@ -68,8 +68,14 @@ inline void* ShapeBlock(int32_t maxExtent, const std::vector<ShapeBytes>& items 
   for (auto item : items) image.Bytes().insert(image.Bytes().end(), item.Bytes().begin(), item.Bytes().end());
   image.Word(0xFFFFFFFFu);
   image.Word(0x1F0);  // information block
-  void* block = _pelMemAlloc(static_cast<uint32_t>(image.Size()));
-  std::memcpy(block, image.Bytes().data(), image.Size());
+  return image.Bytes();
+}
+
+// The same image in a tracked block.
+inline void* ShapeBlock(int32_t maxExtent, const std::vector<ShapeBytes>& items = {}) {
+  std::vector<uint8_t> image = ShapeImage(maxExtent, items);
+  void* block = _pelMemAlloc(static_cast<uint32_t>(image.size()));
+  std::memcpy(block, image.data(), image.size());
   return block;
 }
 

@@ -1,11 +1,13 @@
-// The least that scene objects need of shapes until the shape format, shape
-// loading and object drawing provide it: header fields and named points read
-// in place, no child objects, no extra locks, and drawing that draws nothing.
+// The least that scene objects need of shapes until the shape format and
+// object drawing provide it: loading through the typed loader, header fields
+// and named points read in place, no child objects, no extra locks, and
+// drawing that draws nothing.
 #include "pel/scene/shape_services.h"
 
 #include <cstring>
 
 #include "pel/core/memory.h"
+#include "pel/io/resources.h"
 
 namespace {
 
@@ -45,7 +47,11 @@ uint32_t Padded(int64_t length) { return static_cast<uint32_t>((length + 1 + 3) 
 
 extern "C" {
 
-__attribute__((weak)) void* _pelShapeLoad(const char*) { return nullptr; }
+// Shapes go through the typed loader, shared by name.
+__attribute__((weak)) void* PELSHAPELOAD(const char* name) {
+  return pelTypedLoad(&pelLoaderTypes[PEL_LOADER_SHAPE], name);
+}
+__attribute__((weak)) void* _pelShapeLoad(const char* name) { return PELSHAPELOAD(name); }
 
 int32_t pelShapeMaxExtent(const void* shape) {
   if (ShapeSize(shape) < kHeaderSize) return 0;

@@ -12,6 +12,7 @@ extern "C" {
 
 // The shared shape block loaded by name, or 0.
 PEL_API void* _pelShapeLoad(const char* name);
+PEL_API void* PELSHAPELOAD(const char* name);
 
 // The header's maximum extent, and the address of the information block.
 int32_t pelShapeMaxExtent(const void* shape);

@@ -1,0 +1,56 @@
+// Text: each character is a cell of the font, drawn row by row from its masks.
+#include <cstring>
+
+#include "pel/core/state.h"
+#include "pel/display/screen.h"
+#include "pel/io/text.h"
+
+namespace {
+
+uint32_t Word(const uint8_t* font, uint64_t offset) {
+  uint32_t v;
+  std::memcpy(&v, font + offset, sizeof v);  // fonts are little-endian, as is this machine
+  return v;
+}
+
+}  // namespace
+
+extern "C" {
+
+void pelTextPlot(uint32_t colour, uint32_t offset) {
+  if (pelPixelDepthIndex == 0) pelScreen.pixels[offset] = static_cast<uint8_t>(colour);
+  else if (pelPixelDepthIndex == 2) reinterpret_cast<uint32_t*>(pelScreen.pixels)[offset] = colour;
+}
+
+void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const char* text) {
+  const int64_t width = pelScreen.width;
+  const int64_t height = pelScreen.height;
+  if (!font || x >= width || y >= height) return;
+  const auto* f = static_cast<const uint8_t*>(font);
+  const uint32_t cellWidth = Word(f, 0);
+  const uint32_t rows = Word(f, 4);
+  const uint32_t maskOffset = Word(f, 16);
+
+  for (uint32_t r = 0; r < rows; ++r) {
+    const int64_t sy = int64_t{y} + r;
+    if (sy < 0) continue;
+    if (sy >= height) break;
+    const uint64_t rowOffset = maskOffset + uint64_t{r} * 128 * 4;
+    const uint64_t line = static_cast<uint64_t>(sy) * pelScreen.pitch;
+    int64_t sx = x;
+    for (const char* p = text; *p && sx < width; ++p) {
+      const auto code = static_cast<uint8_t>(*p);
+      // A row holds masks for codes 0-127 only: higher codes are blank cells.
+      const uint32_t mask = code < 128 ? Word(f, rowOffset + code * 4u) : 0;
+      // The cell's last column is always blank.
+      for (uint32_t column = 0; column < cellWidth && sx < width; ++column, ++sx)
+        if (sx >= 0 && column + 1 < cellWidth && column < 32 && (mask >> column & 1))
+          pelTextPlot(colour, static_cast<uint32_t>(line + static_cast<uint64_t>(sx)));
+    }
+  }
+}
+void _pelPrint(const void* font, uint32_t colour, int32_t x, int32_t y, const char* text) {
+  PELPRINT(font, colour, x, y, text);
+}
+
+}  // extern "C"

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "pel/io/io_test_fixture.h"
+#include "testing/slice_files.h"
+
+namespace {
+
+using iotest::Blocks;
+using iotest::Locks;
+using iotest::SizeOf;
+using TexturesTest = iotest::IoTest;
+
+qorfmt::Bytes Tga(std::vector<uint32_t> pixels, uint16_t width, uint16_t height) {
+  qorfmt::TgaImage t;
+  t.width = width;
+  t.height = height;
+  t.pixels = std::move(pixels);
+  t.topLeft = true;
+  return qorfmt::WriteTga(t);
+}
+
+TEST_F(TexturesTest, AMissingTextureLeavesThePlaceholdersMade) {
+  EXPECT_EQ(_pelTextureLoad("nowhere\\rock"), nullptr);
+  auto* p8 = static_cast<uint8_t*>(pelState.placeholder8);
+  auto* p32 = static_cast<uint32_t*>(pelState.placeholder32);
+  ASSERT_NE(p8, nullptr);
+  ASSERT_NE(p32, nullptr);
+  EXPECT_EQ(SizeOf(p8), PEL_TEXTURE8_BYTES);
+  EXPECT_EQ(SizeOf(p32), PEL_TEXTURE32_BYTES);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(p8) % 256, 0u);
+  for (int row : {0, 131, 255}) {
+    const uint8_t* r = p8 + row * 256;
+    EXPECT_EQ((std::vector<uint8_t>(r, r + 10)), (std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 255, 0, 0}));
+    EXPECT_EQ(r[255], 255);
+    const uint32_t* t = p32 + row * 256;
+    EXPECT_EQ((std::vector<uint32_t>(t, t + 3)), (std::vector<uint32_t>{0, 0xFFFFFFFF, 0}));
+    EXPECT_EQ(t[255], 0xFFFFFFFFu);
+  }
+  EXPECT_EQ(Blocks(PEL_AREA_WORK), (std::vector<void*>{p8, p32}));
+
+  EXPECT_EQ(_pelTextureTgaLoad("still-missing"), nullptr);
+  EXPECT_EQ(pelState.placeholder32, p32) << "made once";
+  EXPECT_EQ(Blocks(PEL_AREA_WORK).size(), 2u);
+}
+
+TEST_F(TexturesTest, ARawTrueColourFileWinsOverATga) {
+  Put("camo.t32", qorfmt::WriteT32(std::vector<uint32_t>(PEL_TEXTURE32_BYTES / 4, 0x01020304)));
+  Put("camo.tga", Tga({0xFFFFFFFF}, 1, 1));
+  auto* image = static_cast<uint32_t*>(_pelTextureTgaLoad("camo"));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image[0], 0x01020304u);
+  EXPECT_EQ(pelMemAreaOf(image), PEL_AREA_T32);
+}
+
+TEST_F(TexturesTest, ATrueColourOnlyTextureGivesItsAttachedEightBitCopy) {
+  Put("flag.tga", Tga({0xFFFF0000, 0x00000000, 0xFF00FF00, 0xFF0000FF}, 2, 2));
+  auto* image = static_cast<uint32_t*>(_pelTextureTgaLoad("flag"));
+  ASSERT_NE(image, nullptr);
+  void* copy = _pelTextureLoad("flag");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(pelHeaderOf(image)->attached, copy);
+  EXPECT_EQ(pelMemAreaOf(copy), PEL_AREA_REMAP);
+  EXPECT_EQ(SizeOf(copy), 4u) << "one index per pixel";
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 256, 0u);
+  EXPECT_EQ(Locks(image), 2);
+  EXPECT_EQ(Locks(copy), 2) << "the copy carries the image's locks";
+  EXPECT_NE(pelState.placeholder8, nullptr);
+
+  // Remapped to a palette: alpha 0 gives index 0, the others their nearest colour.
+  pelPalette palette{};
+  palette.entries[20] = {255, 0, 0, 0};
+  palette.entries[30] = {0, 255, 0, 0};
+  palette.entries[40] = {0, 0, 255, 0};
+  for (int i = 0; i < 256; ++i)
+    if (i != 20 && i != 30 && i != 40) palette.entries[i] = {128, 128, 128, 0};
+  EXPECT_EQ(_pelMakeRemapTable(nullptr, image, &palette), copy);
+  const auto* indices = static_cast<const uint8_t*>(copy);
+  EXPECT_EQ((std::vector<int>(indices, indices + 4)), (std::vector<int>{20, 0, 30, 40}));
+}
+
+uint32_t g_hookCalls;
+uint32_t HandleHook(void*) { return ++g_hookCalls + 100; }
+uint32_t SelfTypingHook(void* image) {
+  _pelMemSetType(image, 7);
+  return 99;
+}
+
+TEST_F(TexturesTest, TheTextureHookGivesEveryImageItsHandleOnce) {
+  Put("a.tga", Tga({0xFF000000}, 1, 1));
+  g_hookCalls = 0;
+  pelHooks.textureHook = HandleHook;
+  void* image = _pelTextureTgaLoad("a");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(_pelMemType(image), 101u);
+  EXPECT_EQ(_pelTextureTgaLoad("a"), image);
+  EXPECT_EQ(g_hookCalls, 2u) << "called for every image returned";
+  EXPECT_EQ(_pelMemType(image), 101u) << "a type already set stays";
+
+  Put("b.tga", Tga({0xFF000000}, 1, 1));
+  pelHooks.textureHook = SelfTypingHook;
+  EXPECT_EQ(_pelMemType(_pelTextureTgaLoad("b")), 7u);
+  pelHooks.textureHook = nullptr;
+}
+
+// The container: some bytes of its own, then each served file.
+struct Container {
+  qorfmt::Bytes bytes = qorfmt::Bytes(100, 0xCC);
+  std::vector<qortest::SliceFiles::Entry> entries;
+  void Add(const std::string& name, const qorfmt::Bytes& file) {
+    entries.push_back({name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(file.size())});
+    bytes.insert(bytes.end(), file.begin(), file.end());
+    bytes.push_back(0xCC);
+  }
+};
+
+TEST_F(TexturesTest, TexturesAreServedOutOfAContainerSlice) {
+  Container c;
+  c.Add("Terrain\\grass.TM", qorfmt::WriteTm(std::vector<uint8_t>(PEL_TEXTURE8_BYTES, 0x33)));
+  c.Add("TERRAIN\\ROCK.T32", qorfmt::WriteT32(std::vector<uint32_t>(PEL_TEXTURE32_BYTES / 4, 0x44444444)));
+  c.Add("TERRAIN\\SKY.COL", qorfmt::Bytes(PEL_COL_FILE_BYTES, 1));  // palettes are not served
+  c.entries.push_back({"TERRAIN\\DUMMY.T32", 0, 0, true});
+  Put("mission.dat", c.bytes);
+  qortest::SliceFiles files(dir_.Join("mission.dat"), c.entries);
+
+  auto* grass = static_cast<uint8_t*>(_pelTextureLoad("terrain\\grass"));
+  ASSERT_NE(grass, nullptr);
+  EXPECT_EQ(SizeOf(grass), PEL_TEXTURE8_BYTES);
+  EXPECT_EQ(std::count(grass, grass + PEL_TEXTURE8_BYTES, 0x33), PEL_TEXTURE8_BYTES)
+      << "only the slice, none of the container around it";
+
+  auto* rock = static_cast<uint32_t*>(_pelTextureTgaLoad("terrain\\rock"));
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock[0], 0x44444444u);
+  EXPECT_EQ(rock[PEL_TEXTURE32_BYTES / 4 - 1], 0x44444444u);
+
+  EXPECT_EQ(_pelPaletteLoad("terrain\\sky"), nullptr) << "not a real file";
+  EXPECT_EQ(files.openSlices(), 0u) << "every slice was closed";
+
+  // A texture that the mission's texture mode leaves out reads as 32 bytes
+  // it does not fill; it still loads at full size and reaches the hook.
+  g_hookCalls = 0;
+  pelHooks.textureHook = HandleHook;
+  auto* dummy = static_cast<uint32_t*>(_pelTextureTgaLoad("terrain\\dummy"));
+  pelHooks.textureHook = nullptr;
+  ASSERT_NE(dummy, nullptr);
+  EXPECT_EQ(SizeOf(dummy), PEL_TEXTURE32_BYTES);
+  EXPECT_EQ(std::count(dummy + 8, dummy + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4 - 8);
+  EXPECT_EQ(g_hookCalls, 1u);
+}
+
+TEST_F(TexturesTest, ASliceReadsSeeksAndSizesWithinItself) {
+  Container c;
+  c.Add("S.3DW", {10, 11, 12, 13, 14});
+  Put("mission.dat", c.bytes);
+  qortest::SliceFiles files(dir_.Join("mission.dat"), c.entries);
+
+  EXPECT_EQ(_pelFOpen("s.3dw", 1), 0) << "only read and read-append modes";
+  pelHandle h = _pelFOpen("s.3dw", 0);
+  ASSERT_NE(h, 0);
+  EXPECT_EQ(_pelFSize(h), 5);
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(_pelFSeek(h, 3, 0), 3);
+  EXPECT_EQ(_pelFRead(h, buffer, 8), 2) << "the count is cut to the slice";
+  EXPECT_EQ(buffer[0], 13);
+  EXPECT_EQ(buffer[1], 14);
+  struct Seek {
+    int32_t offset, origin, result;
+  } seeks[] = {{0, 0, 0}, {2, 1, 2}, {1, 2, 4}, {5, 2, 0}, {6, 0, -1}, {-1, 0, -1}, {-5, 1, -1}, {-1, 2, -1}};
+  for (const Seek& s : seeks) EXPECT_EQ(_pelFSeek(h, s.offset, s.origin), s.result) << s.offset << "," << s.origin;
+  EXPECT_EQ(_pelFSeek(h, 0, 1), 0) << "a refused seek leaves the position";
+  EXPECT_EQ(_pelFWrite(h, "x", 1), 0);
+  _pelFClose(h);
+
+  EXPECT_EQ(_pelFExist("S.3dw"), 1);
+  EXPECT_EQ(_pelFExist("T.3DW"), 0);
+  EXPECT_EQ(_pelFExist("mission.dat"), 1) << "other names are real files";
+}
+
+TEST_F(TexturesTest, NearestColourSkipsTheReservedEndsAndPrefersTheLowerIndex) {
+  pelPalette p{};
+  for (int i = 0; i < 256; ++i) p.entries[i] = {200, 200, 200, 0};
+  p.entries[0] = {10, 20, 30, 0};     // exact, but reserved
+  p.entries[250] = {10, 20, 30, 0};   // exact, but reserved
+  p.entries[100] = {12, 20, 30, 0};   // distance 4
+  p.entries[60] = {10, 22, 30, 0};    // distance 4, lower index
+  p.entries[120] = {10, 20, 31, 0};   // distance 1
+  ASSERT_EQ(pelState.reservedColours, 10u);
+  EXPECT_EQ(_pelNearestColour(&p, 10, 20, 32), 120);
+  p.entries[120] = {200, 200, 200, 0};
+  EXPECT_EQ(_pelNearestColour(&p, 10, 20, 30), 60);
+  EXPECT_EQ(_pelNearestColour(&p, 255, 255, 255), 10) << "the first of the equal greys";
+
+  pelState.reservedColours = 0;
+  EXPECT_EQ(_pelNearestColour(&p, 10, 20, 30), 0);
+}
+
+TEST_F(TexturesTest, ATransparencyTableIsCopiedIn) {
+  std::vector<uint8_t> table(65536);
+  for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
+  _pelSetTransparencyTable(table.data());
+  EXPECT_EQ(std::memcmp(pelTransparencyTable, table.data(), table.size()), 0);
+  EXPECT_EQ(pelTransparencyTable[1][0], table[256]) << "rows of 256";
+}
+
+}  // namespace
