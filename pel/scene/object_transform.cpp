@@ -23,6 +23,13 @@ void BuildOwnMatrix(pelObject* object, int32_t* matrix) {
   std::memcpy(in->cachedAngles, angles, sizeof angles);
 }
 
+// A named point of a shape object's shape. Only a shape object's shape word
+// holds a shape; other kinds keep the caller's data there.
+bool FindPoint(const pelObject* object, const char* name, int32_t position[3], uint16_t angles[3]) {
+  return (object->flags & PEL_OBJECT_KIND_MASK) == PEL_KIND_SHAPE && object->shape &&
+         pelFindShapePoint(object->shape, name, position, angles);
+}
+
 }  // namespace
 
 int32_t* StaticPosition() { return g_position; }
@@ -132,9 +139,7 @@ uint16_t* _pelGetRelativeAngles(uint16_t* out, pelObject* object, const int32_t*
 int32_t* PELGETPOINTPOSITION(pelObject* object, const char* name, int32_t* out) {
   int32_t position[3];
   uint16_t angles[3];
-  if ((object->flags & PEL_OBJECT_KIND_MASK) != PEL_KIND_SHAPE || !object->shape ||
-      !pelFindShapePoint(object->shape, name, position, angles))
-    return nullptr;
+  if (!pel::FindPoint(object, name, position, angles)) return nullptr;
   if (!out) out = pel::StaticPosition();
   std::memcpy(out, position, sizeof position);
   return out;
@@ -146,9 +151,7 @@ int32_t* _pelGetPointPosition(pelObject* object, const char* name, int32_t* out)
 uint16_t* PELGETPOINTANGLES(pelObject* object, const char* name, uint16_t* out) {
   int32_t position[3];
   uint16_t angles[3];
-  if ((object->flags & PEL_OBJECT_KIND_MASK) != PEL_KIND_SHAPE || !object->shape ||
-      !pelFindShapePoint(object->shape, name, position, angles))
-    return nullptr;
+  if (!pel::FindPoint(object, name, position, angles)) return nullptr;
   if (!out) out = pel::StaticAngles();
   std::memcpy(out, angles, sizeof angles);
   return out;
