@@ -1,20 +1,10 @@
 // Camera and light objects: their parameter records and accessors.
-#include <cstring>
-
 #include "pel/core/memory.h"
 #include "pel/scene/draw_list.h"
 #include "pel/scene/maths.h"
 #include "pel/scene/object_internal.h"
 
 namespace pel {
-namespace {
-
-void* AllocParameters(uint32_t size) {
-  PELMEMSETAREA(PEL_AREA_SCENE);
-  void* block = PELMEMALLOC(size);
-  if (block) std::memset(block, 0, size);
-  return block;
-}
 
 // A camera or light is recognised by its kind and caller-owned bit, so a
 // caller's record never counts as one. One made by the bare create has no
@@ -23,6 +13,8 @@ pelCameraParams* CameraOf(const pelObject* object) {
   if (KindAndOwner(object) != PEL_KIND_CAMERA || !object->internal) return nullptr;
   return static_cast<pelCameraParams*>(object->internal->parameters);
 }
+
+namespace {
 
 pelLightParams* LightOf(const pelObject* object) {
   const uint32_t kind = KindAndOwner(object);
@@ -51,7 +43,7 @@ void SetCone(pelLightParams* light, int32_t angle) {
 }  // namespace
 
 int32_t CameraCreate(pelObject* object, va_list* arguments) {
-  auto* camera = static_cast<pelCameraParams*>(AllocParameters(sizeof(pelCameraParams)));
+  auto* camera = static_cast<pelCameraParams*>(AllocScene(sizeof(pelCameraParams)));
   if (!camera) return 0;
   camera->range = va_arg(*arguments, int32_t);
   camera->zoomX = va_arg(*arguments, int32_t);
@@ -62,7 +54,7 @@ int32_t CameraCreate(pelObject* object, va_list* arguments) {
 }
 
 int32_t LightCreate(pelObject* object, va_list* arguments) {
-  auto* light = static_cast<pelLightParams*>(AllocParameters(sizeof(pelLightParams)));
+  auto* light = static_cast<pelLightParams*>(AllocScene(sizeof(pelLightParams)));
   if (!light) return 0;
   light->intensity = va_arg(*arguments, int32_t);
   SetCone(light, va_arg(*arguments, int32_t));

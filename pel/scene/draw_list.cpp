@@ -176,8 +176,7 @@ int32_t* PELSELECTCAMERA(pelObject* camera) {
   pel::SetUpCamera(camera);
   pelState.parallelDivisor = 0;
   int32_t range = 200000, zoomX = 100, zoomY = 100;
-  if (pel::KindAndOwner(camera) == PEL_KIND_CAMERA && camera->internal->parameters) {
-    const auto* p = static_cast<const pelCameraParams*>(camera->internal->parameters);
+  if (const pelCameraParams* p = pel::CameraOf(camera)) {
     range = p->range;
     zoomX = p->zoomX;
     zoomY = p->zoomY;

@@ -1,7 +1,7 @@
 // Helpers shared by the scene-object modules.
 #pragma once
 
-#include "pel/scene/object.h"
+#include "pel/scene/draw_list.h"
 
 namespace pel {
 
@@ -22,9 +22,15 @@ const pelKindFunctions& KindRow(const pelObject* object);
 // The kind number with the caller-owned bit.
 inline uint32_t KindAndOwner(const pelObject* object) { return object->flags & 0x1Fu; }
 
+// A zero-filled block in the scene area.
+void* AllocScene(uint32_t size);
+
 // A fresh zero-filled internal record in the scene area, due for an update
 // that builds its matrices.
 pelObjectInternal* NewInternal(const pelKindFunctions* row);
+
+// The parameters of a camera object, or null for any other object.
+pelCameraParams* CameraOf(const pelObject* object);
 
 // Built-in kind functions defined with cameras, lights and the draw list.
 int32_t CameraCreate(pelObject* object, va_list* arguments);

@@ -46,13 +46,6 @@ constexpr pelKindFunctions kLight = {LightCreate, FreeParameters, Succeed, Light
 constexpr pelKindFunctions kPositionalLight = {LightCreate, FreeParameters, Succeed, PositionalLightInsert,
                                                DrawNothing, nullptr,        nullptr, nullptr};
 
-void* AllocScene(uint32_t size) {
-  PELMEMSETAREA(PEL_AREA_SCENE);
-  void* block = PELMEMALLOC(size);
-  if (block) std::memset(block, 0, size);
-  return block;
-}
-
 void FreeInternal(pelObject* object) {
   PELMEMFREE(object->internal);
   object->internal = nullptr;
@@ -67,6 +60,13 @@ void DestroyChildren(pelObject* object) {
 }
 
 }  // namespace
+
+void* AllocScene(uint32_t size) {
+  PELMEMSETAREA(PEL_AREA_SCENE);
+  void* block = PELMEMALLOC(size);
+  if (block) std::memset(block, 0, size);
+  return block;
+}
 
 pelObjectInternal* NewInternal(const pelKindFunctions* row) {
   auto* internal = static_cast<pelObjectInternal*>(AllocScene(sizeof(pelObjectInternal)));
