@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/player/flightmodel/fm_cache.h"
@@ -31,6 +32,17 @@ bool Integer(fmText& text, int32_t* out) {
   return true;
 }
 
+// The text of a component file, or nothing when it cannot be opened; then the
+// message (when there is one) is printed with the file's name.
+std::optional<fmText> Open(fmFileSource& files, const char* name, const char* missing) {
+  std::string bytes;
+  if (!files.Read(name, &bytes)) {
+    if (missing) std::printf("%s %s\n", missing, name);
+    return std::nullopt;
+  }
+  return fmText(std::move(bytes));
+}
+
 bool EndMarker(fmText& text) {
   float v;
   return fmReadNumber_(text, &v) && v == FM_END_MARKER;
@@ -39,12 +51,9 @@ bool EndMarker(fmText& text) {
 }  // namespace
 
 int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open engine description file %s\n", name);
-    return 1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open engine description file");
+  if (!file) return 1;
+  fmText& text = *file;
   float v[12];
   if (!fmReadName_(text, r->engineName, sizeof r->engineName) || !Integer(text, &r->engineType) ||
       !Numbers(text, v, 12))
@@ -110,12 +119,9 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
 }
 
 int32_t fmReadEngineCurves_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open engine profile curves %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open engine profile curves");
+  if (!file) return -1;
+  fmText& text = *file;
   float* const curves[] = {r->curveHeat, r->curveGaugeMixture, r->curveFuel, r->curveConsumption,
                            r->curveGaugeThrottle};
   for (int i = 0; i < FM_CURVE_SIZE; ++i) {
@@ -128,12 +134,9 @@ int32_t fmReadEngineCurves_(fmFileSource& files, const char* name, FlightModelRe
 }
 
 int32_t fmReadJetThrustTable_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open file");
+  if (!file) return -1;
+  fmText& text = *file;
   const int32_t rows = fmJetRows_(r), columns = fmJetColumns_(r);
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < rows; ++i)
@@ -146,12 +149,9 @@ int32_t fmReadJetThrustTable_(fmFileSource& files, const char* name, FlightModel
 }
 
 int32_t fmReadPropeller_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open prop description file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open prop description file");
+  if (!file) return -1;
+  fmText& text = *file;
   float v[12];
   if (!Numbers(text, v, 12)) return FM_FAULTY;
   r->unused468C = fmTrunc_(v[0]);
@@ -180,12 +180,9 @@ int32_t fmReadPropeller_(fmFileSource& files, const char* name, FlightModelRecor
 }
 
 int32_t fmReadPropThrustTable_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open prop thrust table %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open prop thrust table");
+  if (!file) return -1;
+  fmText& text = *file;
   for (int i = 0; i < r->propRows; ++i)
     for (int j = 0; j < r->propColumns; ++j)
       if (!fmReadValue_(text, &r->propThrust[i][j])) {
@@ -196,12 +193,9 @@ int32_t fmReadPropThrustTable_(fmFileSource& files, const char* name, FlightMode
 }
 
 int32_t fmReadIceCurves_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open ice profile curves %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open ice profile curves");
+  if (!file) return -1;
+  fmText& text = *file;
   // The file holds 101 values; the last would lie on the pitch inertia, which
   // the main file sets afterwards, so it never survives.
   float last;
@@ -211,12 +205,9 @@ int32_t fmReadIceCurves_(fmFileSource& files, const char* name, FlightModelRecor
 }
 
 int32_t fmReadWing_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open wing description file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open wing description file");
+  if (!file) return -1;
+  fmText& text = *file;
   r->flapMoment[0] = r->flapDrag[0] = r->flapLift[0] = 0.0f;
   if (!Numbers(text, &r->flapLift[1], 5) || !Numbers(text, &r->flapMoment[1], 5) ||
       !Numbers(text, &r->flapDrag[1], 5) || !Numbers(text, r->minDragLift, 6) ||
@@ -246,12 +237,9 @@ int32_t fmReadWing_(fmFileSource& files, const char* name, FlightModelRecord* r)
 }
 
 int32_t fmReadGear_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open gear description file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open gear description file");
+  if (!file) return -1;
+  fmText& text = *file;
   for (fmGearLeg& g : r->gearLegs) {
     float v[18];
     if (!Numbers(text, v, 18)) return FM_FAULTY;
@@ -274,12 +262,9 @@ int32_t fmReadGear_(fmFileSource& files, const char* name, FlightModelRecord* r)
 }
 
 int32_t fmReadContactPoints_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open contact point description file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open contact point description file");
+  if (!file) return -1;
+  fmText& text = *file;
   for (fmContactPoint& c : r->contactPoints) {
     float v[6];
     if (!Numbers(text, v, 6)) return FM_FAULTY;
@@ -292,24 +277,21 @@ int32_t fmReadContactPoints_(fmFileSource& files, const char* name, FlightModelR
 }
 
 int32_t fmReadMachDragTable_(fmFileSource& files, const char* name, FlightModelRecord* r) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
+  std::optional<fmText> file = Open(files, name, nullptr);  // no message for this one
+  if (!file) {
     std::memset(r->machDrag, 0, sizeof r->machDrag);
     return -1;
   }
-  fmText text(std::move(bytes));
+  fmText& text = *file;
   for (float& v : r->machDrag)
     if (!fmReadValue_(text, &v)) return -1;
   return 0;
 }
 
 int32_t fmReadAngleTable_(fmFileSource& files, float* table, const char* name) {
-  std::string bytes;
-  if (!files.Read(name, &bytes)) {
-    std::printf("Cannot open file %s\n", name);
-    return -1;
-  }
-  fmText text(std::move(bytes));
+  std::optional<fmText> file = Open(files, name, "Cannot open file");
+  if (!file) return -1;
+  fmText& text = *file;
   for (int i = 0; i < FM_TABLE_SIZE; ++i)
     if (!fmReadValue_(text, &table[i])) return -1;
   return 0;
