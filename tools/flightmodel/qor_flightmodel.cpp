@@ -14,13 +14,16 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 double Rad(double degrees) { return degrees * kPi / 180.0; }
 
-// Lift coefficient of every panel: linear to the stall at 23.7°, then down to
-// the flat plate's 1.05·sin 2α.
+// Lift coefficient of every panel: linear up to 23.7° (the stall angle of the
+// description), still rising to its peak of 1.6 at 34° (so that the control
+// laws' search up to 32° meets a rising curve), then down to the flat plate's
+// 1.05·sin 2α.
 double Lift(double a) {
   auto plate = [](double x) { return 1.05 * std::sin(2.0 * Rad(x)); };
   const double cl0 = 0.02, slope = 0.06, stall = 1.42 / 0.06;
   if (a >= -20.0 && a <= stall) return cl0 + slope * a;
-  if (a > stall && a < 35.0) return 1.44 + (plate(35.0) - 1.44) * (a - stall) / (35.0 - stall);
+  if (a > stall && a <= 34.0) return 1.44 + 0.16 * std::sin((a - stall) / (34.0 - stall) * kPi / 2.0);
+  if (a > 34.0 && a < 50.0) return 1.6 + (plate(50.0) - 1.6) * (a - 34.0) / 16.0;
   if (a < -20.0 && a > -30.0) return -1.18 + (plate(-30.0) + 1.18) * (a + 20.0) / -10.0;
   return plate(a);
 }
@@ -166,7 +169,7 @@ Description QorDescription() {
   d.brakeForce = 2750.0f;
   d.flightControlSystem = true;
   // Fuselage, centre-line drop tank, wings, outer drop tanks.
-  d.tanks = {Tank{3200, 0.3f}, Tank{2000, 0}, Tank{1100, 6}, Tank{1100, -6}, Tank{2400, 10}, Tank{2400, -10}, Tank{0, 0}};
+  d.tanks = {Tank{3200, 0}, Tank{2000, 0}, Tank{1100, 6}, Tank{1100, -6}, Tank{2400, 10}, Tank{2400, -10}, Tank{0, 0}};
   d.gearTravel = {5.0f, 5.0f, 5.0f};
   d.pitchGain = 16500.0f;
   d.alphaRateGain = 11458.0f;

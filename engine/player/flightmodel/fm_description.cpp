@@ -209,6 +209,8 @@ bool fmCheckRecord_(const FlightModelRecord* r) {
     return false;
   for (float e : r->spanEfficiency)
     if (!(e > 0.0f)) return false;
+  // The gear shares side loads by the wheelbase between the nose and main legs.
+  if (!(fmWheelbaseX_(0, r) != fmWheelbaseX_(1, r))) return false;
   const int32_t type = r->engineType;
   if (r->engineCount > 0 && type >= FM_ENGINE_PISTON && type <= FM_ENGINE_JET && !(r->engineTimeConstant > 0.0f))
     return false;

@@ -79,7 +79,10 @@ TEST(DescriptionText, NumbersSkipRemarksAnywhere) {
 
 TEST_F(DescriptionTest, QorLoadsWritesItsCacheAndLoadsTheCacheAlike) {
   WriteQor();
+  std::memset(record_.get(), 0xAB, sizeof *record_);  // leftovers of an earlier use
   ASSERT_EQ(Load(), 0);
+  EXPECT_EQ(record_->reserved2E20[7], 0) << "what the description does not fill is zero";
+  EXPECT_EQ(record_->propThrust[3][3], 0.0f);
   EXPECT_STREQ(record_->name, "Qor");
   EXPECT_STREQ(record_->engineName, "QF-200");
   EXPECT_EQ(record_->engineType, FM_ENGINE_JET);

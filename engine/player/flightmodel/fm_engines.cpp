@@ -30,9 +30,15 @@ float& Tank(const FlightInputs* in, AircraftState* s, int32_t e) {
 
 float AmbientCelsius(const AircraftState* s) { return (s->ambientTemperature - 491.7f) * 0.556f; }
 
-void Burn(float fuel, const FlightInputs* in, AircraftState* s, int32_t e) {
-  Tank(in, s, e) -= fuel;
-  s->totalFuel -= fuel;
+// Takes an engine's fuel from its tank: no more than the tank holds, so that
+// a dry tank stays at zero and the weight never falls below the empty weight
+// while a stopped engine winds down. Returns what was taken.
+float Burn(float fuel, const FlightInputs* in, AircraftState* s, int32_t e) {
+  float& tank = Tank(in, s, e);
+  const float taken = std::clamp(fuel, 0.0f, std::max(tank, 0.0f));
+  tank -= taken;
+  s->totalFuel -= taken;
+  return taken;
 }
 
 float Jet(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord* r) {
@@ -44,8 +50,7 @@ float Jet(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord
   s->engineSpeed[e] += (static_cast<float>(s->engineRunning[e]) * (0.5f * in->throttle[e] + 60.0f) -
                         s->engineSpeed[e]) * dt / tau;
   if (fmTrunc_(s->engineSpeed[e]) != 0) {
-    const float fuel = fmJetFuel_(e, in, s, r);
-    Burn(fuel, in, s, e);
+    const float fuel = Burn(fmJetFuel_(e, in, s, r), in, s, e);
     s->fuelFlow[e] = fuel / dt * 3600.0f * r->fuelWeight;
   } else {
     s->fuelFlow[e] = 0.0f;
@@ -78,8 +83,7 @@ float Supercharged(int32_t e, FlightInputs* in, AircraftState* s, const FlightMo
   const float ambient = AmbientCelsius(s);
   float fuel = 0.0f;
   if (s->engineRunning[e]) {
-    fuel = fmPistonFuel_(e, power, in, r);
-    Burn(fuel, in, s, e);
+    fuel = Burn(fmPistonFuel_(e, power, in, r), in, s, e);
     s->fuelFlow[e] = fuel / fmStepLength * 3600.0f;
     fmLag_(&s->engineTemperatureA[e], ambient + s->engineSpeed[e] / r->maxEngineSpeed * r->temperatureARise, 120.0f);
     fmLag_(&s->enginePressureA, r->pressureA, 5.0f);
@@ -114,8 +118,7 @@ float Piston(int32_t e, FlightInputs* in, AircraftState* s, FlightModelRecord* r
   const float cooling = (static_cast<float>(in->coolingFlap[e]) * 0.05f + 2.0f) * v + 70.0f;
   float fuel = 0.0f;
   if (s->engineRunning[e]) {
-    fuel = fuelBase * r->fuelConsumption * fmStepLength / (r->fuelWeight * 3600.0f);
-    Burn(fuel, in, s, e);
+    fuel = Burn(fuelBase * r->fuelConsumption * fmStepLength / (r->fuelWeight * 3600.0f), in, s, e);
     s->fuelFlow[e] = fuel * 3600.0f / fmStepLength;
     fmEngineHeat_(&s->engineTemperatureA[e], fuelBase * 0.25f, cooling, 39200.0f, s->ambientTemperature);
     fmLag_(&s->enginePressureA, r->pressureA, 5.0f);

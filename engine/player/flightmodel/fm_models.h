@@ -57,3 +57,38 @@ float fmHorizontalTail_(const AircraftState* state, const FlightInputs* inputs, 
 float fmVerticalTail_(const AircraftState* state, const FlightInputs* inputs, const float* tableG,
                       const float propwash[3], const float bodyAirspeed[3], float sidewashLag, float sidewash,
                       const FlightModelRecord* record);
+
+// --- Landing gear and contact points --------------------------------------------
+
+// Longitudinal position of a leg's wheel with the leg extended.
+float fmWheelbaseX_(int32_t leg, const FlightModelRecord* record);
+// A leg's wheel in body axes at its current gear position.
+void fmWheelPosition_(int32_t leg, const AircraftState* state, const FlightModelRecord* record, float out[3]);
+// Lateral force of a tyre with normal force, the side force it must carry
+// and its side speed.
+float fmTyreSideForce_(float normal, float needed, float sideSpeed, float stiffness, float staticFriction,
+                       float slidingFriction);
+// Forces of the three legs from the step's body force and yawing moment:
+// world force and body moment; writes each wheel's world position.
+void fmGear_(const float bodyForce[3], float yawMoment, AircraftState* state, FlightInputs* inputs,
+             const FlightModelRecord* record, float force[3], float moment[3]);
+// Adds the forces of the five contact points.
+void fmContactPoints_(float force[3], float moment[3], AircraftState* state, const FlightInputs* inputs,
+                      const FlightModelRecord* record);
+// Moves the gear towards its levers.
+void fmGearTravel_(const FlightInputs* inputs, AircraftState* state, const FlightModelRecord* record);
+
+// --- Flight-control laws and flaps -----------------------------------------------
+
+// The flap notch as an index of the per-notch tables.
+int32_t fmFlapNotchIndex_(int32_t notch);
+// Commanded angle of attack, radians; sets the record's alpha-rate gain.
+float fmPitchLaw_(const FlightInputs* inputs, const AircraftState* state, FlightModelRecord* record, float weight);
+// Commanded sideslip, radians.
+float fmYawLaw_(const FlightInputs* inputs, const AircraftState* state);
+// Writes the aileron command of the commanded roll rate into `rollInput`.
+void fmRollLaw_(const AircraftState* state, FlightInputs* inputs, const FlightModelRecord* record);
+// Flaps tied to the gear and the airspeed (control-law aircraft).
+void fmAutoFlaps_(FlightInputs* inputs, AircraftState* state, const FlightModelRecord* record);
+// Flaps following the flap lever.
+void fmManualFlaps_(FlightInputs* inputs, AircraftState* state, const FlightModelRecord* record);
