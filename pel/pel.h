@@ -8,3 +8,6 @@
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/io/files.h"
+#include "pel/raster/render_functions.h"
+#include "pel/shape/draw_statistics.h"
+#include "pel/shape/polygon.h"
