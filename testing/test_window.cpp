@@ -36,7 +36,7 @@ TestWindow::TestWindow(int width, int height, UINT classStyle) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_creating = nullptr;
   if (handle_) g_windows[handle_] = this;
-  else ADD_FAILURE_AT(__FILE__, __LINE__);
+  else ADD_FAILURE() << "no test window: " << plat::VideoError();
 }
 
 TestWindow::~TestWindow() {
