@@ -40,7 +40,7 @@ constexpr UINT PM_NOREMOVE = 0x0000;
 constexpr UINT PM_REMOVE = 0x0001;
 
 // Filter of PeekMessageA for messages posted to the thread rather than a window.
-#define HWND_THREAD_ONLY (reinterpret_cast<HWND>(static_cast<intptr_t>(-1)))
+inline const HWND HWND_THREAD_ONLY = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
 
 // Delivers pending sent messages, then copies the first posted message that
 // matches the filter (window: null for all, HWND_THREAD_ONLY for the thread's
