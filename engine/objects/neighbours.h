@@ -1,6 +1,6 @@
 // The services the object manager calls in the modules around it: the
 // collision lists and area searches, the spatial grid, the ground shadows,
-// the sound channels and the lockstep layer.
+// the sound channels, the player aircraft and the lockstep layer.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -32,6 +32,9 @@ void ClearShadows_(void);
 
 // Sound channels.
 void smResetSounds_(void);
+
+// Player aircraft: the view record inside a player aircraft's instance data.
+pelObject* p_PlayerCommon_ViewObject_(void* playerData);
 
 // Lockstep layer. A game-message handler receives (player data, tick length,
 // controls record, record length); the table has one entry, message type 35.

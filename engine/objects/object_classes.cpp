@@ -182,7 +182,7 @@ OM_Word classGetMainObject_(OM_Word, OM_Word, OM_Word, OM_Word) {
 
 // The forward axis: the third column of the world rotation matrix.
 OM_Word classGetForwardDirection_(OM_Word out, OM_Word, OM_Word, OM_Word) {
-  const int32_t* m = PELGETWORLDMATRIX(&OM_Object3DOf(OM_MyData)->object);
+  const int32_t* m = _pelGetWorldMatrix(&OM_Object3DOf(OM_MyData)->object);
   int32_t* v = reinterpret_cast<int32_t*>(out);
   v[0] = m[2];
   v[1] = m[5];

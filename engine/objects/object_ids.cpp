@@ -37,11 +37,11 @@ OM_IdEntry _OM_IdTable[OM_ID_TABLE_SIZE];
 namespace om {
 
 void* Alloc(uint32_t size) {
-  PELMEMSETAREA(PEL_AREA_OBJECTS);
-  return PELMEMALLOC(size);
+  _pelMemSetArea(PEL_AREA_OBJECTS);
+  return _pelMemAlloc(size);
 }
 
-void Free(void* block) { PELMEMFREE(block); }
+void Free(void* block) { _pelMemFree(block); }
 
 bool StartIds() {
   for (OM_IdEntry& e : _OM_IdTable) e = {OM_NULL_HEAP_INDEX, 0};

@@ -4,6 +4,7 @@
 // Both heap areas stay packed: an entry that leaves is replaced by the last
 // entry of its area, whose id table entry follows it. Objects move between
 // the areas only at the start of a tick (object_tick.cpp).
+#include <algorithm>
 #include <cstring>
 
 #include "engine/objects/neighbours.h"
@@ -24,7 +25,7 @@ void Append(uint16_t heapIndex, const OM_HeapEntry& entry) {
 // Frees the blocks of an object that never got an id.
 void Discard(void* data, GameObject3D* record) {
   if (record) {
-    PELDESTROYOBJECT(&record->object);
+    _pelDestroyObject(&record->object);
     om::Free(record);
   }
   om::Free(data);
@@ -72,9 +73,11 @@ ObjectId _OM_idCreateObject(uint16_t classId) {
   ObjectClass* objectClass = OM_ClassTable[classId];
   if (Has(objectClass, OCF_CREATE_WITH_PARAMS)) return OM_idCreateObjectEx_(classId, nullptr, 0);
 
-  void* data = om::Alloc(objectClass->size);
+  // Class sizes counted for 4-byte addresses may not hold the pointer word.
+  const uint32_t dataSize = std::max<uint32_t>(objectClass->size, sizeof(GameObject3D*));
+  void* data = om::Alloc(dataSize);
   if (!data) return OM_NO_OBJECT;
-  if (Has(objectClass, OCF_ZERO_DATA)) std::memset(data, 0, objectClass->size);
+  if (Has(objectClass, OCF_ZERO_DATA)) std::memset(data, 0, dataSize);
 
   const uint32_t recordSize = Has(objectClass, OCF_COLLIDABLE) ? sizeof(CollisionObject) : sizeof(GameObject3D);
   auto* record = static_cast<GameObject3D*>(om::Alloc(recordSize));
@@ -163,7 +166,7 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
   om::RemoveHeapEntry(heapIndex);
   om::ReleaseId(id);
   if (with3DObject && record) {
-    PELDESTROYOBJECT(&record->object);
+    _pelDestroyObject(&record->object);
     om::Free(record);
   }
   om::Free(entry.data);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -226,11 +225,7 @@ TEST_F(ObjectsTest, SetObjectShapeMakesTheRecordAShapeObject) {
   qortest::TempDir dir;
   const std::vector<uint8_t> image = scenetest::ShapeImage(300);
   dir.Write("tank.3dw", std::string(image.begin(), image.end()));
-  struct WorkIn {
-    std::filesystem::path previous = std::filesystem::current_path();
-    explicit WorkIn(const std::string& folder) { std::filesystem::current_path(folder); }
-    ~WorkIn() { std::filesystem::current_path(previous); }
-  } workIn(dir.path());
+  omtest::WorkIn workIn(dir.path());
 
   const ObjectId id = _OM_idCreateObject(recorder_);
   pelObject* record = &OM_Object3DOf(DataOf(id))->object;

@@ -4,8 +4,10 @@
 // fresh load (the class table starts empty), without them for a reload in
 // place (the registered classes stay). Clean-up kills and frees every object;
 // given 0 it also frees all of the 3D library's tracked memory.
+#include "engine/objects/class_registry.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
+#include "engine/objects/object_refs.h"
 #include "pel/core/memory.h"
 
 namespace {
@@ -33,6 +35,7 @@ int32_t _OM_InitObjectManager(OM_ModuleLinks* links) {
   colInitScanners_();
   vnInitialise_(16, _OM_DoAI, gameMessageHandlerTable);
   smResetSounds_();
+  classInitTeams_();
 
   om::ResetNullObject();
   om::activateList.Forget();
@@ -43,6 +46,9 @@ int32_t _OM_InitObjectManager(OM_ModuleLinks* links) {
   OM_ActiveCount = 0;
   OM_BenignCount = 0;
   om::ResetFrames();
+  // A reload in place keeps the mission's texts.
+  om::ForgetObjectRefs();
+  if (links) om::ForgetStringRefs();
 
   if (!om::StartIds()) return 0;
   g_initialised = true;
@@ -64,7 +70,7 @@ void _OM_CleanUp(int32_t keepMemory) {
 
   gridClearCoarse_();
   colReleaseScanners_();
-  if (keepMemory == 0) PELRESTOREALL();
+  if (keepMemory == 0) _pelRestoreAll();
   g_initialised = false;
 }
 

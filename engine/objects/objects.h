@@ -287,6 +287,19 @@ PEL_API OM_Word OM_Send(ObjectId id, int slot, OM_Word a = 0, OM_Word b = 0, OM_
 PEL_API OM_Word OM_SendKeep(ObjectId id, int slot, OM_Word a = 0, OM_Word b = 0, OM_Word c = 0,
                             OM_Word d = 0);
 
+// Walks over the active or the benign objects, one at a time: the next object
+// after start (0xFFFF: from the first) that the filter accepts, wrapping
+// round; start itself when no other is accepted, 0xFFFF for an empty area.
+typedef int32_t (*OM_ObjectFilter)(const OM_HeapEntry* entry);
+PEL_API ObjectId idGetNextObject_(ObjectId start, OM_ObjectFilter filter);
+PEL_API ObjectId idGetNextBenignObject_(ObjectId start, OM_ObjectFilter filter);
+PEL_API ObjectId idGetNextPlayerObject_(ObjectId start);
+// Accepts player aircraft.
+PEL_API int32_t idFilterPlayer_(const OM_HeapEntry* entry);
+// The 3D object to show for an object (a player aircraft's view record), or
+// null for a dead id.
+PEL_API pelObject* OM_p_GetViewObject_(ObjectId id);
+
 // The heap index of a live id, else OM_NULL_HEAP_INDEX.
 inline uint16_t OM_HeapIndexOf(ObjectId id) {
   const OM_IdEntry& e = _OM_IdTable[OM_SlotOf(id)];

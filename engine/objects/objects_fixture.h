@@ -3,6 +3,7 @@
 // and cleans it up after each test.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,7 +39,9 @@ inline const char* SlotName(int slot) {
   }
 }
 
-inline std::string Event(const char* slot, ObjectId id) { return std::string(slot) + " " + std::to_string(OM_SlotOf(id)); }
+inline std::string Event(const char* slot, ObjectId id) {
+  return std::string(slot) + " " + std::to_string(OM_SlotOf(id));
+}
 
 template <int Slot>
 OM_Word Record(OM_Word a, OM_Word, OM_Word, OM_Word) {
@@ -78,9 +81,17 @@ inline ObjectClass plainClass = {
 // Blocks in a tracked-memory area.
 inline int CountBlocks(int32_t area) {
   int n = 0;
-  for (void* b = _pelMemGetArea(static_cast<uintptr_t>(area)); b; b = _pelMemGetArea(reinterpret_cast<uintptr_t>(b))) ++n;
+  for (void* b = _pelMemGetArea(static_cast<uintptr_t>(area)); b; b = _pelMemGetArea(reinterpret_cast<uintptr_t>(b)))
+    ++n;
   return n;
 }
+
+// Makes a folder the working folder for its lifetime.
+struct WorkIn {
+  std::filesystem::path previous = std::filesystem::current_path();
+  explicit WorkIn(const std::string& folder) { std::filesystem::current_path(folder); }
+  ~WorkIn() { std::filesystem::current_path(previous); }
+};
 
 class ObjectsTest : public qortest::PelTest {
  protected:
