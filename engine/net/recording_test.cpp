@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,7 +94,7 @@ TEST_F(RecordingTest, TheRecordFlagIsFixedByTheFirstUpdate) {
   EXPECT_EQ(_bNetwork_RecordMission(0), 0);
 }
 
-TEST_F(RecordingTest, ReleasedAndEarlierStreamsAreNotFilledAgain) {
+TEST_F(RecordingTest, AStreamLivesUntilTheRecordingReleasesIt) {
   _bNetwork_RecordMission(1);
   Frame({25});
   Frame({25});
