@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a Release build.
+# UndefinedBehaviorSanitizer, then a Release build, then the threaded tests
+# under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -16,3 +17,10 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+# ThreadSanitizer, for the one program whose tests run threads against each
+# other (the network's queues and the lockstep lock); only it is built here.
+export TSAN_OPTIONS=halt_on_error=1
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON
+cmake --build build/tsan -j "$jobs" --target net_threads_test
+build/tsan/bin/net_threads_test
