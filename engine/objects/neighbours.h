@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/net/lockstep.h"
 #include "engine/objects/objects.h"
 
 extern "C" {
@@ -36,13 +37,9 @@ void smResetSounds_(void);
 // Player aircraft: the view record inside a player aircraft's instance data.
 pelObject* p_PlayerCommon_ViewObject_(void* playerData);
 
-// Lockstep layer. A game-message handler receives (player data, tick length,
-// controls record, record length); the table has one entry, message type 35.
-typedef void (*GameMessageHandler)(void* playerData, int32_t tickLengthMs, const uint8_t* record,
-                                   int32_t length);
+// Lockstep layer: the game-message handler table has one entry, message type 35.
 constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
 extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
-void vnInitialise_(int32_t tickLengthMs, void (*tickFunction)(int32_t), GameMessageHandler* handlerTable);
 
 }  // extern "C"
 
@@ -51,6 +48,6 @@ void vnInitialise_(int32_t tickLengthMs, void (*tickFunction)(int32_t), GameMess
 struct NeighbourCalls {
   uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
   uint32_t gridInit, gridClearCoarse, gridUpdateObject;
-  uint32_t clearShadows, resetSounds, vnInitialise;
+  uint32_t clearShadows, resetSounds;
 };
 extern NeighbourCalls neighbourCalls;

@@ -55,11 +55,13 @@ TEST_F(ObjectsTest, CleanUpWithoutKeepingMemoryFreesEveryArea) {
 
 TEST_F(ObjectsTest, StartingWhileRunningOnlyFillsTheLinks) {
   const ObjectId id = Spawn(recorder_);
-  EXPECT_EQ(neighbourCalls.vnInitialise, 1u);
+  EXPECT_EQ(vnState.tick, &_OM_DoAI);
+  vnState.tick = nullptr;  // a second start must not start the lockstep layer again
   OM_ModuleLinks other{};
   ASSERT_EQ(_OM_InitObjectManager(&other), 1);
   EXPECT_EQ(other.idTable, _OM_IdTable);
-  EXPECT_EQ(neighbourCalls.vnInitialise, 1u);
+  EXPECT_EQ(vnState.tick, nullptr);
+  vnState.tick = _OM_DoAI;
   EXPECT_EQ(OM_ClassCount, 5);
   EXPECT_TRUE(OM_IsLive(id));
 }
