@@ -17,3 +17,4 @@
 #include "pel/scene/maths.h"
 #include "pel/scene/object.h"
 #include "pel/shape/remap.h"
+#include "pel/shape/shape.h"
