@@ -42,7 +42,7 @@ extern "C" {
 
 // Header (64 bytes): byte offsets of the fields the library reads.
 enum : uint32_t {
-  PEL_SHAPE_MAX_EXTENT = 0x20,   // i32 radius of the model's bounding sphere
+  PEL_SHAPE_MAX_EXTENT = 0x20,    // i32 radius of the model's bounding sphere
   PEL_SHAPE_VERTEX_COUNT = 0x24,  // u32 vertex slots; 0 = an empty shape
   PEL_SHAPE_ITEM_LIST = 0x30,     // u32 offset of the item list
   PEL_SHAPE_INFO = 0x34,          // u32 offset of the information block
@@ -76,8 +76,8 @@ enum : uint32_t {
   PEL_TEXTURE_REF8 = 8,    // located: side slot of the 8-bit texture
   PEL_TEXTURE_REF32 = 12,  // located: side slot of the 32-bit texture
   PEL_TEXTURE_NAME = 16,
-  PEL_CHILD_SHAPE = 8,     // located: side slot of the child's shape
-  PEL_CHILD_FILE = 12,     // file name (padded), then the point name (padded)
+  PEL_CHILD_SHAPE = 8,  // located: side slot of the child's shape
+  PEL_CHILD_FILE = 12,  // file name (padded), then the point name (padded)
   PEL_POINT_NAME = 8,
   PEL_ITEM_PLACEMENT_BYTES = 24,
 };

@@ -24,10 +24,10 @@ constexpr uint32_t kVariableOperators = 15;  // 0-6 and 8-14
 constexpr uint32_t kDepthOperators = 7;      // 0-6
 constexpr uint32_t kInvalidOperator = 7;
 constexpr uint32_t kStipplePatternKind = 1;
-constexpr uint32_t kStipplePatterns = 6;     // built-in patterns 1-6
+constexpr uint32_t kStipplePatterns = 6;  // built-in patterns 1-6
 constexpr uint32_t kStippleGenerators = 32;
-constexpr uint32_t kOscillatorTail = 16;     // field, minimum, maximum, step
-constexpr uint32_t kSkippedChunkBytes = 8;   // what a failed test skips
+constexpr uint32_t kOscillatorTail = 16;    // field, minimum, maximum, step
+constexpr uint32_t kSkippedChunkBytes = 8;  // what a failed test skips
 
 // Oscillator fields: x, y, z position words and the three 16-bit angles of
 // the object record.
@@ -56,9 +56,9 @@ class Checker {
   struct Level {
     uint32_t vertexSlots;
     uint32_t faceSlots;
-    std::vector<uint64_t> starts;                       // chunk starts, ascending
-    std::vector<uint64_t> targets;                      // Jump and Call targets
-    std::vector<size_t> tests;                          // indices of test chunks in `starts`
+    std::vector<uint64_t> starts;   // chunk starts, ascending
+    std::vector<uint64_t> targets;  // Jump and Call targets
+    std::vector<size_t> tests;      // indices of test chunks in `starts`
   };
 
   bool Inside(uint64_t offset, uint64_t length) const {
@@ -183,7 +183,8 @@ class Checker {
       case PEL_CHUNK_ATTRIBUTE_SET:
         if (Word(at + 4) >= PEL_ATTRIBUTE_SET_COUNT) return "an attribute set number is out of range";
         if (Word(at + 8) == 0) return "an attribute set has no texture word";
-        if (std::find(textureFields_.begin(), textureFields_.end(), Relative(at + 12)) == textureFields_.end())
+        if (std::find(textureFields_.begin(), textureFields_.end(), Relative(at + 12)) ==
+            textureFields_.end())
           return "an attribute set does not lead to a texture item";
         return nullptr;
       case PEL_CHUNK_POLYGON: {
@@ -215,7 +216,8 @@ class Checker {
         return nullptr;
       case PEL_CHUNK_STIPPLE: {
         const uint32_t kind = Word(at + 4), number = Word(at + 8);
-        if (kind == kStipplePatternKind ? number - 1 >= kStipplePatterns : kind > 1 && number >= kStippleGenerators)
+        if (kind == kStipplePatternKind ? number - 1 >= kStipplePatterns
+                                        : kind > 1 && number >= kStippleGenerators)
           return "a stipple pattern or generator number is out of range";
         return nullptr;
       }
@@ -241,7 +243,8 @@ class Checker {
   // The header with its level list, the item list and the level streams are
   // the parts that locating rewrites or reads: none may lie in another.
   const char* CheckOverlaps() {
-    std::sort(regions_.begin(), regions_.end(), [](const Region& a, const Region& b) { return a.begin < b.begin; });
+    std::sort(regions_.begin(), regions_.end(),
+              [](const Region& a, const Region& b) { return a.begin < b.begin; });
     for (size_t i = 1; i < regions_.size(); ++i)
       if (regions_[i].begin < regions_[i - 1].end) return "parts of the file overlap";
     return nullptr;
@@ -253,7 +256,7 @@ class Checker {
   uint32_t slots_ = 0;
   std::vector<Region> regions_;
   std::vector<uint64_t> textureFields_;  // image offsets of the texture items' +8 fields
-  std::vector<bool> defined_;             // per vertex slot: coordinates given so far
+  std::vector<bool> defined_;            // per vertex slot: coordinates given so far
 };
 
 }  // namespace

@@ -1,9 +1,10 @@
 // Reading a shape image: chunk lengths, the items, the side table, and the
 // header and item-list queries of the scene objects.
+#include "pel/shape/shape_image.h"
+
 #include <cstring>
 
 #include "pel/core/memory.h"
-#include "pel/shape/shape_image.h"
 
 namespace pel {
 
@@ -27,6 +28,7 @@ const char* StringIn(const uint8_t* item, uint32_t from, uint32_t limit) {
 
 }  // namespace
 
+// clang-format off
 const ChunkLayout kChunkLayouts[PEL_CHUNK_TYPE_COUNT] = {
     Fixed(4),             // End
     Counted(12, 8, 12),   // Vertices: first slot, n, n x (x, y, z)
@@ -53,6 +55,7 @@ const ChunkLayout kChunkLayouts[PEL_CHUNK_TYPE_COUNT] = {
     Sized(),              // Oscillator
     Fixed(8),             // ModulationSwitch
 };
+// clang-format on
 
 uint64_t ChunkBytes64(const ChunkLayout& layout, const uint8_t* chunk) {
   switch (layout.length) {

@@ -17,7 +17,7 @@ enum class ChunkLength : uint8_t {
 };
 struct ChunkLayout {
   ChunkLength length;
-  uint8_t bytes;     // fixed bytes; for counted and sized chunks the words that precede the data
+  uint8_t bytes;  // fixed bytes; for counted and sized chunks the words that precede the data
   uint8_t countAt;
   uint8_t perCount;
 };
@@ -33,11 +33,11 @@ uint32_t ImageBytes(const void* image);
 // One item of the item list, read with every field inside the item and the
 // item inside the image.
 struct ShapeItem {
-  uint32_t offset;       // of the item in the image
-  uint32_t type;         // PEL_SHAPE_END for the word that ends the list
+  uint32_t offset;  // of the item in the image
+  uint32_t type;    // PEL_SHAPE_END for the word that ends the list
   uint32_t size;
-  const char* fileName;  // texture and child items
-  const char* pointName; // child and point items
+  const char* fileName;      // texture and child items
+  const char* pointName;     // child and point items
   const uint8_t* placement;  // x, y, z, then three angles (child and point items)
 };
 // Reads the item at `offset` of the image; null, or what is wrong with it.

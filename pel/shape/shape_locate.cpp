@@ -32,7 +32,8 @@ void* Grow(void* buffer, uint32_t bytes) {
 void GrowSharedBuffers(uint32_t vertexCount) {
   pelState.vertexFlags = static_cast<uint8_t*>(Grow(pelState.vertexFlags, vertexCount + 4));
   pelState.vertexBuffer = Grow(pelState.vertexBuffer, vertexCount * static_cast<uint32_t>(sizeof(pelVertex)));
-  pelState.normalBuffer = Grow(pelState.normalBuffer, vertexCount * static_cast<uint32_t>(sizeof(pelNormalSum)));
+  pelState.normalBuffer =
+      Grow(pelState.normalBuffer, vertexCount * static_cast<uint32_t>(sizeof(pelNormalSum)));
 }
 
 class Locator {
@@ -48,8 +49,10 @@ class Locator {
 
   void LocateItems() {
     pel::ForEachItem(image_, [&](const pel::ShapeItem& item) {
-      if (item.type == PEL_ITEM_TEXTURE) LocateTexture(item);
-      else if (item.type == PEL_ITEM_CHILD) pelPut32(image_ + item.offset + PEL_CHILD_SHAPE, NextSlot());
+      if (item.type == PEL_ITEM_TEXTURE)
+        LocateTexture(item);
+      else if (item.type == PEL_ITEM_CHILD)
+        pelPut32(image_ + item.offset + PEL_CHILD_SHAPE, NextSlot());
     });
   }
 
@@ -83,7 +86,8 @@ class Locator {
     sums_ = static_cast<pelNormalSum*>(pelState.normalBuffer);
     vertices_ = static_cast<pelVertex*>(pelState.vertexBuffer);
     std::memset(sums_, 0, size_t{vertexSlots} * sizeof(pelNormalSum));
-    auto* vertexNormals = static_cast<pelNormal*>(AllocZeroed(PEL_AREA_LOCATED, vertexSlots * sizeof(pelNormal)));
+    auto* vertexNormals =
+        static_cast<pelNormal*>(AllocZeroed(PEL_AREA_LOCATED, vertexSlots * sizeof(pelNormal)));
     faceNormals_ = static_cast<pelNormal*>(AllocZeroed(PEL_AREA_LOCATED, faceSlots * sizeof(pelNormal)));
     const uint32_t slot = NextSlot();
     slots_[slot] = vertexNormals;
@@ -91,7 +95,8 @@ class Locator {
     pelPut32(block + PEL_LEVEL_VERTEX_NORMALS, slot);
     pelPut32(block + PEL_LEVEL_FACE_NORMALS, slot + 1);
 
-    for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END; chunk += pelChunkBytes(chunk))
+    for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END;
+         chunk += pelChunkBytes(chunk))
       LocateChunk(chunk);
 
     for (uint32_t s = vertexSlots; s-- > 0;) {
@@ -145,7 +150,8 @@ class Locator {
   void StoreFaceNormal(uint32_t normalIndex, const uint8_t* indices, int32_t normal[3]) {
     const uint8_t* corners[3];
     for (int i = 0; i < 3; ++i) corners[i] = vertices_[pelGet32(indices + 4 * i)].model;
-    if (pel::FaceNormal(corners[0], corners[1], corners[2], normal)) pel::StoreNormal(&faceNormals_[normalIndex], normal);
+    if (pel::FaceNormal(corners[0], corners[1], corners[2], normal))
+      pel::StoreNormal(&faceNormals_[normalIndex], normal);
   }
 
   void LocateFace(uint32_t normalIndex, const uint8_t* indices, uint32_t count) {

@@ -15,7 +15,7 @@ bool ShapeItemPath(char* out, const char* key, const char* name) {
   const size_t folder = slash ? static_cast<size_t>(slash - key) + 1 : 0;
   const size_t length = std::strlen(name);
   if (folder + length + 1 > kShapePathBytes) return false;
-  std::memcpy(out, key, folder);
+  if (folder) std::memcpy(out, key, folder);
   std::memcpy(out + folder, name, length + 1);
   return true;
 }

@@ -14,7 +14,9 @@ using Section = std::vector<std::pair<int32_t, int32_t>>;
 
 // Palette indices are filled in from the colours when the shapes are remapped
 // to a palette, so the files leave them 0.
-Face Solid(uint8_t red, uint8_t green, uint8_t blue) { return {kMethodFlatLit, ShapeColour(0, red, green, blue), {}}; }
+Face Solid(uint8_t red, uint8_t green, uint8_t blue) {
+  return {kMethodFlatLit, ShapeColour(0, red, green, blue), {}};
+}
 
 const Face kJetGrey = Solid(150, 158, 168);
 const Face kCanopy = Solid(40, 60, 90);
@@ -128,7 +130,8 @@ Bytes DemoBuilding() {
   building.Point("ROOF", At(0, -3300, 0));
 
   ShapeLevel& fine = building.Level(10000);
-  fine.Box({-1000, -3000, -750}, {1000, 0, 750}, {kMethodTexturedLit, ShapeColour(0, 170, 165, 155), windows});
+  fine.Box({-1000, -3000, -750}, {1000, 0, 750},
+           {kMethodTexturedLit, ShapeColour(0, 170, 165, 155), windows});
   fine.Box({-1020, -3050, -770}, {1020, -3000, 770}, kRoof);
   fine.Box({-300, -3300, -200}, {300, -3050, 200}, kConcrete);
 
@@ -186,9 +189,12 @@ Bytes DemoWindowTexture() {
 
 std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
   return {
-      {kDemoJetFile, DemoJet()},           {kDemoTankFile, DemoTank()},
-      {kDemoTurretFile, DemoTurret()},     {kDemoBuildingFile, DemoBuilding()},
-      {kDemoShipFile, DemoShip()},         {kDemoShipGunFile, DemoShipGun()},
+      {kDemoJetFile, DemoJet()},
+      {kDemoTankFile, DemoTank()},
+      {kDemoTurretFile, DemoTurret()},
+      {kDemoBuildingFile, DemoBuilding()},
+      {kDemoShipFile, DemoShip()},
+      {kDemoShipGunFile, DemoShipGun()},
       {kDemoWindowTexture, DemoWindowTexture()},
   };
 }

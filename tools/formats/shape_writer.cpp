@@ -39,7 +39,8 @@ enum : uint32_t {
 // A string with its terminator, padded with zeros to whole words.
 std::vector<uint32_t> TextWords(const std::string& text) {
   std::vector<uint32_t> words((text.size() + 4) / 4, 0);
-  for (size_t i = 0; i < text.size(); ++i) words[i / 4] |= uint32_t{static_cast<uint8_t>(text[i])} << (8 * (i % 4));
+  for (size_t i = 0; i < text.size(); ++i)
+    words[i / 4] |= uint32_t{static_cast<uint8_t>(text[i])} << (8 * (i % 4));
   return words;
 }
 
@@ -65,9 +66,12 @@ Vec3 Centroid(const std::vector<Vec3>& points, const std::vector<uint32_t>& whic
 
 Vec3 OnAxis(Axis axis, int32_t along, int32_t a, int32_t b) {
   switch (axis) {
-    case Axis::kX: return {along, a, b};
-    case Axis::kY: return {a, along, b};
-    default: return {a, b, along};
+    case Axis::kX:
+      return {along, a, b};
+    case Axis::kY:
+      return {a, along, b};
+    default:
+      return {a, b, along};
   }
 }
 
@@ -90,20 +94,23 @@ void ShapeLevel::Solid(const std::vector<Vec3>& points, const std::vector<std::v
   for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
   const Vec3 centre = Centroid(points, all);
   for (std::vector<uint32_t> corners : faces) {
-    const Wide normal = Cross(Minus(points[corners[1]], points[corners[0]]), Minus(points[corners[2]], points[corners[0]]));
-    if (Dot(normal, Minus(Centroid(points, corners), centre)) > 0) std::reverse(corners.begin(), corners.end());
+    const Wide normal =
+        Cross(Minus(points[corners[1]], points[corners[0]]), Minus(points[corners[2]], points[corners[0]]));
+    if (Dot(normal, Minus(Centroid(points, corners), centre)) > 0)
+      std::reverse(corners.begin(), corners.end());
     FacePolygon(points, first, corners, face);
   }
 }
 
 // A textured face maps the texture onto the face's bounding rectangle in the
 // plane it is most nearly parallel to: texel coordinates 0-255 in 16.16.
-void ShapeLevel::FacePolygon(const std::vector<Vec3>& points, uint32_t first, const std::vector<uint32_t>& corners,
-                             const Face& face) {
+void ShapeLevel::FacePolygon(const std::vector<Vec3>& points, uint32_t first,
+                             const std::vector<uint32_t>& corners, const Face& face) {
   std::vector<uint32_t> indices;
   for (uint32_t c : corners) indices.push_back(first + c);
   if (face.texture) {
-    const Wide n = Cross(Minus(points[corners[1]], points[corners[0]]), Minus(points[corners[2]], points[corners[0]]));
+    const Wide n =
+        Cross(Minus(points[corners[1]], points[corners[0]]), Minus(points[corners[2]], points[corners[0]]));
     const int64_t ax = std::llabs(n.x), ay = std::llabs(n.y), az = std::llabs(n.z);
     auto u = [&](const Vec3& p) { return ax >= ay && ax >= az ? p.z : p.x; };
     auto v = [&](const Vec3& p) { return az >= ax && az >= ay ? p.y : (ax >= ay ? p.y : p.z); };
@@ -135,8 +142,8 @@ void ShapeLevel::Wedge(Vec3 lo, Vec3 hi, const Face& face) {
   Prism(Axis::kX, {{hi.y, lo.z}, {hi.y, hi.z}, {lo.y, lo.z}}, lo.x, hi.x, face);
 }
 
-void ShapeLevel::Prism(Axis axis, const std::vector<std::pair<int32_t, int32_t>>& section, int32_t from, int32_t to,
-                       const Face& face, int32_t endPercent) {
+void ShapeLevel::Prism(Axis axis, const std::vector<std::pair<int32_t, int32_t>>& section, int32_t from,
+                       int32_t to, const Face& face, int32_t endPercent) {
   const auto n = static_cast<uint32_t>(section.size());
   int64_t ca = 0, cb = 0;
   for (const auto& [a, b] : section) {
@@ -192,8 +199,10 @@ uint32_t ShapeLevel::Polygon(uint32_t method, uint32_t colour, const std::vector
   return normal;
 }
 
-void ShapeLevel::PolygonAt(uint32_t normal, uint32_t method, uint32_t colour, const std::vector<uint32_t>& indices) {
-  std::vector<uint32_t> words = {kChunkPolygon, normal, method, colour, static_cast<uint32_t>(indices.size())};
+void ShapeLevel::PolygonAt(uint32_t normal, uint32_t method, uint32_t colour,
+                           const std::vector<uint32_t>& indices) {
+  std::vector<uint32_t> words = {kChunkPolygon, normal, method, colour,
+                                 static_cast<uint32_t>(indices.size())};
   words.insert(words.end(), indices.begin(), indices.end());
   Add(std::move(words));
   nextFace_ = std::max(nextFace_, normal + 1);
@@ -233,7 +242,9 @@ void ShapeLevel::Call(size_t target) {
 }
 
 void ShapeLevel::End() { Add({kChunkEnd}); }
-void ShapeLevel::Stipple(uint32_t kind, uint32_t first, uint32_t second) { Add({kChunkStipple, kind, first, second}); }
+void ShapeLevel::Stipple(uint32_t kind, uint32_t first, uint32_t second) {
+  Add({kChunkStipple, kind, first, second});
+}
 
 void ShapeLevel::Sprite(uint32_t index, int32_t halfWidth, int32_t halfHeight, bool fixed) {
   Add({fixed ? kChunkFixedSprite : kChunkSprite, index, static_cast<uint32_t>(halfWidth),
@@ -266,7 +277,8 @@ void ShapeLevel::Oscillator(const std::string& child, uint32_t field, int32_t mi
   std::vector<uint32_t> name = TextWords(child);
   std::vector<uint32_t> words = {kChunkOscillator, Bytes32(2 + name.size() + 4)};
   words.insert(words.end(), name.begin(), name.end());
-  for (int32_t v : {static_cast<int32_t>(field), minimum, maximum, step}) words.push_back(static_cast<uint32_t>(v));
+  for (int32_t v : {static_cast<int32_t>(field), minimum, maximum, step})
+    words.push_back(static_cast<uint32_t>(v));
   Add(std::move(words));
 }
 
@@ -286,7 +298,9 @@ Bytes ShapeFile::Write(ShapeLayout* layout) const {
   std::vector<std::vector<uint32_t>> items;
   for (const Item& item : items_) {
     std::vector<uint32_t> words = {item.type, 0};
-    auto append = [&](const std::vector<uint32_t>& more) { words.insert(words.end(), more.begin(), more.end()); };
+    auto append = [&](const std::vector<uint32_t>& more) {
+      words.insert(words.end(), more.begin(), more.end());
+    };
     if (item.type == 0) {
       append({0, 0});
       append(TextWords(item.file));
@@ -323,7 +337,8 @@ Bytes ShapeFile::Write(ShapeLayout* layout) const {
       at += Bytes32(chunk.words.size());
     }
     const auto& last = level.chunks();
-    closing.push_back(level.closingEnd() && (last.empty() || last.back().words != std::vector<uint32_t>{kChunkEnd}));
+    closing.push_back(level.closingEnd() &&
+                      (last.empty() || last.back().words != std::vector<uint32_t>{kChunkEnd}));
     chunks.push_back(at);  // the closing End, or the word that ends the stream
     at += closing.back() ? 8 : 4;
   }
@@ -331,7 +346,8 @@ Bytes ShapeFile::Write(ShapeLayout* layout) const {
 
   // Extent and information block from every vertex of every level.
   std::vector<Vec3> points;
-  for (const ShapeLevel& level : levels_) points.insert(points.end(), level.points().begin(), level.points().end());
+  for (const ShapeLevel& level : levels_)
+    points.insert(points.end(), level.points().begin(), level.points().end());
   int32_t extent = maxExtent;
   if (extent == 0) {
     double largest = 0;
@@ -351,7 +367,9 @@ Bytes ShapeFile::Write(ShapeLayout* layout) const {
     }
     auto mid = [](int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a} + b) / 2); };
     auto half = [](int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{b} - a + 1) / 2); };
-    boxes.push_back({1, {mid(lo.x, hi.x), mid(lo.y, hi.y), mid(lo.z, hi.z)}, {half(lo.x, hi.x), half(lo.y, hi.y), half(lo.z, hi.z)}});
+    boxes.push_back({1,
+                     {mid(lo.x, hi.x), mid(lo.y, hi.y), mid(lo.z, hi.z)},
+                     {half(lo.x, hi.x), half(lo.y, hi.y), half(lo.z, hi.z)}});
   }
   uint32_t slots = 0;
   for (const ShapeLevel& level : levels_) slots = std::max(slots, level.vertexSlots());

@@ -83,7 +83,8 @@ class ShapeLevel {
   size_t Here() const { return chunks_.size(); }
   uint32_t Vertices(const std::vector<Vec3>& points);  // the next free slots; returns the first
   void VerticesAt(uint32_t first, const std::vector<Vec3>& points);
-  uint32_t Polygon(uint32_t method, uint32_t colour, const std::vector<uint32_t>& indices);  // returns its face slot
+  uint32_t Polygon(uint32_t method, uint32_t colour,
+                   const std::vector<uint32_t>& indices);  // returns its face slot
   void PolygonAt(uint32_t normal, uint32_t method, uint32_t colour, const std::vector<uint32_t>& indices);
   void AttributeSet(uint32_t set, size_t textureItem, const std::vector<int32_t>& values);
   uint32_t MappedPolygon(const std::vector<uint32_t>& indices);
@@ -109,8 +110,8 @@ class ShapeLevel {
   struct Chunk {
     std::vector<uint32_t> words;  // the type word first
     enum class Link { kNone, kChunk, kTexture } link = Link::kNone;
-    size_t linkWord = 0;          // the word that holds the self-relative offset
-    size_t linkTarget = 0;        // chunk index, or texture item index
+    size_t linkWord = 0;    // the word that holds the self-relative offset
+    size_t linkTarget = 0;  // chunk index, or texture item index
   };
   const std::vector<Chunk>& chunks() const { return chunks_; }
   bool closingEnd() const { return closingEnd_; }
@@ -119,7 +120,8 @@ class ShapeLevel {
 
  private:
   Chunk& Add(std::vector<uint32_t> words);
-  void Solid(const std::vector<Vec3>& points, const std::vector<std::vector<uint32_t>>& faces, const Face& face);
+  void Solid(const std::vector<Vec3>& points, const std::vector<std::vector<uint32_t>>& faces,
+             const Face& face);
   void FacePolygon(const std::vector<Vec3>& points, uint32_t first, const std::vector<uint32_t>& corners,
                    const Face& face);
 
