@@ -111,14 +111,24 @@ TEST_F(RefusedTest, TheSampleAndEveryDemoShapeAreAccepted) {
   Put("sample.3dw", sample.bytes);
   EXPECT_NE(_pelShapeLoad("SAMPLE"), nullptr);
 
+  // The demo shapes with their children and texture, from one folder.
   for (const auto& [name, bytes] : qorfmt::DemoShapeFiles()) Put("demo/" + name, bytes);
-  for (const char* name :
-       {qorfmt::kDemoJetFile, qorfmt::kDemoTankFile, qorfmt::kDemoBuildingFile, qorfmt::kDemoShipFile}) {
-    pelObject* object = _pelLoad(("DEMO\\" + std::string(name)).c_str());
-    ASSERT_NE(object, nullptr) << name;
-    EXPECT_GT(_pelGetMaxExtent(object), 0) << name;
+  const struct {
+    const char* file;
+    const char* child;  // the child object its item list names, or null
+  } demos[] = {{qorfmt::kDemoJetFile, nullptr},
+               {qorfmt::kDemoTankFile, "TURRET"},
+               {qorfmt::kDemoBuildingFile, nullptr},
+               {qorfmt::kDemoShipFile, "GUN1"}};
+  for (const auto& demo : demos) {
+    pelObject* object = _pelLoad(("DEMO\\" + std::string(demo.file)).c_str());
+    ASSERT_NE(object, nullptr) << demo.file;
+    EXPECT_GT(_pelGetMaxExtent(object), 0) << demo.file;
+    if (demo.child) {
+      EXPECT_NE(_pelFindObject(object, demo.child), nullptr) << demo.file;
+    }
   }
-  EXPECT_TRUE(Blocks(PEL_AREA_T32).size() == 1) << "the building's window texture";
+  EXPECT_EQ(Blocks(PEL_AREA_T32).size(), 1u) << "the building's window texture";
 }
 
 TEST_F(RefusedTest, MalformedFilesAreRefused) {

@@ -28,7 +28,6 @@ const char* StringIn(const uint8_t* item, uint32_t from, uint32_t limit) {
 
 }  // namespace
 
-// clang-format off
 const ChunkLayout kChunkLayouts[PEL_CHUNK_TYPE_COUNT] = {
     Fixed(4),             // End
     Counted(12, 8, 12),   // Vertices: first slot, n, n x (x, y, z)
@@ -55,7 +54,6 @@ const ChunkLayout kChunkLayouts[PEL_CHUNK_TYPE_COUNT] = {
     Sized(),              // Oscillator
     Fixed(8),             // ModulationSwitch
 };
-// clang-format on
 
 uint64_t ChunkBytes64(const ChunkLayout& layout, const uint8_t* chunk) {
   switch (layout.length) {
