@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kEnd = 0xFFFFFFFFu;
 constexpr uint32_t kHeaderBytes = 0x40;
-constexpr uint32_t kPlacementBytes = 24;
 
 enum : uint32_t {
   kChunkEnd = 0,
