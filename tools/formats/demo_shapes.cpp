@@ -143,22 +143,23 @@ Bytes DemoBuilding() {
 // A frigate, 100 m long, with a gun turret on the foredeck as a child shape.
 Bytes DemoShip() {
   ShapeFile ship;
-  ship.Child(kDemoShipGunFile, "GUN1", At(0, -400, 2800));
-  ship.Point("FUNNEL", At(0, -1500, -700));
-  ship.Point("BRIDGE", At(0, -1100, 400));
+  ship.Child(kDemoShipGunFile, "GUN1", At(0, -500, 2800));
+  ship.Point("FUNNEL", At(0, -1900, -900));
+  ship.Point("BRIDGE", At(0, -1600, 900));
 
-  const Section hull = {{-600, -400}, {600, -400}, {450, 300}, {-450, 300}};
+  const Section hull = {{-600, -500}, {600, -500}, {420, 300}, {-420, 300}};
   ShapeLevel& fine = ship.Level(20000);
   fine.Prism(Axis::kZ, hull, -4500, 3500, kHullGrey);
   fine.Prism(Axis::kZ, hull, 3500, 5500, kHullGrey, 0);
-  fine.Box({-350, -900, -1500}, {350, -400, 500}, kDeck);
-  fine.Box({-400, -1200, 0}, {400, -900, 400}, kDeck);
-  fine.Prism(Axis::kY, Ring(8, 0, -700, 150, 150), -900, -1500, kBlack);
-  fine.Prism(Axis::kY, Ring(4, 0, 200, 25, 25), -1200, -2500, kBlack);
+  fine.Box({-420, -1100, -2200}, {420, -500, 1200}, kDeck);
+  fine.Box({-480, -1600, 500}, {480, -1100, 1200}, kDeck);
+  fine.Prism(Axis::kY, Ring(8, 0, -900, 180, 220), -1100, -1900, kBlack, 85);
+  fine.Prism(Axis::kY, Ring(4, 0, 700, 30, 30), -1600, -3200, kBlack);
+  fine.Box({-300, -900, -4300}, {300, -500, -3300}, kDeck);  // helicopter hangar
 
   ShapeLevel& far = ship.Level(800000);
-  far.Box({-600, -400, -4500}, {600, 300, 5500}, kHullGrey);
-  far.Box({-350, -1200, -1500}, {350, -400, 500}, kDeck);
+  far.Box({-600, -500, -4500}, {600, 300, 5500}, kHullGrey);
+  far.Box({-420, -1600, -2200}, {420, -500, 1200}, kDeck);
   return ship.Write();
 }
 
