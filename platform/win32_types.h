@@ -19,17 +19,28 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
 // Handles are opaque pointers; 0 is "no handle".
 struct HWND__;
 struct HDC__;
 struct HPALETTE__;
 struct HINSTANCE__;
+struct HMENU__;
+struct HICON__;
+struct HCURSOR__;
+struct HBRUSH__;
 using HWND = HWND__*;
 using HDC = HDC__*;
 using HPALETTE = HPALETTE__*;
 using HGDIOBJ = void*;
 using HMODULE = HINSTANCE__*;
 using HINSTANCE = HINSTANCE__*;
+using HMENU = HMENU__*;
+using HICON = HICON__*;
+using HCURSOR = HCURSOR__*;
+using HBRUSH = HBRUSH__*;
 using FARPROC = void (*)(void);
 
 // File handles of the simple file calls; HFILE_ERROR is the failure value.
@@ -43,6 +54,13 @@ constexpr int OF_READWRITE = 2;
 struct POINT {
   LONG x;
   LONG y;
+};
+
+struct RECT {
+  LONG left;
+  LONG top;
+  LONG right;
+  LONG bottom;
 };
 
 struct MSG {
@@ -91,6 +109,37 @@ struct BITMAPINFOHEADER {
 struct BITMAPINFO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[1];
+};
+
+using WNDPROC = LRESULT (*)(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  const char* lpszMenuName;
+  const char* lpszClassName;
+};
+
+// Handed to the window procedure with WM_CREATE (lParam points to it).
+struct CREATESTRUCTA {
+  void* lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  const char* lpszName;
+  const char* lpszClass;
+  DWORD dwExStyle;
 };
 
 #define PLATFORM_API extern "C" __attribute__((visibility("default")))

@@ -2,20 +2,34 @@
 
 #include <cstdlib>
 
+#include "platform/dib.h"
 #include "platform/files.h"
+#include "platform/gdi.h"
+#include "platform/messages.h"
 
 namespace qortest {
 
+namespace {
+
+template <typename F>
+void* Entry(F* f) {
+  return reinterpret_cast<void*>(f);
+}
+
+}  // namespace
+
 void InstallSystemFunctions() {
-  pelSetSystemFunctions(21, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        reinterpret_cast<void*>(&_lopen), reinterpret_cast<void*>(&_lclose),
-                        reinterpret_cast<void*>(&_lcreat), reinterpret_cast<void*>(&_lread),
-                        reinterpret_cast<void*>(&_lwrite), reinterpret_cast<void*>(&_llseek));
+  pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
+                        Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
+                        Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
+                        Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
+                        Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
+                        Entry(_lwrite), Entry(_llseek));
 }
 
 void PelTest::SetUp() {
   _pelRestoreAll();
+  _pelSetRenderFunctions(0);
   InstallSystemFunctions();
   _pelInitSystem(std::malloc, std::free, PELLOADFILE);
   _pelSetBitsPerPixel(32);

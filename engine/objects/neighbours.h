@@ -1,0 +1,56 @@
+// The services the object manager calls in the modules around it: the
+// collision lists and area searches, the spatial grid, the ground shadows,
+// the sound channels, the player aircraft and the lockstep layer.
+//
+// Until those modules land, the bodies are small stand-ins, one file per
+// module (standin_*.cpp); each declaration moves to its module's own header
+// when the module replaces its stand-in.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/objects.h"
+
+extern "C" {
+
+// Collision lists and pass.
+PEL_API void _colAddMe(CollisionObject* object);
+void colRemoveMe_(CollisionObject* object);
+void colInit_(void);
+void colDoCollisions_(void);
+// Area-search requests.
+void colInitScanners_(void);
+void colReleaseScanners_(void);
+
+// Spatial grid.
+void gridInit_(void);
+void gridClearCoarse_(void);
+void gridUpdateObject_(pelObject* object);
+
+// Ground shadows.
+void ClearShadows_(void);
+
+// Sound channels.
+void smResetSounds_(void);
+
+// Player aircraft: the view record inside a player aircraft's instance data.
+pelObject* p_PlayerCommon_ViewObject_(void* playerData);
+
+// Lockstep layer. A game-message handler receives (player data, tick length,
+// controls record, record length); the table has one entry, message type 35.
+typedef void (*GameMessageHandler)(void* playerData, int32_t tickLengthMs, const uint8_t* record,
+                                   int32_t length);
+constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
+extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
+void vnInitialise_(int32_t tickLengthMs, void (*tickFunction)(int32_t), GameMessageHandler* handlerTable);
+
+}  // extern "C"
+
+// How often the stand-ins were called since the last reset, so that tests can
+// see where in a tick each service runs. Goes with the last stand-in.
+struct NeighbourCalls {
+  uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
+  uint32_t gridInit, gridClearCoarse, gridUpdateObject;
+  uint32_t clearShadows, resetSounds, vnInitialise;
+};
+extern NeighbourCalls neighbourCalls;

@@ -1,0 +1,166 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/messages.h"
+#include "platform/window.h"
+#include "testing/test_window.h"
+
+namespace {
+
+using qortest::SeenMessage;
+using qortest::TestWindow;
+
+void Pump() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+void PushKey(const TestWindow& w, Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.windowID = plat::SdlWindowId(w.handle());
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.scancode = scancode;
+  e.key.keysym.mod = mod;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+// The keyboard and mouse messages the window received, in order.
+std::vector<SeenMessage> InputSeen(const TestWindow& w) {
+  std::vector<SeenMessage> out;
+  for (const SeenMessage& m : w.Seen())
+    if ((m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP) ||
+        (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK))
+      out.push_back(m);
+  return out;
+}
+
+TEST(Input, KeysBecomeKeyMessagesWithTheBitsTheGameReads) {
+  TestWindow w;
+  Pump();
+  const struct {
+    Uint32 type;
+    SDL_Scancode scancode;
+    Uint16 mod;
+    Uint8 repeat;
+    UINT message;
+    WPARAM vk;
+    LPARAM lParam;
+  } cases[] = {
+      {SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYDOWN, 'A', 0x00000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1, WM_KEYDOWN, 'A', 0x40000001},
+      {SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE, 0, WM_KEYUP, 'A', static_cast<LPARAM>(0xC0000001u)},
+      {SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_NONE, 0, WM_KEYDOWN, VK_UP, 0x01000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NONE, 0, WM_KEYDOWN, VK_UP, 0x00000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NUM, 0, WM_KEYDOWN, VK_NUMPAD0 + 8, 0x00000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_KP_0, KMOD_NUM, 0, WM_KEYDOWN, VK_NUMPAD0, 0x00000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, 0, WM_KEYDOWN, VK_SHIFT, 0x00000001},
+      {SDL_KEYDOWN, SDL_SCANCODE_F1, KMOD_LALT, 0, WM_SYSKEYDOWN, VK_F1, 0x20000001},
+      {SDL_KEYUP, SDL_SCANCODE_LALT, KMOD_NONE, 0, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u)},
+  };
+  for (const auto& c : cases) PushKey(w, c.type, c.scancode, c.mod, c.repeat);
+  Pump();
+  auto seen = InputSeen(w);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].message, cases[i].message) << i;
+    EXPECT_EQ(seen[i].wParam, cases[i].vk) << i;
+    EXPECT_EQ(seen[i].lParam, cases[i].lParam) << i;
+  }
+}
+
+TEST(Input, TypedTextAndControlKeysBecomeCharacters) {
+  TestWindow w;
+  Pump();
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = plat::SdlWindowId(w.handle());
+  std::strcpy(text.text.text, "a\xC3\xA9\xE2\x82\xAC");  // a, e acute, euro sign (not in 8 bits)
+  SDL_PushEvent(&text);
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_SPACE);  // its character comes as text
+  Pump();
+  std::vector<WPARAM> chars;
+  for (const SeenMessage& m : w.Seen(WM_CHAR)) chars.push_back(m.wParam);
+  EXPECT_EQ(chars, (std::vector<WPARAM>{0x08, 'a', 0xE9, 0x0D}));
+}
+
+TEST(Input, MouseMessagesCarryPositionAndButtons) {
+  TestWindow plain;
+  TestWindow doubles(64, 48, CS_DBLCLKS);
+  Pump();
+  auto push = [](const TestWindow& w, Uint32 type, Uint8 button, int x, int y, Uint8 clicks) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.windowID = plat::SdlWindowId(w.handle());
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.windowID = plat::SdlWindowId(w.handle());
+      e.button.button = button;
+      e.button.clicks = clicks;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  };
+  push(plain, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 1);
+  push(plain, SDL_MOUSEMOTION, 0, 11, 21, 0);
+  push(plain, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 11, 21, 1);
+  push(plain, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 21, 1);
+  push(plain, SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 11, 21, 1);
+  push(plain, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 2, 2);
+  push(plain, SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 2, 2);
+  push(doubles, SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 3, 4, 2);
+  push(doubles, SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 3, 4, 2);
+  Pump();
+
+  const struct {
+    UINT message;
+    WPARAM keys;
+    LPARAM position;
+  } plainWanted[] = {
+      {WM_LBUTTONDOWN, MK_LBUTTON, 10 | (20 << 16)},
+      {WM_MOUSEMOVE, MK_LBUTTON, 11 | (21 << 16)},
+      {WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 11 | (21 << 16)},
+      {WM_LBUTTONUP, MK_RBUTTON, 11 | (21 << 16)},
+      {WM_RBUTTONUP, 0, 11 | (21 << 16)},
+      {WM_LBUTTONDOWN, MK_LBUTTON, 1 | (2 << 16)},  // no double clicks for this class
+      {WM_LBUTTONUP, 0, 1 | (2 << 16)},
+  };
+  auto seen = InputSeen(plain);
+  ASSERT_EQ(seen.size(), std::size(plainWanted));
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].message, plainWanted[i].message) << i;
+    EXPECT_EQ(seen[i].wParam, plainWanted[i].keys) << i;
+    EXPECT_EQ(seen[i].lParam, plainWanted[i].position) << i;
+  }
+  auto dbl = InputSeen(doubles);
+  ASSERT_EQ(dbl.size(), 2u);
+  EXPECT_EQ(dbl[0].message, WM_MBUTTONDBLCLK);
+  EXPECT_EQ(dbl[1].message, WM_MBUTTONUP);
+}
+
+TEST(Input, ClosingTheWindowSendsCloseWhichDestroysIt) {
+  TestWindow w;
+  Pump();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = plat::SdlWindowId(w.handle());
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_EQ(w.Seen(WM_CLOSE).size(), 1u);
+  EXPECT_EQ(w.Seen(WM_DESTROY).size(), 1u);
+  EXPECT_FALSE(IsWindow(w.handle()));
+}
+
+}  // namespace

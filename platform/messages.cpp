@@ -1,0 +1,156 @@
+#include "platform/messages.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+namespace {
+
+struct SentMessage {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result;
+  bool done;
+};
+
+struct Queue {
+  std::deque<MSG> posted;
+  std::deque<SentMessage*> sent;
+  bool quit = false;
+  WPARAM quitCode = 0;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_sentDone;
+std::map<std::thread::id, Queue> g_queues;
+
+Queue& OwnQueue() { return g_queues[std::this_thread::get_id()]; }
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return MSG{window, message, wParam, lParam, GetTickCount(), plat::CursorPoint()};
+}
+
+bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
+  if (window == HWND_THREAD_ONLY) {
+    if (m.hwnd) return false;
+  } else if (window && m.hwnd != window) {
+    return false;
+  }
+  return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
+}
+
+// Runs the messages other threads sent to this thread's windows.
+void DeliverSentMessages() {
+  for (;;) {
+    SentMessage* s;
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      Queue& q = OwnQueue();
+      if (q.sent.empty()) return;
+      s = q.sent.front();
+      q.sent.pop_front();
+    }
+    plat::WindowInfo info;
+    LRESULT result =
+        plat::LookUpWindow(s->window, &info) ? info.proc(s->window, s->message, s->wParam, s->lParam) : 0;
+    {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      s->result = result;
+      s->done = true;
+    }
+    g_sentDone.notify_all();
+  }
+}
+
+}  // namespace
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
+  if (!message) return FALSE;
+  if (plat::IsVideoThread()) plat::TranslateInputEvents();
+  DeliverSentMessages();
+
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Queue& q = OwnQueue();
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (!Matches(*it, window, first, last)) continue;
+    *message = *it;
+    if (remove & PM_REMOVE) q.posted.erase(it);
+    return TRUE;
+  }
+  bool quitWanted = (first == 0 && last == 0) || (first <= WM_QUIT && WM_QUIT <= last);
+  if (q.quit && !window && quitWanted) {
+    *message = MakeMessage(nullptr, WM_QUIT, q.quitCode, 0);
+    if (remove & PM_REMOVE) q.quit = false;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::thread::id target = std::this_thread::get_id();
+  if (window) {
+    plat::WindowInfo info;
+    if (!plat::LookUpWindow(window, &info)) return FALSE;
+    target = info.owner;
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_queues[target].posted.push_back(MakeMessage(window, message, wParam, lParam));
+  return TRUE;
+}
+
+void PostQuitMessage(int code) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Queue& q = OwnQueue();
+  q.quit = true;
+  q.quitCode = static_cast<WPARAM>(code);
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  plat::WindowInfo info;
+  if (!plat::LookUpWindow(window, &info)) return 0;
+  if (info.owner == std::this_thread::get_id()) return info.proc(window, message, wParam, lParam);
+
+  SentMessage s{window, message, wParam, lParam, 0, false};
+  std::unique_lock<std::mutex> lock(g_mutex);
+  g_queues[info.owner].sent.push_back(&s);
+  g_sentDone.wait(lock, [&] { return s.done; });
+  return s.result;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+  if (!message || !message->hwnd) return 0;
+  plat::WindowInfo info;
+  if (!plat::LookUpWindow(message->hwnd, &info)) return 0;
+  return info.proc(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+namespace plat {
+
+void DropSentMessages(HWND window) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& [thread, q] : g_queues) {
+      for (auto it = q.sent.begin(); it != q.sent.end();) {
+        if ((*it)->window != window) {
+          ++it;
+          continue;
+        }
+        (*it)->result = 0;
+        (*it)->done = true;
+        it = q.sent.erase(it);
+      }
+    }
+  }
+  g_sentDone.notify_all();
+}
+
+}  // namespace plat

@@ -1,0 +1,220 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/handles.h"
+#include "platform/messages.h"
+#include "platform/video.h"
+
+namespace {
+
+struct WindowClass {
+  WNDPROC proc;
+  UINT style;
+};
+
+struct Window {
+  WNDPROC proc;
+  UINT classStyle;
+  std::thread::id owner;
+  SDL_Window* sdl;
+  int width;
+  int height;
+  std::vector<uint32_t> pixels;
+};
+
+std::mutex g_mutex;
+std::map<std::string, WindowClass> g_classes;  // by lower-case name
+std::unordered_map<uintptr_t, Window> g_windows;
+
+std::string ClassKey(const char* name) {
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+Window* Find(HWND window) {
+  auto it = g_windows.find(plat::HandleValue(window));
+  return it == g_windows.end() ? nullptr : &it->second;
+}
+
+void SetClientSize(Window& w, int width, int height) {
+  w.width = std::max(width, 0);
+  w.height = std::max(height, 0);
+  w.pixels.assign(static_cast<size_t>(w.width) * static_cast<size_t>(w.height), 0);
+}
+
+// Copies the client pixels onto the SDL window. Only the video thread may
+// present, and nothing is presented without a display.
+void Present(Window& w) {
+  if (plat::IsHeadless() || !plat::IsVideoThread() || w.pixels.empty()) return;
+  SDL_Surface* target = SDL_GetWindowSurface(w.sdl);
+  if (!target) return;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(w.pixels.data(), w.width, w.height, 32,
+                                                           w.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (!source) return;
+  SDL_BlitSurface(source, nullptr, target, nullptr);
+  SDL_FreeSurface(source);
+  SDL_UpdateWindowSurface(w.sdl);
+}
+
+}  // namespace
+
+WORD RegisterClassA(const WNDCLASSA* windowClass) {
+  if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) return 0;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto [it, added] = g_classes.try_emplace(ClassKey(windowClass->lpszClassName),
+                                           WindowClass{windowClass->lpfnWndProc, windowClass->style});
+  if (!added) return 0;  // registered before
+  return static_cast<WORD>(0xC000 + g_classes.size());
+}
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+  if (!className) return nullptr;
+  WindowClass wc;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_classes.find(ClassKey(className));
+    if (it == g_classes.end()) return nullptr;
+    wc = it->second;
+  }
+  if (!plat::StartVideo()) return nullptr;
+
+  if (width == CW_USEDEFAULT || width <= 0) width = 640;
+  if (height == CW_USEDEFAULT || height <= 0) height = 480;
+  int sx = x == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : x;
+  int sy = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
+  Uint32 flags = (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  SDL_Window* sdl = SDL_CreateWindow(title ? title : "", sx, sy, width, height, flags);
+  if (!sdl) return nullptr;
+  SDL_GetWindowSize(sdl, &width, &height);
+
+  HWND handle = plat::ToHandle<HWND>(plat::NewHandleValue());
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Window& w = g_windows[plat::HandleValue(handle)];
+    w.proc = wc.proc;
+    w.classStyle = wc.style;
+    w.owner = std::this_thread::get_id();
+    w.sdl = sdl;
+    SetClientSize(w, width, height);
+  }
+
+  CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), title,
+                   className, exStyle};
+  if (wc.proc(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+BOOL DestroyWindow(HWND window) {
+  WNDPROC proc;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Window* w = Find(window);
+    if (!w) return FALSE;
+    proc = w->proc;
+  }
+  proc(window, WM_DESTROY, 0, 0);
+  SDL_Window* sdl = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_windows.find(plat::HandleValue(window));
+    if (it == g_windows.end()) return TRUE;  // the procedure destroyed it itself
+    sdl = it->second.sdl;
+    g_windows.erase(it);
+  }
+  plat::ForgetWindowDc(window);
+  plat::DropSentMessages(window);
+  SDL_DestroyWindow(sdl);
+  return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+  if (command == SW_HIDE) SDL_HideWindow(w->sdl);
+  else SDL_ShowWindow(w->sdl);
+  return wasVisible;
+}
+
+BOOL IsWindow(HWND window) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return Find(window) ? TRUE : FALSE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w || !rect) return FALSE;
+  *rect = RECT{0, 0, w->width, w->height};
+  return TRUE;
+}
+
+namespace plat {
+
+bool LookUpWindow(HWND window, WindowInfo* info) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  if (info) *info = WindowInfo{w->proc, w->classStyle, w->owner};
+  return true;
+}
+
+HWND WindowFromSdlId(uint32_t sdlId) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  for (auto& [handle, w] : g_windows)
+    if (SDL_GetWindowID(w.sdl) == sdlId) return ToHandle<HWND>(handle);
+  return nullptr;
+}
+
+uint32_t SdlWindowId(HWND window) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  return w ? SDL_GetWindowID(w->sdl) : 0;
+}
+
+bool DrawToWindow(HWND window, const std::function<void(ClientPixels&)>& draw) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  ClientPixels client{w->pixels.data(), w->width, w->height};
+  draw(client);
+  Present(*w);
+  return true;
+}
+
+int64_t ReadWindowPixel(HWND window, int x, int y) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w || x < 0 || y < 0 || x >= w->width || y >= w->height) return -1;
+  return w->pixels[static_cast<size_t>(y) * static_cast<size_t>(w->width) + static_cast<size_t>(x)];
+}
+
+void ResizeClient(HWND window, int width, int height) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (Window* w = Find(window)) SetClientSize(*w, width, height);
+}
+
+}  // namespace plat

@@ -1,0 +1,71 @@
+// Windows: classes with a window procedure, top-level windows shown through
+// SDL, and the client pixels that device-context output draws into.
+//
+// Every window belongs to the thread that created it; its messages go to that
+// thread's queue (messages.h). A window's client area is kept as 0x00RRGGBB
+// pixels of our own and presented on the SDL window after every output, so
+// that output works the same with and without a display.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <thread>
+
+#include "platform/win32_types.h"
+
+constexpr UINT CS_DBLCLKS = 0x0008;
+
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+
+// Returns a nonzero atom, or 0 when the class has no name or procedure.
+PLATFORM_API WORD RegisterClassA(const WNDCLASSA* windowClass);
+// Sizes are those of the client area. Null when the class is unknown, no
+// display is available (plat::VideoError says why) or WM_CREATE returns -1.
+PLATFORM_API HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style,
+                                  int x, int y, int width, int height, HWND parent, HMENU menu,
+                                  HINSTANCE instance, void* param);
+// Sends WM_DESTROY, then removes the window.
+PLATFORM_API BOOL DestroyWindow(HWND window);
+// WM_CLOSE destroys the window; everything else gives 0.
+PLATFORM_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Returns whether the window was visible before.
+PLATFORM_API BOOL ShowWindow(HWND window, int command);
+PLATFORM_API BOOL IsWindow(HWND window);
+PLATFORM_API BOOL GetClientRect(HWND window, RECT* rect);
+
+namespace plat {
+
+struct WindowInfo {
+  WNDPROC proc;
+  UINT classStyle;
+  std::thread::id owner;
+};
+// False for a handle that names no window (any more).
+bool LookUpWindow(HWND window, WindowInfo* info);
+// The window shown in the SDL window with this id, or null.
+HWND WindowFromSdlId(uint32_t sdlId);
+// The id of the SDL window that shows the window, or 0 for a stale handle.
+uint32_t SdlWindowId(HWND window);
+
+struct ClientPixels {
+  uint32_t* pixels;  // 0x00RRGGBB, row after row, top row first
+  int width;
+  int height;
+};
+// Lets draw change the window's client pixels, then shows them. False when
+// the handle is stale.
+bool DrawToWindow(HWND window, const std::function<void(ClientPixels&)>& draw);
+// The client pixel at (x, y) as 0x00RRGGBB, or -1 outside the client area or
+// for a stale handle.
+int64_t ReadWindowPixel(HWND window, int x, int y);
+// The SDL window was resized: the client pixels follow (cleared).
+void ResizeClient(HWND window, int width, int height);
+
+}  // namespace plat
