@@ -40,16 +40,11 @@ class Locator {
  public:
   Locator(uint8_t* image, const char* key, void** slots) : image_(image), key_(key), slots_(slots) {}
 
-  // Gives each child item its slot; an empty shape needs nothing else.
-  void LocateChildren() {
+  // Texture items load their textures (an empty shape loads none); child
+  // items get the slot of the shape their objects will load.
+  void LocateItems(bool textures) {
     pel::ForEachItem(image_, [&](const pel::ShapeItem& item) {
-      if (item.type == PEL_ITEM_CHILD) pelPut32(image_ + item.offset + PEL_CHILD_SHAPE, NextSlot());
-    });
-  }
-
-  void LocateItems() {
-    pel::ForEachItem(image_, [&](const pel::ShapeItem& item) {
-      if (item.type == PEL_ITEM_TEXTURE)
+      if (item.type == PEL_ITEM_TEXTURE && textures)
         LocateTexture(item);
       else if (item.type == PEL_ITEM_CHILD)
         pelPut32(image_ + item.offset + PEL_CHILD_SHAPE, NextSlot());
@@ -197,14 +192,14 @@ void* PELLOCATESHAPE(void* file, const char* key) {
   Locator locator(image, key, slots);
   const uint32_t vertexCount = pelGet32(image + PEL_SHAPE_VERTEX_COUNT);
   if (vertexCount == 0) {
-    locator.LocateChildren();
+    locator.LocateItems(false);
     return image;
   }
 
   if (pelState.flags & PEL_FLAG_TRACE_ON) _pelDebugText("PELLOCATESHAPE : Parsing Shape");
   pelState.traceLevel--;
   GrowSharedBuffers(vertexCount);
-  locator.LocateItems();
+  locator.LocateItems(true);
   locator.LocateLevels();
   pelState.traceLevel++;
   return image;
