@@ -20,3 +20,4 @@
 #include "pel/shape/draw_statistics.h"
 #include "pel/shape/polygon.h"
 #include "pel/shape/remap.h"
+#include "pel/shape/shape.h"
