@@ -23,3 +23,20 @@ macro(qor_add_subdirs)
     endif()
   endforeach()
 endmacro()
+
+# qor_add_resources(<target> <description>): compiles a resource description
+# (format in tools/rescomp/rescomp.h) with the resource compiler and adds the
+# generated resource directory to the target's sources.
+function(qor_add_resources target description)
+  get_filename_component(input ${description} ABSOLUTE)
+  get_filename_component(stem ${description} NAME_WE)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}_resources.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND qor_rescomp ${input} ${output} --depfile ${output}.d
+    DEPENDS qor_rescomp ${input}
+    DEPFILE ${output}.d
+    COMMENT "Compiling the resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
