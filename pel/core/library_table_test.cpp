@@ -37,7 +37,9 @@ TEST_F(LibraryTable, WorkBuffersAreThreeDistinctBlocks) {
   EXPECT_FALSE(buffers.count(0));
   for (uintptr_t a : buffers) {
     for (uintptr_t b : buffers) {
-      if (a < b) EXPECT_GE(b - a, PEL_WORK_BUFFER_BYTES);
+      if (a < b) {
+        EXPECT_GE(b - a, PEL_WORK_BUFFER_BYTES);
+      }
     }
   }
 }
