@@ -40,3 +40,21 @@ function(qor_add_resources target description)
   target_sources(${target} PRIVATE ${output})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
+
+# qor_add_device_plugin(<name> SOURCES ... [RESOURCES <description>] [OUTPUT_DIR <dir>])
+# A render device plug-in: <name>.so built on the device framework, placed in
+# the output folder (or OUTPUT_DIR). A plug-in never links against pelcore, so
+# the link refuses any symbol left undefined.
+function(qor_add_device_plugin name)
+  cmake_parse_arguments(P "" "RESOURCES;OUTPUT_DIR" "SOURCES" ${ARGN})
+  add_library(${name} MODULE ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  if(P_OUTPUT_DIR)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR})
+  endif()
+  target_link_libraries(${name} PRIVATE devframework)
+  target_link_options(${name} PRIVATE -Wl,-z,defs)
+  if(P_RESOURCES)
+    qor_add_resources(${name} ${P_RESOURCES})
+  endif()
+endfunction()
