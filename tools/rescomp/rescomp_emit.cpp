@@ -42,7 +42,9 @@ std::string EmitSource(const Description& description, const std::string& source
     const auto& d = rs[i].data;
     for (size_t b = 0; b < d.size() || (b == 0 && d.empty()); ++b) {
       if (b % 16 == 0) out += "\n   ";
-      out += " " + std::to_string(d.empty() ? 0 : d[b]) + ",";
+      out += ' ';
+      out += std::to_string(d.empty() ? 0 : d[b]);
+      out += ',';
     }
     out += "\n};\n";
   }

@@ -57,9 +57,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 5) {
-    std::string deps = Escaped(argv[2]) + ":";
-    for (const std::string& f : description.files) deps += " " + Escaped(f);
-    if (!WriteFile(argv[4], deps + "\n")) {
+    std::string deps = Escaped(argv[2]);
+    deps += ':';
+    for (const std::string& f : description.files) {
+      deps += ' ';
+      deps += Escaped(f);
+    }
+    deps += '\n';
+    if (!WriteFile(argv[4], deps)) {
       std::fprintf(stderr, "%s: cannot write\n", argv[4]);
       return 1;
     }
