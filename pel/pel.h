@@ -4,6 +4,7 @@
 
 #include "pel/pel_api.h"
 #include "pel/core/hooks.h"
+#include "pel/core/library_table.h"
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "pel/display/screen.h"

@@ -43,6 +43,18 @@ using HCURSOR = HCURSOR__*;
 using HBRUSH = HBRUSH__*;
 using FARPROC = void (*)(void);
 
+// Kernel object handles (file searches); INVALID_HANDLE_VALUE is the failure.
+using HANDLE = void*;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1});
+constexpr DWORD MAX_PATH = 260;
+
+// Resources: a found resource, its loaded data, a language id.
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+using HGLOBAL = void*;
+using LANGID = WORD;
+using LONG_PTR = intptr_t;
+
 // File handles of the simple file calls; HFILE_ERROR is the failure value.
 using HFILE = int32_t;
 constexpr HFILE HFILE_ERROR = -1;

@@ -27,6 +27,13 @@ void InstallSystemFunctions() {
                         Entry(_lwrite), Entry(_llseek));
 }
 
+int BlockCount(int32_t area) {
+  int n = 0;
+  for (void* b = _pelMemGetArea(static_cast<uintptr_t>(area)); b; b = _pelMemGetArea(reinterpret_cast<uintptr_t>(b)))
+    ++n;
+  return n;
+}
+
 void PelTest::SetUp() {
   _pelRestoreAll();
   _pelSetRenderFunctions(0);

@@ -12,6 +12,9 @@ namespace qortest {
 // Hands the platform layer's entry points to the library in their fixed order.
 void InstallSystemFunctions();
 
+// The number of blocks in a tracked-memory area.
+int BlockCount(int32_t area);
+
 class PelTest : public ::testing::Test {
  protected:
   void SetUp() override;
