@@ -8,6 +8,7 @@
 
 #include "pel/core/memory.h"
 #include "pel/io/resources.h"
+#include "pel/raster/polygon_routines.h"
 
 namespace {
 
@@ -106,8 +107,7 @@ bool pelShapeLockOn = true;
 void pelDrawShape(pelObject*) {}
 void pelDrawNodeShape(pelObject*) {}
 
-void* pelCurrentPolyRoutine;
-void* pelMainPolyRoutine(void) { return nullptr; }
-void* pelOutlinePolyRoutine(void) { return nullptr; }
+pelPolyRoutine pelMainPolyRoutine(void) { return _pelrender_function.drawPoly; }
+pelPolyRoutine pelOutlinePolyRoutine(void) { return pelDrawPolyOutline; }
 
 }  // extern "C"

@@ -1,0 +1,24 @@
+// The vertex record of the polygon pipeline. Shapes keep one per vertex slot
+// in the shared vertex buffer of the library state.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+struct pelVertex {
+  int32_t x, y, z;           // camera space, 8 fraction bits; z is the depth
+  int32_t screenX, screenY;  // whole pixels
+  int32_t reciprocalDepth;   // its upper 16 bits are the depth-buffer value
+  int32_t attributes[7];     // attribute words, as the render method needs them
+  pelVertex* next;           // ring links
+  pelVertex* previous;
+  // While a shape is drawn the vertex's slot number; while a shape is located
+  // the vertex's model coordinates inside the shape image.
+  union {
+    uint32_t slot;
+    const uint8_t* model;
+  };
+};
+
+}  // extern "C"
