@@ -122,6 +122,20 @@ pelVertex* NearVertex(pelVertex* s, pelVertex* t) {
 
 bool Behind(const pelVertex* v) { return v->z < PEL_NEAR_Z; }
 
+// Takes the run from `first` to `last` out of the ring between `before` and
+// `after`: each end is replaced by a clip vertex made from it towards its
+// neighbour that stays, and the two are linked. The first becomes the ring
+// entry.
+template <typename Make>
+void ReplaceRun(pelVertex* before, pelVertex* first, pelVertex* last, pelVertex* after, Make make) {
+  pelVertex* a = make(first, before);
+  pelVertex* b = make(last, after);
+  Link(before, a);
+  Link(a, b);
+  Link(b, after);
+  pelPolygon.ringHead = a;
+}
+
 // Follows next links from v while `keep` holds; null when that does not end.
 template <typename Keep>
 pelVertex* WalkWhile(pelVertex* v, Keep keep) {
@@ -175,72 +189,32 @@ bool ClipScreenEdge(uint32_t edge) {
   pelVertex* entry = pelPolygon.ringHead;
   pelVertex* outside = nullptr;
   pelVertex* inside = nullptr;
-  int32_t outsideCount = 0, count = 0;
+  int32_t count = 0;
   pelVertex* v = entry;
   do {
     if (++count > kMaxWalk) return false;
-    if (Outside(v, p)) {
-      ++outsideCount;
-      outside = v;
-    } else {
-      inside = v;
-    }
+    (Outside(v, p) ? outside : inside) = v;
     v = v->next;
   } while (v != entry);
   if (!outside) return true;
   if (!inside) return false;
 
-  pelVertex* a;
-  if (outsideCount == 1) {
-    pelVertex* previous = outside->previous;
-    pelVertex* next = outside->next;
-    a = ScreenClipVertex(outside, previous, p);
-    pelVertex* b = ScreenClipVertex(outside, next, p);
-    Link(previous, a);
-    Link(a, b);
-    Link(b, next);
-  } else {
-    // The last inside vertex before the outside run, and the run's ends.
-    pelVertex* i1 = WalkWhile(inside, [&](pelVertex* w) { return !Outside(w, p); });
-    pelVertex* o2 = i1 ? WalkWhile(i1->next, [&](pelVertex* w) { return Outside(w, p); }) : nullptr;
-    if (!o2) return false;
-    pelVertex* o1 = i1->next;
-    pelVertex* i2 = o2->next;
-    a = ScreenClipVertex(o1, i1, p);
-    pelVertex* b = ScreenClipVertex(o2, i2, p);
-    Link(i1, a);
-    Link(a, b);
-    Link(b, i2);
-  }
-  pelPolygon.ringHead = a;
+  // The last inside vertex before the outside run, and the run's ends (one
+  // vertex when only one is outside).
+  pelVertex* i1 = WalkWhile(inside, [&](pelVertex* w) { return !Outside(w, p); });
+  pelVertex* o2 = i1 ? WalkWhile(i1->next, [&](pelVertex* w) { return Outside(w, p); }) : nullptr;
+  if (!o2) return false;
+  ReplaceRun(i1, i1->next, o2, o2->next, [&](pelVertex* s, pelVertex* t) { return ScreenClipVertex(s, t, p); });
   return true;
 }
 
 bool ClipNear() {
-  pelVertex* v = pelPolygon.behindNear;
-  pelVertex* a;
-  if ((pelCurrentMethodCode & 0xFFFF) == 1) {
-    pelVertex* previous = v->previous;
-    pelVertex* next = v->next;
-    a = NearVertex(v, previous);
-    pelVertex* b = NearVertex(v, next);
-    Link(previous, a);
-    Link(a, b);
-    Link(b, next);
-  } else {
-    pelVertex* b1 = WalkWhile(v, Behind);
-    if (!b1) return false;
-    pelVertex* f1 = b1->next;
-    pelVertex* f2 = WalkWhile(f1, [](pelVertex* w) { return !Behind(w); });
-    if (!f2) return false;
-    pelVertex* b2 = f2->next;
-    a = NearVertex(b1, f1);
-    pelVertex* c = NearVertex(b2, f2);
-    Link(f2, c);
-    Link(c, a);
-    Link(a, f1);
-  }
-  pelPolygon.ringHead = a;
+  // From the last vertex found behind: the end of its run, the vertices in
+  // front after it, and the run's start (one vertex when only one is behind).
+  pelVertex* b1 = WalkWhile(pelPolygon.behindNear, Behind);
+  pelVertex* f2 = b1 ? WalkWhile(b1->next, [](pelVertex* w) { return !Behind(w); }) : nullptr;
+  if (!f2) return false;
+  ReplaceRun(f2, f2->next, b1, b1->next, NearVertex);
   return true;
 }
 

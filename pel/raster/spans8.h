@@ -12,27 +12,22 @@ extern "C" {
 constexpr int32_t PEL_SPAN_MEMBERS = 12;
 
 // Flat: the polygon colour (pelPolygonState word 1).
-void pelSpan8Flat(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, const pelEdge* right);
-void pelSpan8FlatZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, const pelEdge* right);
-void pelSpan8FlatLit(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, const pelEdge* right);
-void pelSpan8FlatLitZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                      const pelEdge* right);
-void pelSpan8FlatGouraud(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                         const pelEdge* right);
-void pelSpan8FlatGouraudZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
+#define PEL_SPAN8_FLAT(name)                                                                     \
+  void pelSpan8Flat##name(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, \
                           const pelEdge* right);
-void pelSpan8FlatTrans(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                       const pelEdge* right);
-void pelSpan8FlatTransZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                        const pelEdge* right);
-void pelSpan8FlatLitTrans(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                          const pelEdge* right);
-void pelSpan8FlatLitTransZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                           const pelEdge* right);
-void pelSpan8FlatGouraudTrans(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                              const pelEdge* right);
-void pelSpan8FlatGouraudTransZ(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,
-                               const pelEdge* right);
+PEL_SPAN8_FLAT()
+PEL_SPAN8_FLAT(Z)
+PEL_SPAN8_FLAT(Lit)
+PEL_SPAN8_FLAT(LitZ)
+PEL_SPAN8_FLAT(Gouraud)
+PEL_SPAN8_FLAT(GouraudZ)
+PEL_SPAN8_FLAT(Trans)
+PEL_SPAN8_FLAT(TransZ)
+PEL_SPAN8_FLAT(LitTrans)
+PEL_SPAN8_FLAT(LitTransZ)
+PEL_SPAN8_FLAT(GouraudTrans)
+PEL_SPAN8_FLAT(GouraudTransZ)
+#undef PEL_SPAN8_FLAT
 
 // The Flat members in member order.
 extern const pelSpanFn pelSpan8FlatFamily[PEL_SPAN_MEMBERS];
