@@ -3,9 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF
-cmake --build build/release
-bin=build/release/bin
+cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF
+cmake --build build/run
+bin=build/run/bin
 for program in qor pel_demo; do
   if [ -x "$bin/$program" ]; then
     exec "$bin/$program" "$@"

@@ -16,3 +16,7 @@ if(QOR_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(QOR_FUZZ)
+  # Coverage for the fuzz targets in every library they reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -23,3 +23,4 @@
 #include "pel/shape/polygon.h"
 #include "pel/shape/projection.h"
 #include "pel/shape/remap.h"
+#include "pel/shape/shape.h"

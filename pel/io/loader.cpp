@@ -6,6 +6,7 @@
 #include "pel/core/state.h"
 #include "pel/io/resources.h"
 #include "pel/io/strings.h"
+#include "pel/shape/shape.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ static_assert(sizeof(void*) + sizeof(pelLoaderType::extension) <= kWorkExtra);
 
 extern "C" {
 
-// Shapes are parsed and re-locked by the shape code; until it takes part, a
-// shape loads as its plain file.
 const pelLoaderType pelLoaderTypes[PEL_LOADER_COUNT] = {
-    {Area(PEL_AREA_SHAPES), nullptr, nullptr, ".3DW", 4},
+    {Area(PEL_AREA_SHAPES), PELLOCATESHAPE, pelLockShape, ".3DW", 4},
     {Area(PEL_AREA_TEXTURES8), pelPadTexture8, nullptr, ".TM", 256},
     {Area(PEL_AREA_PALETTES), pelReadCol, nullptr, ".COL", 256},
     {Area(PEL_AREA_GRADIENTS), pelCheckGradients, nullptr, ".CG", 256},

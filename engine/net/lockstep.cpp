@@ -1,0 +1,259 @@
+#include "engine/net/lockstep.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/net/controls_record.h"
+#include "engine/net/net_bytes.h"
+#include "engine/net/recording.h"
+
+using net::LoadU32;
+using net::StoreU32;
+
+vnSchedulerState vnState{};
+
+namespace {
+
+using SyncLock = std::lock_guard<std::recursive_mutex>;
+
+constexpr uint32_t kReceiveQueueCapacity = 1024;
+constexpr uint32_t kReceiveQueueGrowth = 64;
+constexpr uint32_t kStreamQueueCapacity = 4096;
+constexpr uint32_t kStreamQueueGrowth = 1024;
+
+// A controls entry in a receive queue: u32 delta, then the controls record.
+constexpr uint32_t kEntryDelta = 4;
+constexpr uint32_t kEntrySize = kEntryDelta + CONTROLS_TICK_RECORD_SIZE;
+
+void FreeEntry(SyncPlayer* player) {
+  ByteQueue_Destroy_(player->receiveQueue);
+  ByteQueue_Destroy_(player->playbackQueue);
+  if (player->recordStream && !player->recordStream->held) {
+    ByteQueue_Destroy_(player->recordStream->queue);
+    delete player->recordStream;
+  }
+  delete player;
+}
+
+GameMessageHandler ControlHandler() { return vnState.handlers ? vnState.handlers[0] : nullptr; }
+
+// Width of the delta field of a controls message type; 0 for other types.
+uint32_t DeltaWidth(uint8_t type) {
+  switch (type) {
+    case VN_CONTROLS_DELTA8: return 1;
+    case VN_CONTROLS_DELTA16: return 2;
+    case VN_CONTROLS_DELTA32: return 4;
+    default: return 0;
+  }
+}
+
+// Files a controls message in the sender's receive queue and record stream.
+// A message that does not carry exactly one controls record is refused: the
+// control handler reads a whole record from every entry.
+int32_t FileControls(SyncPlayer* player, const uint8_t* message, uint32_t length) {
+  uint32_t width = DeltaWidth(message[0]);
+  if (length != 1 + width + CONTROLS_TICK_RECORD_SIZE) {
+    std::fprintf(stderr, "qor: controls message of %u bytes from player %u refused (expected %u)\n", length,
+                 player->playerNumber, 1 + width + CONTROLS_TICK_RECORD_SIZE);
+    return 0;
+  }
+  uint32_t delta = 0;
+  for (uint32_t i = 0; i < width; ++i) delta |= static_cast<uint32_t>(message[1 + i]) << (8 * i);
+  uint8_t entry[kEntrySize];
+  StoreU32(entry, delta);
+  std::memcpy(entry + kEntryDelta, message + 1 + width, CONTROLS_TICK_RECORD_SIZE);
+  ByteQueue_Push_(player->receiveQueue, entry, sizeof entry);
+  player->receivedMs = static_cast<int32_t>(static_cast<uint32_t>(player->receivedMs) + delta);
+  if (RecordStream* stream = player->recordStream) {
+    ByteQueue_Push_(stream->queue, entry, sizeof entry);
+    stream->totalMs += delta;
+  }
+  return 1;
+}
+
+// Applies the player's queued controls tick by tick while its available time
+// covers a tick. An entry shorter than a tick is dropped unapplied and its
+// time carried into the next entry.
+void ApplyControls(SyncPlayer* player, uint32_t tick) {
+  uint8_t* entry = ByteQueue_Peek_(player->receiveQueue);
+  while (entry && player->availableMs >= tick) {
+    uint32_t delta = LoadU32(entry) + player->carryMs;
+    player->carryMs = 0;
+    if (delta < tick) {
+      player->carryMs = delta;
+      ByteQueue_Pop_(entry);
+      entry = ByteQueue_Peek_(player->receiveQueue);
+      continue;
+    }
+    StoreU32(entry, delta);
+    if (GameMessageHandler handler = ControlHandler()) {
+      handler(player->key, static_cast<int32_t>(tick), entry + kEntryDelta,
+              static_cast<int32_t>(ByteQueue_RecordLength_(entry) - kEntryDelta));
+      // A handler's own messages come back here and may have moved the queue.
+      entry = ByteQueue_Peek_(player->receiveQueue);
+    }
+    StoreU32(entry, LoadU32(entry) - tick);  // the entry stays first while it covers more ticks
+    player->availableMs -= tick;
+    player->receivedMs = static_cast<int32_t>(static_cast<uint32_t>(player->receivedMs) - tick);
+    player->ticksAhead++;
+  }
+}
+
+}  // namespace
+
+namespace net {
+
+bool SendControlsMessage(uint32_t playerNumber, uint32_t deltaMs, const uint8_t* controls, uint32_t length) {
+  if (!vnState.send || length > VN_GAME_MESSAGE_MAX_DATA || (length && !controls)) return false;
+  uint8_t message[1 + 4 + VN_GAME_MESSAGE_MAX_DATA];
+  message[0] = deltaMs > 0xFFFF ? VN_CONTROLS_DELTA32 : deltaMs > 0xFF ? VN_CONTROLS_DELTA16 : VN_CONTROLS_DELTA8;
+  uint32_t width = DeltaWidth(message[0]);
+  for (uint32_t i = 0; i < width; ++i) message[1 + i] = static_cast<uint8_t>(deltaMs >> (8 * i));
+  if (length) std::memcpy(message + 1 + width, controls, length);
+  vnState.send(0, playerNumber, message, 1 + width + length);
+  return true;
+}
+
+}  // namespace net
+
+extern "C" {
+
+void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessageHandler* handlerTable) {
+  SyncLock hold(vnState.syncLock);
+  vnState.tickLength = static_cast<uint32_t>(tickLengthMs);
+  vnState.tick = tickFunction;
+  vnState.handlers = handlerTable;
+  vnState.send = SetGameMessageHook_(vnReceiveGameMessage);
+}
+
+SyncPlayer* vnAddPlayer_(uint32_t playerNumber, void* key) {
+  SyncLock hold(vnState.syncLock);
+  if (vnFindPlayerByNumber_(playerNumber) || vnFindPlayerByKey_(key)) return nullptr;
+  auto* player = new (std::nothrow) SyncPlayer{};
+  if (!player) return nullptr;
+  player->key = key;
+  player->playerNumber = playerNumber;
+  player->receiveQueue = ByteQueue_Create_(kReceiveQueueCapacity, kReceiveQueueGrowth);
+  player->recordStream = new (std::nothrow) RecordStream{};
+  if (player->recordStream) player->recordStream->queue = ByteQueue_Create_(kStreamQueueCapacity, kStreamQueueGrowth);
+  if (!player->receiveQueue || !player->recordStream || !player->recordStream->queue) {
+    FreeEntry(player);
+    return nullptr;
+  }
+  SyncPlayer** tail = &vnState.players;
+  while (*tail) tail = &(*tail)->next;
+  *tail = player;
+  return player;
+}
+
+void vnRemovePlayer_(void* key) {
+  SyncLock hold(vnState.syncLock);
+  for (SyncPlayer** link = &vnState.players; *link; link = &(*link)->next) {
+    SyncPlayer* player = *link;
+    if (player->key != key) continue;
+    *link = player->next;
+    FreeEntry(player);
+    return;
+  }
+}
+
+SyncPlayer* vnFindPlayerByNumber_(uint32_t playerNumber) {
+  SyncPlayer* player = vnState.players;
+  while (player && player->playerNumber != playerNumber) player = player->next;
+  return player;
+}
+
+SyncPlayer* vnFindPlayerByKey_(void* key) {
+  SyncPlayer* player = vnState.players;
+  while (player && player->key != key) player = player->next;
+  return player;
+}
+
+uint32_t vnGetPlayerTime_(void* key, uint32_t* availableMs, int32_t* receivedMs) {
+  SyncPlayer* player = vnFindPlayerByKey_(key);
+  if (!player) return 0;
+  if (availableMs) *availableMs = player->availableMs;
+  if (receivedMs) *receivedMs = player->receivedMs;
+  return player->ticksAhead;
+}
+
+uint32_t vnSendControls_(void* key, uint32_t deltaMs, const uint8_t* controls, uint32_t length) {
+  if (deltaMs == 0) return 0;
+  SyncPlayer* player = vnFindPlayerByKey_(key);
+  if (!player) return 0;
+  if (!controls) return net::SendPlayback(player, deltaMs);
+  return net::SendControlsMessage(player->playerNumber, deltaMs, controls, length) ? deltaMs : 0;
+}
+
+uint32_t vnSendGameMessage_(void* toKey, void* fromKey, uint32_t n, const void* data, uint32_t length) {
+  SyncPlayer* from = vnFindPlayerByKey_(fromKey);
+  if (!from || !vnState.send || (length && !data)) return 0;
+  int32_t destination = 0;
+  if (toKey) {
+    SyncPlayer* to = vnFindPlayerByKey_(toKey);
+    if (!to) return 0;
+    destination = static_cast<int32_t>(to->playerNumber);
+  }
+  uint32_t cut = std::min(length, VN_GAME_MESSAGE_MAX_DATA);
+  uint8_t message[1 + VN_GAME_MESSAGE_MAX_DATA];
+  message[0] = static_cast<uint8_t>(VN_GAME_MESSAGE + n);
+  if (cut) std::memcpy(message + 1, data, cut);
+  vnState.send(destination, from->playerNumber, message, cut + 1);
+  return cut + 1;
+}
+
+// Called for local delivery on the main thread and for remote messages on the
+// network receive threads. The destination is not looked at.
+int32_t vnReceiveGameMessage(int32_t destination, uint32_t senderNumber, const uint8_t* message,
+                             uint32_t length) {
+  if (!message || length == 0) return 0;
+  SyncLock hold(vnState.syncLock);
+  SyncPlayer* player = vnFindPlayerByNumber_(senderNumber);
+  if (!player) return 0;
+  uint8_t type = message[0];
+  if (DeltaWidth(type)) return FileControls(player, message, length);
+  if (type == VN_GAME_MESSAGE) {
+    if (GameMessageHandler handler = ControlHandler())
+      handler(player->key, 0, message + 1, static_cast<int32_t>(length - 1));
+  }
+  return 1;  // other types are ignored
+}
+
+uint32_t _vnUpdatePlayers(uint32_t elapsedMs) {
+  if (elapsedMs == 0) return 0;
+  if (!vnState.players) {
+    // No player aircraft: the world runs on its own in 40 ms ticks.
+    vnState.soloMs += elapsedMs;
+    while (vnState.soloMs > VN_SOLO_TICK) {
+      if (vnState.tick) vnState.tick(VN_SOLO_TICK);
+      vnState.soloMs -= VN_SOLO_TICK;
+    }
+    return 0;
+  }
+  SyncLock hold(vnState.syncLock);
+  bool alone = !vnState.players->next;
+  if (!alone) vnState.tickLength = VN_SHARED_TICK;
+  uint32_t slowest = UINT32_MAX;
+  for (SyncPlayer* player = vnState.players; player; player = player->next) {
+    player->availableMs += elapsedMs;
+    if (alone) {
+      // One player runs its own time, in equal slices of at most 50 ms.
+      uint32_t available = player->availableMs;
+      vnState.tickLength = available > VN_LONGEST_TICK ? available / (available / VN_LONGEST_TICK + 1) : available;
+    }
+    ApplyControls(player, vnState.tickLength);
+    slowest = std::min(slowest, player->ticksAhead);
+  }
+  // All control handlers have run; the world follows the slowest player.
+  for (uint32_t i = 0; i < slowest; ++i) {
+    if (vnState.tick) vnState.tick(static_cast<int32_t>(vnState.tickLength));
+  }
+  // A player aircraft created during these ticks has no ticks ahead yet.
+  for (SyncPlayer* player = vnState.players; player; player = player->next)
+    player->ticksAhead = player->ticksAhead > slowest ? player->ticksAhead - slowest : 0;
+  return elapsedMs;
+}
+
+}  // extern "C"

@@ -1,0 +1,53 @@
+// The services the object manager calls in the modules around it: the
+// collision lists and area searches, the spatial grid, the ground shadows,
+// the sound channels, the player aircraft and the lockstep layer.
+//
+// Until those modules land, the bodies are small stand-ins, one file per
+// module (standin_*.cpp); each declaration moves to its module's own header
+// when the module replaces its stand-in.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/net/lockstep.h"
+#include "engine/objects/objects.h"
+
+extern "C" {
+
+// Collision lists and pass.
+PEL_API void _colAddMe(CollisionObject* object);
+void colRemoveMe_(CollisionObject* object);
+void colInit_(void);
+void colDoCollisions_(void);
+// Area-search requests.
+void colInitScanners_(void);
+void colReleaseScanners_(void);
+
+// Spatial grid.
+void gridInit_(void);
+void gridClearCoarse_(void);
+void gridUpdateObject_(pelObject* object);
+
+// Ground shadows.
+void ClearShadows_(void);
+
+// Sound channels.
+void smResetSounds_(void);
+
+// Player aircraft: the view record inside a player aircraft's instance data.
+pelObject* p_PlayerCommon_ViewObject_(void* playerData);
+
+// Lockstep layer: the game-message handler table has one entry, message type 35.
+constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
+extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
+
+}  // extern "C"
+
+// How often the stand-ins were called since the last reset, so that tests can
+// see where in a tick each service runs. Goes with the last stand-in.
+struct NeighbourCalls {
+  uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
+  uint32_t gridInit, gridClearCoarse, gridUpdateObject;
+  uint32_t clearShadows, resetSounds;
+};
+extern NeighbourCalls neighbourCalls;

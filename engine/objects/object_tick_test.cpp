@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/objects/objects_fixture.h"
+
+namespace {
+
+using omtest::Event;
+using omtest::events;
+using omtest::ObjectsTest;
+using omtest::onHandler;
+using Events = std::vector<std::string>;
+
+TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
+  const ObjectId killed = Spawn(recorder_);
+  const ObjectId toBenign = Spawn(recorder_);
+  const ObjectId stays = Spawn(recorder_);
+  const ObjectId tracked = Spawn(grid_);
+  _OM_DoAI(40);
+
+  OM_DelayKillMe_(killed, 0);
+  const ObjectId activated = Spawn(recorder_);
+  OM_MakeBenign_(toBenign);
+  const ObjectId created = _OM_idCreateObject(recorder_);
+  events.clear();
+
+  // Where each handler stands among the neighbours' passes of this tick.
+  const NeighbourCalls before = neighbourCalls;
+  std::vector<std::string> stages;
+  int32_t tickLength = 0;
+  onHandler = [&](int slot, OM_Word) {
+    const NeighbourCalls& now = neighbourCalls;
+    stages.push_back(std::to_string(now.gridClearCoarse - before.gridClearCoarse) +
+                     std::to_string(now.clearShadows - before.clearShadows) +
+                     std::to_string(now.colDoCollisions - before.colDoCollisions) +
+                     std::to_string(now.colReleaseScanners - before.colReleaseScanners));
+    if (slot == OMSlot::AI) tickLength = _iReturngameTimeChange();
+  };
+  const uint32_t ticks = OM_TickCounter;
+  _OM_DoAI(32);
+
+  // The killed object's place goes to the last active one, the activated
+  // object joins at the end and takes the place of the one made benign.
+  EXPECT_EQ(events, (Events{Event("Kill", killed), Event("PostCreate", activated), Event("PostCreate", created),
+                            Event("AI", tracked), Event("AI", activated), Event("AI", stays),
+                            Event("GridUpdate", tracked)}));
+  EXPECT_EQ(stages, (std::vector<std::string>{"1100", "1100", "1100", "1100", "1100", "1100", "1111"}));
+  EXPECT_EQ(tickLength, 32);
+  EXPECT_EQ(OM_TickCounter, ticks + 1);
+
+  // With no objects at all a tick still runs every pass.
+  _OM_CleanUp(1);
+  ASSERT_EQ(_OM_InitObjectManager(nullptr), 1);
+  neighbourCalls = {};
+  _OM_DoAI(40);
+  EXPECT_EQ(neighbourCalls.gridClearCoarse, 1u);
+  EXPECT_EQ(neighbourCalls.clearShadows, 1u);
+  EXPECT_EQ(neighbourCalls.colDoCollisions, 1u);
+  EXPECT_EQ(neighbourCalls.colReleaseScanners, 1u);
+}
+
+TEST_F(ObjectsTest, AnObjectActivatedDuringTheAIPassIsTickedFromTheNextTick) {
+  const ObjectId spawner = Spawn(recorder_);
+  _OM_DoAI(40);
+  ObjectId spawned = OM_NO_OBJECT;
+  onHandler = [&](int slot, OM_Word) {
+    if (slot == OMSlot::AI && spawned == OM_NO_OBJECT) spawned = Spawn(recorder_);
+  };
+  events.clear();
+  _OM_DoAI(40);
+  EXPECT_EQ(events, (Events{Event("AI", spawner), Event("Create", spawned)}));
+  events.clear();
+  _OM_DoAI(40);
+  EXPECT_EQ(events, (Events{Event("PostCreate", spawned), Event("AI", spawner), Event("AI", spawned)}));
+}
+
+TEST_F(ObjectsTest, WorkQueuedByStartOfTickHandlersIsDoneInTheSamePass) {
+  const ObjectId first = Spawn(recorder_);
+  const ObjectId second = Spawn(recorder_);
+  _OM_DoAI(40);
+  ObjectId child = OM_NO_OBJECT;
+  onHandler = [&](int slot, OM_Word) {
+    if (slot == OMSlot::Kill && OM_MyId == first) OM_DelayKillMe_(second, 0);
+    if (slot == OMSlot::PostCreate && child == OM_NO_OBJECT) child = _OM_idCreateObject(recorder_);
+  };
+  OM_DelayKillMe_(first, 0);
+  const ObjectId parent = _OM_idCreateObject(recorder_);
+  events.clear();
+  _OM_DoAI(40);
+  EXPECT_EQ(events, (Events{Event("Kill", first), Event("Kill", second), Event("PostCreate", parent),
+                            Event("Create", child), Event("PostCreate", child)}));
+}
+
+TEST_F(ObjectsTest, TheSenderIsTheObjectWhoseHandlerSent) {
+  const ObjectId a = Spawn(recorder_);
+  const ObjectId b = Spawn(recorder_);
+  std::vector<std::pair<ObjectId, ObjectId>> seen;  // my id, sender
+  onHandler = [&](int slot, OM_Word argument) {
+    if (slot == OMSlot::AI) seen.emplace_back(OM_MyId, OM_SenderId);
+    if (slot != OMSlot::Command) return;
+    seen.emplace_back(OM_MyId, OM_SenderId);
+    if (argument != 1) return;
+    OM_Send(b, OMSlot::Command, 2);
+    OM_Send(a, OMSlot::Command, 3);
+    seen.emplace_back(OM_MyId, OM_SenderId);
+  };
+  OM_Send(a, OMSlot::Command, 1);
+  using Seen = std::vector<std::pair<ObjectId, ObjectId>>;
+  EXPECT_EQ(seen, (Seen{{a, OM_NO_OBJECT}, {b, a}, {a, a}, {a, OM_NO_OBJECT}}));
+  EXPECT_EQ(OM_MyId, OM_NO_OBJECT);
+  EXPECT_EQ(OM_SenderId, OM_NO_OBJECT);
+  EXPECT_EQ(OM_FrameTop, OM_FrameStack);
+
+  seen.clear();
+  _OM_DoAI(40);
+  EXPECT_EQ(seen, (Seen{{a, OM_NO_OBJECT}, {b, OM_NO_OBJECT}}));
+}
+
+ObjectClass deepClass = {.name = "Deep", .size = 8, .flags = 0, .init = [] {
+                           OM_InitFunctionTable_(&deepClass);
+                           deepClass.handlers[OMSlot::Command] = [](OM_Word, OM_Word, OM_Word, OM_Word) -> OM_Word {
+                             return 1 + OM_Send(OM_MyId, OMSlot::Command);
+                           };
+                         }};
+
+TEST_F(ObjectsTest, ASendNestedPastTheFrameStackIsRefused) {
+  const ObjectId id = _OM_idCreateObject(OM_CreateClass_(&deepClass));
+#ifdef NDEBUG
+  // Frames 1 to 99 run the handler; the next send answers Command's default 0.
+  EXPECT_EQ(OM_Send(id, OMSlot::Command), OM_FRAME_STACK_SIZE - 1);
+  EXPECT_EQ(OM_FrameTop, OM_FrameStack);
+  EXPECT_EQ(OM_MyId, OM_NO_OBJECT);
+#else
+  EXPECT_DEATH(OM_Send(id, OMSlot::Command), "nested past the frame stack");
+#endif
+}
+
+TEST_F(ObjectsTest, TheModuleLinksPointAtTheManagersTablesInOrder) {
+  const void* expected[12] = {_OM_IdTable,    &OM_CurrentHeapIndex, &OM_MyId,     &OM_SenderId,
+                              _OM_HandlerHeap, OM_FrameStack,       &OM_FrameTop, OM_ClassTable,
+                              &OM_MyData,      &OM_LastResult,      &OM_StringRefBase, &OM_SystemObject};
+  const void* const* links = reinterpret_cast<const void* const*>(&links_);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(links[i], expected[i]) << "link " << i;
+}
+
+TEST_F(ObjectsTest, OnlyTheRegisteredSystemObjectCanReleaseItself) {
+  ASSERT_EQ(OM_SystemObject, OM_NO_OBJECT);
+  OM_RegisterSystemObject_(5);
+  OM_RegisterSystemObject_(6);
+  EXPECT_EQ(OM_SystemObject, 5u);
+  OM_ReleaseSystemObject_(6);
+  EXPECT_EQ(OM_SystemObject, 5u);
+  OM_ReleaseSystemObject_(5);
+  EXPECT_EQ(OM_SystemObject, OM_NO_OBJECT);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "tools/formats/demo_shapes.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "tools/formats/pel_formats.h"
+#include "tools/formats/shape_writer.h"
+
+namespace qorfmt {
+
+namespace {
+
+using Section = std::vector<std::pair<int32_t, int32_t>>;
+
+// Palette indices are filled in from the colours when the shapes are remapped
+// to a palette, so the files leave them 0.
+Face Solid(uint8_t red, uint8_t green, uint8_t blue) {
+  return {kMethodFlatLit, ShapeColour(0, red, green, blue), {}};
+}
+
+const Face kJetGrey = Solid(150, 158, 168);
+const Face kCanopy = Solid(40, 60, 90);
+const Face kExhaust = Solid(50, 50, 50);
+const Face kOlive = Solid(96, 104, 60);
+const Face kTrack = Solid(45, 45, 40);
+const Face kConcrete = Solid(170, 165, 155);
+const Face kRoof = Solid(90, 90, 95);
+const Face kHullGrey = Solid(120, 128, 136);
+const Face kDeck = Solid(150, 150, 140);
+const Face kBlack = Solid(30, 30, 30);
+
+// A regular polygon of `sides` corners around (a, b), stretched to the two
+// radii, starting on the first axis.
+Section Ring(int sides, int32_t a, int32_t b, int32_t radiusA, int32_t radiusB) {
+  Section section;
+  for (int i = 0; i < sides; ++i) {
+    const double angle = 2 * std::numbers::pi * i / sides;
+    section.push_back({a + static_cast<int32_t>(std::lround(radiusA * std::cos(angle))),
+                       b + static_cast<int32_t>(std::lround(radiusB * std::sin(angle)))});
+  }
+  return section;
+}
+
+// The same section with its first coordinate negated: the other side of x = 0.
+Section Mirror(Section section) {
+  for (auto& [a, b] : section) a = -a;
+  return section;
+}
+
+Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
+
+}  // namespace
+
+// A swept-wing single-seat jet, 15.5 m long, three levels of detail.
+Bytes DemoJet() {
+  ShapeFile jet;
+  jet.Point("GUN", At(60, -20, 500));
+  jet.Point("COCKPIT", At(0, -110, 300));
+  jet.Point("EXHAUST", At(0, 0, -760));
+  jet.Point("PYLONL", At(-300, 20, -100));
+  jet.Point("PYLONR", At(300, 20, -100));
+
+  const Section body = Ring(8, 0, 0, 90, 80);
+  const Section wing = {{90, 200}, {90, -250}, {520, -330}, {520, -180}};
+  const Section tailplane = {{60, -520}, {60, -720}, {260, -760}, {260, -660}};
+  const Section fin = {{-80, -350}, {-80, -700}, {-360, -760}, {-360, -620}};
+
+  ShapeLevel& fine = jet.Level(3000);
+  fine.Prism(Axis::kZ, body, -650, 450, kJetGrey);
+  fine.Prism(Axis::kZ, body, 450, 800, kJetGrey, 0);
+  fine.Prism(Axis::kZ, body, -650, -750, kExhaust, 70);
+  fine.Prism(Axis::kZ, {{-45, -75}, {45, -75}, {30, -130}, {-30, -130}}, 100, 450, kCanopy, 40);
+  fine.Prism(Axis::kY, wing, -10, 15, kJetGrey);
+  fine.Prism(Axis::kY, Mirror(wing), -10, 15, kJetGrey);
+  fine.Prism(Axis::kY, tailplane, -5, 5, kJetGrey);
+  fine.Prism(Axis::kY, Mirror(tailplane), -5, 5, kJetGrey);
+  fine.Prism(Axis::kX, fin, -8, 8, kJetGrey);
+
+  ShapeLevel& middle = jet.Level(30000);
+  middle.Box({-80, -75, -750}, {80, 75, 450}, kJetGrey);
+  middle.Prism(Axis::kZ, {{-80, -75}, {80, -75}, {80, 75}, {-80, 75}}, 450, 800, kJetGrey, 0);
+  middle.Box({-520, -10, -300}, {520, 15, 100}, kJetGrey);
+  middle.Prism(Axis::kX, fin, -8, 8, kJetGrey);
+
+  ShapeLevel& far = jet.Level(400000);
+  far.Box({-80, -75, -750}, {80, 75, 800}, kJetGrey);
+  far.Box({-520, -10, -300}, {520, 15, 100}, kJetGrey);
+  return jet.Write();
+}
+
+// A tank hull, 7 m long, with its turret as a child shape on top.
+Bytes DemoTank() {
+  ShapeFile tank;
+  tank.Child(kDemoTurretFile, "TURRET", At(0, -170, -20));
+  tank.Point("EXHAUST", At(0, -140, -340));
+
+  ShapeLevel& fine = tank.Level(5000);
+  fine.Box({-170, -120, -330}, {170, -40, 330}, kOlive);
+  fine.Box({-170, -170, -300}, {170, -120, 250}, kOlive);
+  fine.Wedge({-170, -170, 250}, {170, -120, 360}, kOlive);
+  fine.Box({-210, -110, -350}, {-170, 0, 350}, kTrack);
+  fine.Box({170, -110, -350}, {210, 0, 350}, kTrack);
+
+  ShapeLevel& far = tank.Level(200000);
+  far.Box({-210, -170, -350}, {210, 0, 350}, kOlive);
+  return tank.Write();
+}
+
+// The tank's turret: a sloped hexagonal cast with a long gun.
+Bytes DemoTurret() {
+  ShapeFile turret;
+  turret.Point("MUZZLE", At(0, -35, 480));
+
+  ShapeLevel& fine = turret.Level(4000);
+  fine.Prism(Axis::kY, Ring(6, 0, 0, 120, 140), 0, -70, kOlive, 80);
+  fine.Box({-40, -60, 100}, {40, -10, 140}, kOlive);
+  fine.Prism(Axis::kZ, Ring(8, 0, -35, 12, 12), 140, 480, kBlack);
+
+  ShapeLevel& far = turret.Level(150000);
+  far.Box({-110, -70, -120}, {110, 0, 120}, kOlive);
+  far.Box({-12, -47, 120}, {12, -23, 480}, kBlack);
+  return turret.Write();
+}
+
+// An office block, 20 m x 15 m and 30 m high, its walls showing the window
+// texture when near.
+Bytes DemoBuilding() {
+  ShapeFile building;
+  const size_t windows = building.Texture(kDemoWindowTexture);
+  building.Point("ROOF", At(0, -3300, 0));
+
+  ShapeLevel& fine = building.Level(10000);
+  fine.Box({-1000, -3000, -750}, {1000, 0, 750},
+           {kMethodTexturedLit, ShapeColour(0, 170, 165, 155), windows});
+  fine.Box({-1020, -3050, -770}, {1020, -3000, 770}, kRoof);
+  fine.Box({-300, -3300, -200}, {300, -3050, 200}, kConcrete);
+
+  ShapeLevel& far = building.Level(500000);
+  far.Box({-1000, -3050, -750}, {1000, 0, 750}, kConcrete);
+  return building.Write();
+}
+
+// A frigate, 100 m long, with a gun turret on the foredeck as a child shape.
+Bytes DemoShip() {
+  ShapeFile ship;
+  ship.Child(kDemoShipGunFile, "GUN1", At(0, -500, 2800));
+  ship.Point("FUNNEL", At(0, -1900, -900));
+  ship.Point("BRIDGE", At(0, -1600, 900));
+
+  const Section hull = {{-600, -500}, {600, -500}, {420, 300}, {-420, 300}};
+  ShapeLevel& fine = ship.Level(20000);
+  fine.Prism(Axis::kZ, hull, -4500, 3500, kHullGrey);
+  fine.Prism(Axis::kZ, hull, 3500, 5500, kHullGrey, 0);
+  fine.Box({-420, -1100, -2200}, {420, -500, 1200}, kDeck);
+  fine.Box({-480, -1600, 500}, {480, -1100, 1200}, kDeck);
+  fine.Prism(Axis::kY, Ring(8, 0, -900, 180, 220), -1100, -1900, kBlack, 85);
+  fine.Prism(Axis::kY, Ring(4, 0, 700, 30, 30), -1600, -3200, kBlack);
+  fine.Box({-300, -900, -4300}, {300, -500, -3300}, kDeck);  // helicopter hangar
+
+  ShapeLevel& far = ship.Level(800000);
+  far.Box({-600, -500, -4500}, {600, 300, 5500}, kHullGrey);
+  far.Box({-420, -1600, -2200}, {420, -500, 1200}, kDeck);
+  return ship.Write();
+}
+
+// The frigate's gun turret.
+Bytes DemoShipGun() {
+  ShapeFile gun;
+  gun.Point("MUZZLE", At(0, -60, 600));
+
+  ShapeLevel& fine = gun.Level(6000);
+  fine.Prism(Axis::kY, Ring(6, 0, 0, 150, 150), 0, -100, kDeck, 75);
+  fine.Prism(Axis::kZ, Ring(8, 0, -60, 15, 15), 100, 600, kBlack);
+
+  ShapeLevel& far = gun.Level(200000);
+  far.Box({-150, -100, -150}, {150, 0, 150}, kDeck);
+  return gun.Write();
+}
+
+// Light grey wall with eight rows of eight dark blue windows.
+Bytes DemoWindowTexture() {
+  std::vector<uint32_t> pixels(256 * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const bool window = x % 32 >= 6 && x % 32 < 26 && y % 32 >= 8 && y % 32 < 26;
+      pixels[y * 256 + x] = window ? 0xFF203048u : 0xFFB0ACA4u;
+    }
+  return WriteT32(pixels);
+}
+
+std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
+  return {
+      {kDemoJetFile, DemoJet()},
+      {kDemoTankFile, DemoTank()},
+      {kDemoTurretFile, DemoTurret()},
+      {kDemoBuildingFile, DemoBuilding()},
+      {kDemoShipFile, DemoShip()},
+      {kDemoShipGunFile, DemoShipGun()},
+      {kDemoWindowTexture, DemoWindowTexture()},
+  };
+}
+
+}  // namespace qorfmt

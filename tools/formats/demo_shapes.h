@@ -1,0 +1,37 @@
+// The demo content's shapes: a jet, a tank (with its turret as a child
+// shape), a building with a window texture, and a ship (with a gun turret as
+// a child shape). Small but recognisable models with two or three levels of
+// detail and named points; the content generator writes them beside each
+// other, so that the child and texture files are found in the same folder.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/formats/byte_writer.h"
+
+namespace qorfmt {
+
+// File names the shapes use for each other and for their texture.
+inline const char kDemoJetFile[] = "DEMOJET.3DW";
+inline const char kDemoTankFile[] = "DEMOTANK.3DW";
+inline const char kDemoTurretFile[] = "TURRET.3DW";
+inline const char kDemoBuildingFile[] = "DEMOBLDG.3DW";
+inline const char kDemoShipFile[] = "DEMOSHIP.3DW";
+inline const char kDemoShipGunFile[] = "SHIPGUN.3DW";
+inline const char kDemoWindowTexture[] = "WINDOWS.T32";
+
+Bytes DemoJet();
+Bytes DemoTank();
+Bytes DemoTurret();
+Bytes DemoBuilding();
+Bytes DemoShip();
+Bytes DemoShipGun();
+// The building's 256 x 256 true-colour window texture.
+Bytes DemoWindowTexture();
+
+// Every demo shape and texture with its file name.
+std::vector<std::pair<std::string, Bytes>> DemoShapeFiles();
+
+}  // namespace qorfmt
