@@ -1,9 +1,10 @@
 // Text: each character is a cell of the font, drawn row by row from its masks.
 #include <cstring>
 
-#include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/io/text.h"
+#include "pel/raster/render_functions.h"
+#include "pel/shape/polygon.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ uint32_t Word(const uint8_t* font, uint64_t offset) {
 
 extern "C" {
 
-void pelTextPlot(uint32_t colour, uint32_t offset) {
-  if (pelPixelDepthIndex == 0) pelScreen.pixels[offset] = static_cast<uint8_t>(colour);
-  else if (pelPixelDepthIndex == 2) reinterpret_cast<uint32_t*>(pelScreen.pixels)[offset] = colour;
-}
-
 void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const char* text) {
   const int64_t width = pelScreen.width;
   const int64_t height = pelScreen.height;
@@ -30,6 +26,8 @@ void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const cha
   const uint32_t cellWidth = Word(f, 0);
   const uint32_t rows = Word(f, 4);
   const uint32_t maskOffset = Word(f, 16);
+  pelPolygon.colour8 = colour;
+  pelPolygon.colour32 = colour;
 
   for (uint32_t r = 0; r < rows; ++r) {
     const int64_t sy = int64_t{y} + r;
@@ -45,7 +43,7 @@ void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const cha
       // The cell's last column is always blank.
       for (uint32_t column = 0; column < cellWidth && sx < width; ++column, ++sx)
         if (sx >= 0 && column + 1 < cellWidth && column < 32 && (mask >> column & 1))
-          pelTextPlot(colour, static_cast<uint32_t>(line + static_cast<uint64_t>(sx)));
+          _pelrender_function.plot(static_cast<int32_t>(line + static_cast<uint64_t>(sx)));
     }
   }
 }

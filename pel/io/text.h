@@ -44,8 +44,4 @@ PEL_API const pelFont12x24Data _pelFont12x24;
 PEL_API void _pelPrint(const void* font, uint32_t colour, int32_t x, int32_t y, const char* text);
 PEL_API void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const char* text);
 
-// Plots one text pixel at pixel offset y x pitch + x of the current screen.
-// Text will plot through the render functions' plot slot once they exist.
-void pelTextPlot(uint32_t colour, uint32_t offset);
-
 }  // extern "C"

@@ -13,6 +13,7 @@ class TextTest : public qortest::PelTest {
  protected:
   void Select(int bits, uint32_t width, uint32_t height) {
     _pelSetBitsPerPixel(bits);
+    _pelSetRenderFunctions(bits == 32 ? 1 : 0);
     bytesPerPixel_ = bits / 8;
     pitch_ = width + 4;
     pixels_.assign(size_t{pitch_} * (height + 1) * bytesPerPixel_, 0);

@@ -10,6 +10,7 @@
 #include "pel/scene/maths.h"
 #include "pel/scene/object_internal.h"
 #include "pel/scene/shape_services.h"
+#include "pel/shape/polygon.h"
 
 namespace pel {
 namespace {
@@ -113,7 +114,7 @@ void PlaceLightsInCameraSpace() {
 // The main pass (counted) and, where asked, the outline pass of an object,
 // each with its polygon routine and the object's method bits.
 void DrawPasses(pelObject* object, void (*draw)(pelObject*), bool withOutline) {
-  void* savedRoutine = pelCurrentPolyRoutine;
+  pelPolyRoutine savedRoutine = pelCurrentPolyRoutine;
   const uint32_t savedBits = pelState.methodBits;
   if (object->flags & PEL_OBJECT_MAIN_PASS) {
     pelCurrentPolyRoutine = pelMainPolyRoutine();

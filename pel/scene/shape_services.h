@@ -6,6 +6,7 @@
 // are the least the scene objects need until it provides them.
 #pragma once
 
+#include "pel/raster/render_functions.h"
 #include "pel/scene/object.h"
 #include "pel/shape/shape.h"
 
@@ -16,11 +17,10 @@ extern "C" {
 void pelDrawShape(pelObject* object);
 void pelDrawNodeShape(pelObject* object);
 
-// The polygon routine that polygon submission calls for the object being
-// drawn, and the two it is chosen from: the main pass uses the render
+// The two polygon routines the current polygon routine (pel/shape/polygon.h)
+// is chosen from for an object's draw passes: the main pass uses the render
 // functions' polygon routine, the outline pass the outline routine.
-extern void* pelCurrentPolyRoutine;
-void* pelMainPolyRoutine(void);
-void* pelOutlinePolyRoutine(void);
+pelPolyRoutine pelMainPolyRoutine(void);
+pelPolyRoutine pelOutlinePolyRoutine(void);
 
 }  // extern "C"

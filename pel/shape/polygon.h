@@ -1,19 +1,26 @@
-// The current-polygon record that every render method reads. Plug-ins reach
-// it through the library table, so its words keep their order; words that
-// hold addresses are pointer-sized.
+// Polygon submission: the current-polygon record that every render method
+// reads, and the one door through which points, lines and polygons reach the
+// rasterisers: a ring of vertex records and a flags word handed to the
+// current polygon routine. Plug-ins reach the record through the library
+// table, so its words keep their order; words that hold addresses are
+// pointer-sized.
 #pragma once
 
 #include "pel/pel_api.h"
+#include "pel/raster/render_functions.h"
+#include "pel/shape/vertex.h"
 
 extern "C" {
 
+struct pelObject;
+
 struct pelPolygonState {
-  void* ringHead;         //  0 first vertex of the polygon being drawn
+  pelVertex* ringHead;    //  0 ring entry of the polygon being drawn
   uint32_t colour8;       //  1 palette index in the low byte
   uintptr_t shade;        //  2 shading-table row, or the intensity of a lit line
   uintptr_t word3;        //  3
   void* texture8;         //  4
-  void* behindNear;       //  5 last vertex found behind the near plane
+  pelVertex* behindNear;  //  5 last vertex found behind the near plane
   void* endOfObject;      //  6 end-of-object step of object drawing
   int32_t pickId;         //  7
   uint32_t vertexCount;   //  8
@@ -35,5 +42,44 @@ struct pelPolygonState {
 };
 
 PEL_API pelPolygonState pelPolygon;
+
+// The polygon routine that submissions call: slot 5 of the render functions,
+// or the outline routine for the outline pass and for flag 0x4000.
+extern pelPolyRoutine pelCurrentPolyRoutine;
+// The object whose shape is being drawn; picking stores it.
+extern pelObject* pelCurrentObject;
+// The normal whose light the flat shading set-up evaluates; 0 for polygons of
+// _pelDrawPoly.
+extern uint32_t pelLightNormalIndex;
+
+// Draws a point (one vertex), a line (two) or a polygon (three or more, in
+// ring order; the caller's records are linked in place). The mode bits of the
+// flags say what the vertices hold: 0x800000 camera space with 8 fraction
+// bits, 0x400000 world space, 0x200000 camera space, in whole units; with
+// none they already hold screen position and reciprocal depth. The colour is
+// a colour or, for textured methods, a texture address.
+PEL_API void _pelDrawPoly(uint32_t flags, uintptr_t colour, int32_t count, ...);
+PEL_API void PELDRAWPOLY(uint32_t flags, uintptr_t colour, int32_t count, ...);
+
+// An attribute set of a shape: its textures and its attribute values
+// (little-endian 32-bit words in the shape image, at any byte offset), handed
+// out one after another to the vertices of the polygons that use it.
+struct pelAttributeSet {
+  void* texture8;
+  void* texture32;
+  const uint8_t* values;
+  uint32_t valueCount;
+};
+// The attribute sets of the shape being drawn, by number; a polygon uses the
+// set numbered by its method word >> 10.
+constexpr int32_t PEL_ATTRIBUTE_SETS = 16;
+extern const pelAttributeSet* pelAttributeSets[PEL_ATTRIBUTE_SETS];
+
+// Submits a shape polygon of projected vertices (in ring order) to the current
+// polygon routine with the current method bits; the method word is a
+// method's flags value. Returns the routine's result, 0 when the method lies
+// outside the current table.
+int32_t pelSubmitShapePolygon(uint32_t colourWord, uint32_t normalIndex, uint32_t methodWord,
+                              pelVertex* const* vertices, int32_t count);
 
 }  // extern "C"

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "pel/raster/edges.h"
+#include "pel/raster/spans8.h"
+#include "pel/shape/shading.h"
+#include "testing/screen_fixture.h"
+
+namespace {
+
+using MethodsTest = qortest::ScreenTest;
+
+uint32_t Code(const pelRenderMethod& m) { return m.code >> 16; }
+
+bool Same(const pelRenderMethod& a, const pelRenderMethod& b) {
+  return a.code == b.code && a.setUp == b.setUp && a.secondSetUp == b.secondSetUp && a.edgeBuilder == b.edgeBuilder &&
+         a.scanLoop == b.scanLoop && a.span == b.span && a.spareWord == b.spareWord &&
+         a.submissionSetUp == b.submissionSetUp;
+}
+
+TEST_F(MethodsTest, BuiltInRecordsFollowTheirGroupAndVariantBits) {
+  const struct {
+    const pelRenderMethod* table;
+    int record;
+    uint32_t code;
+    int builderCode;  // the code the edge builder and scan loop serve
+    pelSetUpFn setUp, secondSetUp;
+    pelSpanFn span;
+  } cases[] = {
+      {pelRenderMethods8, 0, 0, 0, nullptr, nullptr, pelSpan8Flat},
+      {pelRenderMethods8, 1, 8, 8, nullptr, nullptr, pelSpan8FlatZ},
+      {pelRenderMethods8, 3, 8, 8, pelShadeFlat, nullptr, pelSpan8FlatLitZ},
+      {pelRenderMethods8, 6, 1, 1, pelShadeGouraud1, nullptr, pelSpan8FlatGouraud},
+      {pelRenderMethods8, 13, 9, 9, pelShadeGouraud1, nullptr, pelSpan8FlatGouraudTransZ},
+      {pelRenderMethods8, 24, 0, 0, nullptr, nullptr, pelSpan8Flat},  // translucency mode 3 is opaque
+      {pelRenderMethods8, 16, 1, 0, nullptr, nullptr, pelSpan8FlatTrans},
+      {pelRenderMethods8, 21, 10, 9, pelShadeGouraud1, nullptr, pelSpan8FlatGouraudTransZ},
+      {pelRenderMethods8, 48, 2, 0, nullptr, nullptr, nullptr},
+      {pelRenderMethods8, 68, 2, 2, pelShadeGouraud2, nullptr, nullptr},
+      {pelRenderMethods8, 100, 3, 3, pelShadeGouraud3, nullptr, nullptr},
+      {pelRenderMethods8, 130, 10, 10, pelShadeFlat, pelShadePerspective, nullptr},
+      {pelRenderMethods8, 353, 8, 8, nullptr, nullptr, pelSpan8FlatZ},
+      {pelRenderMethods32, 21, 9, 9, pelShadeGouraud1, nullptr, nullptr},
+      {pelRenderMethods32, 22, 2, 1, pelShadeGouraud1, nullptr, nullptr},
+      {pelRenderMethods32, 32, 2, 0, nullptr, nullptr, nullptr},
+      {pelRenderMethods32, 196, 11, 11, pelShadeGouraud3, pelShadePerspective, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.table == pelRenderMethods8 ? "8-bit " : "32-bit ") << c.record);
+    const pelRenderMethod& m = c.table[c.record];
+    EXPECT_EQ(Code(m), c.code);
+    EXPECT_EQ(m.edgeBuilder, pelDefaultEdgeBuilders[c.builderCode]);
+    EXPECT_EQ(m.scanLoop, pelDefaultScanLoops[c.builderCode]);
+    EXPECT_EQ(m.setUp, c.setUp);
+    EXPECT_EQ(m.secondSetUp, c.secondSetUp);
+    EXPECT_EQ(m.span, c.span);
+    EXPECT_EQ(m.submissionSetUp, nullptr);
+    EXPECT_EQ(m.spareWord, 0u);
+  }
+}
+
+void NoSpan(uint8_t*, int32_t, const int32_t*, const pelEdge*, const pelEdge*) {}
+
+TEST_F(MethodsTest, RegistrationWritesTheTableOfTheCurrentSet) {
+  const pelRenderMethod saved8 = pelRenderMethods8[96];
+  const pelRenderMethod saved32 = pelRenderMethods32[96];
+
+  _pelSetRenderFunctions(1);
+  _pelSetRenderMethodEntry(0xC00, 3, pelShadeFlat, nullptr, nullptr, nullptr, nullptr, NoSpan, 77);
+  const pelRenderMethod& m = pelRenderMethods32[96];
+  EXPECT_EQ(m.code, 3u << 16);
+  EXPECT_EQ(m.setUp, pelShadeFlat);
+  EXPECT_EQ(m.edgeBuilder, pelBuildEdgesPlain3) << "the defaults of code 3";
+  EXPECT_EQ(m.scanLoop, pelScanSpansPlain3);
+  EXPECT_EQ(m.span, NoSpan);
+  EXPECT_EQ(m.spareWord, 77u);
+  EXPECT_TRUE(Same(pelRenderMethods8[96], saved8)) << "the 8-bit table is not touched";
+
+  // Outside the table, off a record boundary or with a code above 15: nothing
+  // is written.
+  const pelRenderMethod last = pelRenderMethods32[255];
+  _pelSetRenderMethodEntry(256 << 5, 1, nullptr, nullptr, nullptr, nullptr, nullptr, NoSpan, 0);
+  _pelSetRenderMethodEntry((255 << 5) + 4, 1, nullptr, nullptr, nullptr, nullptr, nullptr, NoSpan, 0);
+  _pelSetRenderMethodEntry(255 << 5, 16, nullptr, nullptr, nullptr, nullptr, nullptr, NoSpan, 0);
+  EXPECT_TRUE(Same(pelRenderMethods32[255], last));
+  _pelSetRenderFunctions(0);
+  const pelRenderMethod last8 = pelRenderMethods8[383];
+  _pelSetRenderMethodEntry(384 << 5, 1, nullptr, nullptr, nullptr, nullptr, nullptr, NoSpan, 0);
+  EXPECT_TRUE(Same(pelRenderMethods8[383], last8));
+
+  pelRenderMethods32[96] = saved32;
+}
+
+TEST_F(MethodsTest, FlagsBeyondTheTableDropThePolygon) {
+  static int calls;
+  calls = 0;
+  _pelrender_function.drawPoly = [](pelVertex*, uint32_t) {
+    ++calls;
+    return 1;
+  };
+  auto ring = qortest::ScreenRing({{0, 0}, {10, 0}, {0, 10}});
+  qortest::DrawRing(383 << 5, 1, ring);
+  EXPECT_EQ(calls, 1);
+  qortest::DrawRing(384 << 5, 1, ring);
+  qortest::DrawRing(511 << 5, 1, ring);
+  EXPECT_EQ(calls, 1) << "the 8-bit table has 384 records";
+
+  pelRenderFunctions set = pelRenderFunctions32;
+  set.drawPoly = _pelrender_function.drawPoly;
+  _pelSetRenderFunctions(reinterpret_cast<intptr_t>(&set));
+  qortest::DrawRing(255 << 5, 1, ring);
+  qortest::DrawRing(256 << 5, 1, ring);
+  EXPECT_EQ(calls, 2) << "the 32-bit table has 256 records";
+}
+
+TEST_F(MethodsTest, SelectingRenderFunctionsTurnsPickingOff) {
+  int32_t id;
+  pelObject* object;
+  _pelSetPickPoint(&object, &id, 5, 3);
+  EXPECT_EQ(pelState.modeFlags, 4u);
+  _pelSetRenderFunctions(1);
+  EXPECT_EQ(pelState.modeFlags, 2u);
+  EXPECT_EQ(_pelrender_function.methodTable, pelRenderMethods32);
+  EXPECT_EQ(_pelrender_function.drawPoly, pelDrawPolyClipped);
+  EXPECT_EQ(_pelrender_function.spare, pelDrawPolyClipped);
+  EXPECT_EQ(_pelrender_function.rasteriseKindPoly, pelRasterisePoly);
+}
+
+}  // namespace
