@@ -222,13 +222,13 @@ TEST_F(SpanTest, StippleLeavesOutPixelsButEveryAttributeSteps) {
 
 TEST_F(SpanTest, PerspectiveCoordinatesAreExactEveryEightPixels) {
   for (int u = 0; u < 256; ++u) texture8_[size_t(u)] = static_cast<uint8_t>(u);
-  // W from 256 by 32 a pixel, U' constant: u is 128 at pixel 0, exactly 64 at
-  // pixel 8 and about 42.7 at pixel 16, linear in between.
-  const Slots start = {0x01000000, 0x00800000, 0};
-  const std::vector<int32_t> steps = {0x00200000, 0, 0};
+  // W from 256 by 4.25 a pixel, U' constant: u falls from 128.03 and is exact
+  // again at pixel 8 (113.0), where adding the block's 8 steps would give 112.
+  const Slots start = {0x01000000, 0x00800700, 0};
+  const std::vector<int32_t> steps = {0x00044000, 0, 0};
   Clear();
   Span(pelSpan8Persp, 4, 3, 12, start, steps);
-  const uint32_t expected[] = {128, 120, 112, 104, 96, 88, 80, 72, 64, 61, 58, 55};
+  const uint32_t expected[] = {128, 126, 124, 122, 120, 118, 116, 114, 113, 111, 110, 108};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(Pixel(4 + i, 3), expected[i]) << i;
   EXPECT_EQ(Pixel(16, 3), kBelow);
 
@@ -237,7 +237,7 @@ TEST_F(SpanTest, PerspectiveCoordinatesAreExactEveryEightPixels) {
   Clear();
   Span(pelSpan8Persp, 4, 3, 3, start, steps);
   EXPECT_EQ(Pixel(4, 3), 128u);
-  EXPECT_EQ(Pixel(6, 3), 112u);
+  EXPECT_EQ(Pixel(6, 3), 124u);
   EXPECT_EQ(Count(kBelow), 32 * 16 - 3);
 }
 
