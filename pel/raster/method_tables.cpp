@@ -23,10 +23,18 @@ struct Group {
 // The 8-bit groups: Flat, Stippled, Ramp, Tex, Persp, Tile, PerspTile,
 // TexKey, PerspKey, TileKey, PerspTileKey, Flat.
 constexpr Group kGroups8[12] = {
-    {0, false, pelSpan8FlatFamily},    {0, false, pelSpan8StippledFamily}, {1, false, pelSpan8RampFamily},
-    {2, false, pelSpan8TexFamily},     {2, true, pelSpan8PerspFamily},     {2, false, pelSpan8TileFamily},
-    {2, true, pelSpan8PerspTileFamily}, {2, false, pelSpan8TexKeyFamily},  {2, true, pelSpan8PerspKeyFamily},
-    {2, false, pelSpan8TileKeyFamily}, {2, true, pelSpan8PerspTileKeyFamily}, {0, false, pelSpan8FlatFamily},
+    {0, false, pelSpan8FlatFamily},
+    {0, false, pelSpan8StippledFamily},
+    {1, false, pelSpan8RampFamily},
+    {2, false, pelSpan8TexFamily},
+    {2, true, pelSpan8PerspFamily},
+    {2, false, pelSpan8TileFamily},
+    {2, true, pelSpan8PerspTileFamily},
+    {2, false, pelSpan8TexKeyFamily},
+    {2, true, pelSpan8PerspKeyFamily},
+    {2, false, pelSpan8TileKeyFamily},
+    {2, true, pelSpan8PerspTileKeyFamily},
+    {0, false, pelSpan8FlatFamily},
 };
 
 // The 32-bit groups: Flat, Stippled, Ramp, Tex, Persp, TexKey, PerspKey,
@@ -34,9 +42,14 @@ constexpr Group kGroups8[12] = {
 // bytes and miss the depth entries of 32-bit pixels. The keyed texture groups
 // draw with Tex and Persp, whose transparent texels are their key.
 constexpr Group kGroups32[8] = {
-    {0, false, pelSpan32FlatFamily}, {0, false, pelSpan32StippledFamily}, {1, false, pelSpan32RampFamily},
-    {2, false, pelSpan32TexFamily},  {2, true, pelSpan32PerspFamily},     {2, false, pelSpan32TexFamily},
-    {2, true, pelSpan32PerspFamily},  {0, false, pelSpan32FlatFamily},
+    {0, false, pelSpan32FlatFamily},
+    {0, false, pelSpan32StippledFamily},
+    {1, false, pelSpan32RampFamily},
+    {2, false, pelSpan32TexFamily},
+    {2, true, pelSpan32PerspFamily},
+    {2, false, pelSpan32TexFamily},
+    {2, true, pelSpan32PerspFamily},
+    {0, false, pelSpan32FlatFamily},
 };
 
 // Records whose code word says more slots than their routines step: the

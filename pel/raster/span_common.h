@@ -16,18 +16,18 @@ constexpr int32_t PEL_SPAN_MEMBERS = 12;
 
 // X(family, suffix, light, translucent, depthTested) for each member, in member
 // order; light is kNone, kFlat or kGouraud.
-#define PEL_SPAN_FAMILY_MEMBERS(X, family)        \
-  X(family, , kNone, false, false)                 \
-  X(family, Z, kNone, false, true)                 \
-  X(family, Lit, kFlat, false, false)              \
-  X(family, LitZ, kFlat, false, true)              \
-  X(family, Gouraud, kGouraud, false, false)       \
-  X(family, GouraudZ, kGouraud, false, true)       \
-  X(family, Trans, kNone, true, false)             \
-  X(family, TransZ, kNone, true, true)             \
-  X(family, LitTrans, kFlat, true, false)          \
-  X(family, LitTransZ, kFlat, true, true)          \
-  X(family, GouraudTrans, kGouraud, true, false)   \
+#define PEL_SPAN_FAMILY_MEMBERS(X, family)       \
+  X(family, , kNone, false, false)               \
+  X(family, Z, kNone, false, true)               \
+  X(family, Lit, kFlat, false, false)            \
+  X(family, LitZ, kFlat, false, true)            \
+  X(family, Gouraud, kGouraud, false, false)     \
+  X(family, GouraudZ, kGouraud, false, true)     \
+  X(family, Trans, kNone, true, false)           \
+  X(family, TransZ, kNone, true, true)           \
+  X(family, LitTrans, kFlat, true, false)        \
+  X(family, LitTransZ, kFlat, true, true)        \
+  X(family, GouraudTrans, kGouraud, true, false) \
   X(family, GouraudTransZ, kGouraud, true, true)
 
 #define PEL_DECLARE_SPAN(family, suffix, ...)                                                         \
@@ -37,7 +37,7 @@ constexpr int32_t PEL_SPAN_MEMBERS = 12;
 
 // Declares the twelve members of a family and its member table
 // <family>Family, in member order.
-#define PEL_DECLARE_SPAN_FAMILY(family)              \
+#define PEL_DECLARE_SPAN_FAMILY(family)             \
   PEL_SPAN_FAMILY_MEMBERS(PEL_DECLARE_SPAN, family) \
   extern const pelSpanFn family##Family[PEL_SPAN_MEMBERS];
 

@@ -274,12 +274,12 @@ void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEd
 
 // Defines the twelve members of a family and its member table; <family>Source
 // names the family's colour source.
-#define PEL_DEFINE_SPAN(family, suffix, light, translucent, depthTested)                                     \
-  void family##suffix(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,     \
-                      const pelEdge*) {                                                                    \
-    pelspan::Fill<family##Source, pelspan::Light::light, translucent, depthTested>(destination, count, steps, \
-                                                                                    left);                 \
+#define PEL_DEFINE_SPAN(family, suffix, light, translucent, depthTested)                                    \
+  void family##suffix(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,       \
+                      const pelEdge*) {                                                                     \
+    using pelspan::Light;                                                                                   \
+    pelspan::Fill<family##Source, Light::light, translucent, depthTested>(destination, count, steps, left); \
   }
-#define PEL_DEFINE_SPAN_FAMILY(family)              \
+#define PEL_DEFINE_SPAN_FAMILY(family)             \
   PEL_SPAN_FAMILY_MEMBERS(PEL_DEFINE_SPAN, family) \
   PEL_DEFINE_SPAN_TABLE(family)

@@ -46,6 +46,7 @@ class SpanPictureTest : public qortest::ScreenTest {
     std::memcpy(pelTransparencyTable, savedTransparency_, sizeof savedTransparency_);
     std::memset(pelStipplePattern, 0, sizeof pelStipplePattern);
     pelState.currentPalette = nullptr;
+    pelPolygon = {};
     ScreenTest::TearDown();
   }
 
@@ -117,7 +118,6 @@ TEST_F(SpanPictureTest, EveryFamilyLooksAlikeAtBothDepths) {
     EXPECT_GT(drawn, 120) << "the quad covers much of the screen";
     EXPECT_LT(drawn, kWidth * kHeight - 100) << "and leaves some of it";
   }
-  pelPolygon = {};
 }
 
 TEST_F(SpanPictureTest, TranslucentTexturesBlendWithWhatIsBelow) {

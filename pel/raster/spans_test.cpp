@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -26,10 +27,13 @@ class SpanTest : public qortest::ScreenTest {
     std::memcpy(savedTransparency_, pelTransparencyTable, sizeof savedTransparency_);
     pelPolygon.texture8 = texture8_.data();
     pelPolygon.texture32 = texture32_.data();
+    pelPolygon.shade = reinterpret_cast<uintptr_t>(shadeRow_.data());
+    pelState.gradientTables = shading_.data();
   }
   void TearDown() override {
     std::memcpy(pelTransparencyTable, savedTransparency_, sizeof savedTransparency_);
     std::memset(pelStipplePattern, 0, sizeof pelStipplePattern);
+    pelPolygon = {};
     ScreenTest::TearDown();
   }
 
@@ -55,6 +59,8 @@ class SpanTest : public qortest::ScreenTest {
 
   std::vector<uint8_t> texture8_ = std::vector<uint8_t>(256 * 256);
   std::vector<uint32_t> texture32_ = std::vector<uint32_t>(256 * 256);
+  std::vector<uint8_t> shading_ = std::vector<uint8_t>(256 * 256);  // the shading table
+  std::vector<uint8_t> shadeRow_ = std::vector<uint8_t>(256);        // the polygon's shade row
   uint8_t savedTransparency_[256][256];
 };
 
@@ -100,12 +106,9 @@ TEST_F(SpanTest, TrueColourLightingAndTranslucencyHalveEveryChannel) {
 }
 
 TEST_F(SpanTest, EightBitMembersLookUpTexelsShadesAndTheTransparencyTable) {
-  std::vector<uint8_t> shading(256 * 256), row(256);
-  pelState.gradientTables = shading.data();
-  pelPolygon.shade = reinterpret_cast<uintptr_t>(row.data());
   constexpr uint8_t kTexel = 77;
-  row[kTexel] = 177;
-  shading[44 * 256 + kTexel] = 55;
+  shadeRow_[kTexel] = 177;
+  shading_[44 * 256 + kTexel] = 55;
   pelTransparencyTable[kBelow][kTexel] = 200;
   pelTransparencyTable[kBelow][177] = 201;
   pelTransparencyTable[kBelow][55] = 202;
@@ -150,13 +153,11 @@ TEST_F(SpanTest, EightBitMembersLookUpTexelsShadesAndTheTransparencyTable) {
     EXPECT_EQ(Pixel(6, 2), kBelow) << "one pixel only";
   }
   EXPECT_EQ(Depth(5, 2), 0x0900) << "translucent members write the depth they pass with";
-  pelPolygon = {};
 }
 
 TEST_F(SpanTest, TransparentTexelsLeavePixelAndDepthAlone) {
-  std::vector<uint8_t> shading(256 * 256, 9), row(256, 9);
-  pelState.gradientTables = shading.data();
-  pelPolygon.shade = reinterpret_cast<uintptr_t>(row.data());
+  std::fill(shading_.begin(), shading_.end(), 9);
+  std::fill(shadeRow_.begin(), shadeRow_.end(), 9);
   pelTransparencyTable[kBelow][5] = 6;
   pelTransparencyTable[kBelow][9] = 6;
   const struct {
@@ -194,9 +195,7 @@ TEST_F(SpanTest, TransparentTexelsLeavePixelAndDepthAlone) {
 }
 
 TEST_F(SpanTest, StippleLeavesOutPixelsButEveryAttributeSteps) {
-  std::vector<uint8_t> shading(256 * 256);
-  for (int level = 0; level < 256; ++level) shading[size_t(level) * 256 + 9] = static_cast<uint8_t>(level);
-  pelState.gradientTables = shading.data();
+  for (int level = 0; level < 256; ++level) shading_[size_t(level) * 256 + 9] = static_cast<uint8_t>(level);
   pelPolygon.colour8 = 9;
   const uint8_t pattern[8] = {0x55, 0xAA, 0x00, 0xFF, 0x55, 0xAA, 0x55, 0xAA};
   std::memcpy(pelStipplePattern, pattern, sizeof pattern);
