@@ -88,9 +88,9 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelMemCpy),                   // 65
     W(_pelMemGetArea),               // 66
     W(_pelMemSetArea),               // 67
-    W(_pelScreenX),                 // 68
-    W(_pelScreenY),                 // 69
-    W(_pelDepthToZ),                // 70
+    W(_pelScreenX),                  // 68
+    W(_pelScreenY),                  // 69
+    W(_pelDepthToZ),                 // 70
     W(_pelCls),                      // 71
     W(_pelDrawPoly),                 // 72
     W(_pelSetRenderMethodEntry),     // 73
