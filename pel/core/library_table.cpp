@@ -28,7 +28,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(&pelState),                    // 5
     W(&pelScreen),                   // 6
     W(&pelDrawStats),                // 7
-    kNone,                           // 8 the shading-function table
+    W(pelShadingTable),              // 8
     W(&_pelrender_function),         // 9
     W(&pelHooks),                    // 10
     W(&pelPolygon),                  // 11
@@ -106,7 +106,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelSetScreenAddress),         // 83
     W(_pelWaitVbl),                  // 84
     W(_pelZBCls),                    // 85
-    kNone,                           // 86 _pelCreateTransparencyTable
+    W(_pelCreateTransparencyTable),  // 86
     W(_pelMakeRemapTable),           // 87
     kNone,                           // 88 _pelGetDetailLevel
     W(_pelPositionAt),               // 89
@@ -181,14 +181,14 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelPoolInstall),              // 158
     W(_pelPoolCreate),               // 159
     W(_pelPoolFreeAll),              // 160
-    kNone,                           // 161 the generic filler's kind-polygon record
+    W(&pelCurrentKindPolygon),       // 161 the reference to the current kind record
     kNone,                           // 162 pelShadeOffset
-    kNone,                           // 163 _PolygonHardwareOverride
+    W(&_PolygonHardwareOverride),    // 163
     kNone,                           // 164 the engine renderer's frame-buffer depth
     W(_pelSetBitsPerPixel),          // 165
     W(_pelSetMyClipArea),            // 166
-    kNone,                           // 167 the generic filler's fill methods
-    kNone,                           // 168 the generic filler's span parameter block
+    W(pelFillMethodTable),           // 167
+    W(pelSpanGradients),             // 168 the span parameter block
     W(&pelPixelDepthIndex),          // 169
     0,                               // 170 end of the table
 };

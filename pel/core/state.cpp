@@ -8,7 +8,10 @@
 #include "pel/core/memory.h"
 #include "pel/display/screen.h"
 #include "pel/display/win32_device.h"
+#include "pel/fill/colour_tables.h"
+#include "pel/fill/generic_filler.h"
 #include "pel/io/files.h"
+#include "pel/shape/shading.h"
 
 namespace {
 
@@ -114,6 +117,14 @@ void _pelInitRenderer(void) {
       int shade = (c & 15) - (15 - k);
       pelShadeDownTable[k][c] = static_cast<uint8_t>((c & 0xF0) + (shade > 0 ? shade : 0));
     }
+
+  PELCREATEBLENDTABLE(32);
+
+  // The generic filler's shading: its true-colour flat and gouraud functions,
+  // and for the other entries of 32-bit screens those of 8-bit ones.
+  pelShadingTable[8] = pelShadeFlat32;
+  pelShadingTable[9] = pelShadeGouraud32;
+  for (int entry = 10; entry < PEL_SHADING_ENTRIES; ++entry) pelShadingTable[entry] = pelShadingTable[entry - 8];
 
   for (int l = 0; l < 16; ++l)
     for (int c = 0; c < 256; ++c) {

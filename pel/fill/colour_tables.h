@@ -7,8 +7,29 @@
 
 extern "C" {
 
-// Translucency on 8-bit screens: [destination][source] is the palette index
-// shown when source is drawn over destination.
+struct pelPalette;
+
+// Translucency on 8-bit screens: [a][b] is the palette index nearest to the
+// average of colours a and b (the table is symmetric).
 PEL_API uint8_t pelTransparencyTable[256][256];
+// Light on 32-bit channels: [light level][channel value] is the value lit at
+// that level.
+PEL_API uint8_t pelBlendTable[256][256];
+// Fog on 32-bit channels: [depth-cue level][channel value] is the value moved
+// that far towards the fog grey.
+PEL_API uint8_t pelDepthCueTable32[256][256];
+
+// Fills the transparency table from a palette; the reserved system colours at
+// both ends are never chosen.
+PEL_API void _pelCreateTransparencyTable(const pelPalette* palette);
+PEL_API void PELCREATETRANSPARENCYTABLE(const pelPalette* palette);
+// strength (0-256) is the share of a channel value, in 256ths, that light
+// level 0 keeps; level 255 keeps nearly all of it. Values beyond 256 give
+// entries outside 0-255, stored as their low bytes.
+void _pelCreateBlendTable(int32_t strength);
+void PELCREATEBLENDTABLE(int32_t strength);
+// grey (0-255) is the channel value that full depth cue reaches.
+PEL_API void _pelCreateDepthCueTable32(int32_t grey);
+PEL_API void PELCREATEDEPTHCUETABLE32(int32_t grey);
 
 }  // extern "C"

@@ -18,7 +18,7 @@ class ClipTest : public qortest::ScreenTest {
     _pelrender_function.rasterisePoly = Capture;
   }
 
-  static void Capture(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY) {
+  static int32_t Capture(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY) {
     flags_ = flags;
     topY_ = topY;
     bottomY_ = bottomY;
@@ -27,6 +27,7 @@ class ClipTest : public qortest::ScreenTest {
       ring_.push_back(*v);
       v = v->next;
     } while (v != top && ring_.size() < 64);
+    return 1;
   }
 
   static inline std::vector<pelVertex> ring_;

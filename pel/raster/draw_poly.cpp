@@ -87,16 +87,17 @@ int32_t pelDrawPolyClipped(pelVertex* head, uint32_t) {
   return pelFacingResult;
 }
 
-void pelRasterisePoly(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY) {
+int32_t pelRasterisePoly(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY) {
   const int16_t height = static_cast<int16_t>(bottomY - topY);
   const pelRenderMethod* method = pelCurrentMethod;
-  if (height <= 0 || !method->span) return;
+  if (height <= 0 || !method->span) return 0;
   pelScanline = topY;
   uint8_t* row = pelScreen.pixels + ((static_cast<intptr_t>(topY) * pelScreen.pitch) << _pelrender_function.pixelShift);
   if (!method->edgeBuilder(top, PEL_LINK_PREVIOUS, pelRasterLeftEdges, height) ||
       !method->edgeBuilder(top, PEL_LINK_NEXT, pelRasterRightEdges, height))
-    return;
+    return 0;
   method->scanLoop(pelRasterLeftEdges, pelRasterRightEdges, row, (height - 1) * 65536);
+  return 1;
 }
 
 // The outline's lines are near-clipped like the polygon would be, so that a

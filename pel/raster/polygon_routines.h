@@ -33,8 +33,8 @@ int32_t pelDrawPolyClipped(pelVertex* head, uint32_t flags);
 // colour through slot 3. 1 when the outline was drawn.
 int32_t pelDrawPolyOutline(pelVertex* head, uint32_t flags);
 // Fills a clipped ring with the current method's edge builder, scan loop and
-// span routine.
-void pelRasterisePoly(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY);
+// span routine; 0 when nothing was left to fill.
+int32_t pelRasterisePoly(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY);
 // Clips a line against the near plane (with flags 0x200000 or 0x400000) and
 // the screen, then calls slot 2 with the ends.
 void pelDrawLineClipped(pelVertex* a, pelVertex* b, uint32_t lineFlags);

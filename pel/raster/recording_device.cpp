@@ -14,8 +14,14 @@ int32_t Plot(int32_t) {
   return 0;
 }
 void Line(pelVertex*, pelVertex*, uint32_t) { ++g_calls.line; }
-void Rasterise(pelVertex*, uint32_t, int32_t, int32_t) { ++g_calls.rasterise; }
-void KindPoly(pelVertex*, uint32_t, int32_t, int32_t) { ++g_calls.kindPoly; }
+int32_t Rasterise(pelVertex*, uint32_t, int32_t, int32_t) {
+  ++g_calls.rasterise;
+  return 1;
+}
+int32_t KindPoly(pelVertex*, uint32_t, int32_t, int32_t) {
+  ++g_calls.kindPoly;
+  return 1;
+}
 int32_t Poly(pelVertex* head, uint32_t flags) {
   ++g_calls.poly;
   g_calls.lastHead = head;

@@ -21,8 +21,11 @@ typedef int32_t (*pelGetPixelFn)(int32_t offset);
 typedef int32_t (*pelPlotFn)(int32_t offset);
 // A line between two vertices; the built-in routines draw from b to a.
 typedef void (*pelLineFn)(pelVertex* a, pelVertex* b, uint32_t lineFlags);
-// Fills scanlines top to bottom - 1 of a clipped ring entered at its top vertex.
-typedef void (*pelRasteriseFn)(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY);
+// Fills scanlines top to bottom - 1 of a clipped ring entered at its top
+// vertex; 1 when it filled the ring, 0 when it drew nothing. The generic
+// filler's routines take the stepper index in the low five bits of the flags
+// (and the kind-polygon routine no ring at all).
+typedef int32_t (*pelRasteriseFn)(pelVertex* top, uint32_t flags, int32_t topY, int32_t bottomY);
 // A polygon routine: the ring head and the submission flags; 1 when the
 // polygon faced the viewer and was handed on, else 0.
 typedef int32_t (*pelPolyRoutine)(pelVertex* head, uint32_t flags);
