@@ -4,6 +4,7 @@
 // recorder of what reaches the polygon routine.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -19,12 +20,14 @@ struct Drawn {
   uint32_t flags;
   uint32_t methodBits;
   std::vector<std::pair<int32_t, int32_t>> corners;  // screen positions in ring order
+  std::array<uint8_t, 8> stipple;
 };
 
 inline std::vector<Drawn> g_drawn;
 
 inline int32_t RecordPolygon(pelVertex* head, uint32_t flags) {
-  Drawn d{pelPolygon.colour8, flags, pelState.methodBits, {}};
+  Drawn d{pelPolygon.colour8, flags, pelState.methodBits, {}, {}};
+  std::memcpy(d.stipple.data(), pelStipplePattern, sizeof pelStipplePattern);
   pelVertex* v = head;
   for (uint32_t i = 0; i < pelPolygon.vertexCount; ++i, v = v->next) d.corners.push_back({v->screenX, v->screenY});
   g_drawn.push_back(d);
@@ -60,9 +63,10 @@ class DrawTest : public shapetest::ShapeTest {
     _pelSetRenderFunctions(0);
   }
 
-  // A screen of width x height pixels of 1 or 4 bytes, with its render
-  // functions.
+  // A screen of width x height pixels of 1 or 4 bytes, with its pixel depth
+  // and render functions.
   void Select(uint16_t width, uint16_t height, int bytesPerPixel = 1) {
+    _pelSetBitsPerPixel(bytesPerPixel == 4 ? 32 : 8);
     _pelSetRenderFunctions(bytesPerPixel == 4 ? 1 : 0);
     pixels_.assign(size_t{width} * height * bytesPerPixel, 0);
     depth_.assign(size_t{width} * height, 0);
