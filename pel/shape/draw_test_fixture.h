@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pel/raster/span_common.h"
 #include "pel/shape/shape_test_fixture.h"
 
 namespace drawtest {

@@ -68,8 +68,4 @@ PEL_API void PELSETFORCEDDETAIL(int32_t level);
 PEL_API void _pelDisableEffObj(void);
 PEL_API void PELDISABLEEFFOBJ(void);
 
-// The current stipple pattern: screen row y uses byte y mod 8, column x its
-// bit 7 - (x mod 8); a set bit lets the stippled span fillers draw.
-PEL_API uint8_t pelStipplePattern[8];
-
 }  // extern "C"

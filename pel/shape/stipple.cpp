@@ -3,6 +3,7 @@
 // a generator on every use.
 #include <cstring>
 
+#include "pel/raster/span_common.h"
 #include "pel/scene/maths.h"
 #include "pel/shape/draw_state.h"
 
@@ -54,9 +55,3 @@ Step RunStipple(uint8_t* chunk) {
 }
 
 }  // namespace pel
-
-extern "C" {
-
-uint8_t pelStipplePattern[8];
-
-}  // extern "C"
