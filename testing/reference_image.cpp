@@ -125,6 +125,10 @@ bool WritePng(const std::string& path, const Image& image) {
 
 bool ReadPng(const std::string& path, Image* image, std::string* error) {
   std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    *error = "there is no such file";
+    return false;
+  }
   const std::vector<uint8_t> in((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (in.size() < 8 || std::memcmp(in.data(), kSignature, 8) != 0) {
     *error = "not a PNG file";

@@ -9,6 +9,7 @@
 
 #include "pel/shape/draw_test_fixture.h"
 #include "testing/reference_image.h"
+#include "tools/formats/pel_formats.h"
 
 namespace {
 
@@ -61,31 +62,38 @@ class RenderTest : public drawtest::DrawTest {
     lights_.push_back(sun);
   }
 
-  void Draw(std::initializer_list<pelObject*> roots) {
-    _pelCls();
-    _pelZBCls();
-    _pelClearObjects();
-    for (pelObject* light : lights_) _pelInsertObject(light);
-    for (pelObject* root : roots) _pelInsertObject(root);
-    _pelDrawObjects();
+  // The scene drawn at both depths and compared with <name>8.png and
+  // <name>32.png.
+  void DrawAndCompare(std::initializer_list<pelObject*> roots, const std::string& name) {
+    for (const int bytes : {1, 4}) {
+      Select(64, 48, bytes);
+      _pelCls();
+      _pelZBCls();
+      _pelClearObjects();
+      for (pelObject* light : lights_) _pelInsertObject(light);
+      for (pelObject* root : roots) _pelInsertObject(root);
+      _pelDrawObjects();
+      const bool eightBit = bytes == 1;
+      const qortest::Image picture = eightBit ? qortest::CaptureScreen(ScenePalette()) : qortest::CaptureScreen32();
+      EXPECT_TRUE(qortest::MatchesReference(picture, "pel/shape/testdata/" + name + (eightBit ? "8" : "32") + ".png"));
+    }
   }
 
   std::vector<uint8_t> shading_;
   std::vector<pelObject*> lights_;
 };
 
-TEST_F(RenderTest, FlatLitCube8) {
+TEST_F(RenderTest, FlatLitCube) {
   qorfmt::ShapeFile shape;
   shape.Level(0x7FFFFFFE).Box({-100, -100, -100}, {100, 100, 100}, {qorfmt::kMethodFlatLit, Colour(3), {}});
   pelObject* cube = Load("CUBE.3DW", shape, 0, 0, 420);
   _pelRotateTo(cube, 60000, 7000, 0);
   AddLights(50, 205);
-  Draw({cube});
-  EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(ScenePalette()), "pel/shape/testdata/cube8.png"));
+  DrawAndCompare({cube}, "cube");
 }
 
 // Gouraud shading, lit also by an omni light close to the cube's right side.
-TEST_F(RenderTest, GouraudLitCube8) {
+TEST_F(RenderTest, GouraudLitCube) {
   qorfmt::ShapeFile shape;
   shape.Level(0x7FFFFFFE).Box({-100, -100, -100}, {100, 100, 100}, {qorfmt::kMethodGouraud, Colour(4), {}});
   pelObject* cube = Load("CUBE.3DW", shape, 0, 0, 420);
@@ -94,13 +102,12 @@ TEST_F(RenderTest, GouraudLitCube8) {
   pelObject* lamp = _pelCreateLight(PEL_KIND_OMNI_LIGHT, 120, 0);
   _pelMoveTo(lamp, 260, -60, 300);
   lights_.push_back(lamp);
-  Draw({cube});
-  EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(ScenePalette()), "pel/shape/testdata/gouraud8.png"));
+  DrawAndCompare({cube}, "gouraud");
 }
 
 // A hull that draws its turret as a sub-object: the turret sits on top,
 // turned, in its own colour, and is not drawn a second time from the list.
-TEST_F(RenderTest, SubObject8) {
+TEST_F(RenderTest, SubObject) {
   qorfmt::ShapeFile hullShape;
   qorfmt::ShapeLevel& hull = hullShape.Level(0x7FFFFFFE);
   hull.Box({-120, -40, -160}, {120, 40, 160}, {qorfmt::kMethodFlatLit, Colour(2), {}});
@@ -115,8 +122,30 @@ TEST_F(RenderTest, SubObject8) {
   ASSERT_EQ(_pelAttachObject(top, body, "TURRET", 0, -40, 0, 0, 9000, 0), 1);
   _pelRotateTo(body, 10000, 42000, 0);
   AddLights(50, 205);
-  Draw({body});
-  EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(ScenePalette()), "pel/shape/testdata/subobject8.png"));
+  DrawAndCompare({body}, "subobject");
+}
+
+// A cube whose faces show a checked texture, lit per face: at 8 bits from
+// its 8-bit file, at true colour from its 32-bit one.
+TEST_F(RenderTest, TexturedCube) {
+  std::vector<uint8_t> indices(256 * 256);
+  std::vector<uint32_t> pixels(256 * 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const int hue = ((x / 64 + y / 64) % 2) ? 1 : 6;
+      indices[y * 256 + x] = Full(hue);
+      pixels[y * 256 + x] = 0xFF000000u | uint32_t{kHues[hue][0]} << 16 | uint32_t{kHues[hue][1]} << 8 | kHues[hue][2];
+    }
+  Put("CHECKER.TM", qorfmt::WriteTm(indices));
+  Put("CHECKER.T32", qorfmt::WriteT32(pixels));
+  qorfmt::ShapeFile shape;
+  const size_t checker = shape.Texture("CHECKER.T32");
+  shape.Level(0x7FFFFFFE).Box({-100, -100, -100}, {100, 100, 100},
+                              {qorfmt::kMethodTexturedLit, Colour(0), checker});
+  pelObject* cube = Load("TEXCUBE.3DW", shape, 0, 0, 420);
+  _pelRotateTo(cube, 60000, 7000, 0);
+  AddLights(50, 205);
+  DrawAndCompare({cube}, "textured");
 }
 
 }  // namespace
