@@ -1,8 +1,6 @@
 // The chunk interpreter: the runners of located chunk streams and of node
 // lists, the routine table by chunk type, and the chunks that steer drawing
 // or set state for the chunks after them.
-#include <algorithm>
-
 #include "pel/core/state.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/raster/polygon_routines.h"

@@ -13,7 +13,7 @@
 namespace pel {
 
 struct ObjectDrawState {
-  pelObject* object;          // the object being drawn, null between objects
+  pelObject* object;          // the object being drawn, or the last one drawn
   uint32_t methodBits;        // the current method bits when its draw began
   int64_t cameraSum[3];       // its camera-space position, 16 fraction bits
   int32_t combined[9];        // camera matrix x its world matrix

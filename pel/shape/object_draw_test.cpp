@@ -117,32 +117,37 @@ TEST_F(ObjectDrawTest, ViewVolumeDecidesDrawingAndTheQueries) {
 // that fails skips it (colour 1).
 TEST_F(ObjectDrawTest, TestChunksRunOrSkipTheChunkThatFollows) {
   Record();
+  enum Kind { kVariable, kDepth, kFacing };
   const struct {
-    bool depthTest;
+    Kind kind;
     uint32_t op, operand, data;
     int32_t depth;
     bool holds;
   } cases[] = {
       // Bit fields: (0x01A0 << 4) >> 8 is 0x1A.
-      {false, 9, 0x08040005, 0x01A0, 100, false},
-      {false, 9, 0x0804001A, 0x01A0, 100, true},
-      {false, 0, 0x10, 0x30, 100, true},
-      {false, 0, 0x40, 0x30, 100, false},
-      {false, 2, 5, 0xFFFFFFFF, 100, false},  // signed: -1 > 5 fails
-      {false, 6, 3, 3, 100, false},
-      {false, 13, 0x00000004, 0x00010004, 100, true},  // low 16 bits 4 <= 4
-      {true, 3, 2000, 0, 1000, true},
-      {true, 4, 2000, 0, 1000, false},
-      {true, 5, 1000, 0, 1000, true},
+      {kVariable, 9, 0x08040005, 0x01A0, 100, false},
+      {kVariable, 9, 0x0804001A, 0x01A0, 100, true},
+      {kVariable, 0, 0x10, 0x30, 100, true},
+      {kVariable, 0, 0x40, 0x30, 100, false},
+      {kVariable, 2, 5, 0xFFFFFFFF, 100, false},  // signed: -1 > 5 fails
+      {kVariable, 6, 3, 3, 100, false},
+      {kVariable, 13, 0x00000004, 0x00010004, 100, true},  // low 16 bits 4 <= 4
+      {kDepth, 3, 2000, 0, 1000, true},
+      {kDepth, 4, 2000, 0, 1000, false},
+      {kDepth, 5, 1000, 0, 1000, true},
+      // Corners 0, 1, 2 (a byte each) run clockwise on the screen, 0, 2, 1 do not.
+      {kFacing, 0x00020100, 0, 0, 100, true},
+      {kFacing, 0x00010200, 0, 0, 100, false},
   };
   int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.depthTest ? "depth" : "variable") << " test " << c.op);
+    SCOPED_TRACE(::testing::Message() << "test " << c.kind << ", operator " << std::hex << c.op);
     qorfmt::ShapeFile shape;
     qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
     const uint32_t first = level.Vertices({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
-    if (c.depthTest) level.DepthTest(c.op, c.operand);
-    else level.VariableTest(c.op, c.operand);
+    if (c.kind == kDepth) level.DepthTest(c.op, c.operand);
+    else if (c.kind == kVariable) level.VariableTest(c.op, c.operand);
+    else level.FacingTest(first + (c.op & 0xFF), first + (c.op >> 8 & 0xFF), first + (c.op >> 16 & 0xFF));
     level.Jump(5);
     level.Polygon(qorfmt::kMethodFlat, 1, {first, first + 1, first + 2, first + 3});
     level.End();
