@@ -108,9 +108,9 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelZBCls),                    // 85
     W(_pelCreateTransparencyTable),  // 86
     W(_pelMakeRemapTable),           // 87
-    kNone,                           // 88 _pelGetDetailLevel
+    W(_pelGetDetailLevel),           // 88
     W(_pelPositionAt),               // 89
-    kNone,                           // 90 _pelSetForcedDetail
+    W(_pelSetForcedDetail),          // 90
     W(_pelSetZBClsDepth),            // 91
     W(_pelSetOutlineColour),         // 92
     W(_pelSetRenderFunctions),       // 93
@@ -126,7 +126,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelInsertObject),             // 103
     W(_pelSelectCamera),             // 104
     W(_pelDrawObjects),              // 105
-    kNone,                           // 106 _pelGetViewPosition
+    W(_pelGetViewPosition),          // 106
     W(_pelUpdateObject),             // 107
     W(_pelCreateObject),             // 108
     W(_pelAllocObject),              // 109
@@ -182,7 +182,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelPoolCreate),               // 159
     W(_pelPoolFreeAll),              // 160
     W(&pelCurrentKindPolygon),       // 161 the reference to the current kind record
-    kNone,                           // 162 pelShadeOffset
+    W(&pelShadeOffset),              // 162
     W(&_PolygonHardwareOverride),    // 163
     kNone,                           // 164 the engine renderer's frame-buffer depth
     W(_pelSetBitsPerPixel),          // 165

@@ -34,6 +34,8 @@ TEST_F(LibraryTable, SlotsHoldTheLibrarysObjectsAndForwardingForms) {
       {101, W(_pelClearObjects)}, {153, W(_pelRotateBy)},      {157, W(_pelShowScreen)},
       {158, W(_pelPoolInstall)},  {159, W(_pelPoolCreate)},    {160, W(_pelPoolFreeAll)},
       {165, W(_pelSetBitsPerPixel)}, {169, W(&pelPixelDepthIndex)}, {170, 0},
+      {7, W(&pelDrawStats)},      {8, W(pelShadingTable)},     {88, W(_pelGetDetailLevel)},
+      {90, W(_pelSetForcedDetail)}, {106, W(_pelGetViewPosition)}, {162, W(&pelShadeOffset)},
   };
   for (const Case& c : cases) EXPECT_EQ(pelLibraryTable[c.slot], c.word) << "slot " << c.slot;
 }

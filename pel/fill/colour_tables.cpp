@@ -16,6 +16,9 @@ int32_t Product(int32_t a, int32_t b) {
 extern "C" {
 
 uint8_t pelTransparencyTable[256][256];
+const uint8_t* pelLevelTable;
+const uint8_t* pelShapeShadeTables[2];
+uint8_t pelShadeOffset;
 uint8_t pelBlendTable[256][256];
 uint8_t pelDepthCueTable32[256][256];
 

@@ -32,4 +32,14 @@ void PELCREATEBLENDTABLE(int32_t strength);
 PEL_API void _pelCreateDepthCueTable32(int32_t grey);
 PEL_API void PELCREATEDEPTHCUETABLE32(int32_t grey);
 
+// The current shading table of the fillers that look levels up: 256-byte
+// rows by level, columns by colour. The game's renderer chooses it, and so
+// does a shape's ShadeTable chunk: at true-colour depth one of the library's
+// fixed tables, at 8 bits per pixel one of the two tables the renderer
+// supplies in pelShapeShadeTables.
+PEL_API const uint8_t* pelLevelTable;
+PEL_API const uint8_t* pelShapeShadeTables[2];
+// Subtracted from texel levels by the landscape fillers (0 = full bright).
+PEL_API uint8_t pelShadeOffset;
+
 }  // extern "C"
