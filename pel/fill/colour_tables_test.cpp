@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "pel/pel.h"
+#include "testing/pel_fixture.h"
+
+namespace {
+
+using ColourTables = qortest::PelTest;
+
+TEST_F(ColourTables, BlendTableKeepsItsStrengthAtLevelZeroAndNearlyAllAtTheTop) {
+  struct Case {
+    int32_t strength, level, value, lit;
+  } cases[] = {
+      {32, 0, 200, 25}, {32, 128, 200, 112}, {32, 255, 200, 199}, {32, 255, 0, 0},  {0, 0, 77, 0},
+      {0, 128, 77, 38}, {0, 128, 255, 127},  {256, 0, 77, 77},    {256, 255, 3, 3}, {256, 100, 200, 200},
+  };
+  for (const Case& c : cases) {
+    PELCREATEBLENDTABLE(c.strength);
+    EXPECT_EQ(pelBlendTable[c.level][c.value], c.lit) << c.strength << " " << c.level << " " << c.value;
+  }
+  _pelCreateBlendTable(256);
+  for (int level = 0; level < 256; ++level)
+    for (int c = 0; c < 256; ++c) ASSERT_EQ(pelBlendTable[level][c], c) << "full strength lights nothing";
+}
+
+TEST_F(ColourTables, TheRendererBuildsTheBlendTableAtStrength32) {
+  _pelCreateBlendTable(0);
+  _pelInitRenderer();
+  EXPECT_EQ(pelBlendTable[128][200], 112);
+}
+
+TEST_F(ColourTables, DepthCueMovesChannelsTowardsTheGrey) {
+  struct Case {
+    int32_t grey, level, value, cued;
+  } cases[] = {
+      {128, 255, 0, 127}, {128, 255, 255, 128}, {128, 64, 0, 32}, {128, 0, 77, 77},
+      {0, 255, 255, 0},   {0, 128, 100, 50},    {255, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    _pelCreateDepthCueTable32(c.grey);
+    EXPECT_EQ(pelDepthCueTable32[c.level][c.value], c.cued) << c.grey << " " << c.level << " " << c.value;
+  }
+}
+
+// Every entry a colour far from the ones a test cares about.
+pelPalette FarPalette() {
+  pelPalette p{};
+  for (pelPaletteEntry& e : p.entries) e = {255, 0, 255, 0};
+  return p;
+}
+
+TEST_F(ColourTables, ABlackPaletteGivesTheFirstColourAfterTheReservedOnes) {
+  pelPalette p = FarPalette();
+  for (int i = 10; i <= 245; ++i) p.entries[i] = {0, 0, 0, 0};
+  _pelCreateTransparencyTable(&p);
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) ASSERT_EQ(pelTransparencyTable[a][b], 10) << a << " " << b;
+}
+
+TEST_F(ColourTables, TransparencyIsTheNearestColourToTheAverage) {
+  pelPalette p = FarPalette();
+  p.entries[20] = {0, 0, 0, 0};
+  p.entries[21] = {200, 100, 50, 0};
+  p.entries[22] = {100, 50, 25, 0};
+  p.entries[0] = {100, 50, 25, 0};  // reserved: never chosen
+  p.entries[23] = {101, 51, 25, 0};
+  _pelCreateTransparencyTable(&p);
+  EXPECT_EQ(pelTransparencyTable[20][21], 22);
+  EXPECT_EQ(pelTransparencyTable[21][20], 22);
+  EXPECT_EQ(pelTransparencyTable[21][21], 21);
+  EXPECT_EQ(pelTransparencyTable[0][0], 22) << "the diagonal holds the nearest colour that is not reserved";
+}
+
+}  // namespace
