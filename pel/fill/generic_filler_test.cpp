@@ -1,0 +1,400 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pel/fill/filler_fixture.h"
+
+namespace {
+
+using filltest::FillerTest;
+using filltest::Ring;
+using filltest::Solid32;
+using filltest::Solid8;
+
+constexpr uint32_t kMethod = 0x1000;  // any method bits will do
+
+float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
+
+// The submitters' way in: a linked ring, its vertex count and the flags.
+int32_t Submit(std::vector<pelVertex>& ring, uint32_t flags) {
+  const size_t n = ring.size();
+  for (size_t k = 0; k < n; ++k) {
+    ring[k].next = &ring[(k + 1) % n];
+    ring[(k + 1) % n].previous = &ring[k];
+  }
+  pelPolygon.vertexCount = static_cast<uint32_t>(n);
+  return _pelrender_function.drawPoly(&ring[0], flags);
+}
+
+TEST_F(FillerTest, PolygonsFillWithTheirMethodsSpanRoutineAtBothDepths) {
+  for (int bytes : {1, 4}) {
+    UseScreen(16, 12, bytes);
+    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+    std::vector<pelVertex> v = Ring({{5, 0}, {10, 10}, {0, 10}});
+    _pelDrawPoly(kMethod, 7, 3, &v[0], &v[1], &v[2]);
+    EXPECT_EQ(Picture(7), (std::vector<std::string>{
+                              "................",
+                              "................",
+                              "....##..........",
+                              "....##..........",
+                              "...####.........",
+                              "...####.........",
+                              "..######........",
+                              "..######........",
+                              ".########.......",
+                              ".########.......",
+                              "................",
+                              "................",
+                          }))
+        << bytes << " bytes a pixel";
+    EXPECT_EQ(pelPolygon.colour8, 7u) << "the span parameter is in word 1";
+  }
+}
+
+TEST_F(FillerTest, AMethodWithoutASpanRoutineDrawsNothingUnlessTheHardwareDraws) {
+  CaptureRings();
+  _pelSetFillMethod(kMethod, nullptr, nullptr, 1, PEL_FILL_COLOUR);
+  std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
+  EXPECT_EQ(Submit(ring, kMethod), 0);
+  EXPECT_EQ(captures, 0);
+  _PolygonHardwareOverride = 1;
+  EXPECT_EQ(Submit(ring, kMethod), 1);
+  EXPECT_EQ(captures, 1);
+  EXPECT_EQ(capturedWord, kMethod | 1) << "slot 4 gets the method bits with the stepper index";
+}
+
+TEST_F(FillerTest, TheOverrideServesEveryMethodUntilCleared) {
+  _pelSetFillMethod(kMethod, nullptr, nullptr, 0, PEL_FILL_COLOUR);
+  std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
+  pelPolygon.colour8 = 3;
+  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  Submit(ring, kMethod);
+  EXPECT_EQ(Count(3), 40);
+  _pelClearFillOverride();
+  pelPolygon.colour8 = 4;
+  Submit(ring, kMethod);
+  EXPECT_EQ(Count(4), 0);
+}
+
+TEST_F(FillerTest, BackFacingRingsAreDroppedAndCollinearOnesPass) {
+  CaptureRings();
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  std::vector<pelVertex> backwards = Ring({{5, 0}, {0, 10}, {10, 10}});
+  EXPECT_EQ(Submit(backwards, kMethod), 0);
+  std::vector<pelVertex> collinear = Ring({{0, 0}, {4, 4}, {8, 8}});
+  EXPECT_EQ(Submit(collinear, kMethod), 1);
+  EXPECT_EQ(captures, 1);
+}
+
+TEST_F(FillerTest, InstallTwiceAndRemoveOnceRestoresThePolygonSlotsOnly) {
+  _pelSetRenderFunctions(0);
+  pelGenericFillerSaved = {};
+  const pelRenderFunctions before = _pelrender_function;
+  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelInstallGenericFiller();
+  EXPECT_FALSE(pelFillOverride.on) << "installing turns the override off";
+  _pelInstallGenericFiller();
+  EXPECT_EQ(_pelrender_function.drawPoly, pelDrawPolyGeneric);
+  EXPECT_EQ(_pelrender_function.rasterisePoly, pelWalkPolygonGeneric);
+  _pelRemoveGenericFiller();
+  EXPECT_EQ(_pelrender_function.drawPoly, before.drawPoly);
+  EXPECT_EQ(_pelrender_function.rasterisePoly, before.rasterisePoly);
+  EXPECT_EQ(_pelrender_function.rasteriseKindPoly, pelDispatchKindPolygon);
+  EXPECT_EQ(_pelrender_function.plot, pelPlotGeneric);
+  EXPECT_EQ(_pelrender_function.getPixel, pelGetPixelGeneric);
+  EXPECT_EQ(_pelrender_function.drawLine, before.drawLine);
+  EXPECT_EQ(_pelrender_function.drawClippedLine, before.drawClippedLine);
+
+  // A later install finds the line group saved and leaves those slots alone.
+  _pelSetRenderFunctions(0);
+  _pelInstallGenericFiller();
+  EXPECT_EQ(_pelrender_function.drawPoly, pelDrawPolyGeneric);
+  EXPECT_EQ(_pelrender_function.plot, before.plot);
+}
+
+TEST_F(FillerTest, TheRemovedPolygonRoutinePassesItsCallsOn) {
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelRemoveGenericFiller();
+  static int calls;
+  calls = 0;
+  _pelrender_function.drawPoly = [](pelVertex*, uint32_t) {
+    ++calls;
+    return 5;
+  };
+  std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
+  pelPolygon.vertexCount = 3;
+  EXPECT_EQ(pelDrawPolyGeneric(&ring[0], kMethod), 5);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(FillerTest, TheRendererFillsTheShadingEntriesOfTrueColour) {
+  _pelInitRenderer();
+  EXPECT_EQ(pelShadingTable[8], pelShadeFlat32);
+  EXPECT_EQ(pelShadingTable[9], pelShadeGouraud32);
+  for (int entry = 10; entry < PEL_SHADING_ENTRIES; ++entry)
+    EXPECT_EQ(pelShadingTable[entry], pelShadingTable[entry - 8]) << entry;
+}
+
+// Camera-space vertices, 8 fraction bits, seen with a focal scale of 6.
+pelVertex Camera(int32_t x, int32_t y, int32_t z, std::vector<int32_t> attributes = {}) {
+  pelVertex v{};
+  v.x = x;
+  v.y = y;
+  v.z = z;
+  v.screenX = v.screenY = -999;
+  for (size_t k = 0; k < attributes.size(); ++k) v.attributes[k] = attributes[k];
+  return v;
+}
+
+class CameraFillerTest : public FillerTest {
+ protected:
+  void SetUp() override {
+    FillerTest::SetUp();
+    pelState.focalScaleX = pelState.focalScaleY = 6;
+    _pelSetScreenCentre(16, 8);
+    CaptureRings();
+  }
+};
+
+TEST_F(CameraFillerTest, OnlyRingsReachingTheProjectionLimitAreProjectedHere) {
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  struct Case {
+    int32_t nearest;
+    bool projected;
+  } cases[] = {{0x2001, false}, {0x2000, true}, {0x600, true}};
+  for (const Case& c : cases) {
+    std::vector<pelVertex> ring{Camera(0, -0x4000, c.nearest), Camera(0x4000, 0x2000, 0x3000),
+                                Camera(-0x4000, 0x2000, 0x3000)};
+    ring[0].screenX = 16;
+    ring[0].screenY = 0;
+    ring[1].screenX = 20;
+    ring[1].screenY = 10;
+    ring[2].screenX = 12;
+    ring[2].screenY = 10;
+    ASSERT_EQ(Submit(ring, kMethod | PEL_FILL_CAMERA_SPACE), 1) << c.nearest;
+    EXPECT_EQ(ring[1].screenX, c.projected ? 16 + 8 : 20) << c.nearest;
+  }
+  // A ring wholly in front of the near plane draws nothing.
+  pelFillNearPlane = 0x800;
+  std::vector<pelVertex> near{Camera(0, 0, 0x800), Camera(0x100, 0x100, 0x700), Camera(-0x100, 0x100, 0x600)};
+  captures = 0;
+  EXPECT_EQ(Submit(near, kMethod | PEL_FILL_CAMERA_SPACE), 0);
+  EXPECT_EQ(captures, 0);
+}
+
+// Gouraud shading into attribute word 8 that notes the ring it saw.
+std::vector<int32_t> g_shadedDepths;
+int32_t NoteAndLight(pelVertex* ring) {
+  g_shadedDepths.clear();
+  const int32_t light[] = {0x10000, 0x30000, 0x50000};
+  pelVertex* v = ring;
+  do {
+    v->attributes[2] = light[g_shadedDepths.size() % 3];
+    g_shadedDepths.push_back(v->z);
+    v = v->next;
+  } while (v != ring);
+  return 0;
+}
+
+TEST_F(CameraFillerTest, AStraddlingPolygonIsShadedBeforeClippingAndReachesTheWalkAsPerspectiveFloats) {
+  // Method 0x2880, stepper index 27: u, v and the light L, as floats divided
+  // by depth. Vertex 0 lies behind the near plane at half the depth of the
+  // others, so the plane cuts its two edges half-way.
+  const uint32_t method = 0x2880;
+  _pelSetFillMethod(method, Solid8, Solid32, 27, PEL_FILL_TEXTURE);
+  pelShadingTable[3] = NoteAndLight;
+  pelFillNearPlane = 0x400;
+  std::vector<pelVertex> ring{Camera(0, -0x800, 0x200, {0, 0}), Camera(0x800, 0x400, 0x600, {0x40000, 0}),
+                              Camera(-0x800, 0x400, 0x600, {0, 0x40000})};
+  ASSERT_EQ(Submit(ring, method | PEL_FILL_CAMERA_SPACE | PEL_POLY_SHADED), 1);
+
+  EXPECT_EQ(g_shadedDepths, (std::vector<int32_t>{0x200, 0x600, 0x600})) << "the whole ring was shaded";
+  EXPECT_EQ(capturedWord & 0x1F, 27u);
+  ASSERT_EQ(captured.size(), 4u);
+  struct Expected {
+    int32_t x, y;
+    float q, u, v, light;
+  };
+  const float q600 = static_cast<float>(268435456.0 / 0x600);
+  // Clockwise from the top: the new vertex on the edge to vertex 1, vertices
+  // 1 and 2, the new vertex on the edge from vertex 2. The new ones lie at
+  // depth 0x400 (q = 2^18) and their attributes are the means of their edges'.
+  const Expected expected[] = {
+      {22, 5, 262144.0f, 0x20000 * 262144.0f, 0.0f, 0x20000 * 262144.0f},
+      {24, 12, q600, 0x40000 * q600, 0.0f, 0x30000 * q600},
+      {8, 12, q600, 0.0f, 0x40000 * q600, 0x50000 * q600},
+      {10, 5, 262144.0f, 0.0f, 0x20000 * 262144.0f, 0x30000 * 262144.0f},
+  };
+  for (size_t k = 0; k < 4; ++k) {
+    const pelVertex& v = captured[k];
+    const Expected& e = expected[k];
+    EXPECT_EQ(v.screenX, e.x) << k;
+    EXPECT_EQ(v.screenY, e.y) << k;
+    EXPECT_FLOAT_EQ(AsFloat(v.reciprocalDepth), e.q) << k;
+    EXPECT_FLOAT_EQ(AsFloat(v.attributes[0]), e.u) << k;
+    EXPECT_FLOAT_EQ(AsFloat(v.attributes[1]), e.v) << k;
+    EXPECT_FLOAT_EQ(AsFloat(v.attributes[2]), e.light) << k;
+  }
+}
+
+TEST_F(FillerTest, TheScreenClipCutsEdgesAndKeepsVerticesOnItsBounds) {
+  // (0, 0) lies on the left bound and stays; only the edge from (-4, 8) to
+  // (8, 8) is cut. The integer attribute goes through the clipper as a float
+  // (a denormal one) and comes out exact: a third of 12.0 is 4.0.
+  CaptureRings();
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 1, PEL_FILL_COLOUR);
+  std::vector<pelVertex> ring = Ring({{0, 0}, {8, 8}, {-4, 8}});
+  ring[1].attributes[0] = 0xC0000;
+  ASSERT_EQ(Submit(ring, kMethod), 1);
+  ASSERT_EQ(captured.size(), 3u);
+  EXPECT_EQ(captured[0].screenX, 0);
+  EXPECT_EQ(captured[0].screenY, 0);
+  EXPECT_EQ(captured[2].screenX, 0);
+  EXPECT_EQ(captured[2].screenY, 8);
+  EXPECT_EQ(captured[2].attributes[0], 0x40000);
+}
+
+TEST_F(FillerTest, ClippedPolygonsFillExactlyTheClipRectangle) {
+  // A triangle and a 24-sided ring far larger than the screen, clipped at all
+  // four edges of a clip rectangle inside it.
+  std::vector<std::pair<int32_t, int32_t>> circle;
+  for (int k = 0; k < 24; ++k) {
+    const double a = k * 2 * 3.14159265358979 / 24;
+    circle.push_back({static_cast<int32_t>(16 + 60 * std::cos(a)), static_cast<int32_t>(8 + 60 * std::sin(a))});
+  }
+  for (const auto& points : {std::vector<std::pair<int32_t, int32_t>>{{16, -40}, {80, 60}, {-50, 60}}, circle}) {
+    UseScreen(32, 16);
+    _pelSetMyClipArea(3, 2, 29, 13);
+    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+    std::vector<pelVertex> ring = Ring(points);
+    pelPolygon.colour8 = 9;
+    ASSERT_EQ(Submit(ring, kMethod), 1) << points.size();
+    const auto rows = Picture(9);
+    for (int y = 0; y < 16; ++y)
+      EXPECT_EQ(rows[y], y < 2 || y >= 13 ? std::string(32, '.') : "..." + std::string(26, '#') + "...")
+          << points.size() << " vertices, row " << y;
+  }
+}
+
+TEST_F(FillerTest, ARingOfManyEdgesASideIsWalkedWhole) {
+  // Twenty vertices round a circle: nine descending edges a side.
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (int k = 0; k < 20; ++k) {
+    const double a = k * 2 * 3.14159265358979 / 20;
+    points.push_back({static_cast<int32_t>(std::lround(16 + 7 * std::cos(a))),
+                      static_cast<int32_t>(std::lround(8 + 7 * std::sin(a)))});
+  }
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  std::vector<pelVertex> ring = Ring(points);
+  pelPolygon.colour8 = 9;
+  ASSERT_EQ(Submit(ring, kMethod), 1);
+  // Its top is the edge from (14, 1) to (18, 1), its bottom the one from
+  // (18, 15) to (14, 15); (9, 8) and (23, 8) are its leftmost and rightmost.
+  const auto rows = Picture(9);
+  auto row = [](int from, int to) {
+    return std::string(from, '.') + std::string(to - from, '#') + std::string(32 - to, '.');
+  };
+  EXPECT_EQ(rows[0], std::string(32, '.'));
+  EXPECT_EQ(rows[1], row(14, 18));
+  EXPECT_EQ(rows[8], row(9, 23));
+  EXPECT_EQ(rows[14], row(12, 20));
+  EXPECT_EQ(rows[15], std::string(32, '.'));
+}
+
+TEST_F(FillerTest, ARingOnTheClipBottomRowDrawsNothing) {
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  pelPolygon.colour8 = 9;
+  std::vector<pelVertex> flat = Ring({{2, 16}, {6, 16}, {10, 16}});
+  EXPECT_EQ(Submit(flat, kMethod), 0);
+  EXPECT_TRUE(SpareRowClear());
+  std::vector<pelVertex> top = Ring({{2, 0}, {6, 0}, {10, 0}});
+  EXPECT_EQ(Submit(top, kMethod), 1);
+  EXPECT_EQ(Count(9), 8) << "a ring on the top row fills that row";
+}
+
+TEST_F(FillerTest, TrianglesAndRingsTakeTheirOwnParameter) {
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 2, PEL_FILL_TEXTURE);
+  _pelSetFillMethod(kMethod + 32, Solid32, Solid8, 2, PEL_FILL_COLOUR);
+  static const uint8_t texture[16] = {};
+  const auto parameter = reinterpret_cast<uintptr_t>(texture);
+  for (int bytes : {1, 4}) {
+    UseScreen(32, 16, bytes);
+    CaptureRings();
+    pelPolygon.texture8 = pelPolygon.texture32 = nullptr;
+    std::vector<pelVertex> v = Ring({{5, 0}, {10, 10}, {0, 10}});
+    ASSERT_EQ(_pelDrawTriangle(0, bytes == 1 ? Solid8 : Solid32, parameter, 2, v.data()), 1);
+    EXPECT_EQ(bytes == 1 ? pelPolygon.texture8 : pelPolygon.texture32, texture) << bytes;
+    EXPECT_EQ(bytes == 1 ? pelPolygon.texture32 : pelPolygon.texture8, nullptr) << bytes;
+    EXPECT_EQ(capturedWord & 0x1F, 2u);
+    // A colour method's routine leaves the textures alone.
+    pelPolygon.texture8 = pelPolygon.texture32 = nullptr;
+    ASSERT_EQ(_pelDrawPolygonRing(3, 0, bytes == 1 ? Solid32 : Solid8, parameter, 2, v.data()), 1);
+    EXPECT_EQ(pelPolygon.texture8, nullptr);
+    EXPECT_EQ(pelPolygon.texture32, nullptr);
+  }
+}
+
+TEST_F(FillerTest, RingsOfFewerThanThreeVerticesDrawNothing) {
+  CaptureRings();
+  std::vector<pelVertex> v = Ring({{5, 0}, {10, 10}});
+  EXPECT_EQ(_pelDrawPolygonRing(1, 0, Solid8, 1, 0, v.data()), 0);
+  EXPECT_EQ(v[0].next, nullptr) << "a single vertex is not even linked";
+  EXPECT_EQ(_pelDrawPolygonRing(2, 0, Solid8, 1, 0, v.data()), 0);
+  EXPECT_EQ(captures, 0);
+}
+
+int32_t LightHalf(pelVertex* ring) {
+  pelVertex* v = ring;
+  for (int32_t level : {255, 0, 128}) {
+    v->attributes[0] = level << 16;
+    v = v->next;
+  }
+  return 77;
+}
+
+TEST_F(FillerTest, TrueColourShadingTurnsLightIntoChannels) {
+  // Colour 0x00C86432: channel 0 = 50, channel 1 = 100, channel 2 = 200.
+  // With the blend table of strength 32, level 128 lights them to 28, 56, 112.
+  UseScreen(32, 16, 4);
+  pelShadingTable[0] = [](pelVertex*) { return 128; };
+  pelPolygon.colour32 = 0x00C86432;
+  std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
+  EXPECT_EQ(pelShadeFlat32(&ring[0]), 128);
+  EXPECT_EQ(pelPolygon.colour32, 0x1C3870u) << "channel 0 moves to bits 16-23";
+
+  // A gouraud method of one attribute goes on with three colour channels.
+  CaptureRings();
+  pelShadingTable[1] = LightHalf;
+  pelPolygon.colour32 = 0x00C86432;
+  const uint32_t gouraud = kMethod | 0x80;
+  _pelSetFillMethod(gouraud, Solid8, Solid32, 1, PEL_FILL_COLOUR);
+  ASSERT_EQ(Submit(ring, gouraud | PEL_POLY_SHADED), 1);
+  EXPECT_EQ(capturedWord & 0x1F, 3u);
+  const uint8_t(&b)[256][256] = pelBlendTable;
+  ASSERT_EQ(captured.size(), 3u);
+  const int32_t levels[] = {255, 0, 128};
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ((std::vector<int32_t>{captured[k].attributes[0], captured[k].attributes[1], captured[k].attributes[2]}),
+              (std::vector<int32_t>{b[levels[k]][50] << 16, b[levels[k]][100] << 16, b[levels[k]][200] << 16}))
+        << k;
+  EXPECT_EQ(pelPolygon.shade, 77u >> 2) << "word 2 holds the shade level of the result";
+}
+
+TEST_F(FillerTest, VertexReciprocalsDivideTwoToThe36ByTheDepth) {
+  std::vector<pelVertex> ring = Ring({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+  const int32_t depths[] = {16, 0x100, 15, 0};
+  for (size_t k = 0; k < 4; ++k) {
+    ring[k].z = depths[k];
+    ring[k].next = &ring[(k + 1) % 4];
+  }
+  _pelSetVertexReciprocals(4, &ring[0]);
+  EXPECT_EQ(static_cast<uint32_t>(ring[0].reciprocalDepth), 0xFFFFFFFFu);
+  EXPECT_EQ(ring[1].reciprocalDepth, 268435455);
+  EXPECT_EQ(ring[2].reciprocalDepth, -1) << "depths below 16 saturate";
+  EXPECT_EQ(ring[3].reciprocalDepth, -1);
+}
+
+}  // namespace
