@@ -170,7 +170,7 @@ int32_t pelFillRowPitch;
 int32_t pelFillLeastX;
 int32_t pelFillGreatestX;
 
-#define PEL_STEPPER_MEMBERS(kind, n)                                                                           \
+#define PEL_DEFINE_STEPPER_MEMBERS(kind, n)                                                                    \
   void pelWalkSpans##kind##n(pelEdge* left, pelEdge* right, int32_t scanlines, uint8_t* row, pelSpanFn span) { \
     WalkSpans<k##kind, n>(left, right, scanlines, row, span);                                                  \
   }                                                                                                            \
@@ -180,20 +180,8 @@ int32_t pelFillGreatestX;
   int32_t pelBuildRightEdges##kind##n(pelVertex* top, pelEdge* list, int32_t capacity) {                       \
     return BuildSide<k##kind, n, false>(top, list, capacity);                                                  \
   }
-#define PEL_STEPPER_FAMILY(kind) \
-  PEL_STEPPER_MEMBERS(kind, 0)   \
-  PEL_STEPPER_MEMBERS(kind, 1)   \
-  PEL_STEPPER_MEMBERS(kind, 2)   \
-  PEL_STEPPER_MEMBERS(kind, 3)   \
-  PEL_STEPPER_MEMBERS(kind, 4)   \
-  PEL_STEPPER_MEMBERS(kind, 5)   \
-  PEL_STEPPER_MEMBERS(kind, 6)   \
-  PEL_STEPPER_MEMBERS(kind, 7)
-PEL_STEPPER_FAMILY(Plain)
-PEL_STEPPER_FAMILY(Depth)
-PEL_STEPPER_FAMILY(Float)
-#undef PEL_STEPPER_FAMILY
-#undef PEL_STEPPER_MEMBERS
+PEL_STEPPER_MEMBER_LIST(PEL_DEFINE_STEPPER_MEMBERS)
+#undef PEL_DEFINE_STEPPER_MEMBERS
 
 #define PEL_FAMILY_ENTRIES(prefix, kind)                                                                \
   prefix##kind##0, prefix##kind##1, prefix##kind##2, prefix##kind##3, prefix##kind##4, prefix##kind##5, \

@@ -50,24 +50,18 @@ extern const pelSpanStepperFn pelSpanSteppers[32];
 extern const pelEdgeSideBuilderFn pelLeftEdgeBuilders[32];
 extern const pelEdgeSideBuilderFn pelRightEdgeBuilders[32];
 
-#define PEL_STEPPER_MEMBERS(kind, n)                                                                          \
+// X(kind, n) for every member of a role: Plain (integer slots 1..n), Depth
+// (integer slots 0..n) and Float (float slots 0..n), n = 0..7.
+#define PEL_STEPPER_FAMILY(X, kind) \
+  X(kind, 0) X(kind, 1) X(kind, 2) X(kind, 3) X(kind, 4) X(kind, 5) X(kind, 6) X(kind, 7)
+#define PEL_STEPPER_MEMBER_LIST(X) \
+  PEL_STEPPER_FAMILY(X, Plain) PEL_STEPPER_FAMILY(X, Depth) PEL_STEPPER_FAMILY(X, Float)
+
+#define PEL_DECLARE_STEPPER_MEMBERS(kind, n)                                                                  \
   void pelWalkSpans##kind##n(pelEdge* left, pelEdge* right, int32_t scanlines, uint8_t* row, pelSpanFn span); \
   int32_t pelBuildLeftEdges##kind##n(pelVertex* top, pelEdge* list, int32_t capacity);                        \
   int32_t pelBuildRightEdges##kind##n(pelVertex* top, pelEdge* list, int32_t capacity);
-#define PEL_STEPPER_FAMILY(kind) \
-  PEL_STEPPER_MEMBERS(kind, 0)   \
-  PEL_STEPPER_MEMBERS(kind, 1)   \
-  PEL_STEPPER_MEMBERS(kind, 2)   \
-  PEL_STEPPER_MEMBERS(kind, 3)   \
-  PEL_STEPPER_MEMBERS(kind, 4)   \
-  PEL_STEPPER_MEMBERS(kind, 5)   \
-  PEL_STEPPER_MEMBERS(kind, 6)   \
-  PEL_STEPPER_MEMBERS(kind, 7)
-// Plain: integer slots 1..n. Depth: integer slots 0..n. Float: float slots 0..n.
-PEL_STEPPER_FAMILY(Plain)
-PEL_STEPPER_FAMILY(Depth)
-PEL_STEPPER_FAMILY(Float)
-#undef PEL_STEPPER_FAMILY
-#undef PEL_STEPPER_MEMBERS
+PEL_STEPPER_MEMBER_LIST(PEL_DECLARE_STEPPER_MEMBERS)
+#undef PEL_DECLARE_STEPPER_MEMBERS
 
 }  // extern "C"

@@ -31,24 +31,12 @@ int32_t Submit(std::vector<pelVertex>& ring, uint32_t flags) {
 
 TEST_F(FillerTest, PolygonsFillWithTheirMethodsSpanRoutineAtBothDepths) {
   for (int bytes : {1, 4}) {
-    UseScreen(16, 12, bytes);
+    UseScreen(16, 8, bytes);
     _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
-    std::vector<pelVertex> v = Ring({{5, 0}, {10, 10}, {0, 10}});
-    _pelDrawPoly(kMethod, 7, 3, &v[0], &v[1], &v[2]);
-    EXPECT_EQ(Picture(7), (std::vector<std::string>{
-                              "................",
-                              "................",
-                              "....##..........",
-                              "....##..........",
-                              "...####.........",
-                              "...####.........",
-                              "..######........",
-                              "..######........",
-                              ".########.......",
-                              ".########.......",
-                              "................",
-                              "................",
-                          }))
+    std::vector<pelVertex> v = Ring({{2, 1}, {12, 1}, {12, 5}, {2, 5}});
+    _pelDrawPoly(kMethod, 7, 4, &v[0], &v[1], &v[2], &v[3]);
+    const std::string empty(16, '.'), filled = "..##########....";
+    EXPECT_EQ(Picture(7), (std::vector<std::string>{empty, filled, filled, filled, filled, empty, empty, empty}))
         << bytes << " bytes a pixel";
     EXPECT_EQ(pelPolygon.colour8, 7u) << "the span parameter is in word 1";
   }

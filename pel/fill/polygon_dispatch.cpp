@@ -135,12 +135,7 @@ int32_t FillRing() {
   return _pelrender_function.rasterisePoly(top, work.stepperIndex | pel::filler::lastFlags, top->screenY, work.maxY);
 }
 
-}  // namespace
-
-extern "C" {
-
-int32_t pelDispatchPolygon(pelVertex* head, uint32_t stepperIndex, uintptr_t parameter, pelSpanFn spanRoutine,
-                           uint32_t flags) {
+int32_t Dispatch(pelVertex* head, uint32_t stepperIndex, uintptr_t parameter, pelSpanFn spanRoutine, uint32_t flags) {
   work.head = head;
   work.span = spanRoutine;
   work.parameter = parameter;
@@ -171,6 +166,18 @@ int32_t pelDispatchPolygon(pelVertex* head, uint32_t stepperIndex, uintptr_t par
     if (work.stepperIndex >= kFloatKind) MakePerspective(false);
   }
   return FillRing();
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t pelDispatchPolygon(pelVertex* head, uint32_t stepperIndex, uintptr_t parameter, pelSpanFn spanRoutine,
+                           uint32_t flags) {
+  const int32_t result = Dispatch(head, stepperIndex, parameter, spanRoutine, flags);
+  // The shading of a rejected polygon is not left for the next one.
+  work.pending = nullptr;
+  return result;
 }
 
 int32_t pelWalkPolygonGeneric(pelVertex* top, uint32_t stepperWord, int32_t, int32_t) {
