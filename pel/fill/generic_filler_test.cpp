@@ -228,6 +228,29 @@ TEST_F(CameraFillerTest, AStraddlingPolygonIsShadedBeforeClippingAndReachesTheWa
   }
 }
 
+TEST_F(CameraFillerTest, IntegerAttributesAreCutAtTheNearPlaneInFixedPoint) {
+  // The ring of the test above with one integer attribute: the new vertices
+  // lie half-way along their edges. Stepper index 9 also interpolates word 5,
+  // which the whole clipped ring then takes from its depth.
+  pelFillNearPlane = 0x400;
+  for (uint32_t stepper : {1u, 9u}) {
+    _pelSetFillMethod(kMethod, Solid8, Solid32, stepper, PEL_FILL_COLOUR);
+    std::vector<pelVertex> ring{Camera(0, -0x800, 0x200, {0}), Camera(0x800, 0x400, 0x600, {0x40000}),
+                                Camera(-0x800, 0x400, 0x600, {0x80000})};
+    ASSERT_EQ(Submit(ring, kMethod | PEL_FILL_CAMERA_SPACE), 1);
+    ASSERT_EQ(captured.size(), 4u);
+    const int32_t w = stepper == 1 ? -1 : static_cast<int32_t>(((int64_t{1} << 36) - 1) / 0x400);
+    for (size_t k : {0u, 3u}) {
+      EXPECT_EQ(captured[k].z, 0x400);
+      EXPECT_EQ(captured[k].reciprocalDepth, w) << stepper;
+    }
+    EXPECT_EQ(captured[0].x, 0x400);
+    EXPECT_EQ(captured[0].attributes[0], 0x20000);
+    EXPECT_EQ(captured[3].attributes[0], 0x40000);
+    EXPECT_EQ(captured[1].attributes[0], 0x40000) << "vertex 1 keeps its value";
+  }
+}
+
 TEST_F(FillerTest, TheScreenClipCutsEdgesAndKeepsVerticesOnItsBounds) {
   // (0, 0) lies on the left bound and stays; only the edge from (-4, 8) to
   // (8, 8) is cut. The integer attribute goes through the clipper as a float
