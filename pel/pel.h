@@ -9,6 +9,7 @@
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/fill/colour_tables.h"
+#include "pel/fill/fill_methods.h"
 #include "pel/fill/terrain.h"
 #include "pel/io/files.h"
 #include "pel/io/resources.h"

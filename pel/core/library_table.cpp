@@ -1,6 +1,7 @@
 #include "pel/core/library_table.h"
 
 #include "pel/pel.h"
+#include "pel/raster/edges.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     kNone,                           // 69 _pelScreenY
     kNone,                           // 70 _pelDepthToZ
     W(_pelCls),                      // 71
-    kNone,                           // 72 _pelDrawPoly
+    W(_pelDrawPoly),                 // 72
     kNone,                           // 73 _pelSetRenderMethodEntry
     W(_pelClsColour),                // 74
     W(_pelGetPixel),                 // 75
@@ -183,12 +184,12 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     kNone,                           // 160 _pelPoolFreeAll
     kNone,                           // 161 the generic filler's kind-polygon record
     kNone,                           // 162 pelShadeOffset
-    kNone,                           // 163 _PolygonHardwareOverride
-    kNone,                           // 164 the engine renderer's frame-buffer depth
+    W(&_PolygonHardwareOverride),    // 163
+    W(&pelRendererDepth),            // 164
     W(_pelSetBitsPerPixel),          // 165
     W(_pelSetMyClipArea),            // 166
-    kNone,                           // 167 the generic filler's fill methods
-    kNone,                           // 168 the generic filler's span parameter block
+    W(pelFillMethodTable),           // 167
+    W(&pelSpan),                     // 168
     W(&pelPixelDepthIndex),          // 169
     0,                               // 170 end of the table
 };

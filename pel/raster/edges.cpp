@@ -65,7 +65,7 @@ void ScanSpans(pelEdge* left, pelEdge* right, uint8_t* row, int32_t counter) {
     const int32_t xl = left->x >> 16;
     const int32_t width = (right->x >> 16) - xl;
     if (width > 0) {
-      pelSpanLeft = xl;
+      pelSpan.left = xl;
       const int32_t offset = pelSpanOffsetHooks[pelState.modeFlags & 7](xl, width);
       const uint32_t r = pelReciprocal(static_cast<uint32_t>(width) + 1);
       int32_t n = 0;
@@ -80,7 +80,7 @@ void ScanSpans(pelEdge* left, pelEdge* right, uint8_t* row, int32_t counter) {
         if (Steps<kCode>(s)) e->slots[s] = Add(e->slots[s], e->slotSteps[s]);
     }
     row += rowBytes;
-    ++pelScanline;
+    ++pelSpan.scanline;
     counter -= 65536;
     if (counter < 0) return;
     if (counter < left->endMark) ++left;
@@ -94,8 +94,7 @@ extern "C" {
 
 pelEdge pelRasterLeftEdges[PEL_EDGE_LIST_SIZE];
 pelEdge pelRasterRightEdges[PEL_EDGE_LIST_SIZE];
-int32_t pelScanline;
-int32_t pelSpanLeft;
+pelSpanState pelSpan;
 
 uint32_t pelReciprocal(uint32_t n) {
   if (n < 65536 && pelState.reciprocals) return pelState.reciprocals[n];

@@ -28,9 +28,16 @@ PEL_API pelEdge pelRasterRightEdges[PEL_EDGE_LIST_SIZE];
 extern const pelEdgeBuilderFn pelDefaultEdgeBuilders[16];
 extern const pelScanLoopFn pelDefaultScanLoops[16];
 
-// The row being filled, and the x of the current span's first pixel.
-PEL_API int32_t pelScanline;
-PEL_API int32_t pelSpanLeft;
+// The span state that span routines read: the row being filled, where the
+// current span starts, and for polygons with float attributes the per-pixel
+// steps of slots 0-7. Plug-ins that drive span routines with edges of their
+// own reach it through the library table and write the same words.
+struct pelSpanState {
+  int32_t scanline;
+  int32_t left;         // this rasteriser: the first pixel's x; the fill methods: its byte offset in the row
+  float gradients[8];
+};
+PEL_API pelSpanState pelSpan;
 
 // The members of both families, one per interpolation code: Plain0-7 step
 // slots 1..n, Depth0-7 slot 0 as well.
