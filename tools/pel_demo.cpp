@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "pel/pel.h"
-#include "platform/dib.h"
-#include "platform/files.h"
-#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "tools/library_setup.h"
 
 namespace {
 
@@ -25,24 +23,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr int kStars = 300;
 constexpr uint32_t kBackground = 16;
-
-template <typename F>
-void* Entry(F* f) {
-  return reinterpret_cast<void*>(f);
-}
-
-void SetUpLibrary() {
-  pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
-                        Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
-                        Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
-                        Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
-                        Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
-                        Entry(_lwrite), Entry(_llseek));
-  _pelInitSystem(std::malloc, std::free, PELLOADFILE);
-  _pelSetBitsPerPixel(8);
-  _pelSetRenderFunctions(0);
-  _pelInitRenderer();
-}
 
 // A palette in the library's layout: a 4-byte header, then 256 entries of
 // red, green, blue and a spare byte. Entries 16 to 31 are a dark blue ramp for
@@ -123,7 +103,7 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main() {
-  SetUpLibrary();
+  qortool::SetUpLibrary(8);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProcedure;
   wc.lpszClassName = "QorDemo";

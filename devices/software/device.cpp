@@ -65,7 +65,7 @@ void Windowed(pelDeviceRecord* d) {
   }
 }
 
-void* SetPalette(pelDeviceRecord* d, void* palette);
+void* GivePalette(pelDeviceRecord* d, void* palette, bool newDisplay);
 
 // A mode the display refuses, or a flip chain it cannot build, leaves the
 // device windowed, and the caller gets null instead of the palette.
@@ -90,16 +90,18 @@ void* SetDisplayMode(pelDeviceRecord* d, pelDisplayMode* mode, void* palette) {
     d->getScreenSurface(d, nullptr);
     refused = true;
   }
-  void* inUse = SetPalette(d, palette);
+  // The palette goes to the new display even when it is the one saved.
+  void* inUse = GivePalette(d, palette, true);
   return refused ? nullptr : inUse;
 }
 
-void* SetPalette(pelDeviceRecord* d, void* palette) {
+void* GivePalette(pelDeviceRecord* d, void* palette, bool newDisplay) {
   if (!palette) return nullptr;
   const Library lib = Of(d);
   uintptr_t* state = State(d);
   void*& saved = d->header.ownedBlocks[SAVED_PALETTE];
-  if (saved && std::memcmp(saved, palette, kPaletteBytes) == 0) return reinterpret_cast<void*>(state[PALETTE_IN_USE]);
+  if (!newDisplay && saved && std::memcmp(saved, palette, kPaletteBytes) == 0)
+    return reinterpret_cast<void*>(state[PALETTE_IN_USE]);
   auto* p = static_cast<pelPalette*>(palette);
   for (int i = 0; i < 256; ++i) {
     pelPaletteEntry& e = p->entries[i];
@@ -124,6 +126,8 @@ void* SetPalette(pelDeviceRecord* d, void* palette) {
   state[PALETTE_IN_USE] = reinterpret_cast<uintptr_t>(palette);
   return palette;
 }
+
+void* SetPalette(pelDeviceRecord* d, void* palette) { return GivePalette(d, palette, false); }
 
 pelSurface* GetScreenSurface(pelDeviceRecord* d, void* target) {
   const auto wanted = reinterpret_cast<uintptr_t>(target);

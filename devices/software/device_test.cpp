@@ -7,6 +7,7 @@
 #include "devices/software/software_fixture.h"
 #include "platform/dynlib.h"
 #include "platform/resources.h"
+#include "platform/window.h"
 
 namespace softtest {
 namespace {
@@ -77,6 +78,11 @@ TEST_F(Device, WindowedSurfaces) {
   EXPECT_STREQ(window->header.modes->name, "640x400 (32 Bit)") << "the client width 630 rounded up to 16";
   EXPECT_EQ(window->header.modes->pitch, 640 * 4);
   EXPECT_EQ(pelMemAreaOf(window->pixels), PEL_AREA_PLUGINS);
+  const RECT corner{600, 390, 640, 400};
+  window->surfClearRect(window, &corner, 0x00123456);
+  EXPECT_EQ(window->surfPresent(window, 0), 0);
+  EXPECT_EQ(plat::ReadWindowPixel(window_.handle(), 629, 399), 0x123456) << "shown in the window";
+  EXPECT_EQ(plat::ReadWindowPixel(window_.handle(), 599, 399), 1) << "made cleared to black, pixel value 1";
 
   pelSurface* memory = device_->getScreenSurface(device_, reinterpret_cast<void*>(uintptr_t{0xAAAA9876}));
   ASSERT_NE(memory, nullptr);
@@ -149,6 +155,7 @@ TEST_F(Device, TexturesOnePerBlock) {
 
 TEST_F(Device, FullScreenBuildsAFlipChainAndPresents) {
   Open("devsoft.so");
+  device_->setPalette(device_, &palette_);  // given while windowed, and again with the mode
   pelSurface* frame = FullScreen("640x480 (8 Bit)");
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->header.flags, 0u);

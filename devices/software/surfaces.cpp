@@ -135,6 +135,8 @@ pelSurface* BuildFlipChain(pelDeviceRecord* d) {
   if (!front) return nullptr;
   State(d)[FRONT] = reinterpret_cast<uintptr_t>(front);
   primary->GetSurfaceDesc(&desc);
+  // The palette the display had stays in use on the new primary.
+  if (auto* palette = reinterpret_cast<IDirectDrawPalette*>(State(d)[DD_PALETTE])) primary->SetPalette(palette);
 
   IDirectDrawSurface* backBuffer = nullptr;
   DDSCAPS backCaps{DDSCAPS_BACKBUFFER};
