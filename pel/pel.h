@@ -6,6 +6,7 @@
 #include "pel/core/hooks.h"
 #include "pel/core/library_table.h"
 #include "pel/core/memory.h"
+#include "pel/core/pool.h"
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/fill/colour_tables.h"

@@ -1,9 +1,9 @@
 // The fill of the floating-point pipeline: a clipped ring of device vertices
 // is stepped down in floats, one edge record per descending edge on each
 // side, and every non-empty span is handed to the span routine of the
-// polygon's fill method as the library's generic filler hands it: the
+// polygon's fill method as the library's rasterisers hand them: the
 // destination, the pixel count, the per-pixel steps and the two edge
-// records, with the row and the span's offset in the span state. Affine
+// records, with the row and the span's first pixel in the span state. Affine
 // methods get integer starts and steps; perspective methods (stepper index
 // 8 and up) float values with their steps in the span state.
 #include <algorithm>
@@ -171,7 +171,7 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
         }
       }
       span.scanline = row;
-      span.left = xl << shift;
+      span.left = xl;
       uint8_t* destination =
           screen.pixels + ((static_cast<intptr_t>(row) * screen.pitch + static_cast<intptr_t>(xl)) << shift);
       routine(destination, count, steps, &leftRecord, &rightRecord);

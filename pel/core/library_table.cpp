@@ -89,12 +89,12 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelMemCpy),                   // 65
     W(_pelMemGetArea),               // 66
     W(_pelMemSetArea),               // 67
-    kNone,                           // 68 _pelScreenX
-    kNone,                           // 69 _pelScreenY
-    kNone,                           // 70 _pelDepthToZ
+    W(_pelScreenX),                  // 68
+    W(_pelScreenY),                  // 69
+    W(_pelDepthToZ),                 // 70
     W(_pelCls),                      // 71
     W(_pelDrawPoly),                 // 72
-    kNone,                           // 73 _pelSetRenderMethodEntry
+    W(_pelSetRenderMethodEntry),     // 73
     W(_pelClsColour),                // 74
     W(_pelGetPixel),                 // 75
     W(_pelGetPixelAt),               // 76
@@ -113,15 +113,15 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelPositionAt),               // 89
     kNone,                           // 90 _pelSetForcedDetail
     W(_pelSetZBClsDepth),            // 91
-    kNone,                           // 92 _pelSetOutlineColour
+    W(_pelSetOutlineColour),         // 92
     W(_pelSetRenderFunctions),       // 93
-    kNone,                           // 94 _pelSetPickPoint
-    kNone,                           // 95 _pelSetPickId
+    W(_pelSetPickPoint),             // 94
+    W(_pelSetPickId),                // 95
     W(_pelSetPalette),               // 96
     W(_pelSetTransparencyTable),     // 97
     W(_pelNearestColour),            // 98
-    kNone,                           // 99 _pelRemapShape
-    kNone,                           // 100 _pelRemapAllShapes
+    W(_pelRemapShape),               // 99
+    W(_pelRemapAllShapes),           // 100
     W(_pelClearObjects),             // 101
     W(_pelClearDrawList),            // 102
     W(_pelInsertObject),             // 103
@@ -179,9 +179,9 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelInitSystem),               // 155
     W(_pelInitSystemAlt),            // 156
     W(_pelShowScreen),               // 157
-    kNone,                           // 158 _pelPoolInstall
-    kNone,                           // 159 _pelPoolCreate
-    kNone,                           // 160 _pelPoolFreeAll
+    W(_pelPoolInstall),              // 158
+    W(_pelPoolCreate),               // 159
+    W(_pelPoolFreeAll),              // 160
     kNone,                           // 161 the generic filler's kind-polygon record
     kNone,                           // 162 pelShadeOffset
     W(&_PolygonHardwareOverride),    // 163

@@ -104,4 +104,20 @@ TEST_F(TraceTest, LongLinesAreCutAndDeepNestingIsCapped) {
   EXPECT_EQ(t.substr(t.size() - 2), "\r\n");
 }
 
+TEST_F(TraceTest, ThePoolTracesNewRunsAndTheBlocksItServes) {
+  _pelDebugOn();
+  _pelPoolInstall(0x100);
+  EXPECT_NE(pelHooks.allocate, pelPoolAllocate) << "the tracing functions stay active";
+  EXPECT_EQ(pelHooks.savedAllocate, pelPoolAllocate);
+  _pelMemFree(_pelMemAlloc(100));
+  _pelDebugOff();
+  EXPECT_EQ(pelHooks.allocate, pelPoolAllocate);
+  _pelPoolFreeAll();
+  const std::string t = Appended();
+  EXPECT_EQ(t.rfind("Block Increase\r\nMEMORY ALLOC : Allocate 0x", 0), 0u) << t;
+  EXPECT_NE(t.find("\r\n Via Memory Blocks\r\n Pointer 0x"), std::string::npos) << "indented under the allocation";
+  EXPECT_NE(t.find("MEMORY FREE : Free 0x"), std::string::npos);
+  EXPECT_NE(t.find("\r\n Via Memory Blocks\r\n", t.find("MEMORY FREE")), std::string::npos) << t;
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ void pelRasterisePoly(pelVertex* top, uint32_t flags, int32_t topY, int32_t bott
   const int16_t height = static_cast<int16_t>(bottomY - topY);
   const pelRenderMethod* method = pelCurrentMethod;
   if (height <= 0 || !method->span) return;
-  pelSpan.scanline = topY;
+  pelScanline = topY;
   uint8_t* row = pelScreen.pixels + ((static_cast<intptr_t>(topY) * pelScreen.pitch) << _pelrender_function.pixelShift);
   if (!method->edgeBuilder(top, PEL_LINK_PREVIOUS, pelRasterLeftEdges, height) ||
       !method->edgeBuilder(top, PEL_LINK_NEXT, pelRasterRightEdges, height))

@@ -65,7 +65,7 @@ void ScanSpans(pelEdge* left, pelEdge* right, uint8_t* row, int32_t counter) {
     const int32_t xl = left->x >> 16;
     const int32_t width = (right->x >> 16) - xl;
     if (width > 0) {
-      pelSpan.left = xl;
+      pelSpanLeft = xl;
       const int32_t offset = pelSpanOffsetHooks[pelState.modeFlags & 7](xl, width);
       const uint32_t r = pelReciprocal(static_cast<uint32_t>(width) + 1);
       int32_t n = 0;
@@ -80,7 +80,7 @@ void ScanSpans(pelEdge* left, pelEdge* right, uint8_t* row, int32_t counter) {
         if (Steps<kCode>(s)) e->slots[s] = Add(e->slots[s], e->slotSteps[s]);
     }
     row += rowBytes;
-    ++pelSpan.scanline;
+    ++pelScanline;
     counter -= 65536;
     if (counter < 0) return;
     if (counter < left->endMark) ++left;

@@ -8,6 +8,7 @@
 // come always.
 #include "pel/raster/edges.h"
 #include "pel/raster/render_functions.h"
+#include "pel/raster/spans32.h"
 #include "pel/raster/spans8.h"
 #include "pel/shape/shading.h"
 
@@ -16,22 +17,39 @@ namespace {
 struct Group {
   uint8_t ownSlots;
   bool perspective;        // slot 0 always, and the perspective set-up
-  const pelSpanFn* spans;  // the family's members, or null while it has none
+  const pelSpanFn* spans;  // the family's members
 };
 
 // The 8-bit groups: Flat, Stippled, Ramp, Tex, Persp, Tile, PerspTile,
 // TexKey, PerspKey, TileKey, PerspTileKey, Flat.
 constexpr Group kGroups8[12] = {
-    {0, false, pelSpan8FlatFamily}, {0, false, nullptr}, {1, false, nullptr}, {2, false, nullptr},
-    {2, true, nullptr},             {2, false, nullptr}, {2, true, nullptr},  {2, false, nullptr},
-    {2, true, nullptr},             {2, false, nullptr}, {2, true, nullptr},  {0, false, pelSpan8FlatFamily},
+    {0, false, pelSpan8FlatFamily},
+    {0, false, pelSpan8StippledFamily},
+    {1, false, pelSpan8RampFamily},
+    {2, false, pelSpan8TexFamily},
+    {2, true, pelSpan8PerspFamily},
+    {2, false, pelSpan8TileFamily},
+    {2, true, pelSpan8PerspTileFamily},
+    {2, false, pelSpan8TexKeyFamily},
+    {2, true, pelSpan8PerspKeyFamily},
+    {2, false, pelSpan8TileKeyFamily},
+    {2, true, pelSpan8PerspTileKeyFamily},
+    {0, false, pelSpan8FlatFamily},
 };
 
-// The 32-bit groups. Their span fillers come with the 32-bit family; until
-// then these methods draw nothing.
+// The 32-bit groups: Flat, Stippled, Ramp, Tex, Persp, TexKey, PerspKey,
+// Flat. Their fillers are all 32-bit ones: the 8-bit fillers would write
+// bytes and miss the depth entries of 32-bit pixels. The keyed texture groups
+// draw with Tex and Persp, whose transparent texels are their key.
 constexpr Group kGroups32[8] = {
-    {0, false, nullptr}, {0, false, nullptr}, {1, false, nullptr}, {2, false, nullptr},
-    {2, true, nullptr},  {2, false, nullptr}, {2, true, nullptr},  {0, false, nullptr},
+    {0, false, pelSpan32FlatFamily},
+    {0, false, pelSpan32StippledFamily},
+    {1, false, pelSpan32RampFamily},
+    {2, false, pelSpan32TexFamily},
+    {2, true, pelSpan32PerspFamily},
+    {2, false, pelSpan32TexFamily},
+    {2, true, pelSpan32PerspFamily},
+    {0, false, pelSpan32FlatFamily},
 };
 
 // Records whose code word says more slots than their routines step: the
@@ -70,7 +88,7 @@ void Build(pelRenderMethod* table, const Group (&groups)[kGroups], const CodeExc
     m.secondSetUp = g.perspective ? pelShadePerspective : nullptr;
     m.edgeBuilder = pelDefaultEdgeBuilders[code];
     m.scanLoop = pelDefaultScanLoops[code];
-    m.span = g.spans ? g.spans[MemberOf(s)] : nullptr;
+    m.span = g.spans[MemberOf(s)];
   }
   for (const CodeException& e : exceptions) table[e.record].code = uint32_t{e.code} << 16;
 }
@@ -78,6 +96,8 @@ void Build(pelRenderMethod* table, const Group (&groups)[kGroups], const CodeExc
 bool BuildTables() {
   Build(pelRenderMethods8, kGroups8, kCodeExceptions8);
   Build(pelRenderMethods32, kGroups32, kCodeExceptions32);
+  // The first record of the keyed texture group draws a keyed tile.
+  pelRenderMethods32[160].span = pelSpan32TileKey;
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "pel/raster/edges.h"
+#include "pel/raster/spans32.h"
 #include "pel/raster/spans8.h"
 #include "pel/shape/shading.h"
 #include "testing/screen_fixture.h"
@@ -34,15 +37,15 @@ TEST_F(MethodsTest, BuiltInRecordsFollowTheirGroupAndVariantBits) {
       {pelRenderMethods8, 24, 0, 0, nullptr, nullptr, pelSpan8Flat},  // translucency mode 3 is opaque
       {pelRenderMethods8, 16, 1, 0, nullptr, nullptr, pelSpan8FlatTrans},
       {pelRenderMethods8, 21, 10, 9, pelShadeGouraud1, nullptr, pelSpan8FlatGouraudTransZ},
-      {pelRenderMethods8, 48, 2, 0, nullptr, nullptr, nullptr},
-      {pelRenderMethods8, 68, 2, 2, pelShadeGouraud2, nullptr, nullptr},
-      {pelRenderMethods8, 100, 3, 3, pelShadeGouraud3, nullptr, nullptr},
-      {pelRenderMethods8, 130, 10, 10, pelShadeFlat, pelShadePerspective, nullptr},
+      {pelRenderMethods8, 48, 2, 0, nullptr, nullptr, pelSpan8StippledTrans},
+      {pelRenderMethods8, 68, 2, 2, pelShadeGouraud2, nullptr, pelSpan8RampGouraud},
+      {pelRenderMethods8, 100, 3, 3, pelShadeGouraud3, nullptr, pelSpan8TexGouraud},
+      {pelRenderMethods8, 130, 10, 10, pelShadeFlat, pelShadePerspective, pelSpan8PerspLit},
       {pelRenderMethods8, 353, 8, 8, nullptr, nullptr, pelSpan8FlatZ},
-      {pelRenderMethods32, 21, 9, 9, pelShadeGouraud1, nullptr, nullptr},
-      {pelRenderMethods32, 22, 2, 1, pelShadeGouraud1, nullptr, nullptr},
-      {pelRenderMethods32, 32, 2, 0, nullptr, nullptr, nullptr},
-      {pelRenderMethods32, 196, 11, 11, pelShadeGouraud3, pelShadePerspective, nullptr},
+      {pelRenderMethods32, 21, 9, 9, pelShadeGouraud1, nullptr, pelSpan32FlatGouraudTransZ},
+      {pelRenderMethods32, 22, 2, 1, pelShadeGouraud1, nullptr, pelSpan32FlatGouraudTrans},
+      {pelRenderMethods32, 32, 2, 0, nullptr, nullptr, pelSpan32Stippled},
+      {pelRenderMethods32, 196, 11, 11, pelShadeGouraud3, pelShadePerspective, pelSpan32PerspGouraud},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.table == pelRenderMethods8 ? "8-bit " : "32-bit ") << c.record);
@@ -55,6 +58,53 @@ TEST_F(MethodsTest, BuiltInRecordsFollowTheirGroupAndVariantBits) {
     EXPECT_EQ(m.span, c.span);
     EXPECT_EQ(m.submissionSetUp, nullptr);
     EXPECT_EQ(m.spareWord, 0u);
+  }
+}
+
+TEST_F(MethodsTest, MethodNumbersSelectTheFillerOfTheirGroupAndMember) {
+  const struct {
+    const pelRenderMethod* table;
+    int record;
+    pelSpanFn span;
+  } cases[] = {
+      {pelRenderMethods8, 13, pelSpan8FlatGouraudTransZ},
+      {pelRenderMethods8, 35, pelSpan8StippledLitZ},
+      {pelRenderMethods8, 79, pelSpan8RampGouraudTransZ},  // gouraud wins over flat lighting
+      {pelRenderMethods8, 122, pelSpan8TexLit},            // translucency mode 3 is opaque
+      {pelRenderMethods8, 145, pelSpan8PerspTransZ},
+      {pelRenderMethods8, 160, pelSpan8Tile},
+      {pelRenderMethods8, 203, pelSpan8PerspTileLitTransZ},
+      {pelRenderMethods8, 230, pelSpan8TexKeyGouraud},
+      {pelRenderMethods8, 262, pelSpan8PerspKeyGouraud},
+      {pelRenderMethods8, 289, pelSpan8TileKeyZ},
+      {pelRenderMethods8, 338, pelSpan8PerspTileKeyLitTrans},
+      {pelRenderMethods8, 383, pelSpan8FlatGouraudZ},
+      {pelRenderMethods32, 0, pelSpan32Flat},
+      {pelRenderMethods32, 45, pelSpan32StippledGouraudTransZ},
+      {pelRenderMethods32, 66, pelSpan32RampLit},
+      {pelRenderMethods32, 103, pelSpan32TexGouraudZ},
+      {pelRenderMethods32, 136, pelSpan32PerspTrans},
+      {pelRenderMethods32, 160, pelSpan32TileKey},
+      {pelRenderMethods32, 161, pelSpan32TexZ},
+      {pelRenderMethods32, 210, pelSpan32PerspLitTrans},
+      {pelRenderMethods32, 255, pelSpan32FlatGouraudZ},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.table == pelRenderMethods8 ? "8-bit " : "32-bit ") << c.record);
+    EXPECT_EQ(c.table[c.record].span, c.span);
+  }
+
+  // No 32-bit record draws through a filler that writes bytes.
+  std::set<pelSpanFn> fillers8;
+  for (const pelSpanFn* family :
+       {pelSpan8FlatFamily, pelSpan8StippledFamily, pelSpan8RampFamily, pelSpan8TexFamily, pelSpan8TexKeyFamily,
+        pelSpan8TileFamily, pelSpan8TileKeyFamily, pelSpan8PerspFamily, pelSpan8PerspKeyFamily,
+        pelSpan8PerspTileFamily, pelSpan8PerspTileKeyFamily})
+    fillers8.insert(family, family + PEL_SPAN_MEMBERS);
+  EXPECT_EQ(fillers8.size(), 132u);
+  for (uint32_t r = 0; r < PEL_METHOD_COUNT32; ++r) {
+    EXPECT_NE(pelRenderMethods32[r].span, nullptr) << r;
+    EXPECT_EQ(fillers8.count(pelRenderMethods32[r].span), 0u) << r;
   }
 }
 

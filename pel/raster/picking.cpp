@@ -22,7 +22,7 @@ void StorePick() {
 template <int32_t kBytes>
 int32_t PickTest(int32_t left, int32_t width) {
   const int64_t x = pelState.pickX;
-  if (pelState.pickY == pelSpan.scanline && x >= left && x < int64_t{left} + width) {
+  if (pelState.pickY == pelScanline && x >= left && x < int64_t{left} + width) {
     if (pelState.methodBits & 0x20) {
       g_pickIndex = int64_t{pelState.pickY} * pelScreen.pitch + x;
       g_pickDepth = pelScreen.depth[g_pickIndex];
