@@ -117,19 +117,20 @@ void TintPalette(pelSurface* s, uint32_t tint, uint32_t blend, bool tintChanged)
       e.flags = 0;
     }
   }
-  if (!FullScreen(d)) {
-    Of(s).Call<void (*)(const void*)>(PEL_SLOT_SET_PALETTE)(&tinted);
-    return;
-  }
-  const auto* entries = reinterpret_cast<const PALETTEENTRY*>(tinted.entries);
-  auto* palette = reinterpret_cast<IDirectDrawPalette*>(State(d)[DD_PALETTE]);
-  if (palette) {
-    palette->SetEntries(0, 0, 256, entries);
-  } else if (DirectDrawOf(d)->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &palette, nullptr) == DD_OK) {
-    State(d)[DD_PALETTE] = reinterpret_cast<uintptr_t>(palette);
+  if (FullScreen(d)) SetDisplayPalette(d, &tinted);
+  else Of(s).Call<void (*)(const void*)>(PEL_SLOT_SET_PALETTE)(&tinted);
+}
+
+void SetDisplayPalette(pelDeviceRecord* d, const pelPalette* palette) {
+  const auto* entries = reinterpret_cast<const PALETTEENTRY*>(palette->entries);
+  auto* ddPalette = reinterpret_cast<IDirectDrawPalette*>(State(d)[DD_PALETTE]);
+  if (ddPalette) {
+    ddPalette->SetEntries(0, 0, 256, entries);
+  } else if (DirectDrawOf(d)->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &ddPalette, nullptr) == DD_OK) {
+    State(d)[DD_PALETTE] = reinterpret_cast<uintptr_t>(ddPalette);
   }
   auto* front = reinterpret_cast<pelSurface*>(State(d)[FRONT]);
-  if (front && palette) DirectDrawOf(front)->SetPalette(palette);
+  if (front && ddPalette) DirectDrawOf(front)->SetPalette(ddPalette);
 }
 
 void* FillRoutine(uint32_t depth, uint32_t pixel) {
@@ -157,8 +158,7 @@ void FillRect(pelSurface* s, const RECT& r, uint32_t pixel) {
                   &pixel, bytes);
 }
 
-void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r) {
-  if (!destination->pixels || !source->pixels) return;
+void TurnForwards(RECT& d, RECT& r) {
   if (d.right < d.left) {
     std::swap(d.left, d.right);
     std::swap(r.left, r.right);
@@ -167,6 +167,11 @@ void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r) {
     std::swap(d.top, d.bottom);
     std::swap(r.top, r.bottom);
   }
+}
+
+void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r) {
+  if (!destination->pixels || !source->pixels) return;
+  TurnForwards(d, r);
   // A source axis that now runs backwards is walked from its last pixel
   // down; the copy never leaves the source rectangle.
   const LONG stepX = r.right >= r.left ? 1 : -1, stepY = r.bottom >= r.top ? 1 : -1;

@@ -110,19 +110,8 @@ void* GivePalette(pelDeviceRecord* d, void* palette, bool newDisplay) {
   }
   if (!saved) saved = dev::Alloc(lib.table, kPaletteBytes);
   if (saved) std::memcpy(saved, palette, kPaletteBytes);
-  if (FullScreen(d)) {
-    const auto* entries = reinterpret_cast<const PALETTEENTRY*>(p->entries);
-    auto* ddPalette = reinterpret_cast<IDirectDrawPalette*>(state[DD_PALETTE]);
-    if (ddPalette) {
-      ddPalette->SetEntries(0, 0, 256, entries);
-    } else if (DirectDrawOf(d)->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, &ddPalette, nullptr) == DD_OK) {
-      state[DD_PALETTE] = reinterpret_cast<uintptr_t>(ddPalette);
-    }
-    auto* front = reinterpret_cast<pelSurface*>(state[FRONT]);
-    if (front && ddPalette) DirectDrawOf(front)->SetPalette(ddPalette);
-  } else {
-    lib.Call<void (*)(const void*)>(PEL_SLOT_SET_PALETTE)(palette);
-  }
+  if (FullScreen(d)) SetDisplayPalette(d, p);
+  else lib.Call<void (*)(const void*)>(PEL_SLOT_SET_PALETTE)(palette);
   state[PALETTE_IN_USE] = reinterpret_cast<uintptr_t>(palette);
   return palette;
 }

@@ -13,11 +13,6 @@ namespace soft {
 
 namespace {
 
-void EndAndUnlock(pelSurface* s) {
-  if (s->state & DEV_STATE_DRAWING) s->surfEnd(s);
-  if (s->state & DEV_STATE_LOCKED) s->surfUnlock(s);
-}
-
 bool Halved(pelSurface* s) { return State(s)[FULL_SIZE_PIXELS] != 0; }
 
 int32_t Lock(pelSurface* s) {
@@ -71,13 +66,6 @@ int32_t SetBlendColour(pelSurface* s, uint32_t colour) {
   return 0;
 }
 
-int32_t SetClearColour(pelSurface* s, uint32_t colour) {
-  State(s)[CLEAR_COLOUR] = colour & 0xFFFFFF;
-  return 0;
-}
-
-int32_t SetFiltering(pelSurface*, int32_t) { return 0; }
-
 int32_t ClearRect(pelSurface* s, const RECT* rectangle, uint32_t colour) {
   EndAndUnlock(s);
   const RECT r = ConvertRect(s, rectangle);
@@ -126,10 +114,6 @@ int32_t Present(pelSurface* s, int32_t) {
   return result == DD_OK ? 0 : 1;
 }
 
-uint32_t SurfaceColourToPixel(pelSurface* s, uint32_t colour) { return ColourToPixel(s, colour); }
-
-void* SetFillColour(pelSurface* s, uint32_t colour) { return FillRoutine(Format(s).depth, ColourToPixel(s, colour)); }
-
 int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t count, ...) {
   if (count < 1 || count > 8) return 0;
   devVertex* v[8];
@@ -166,14 +150,7 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
     destination->surfUnlock(destination);
     return 0;
   }
-  if (d.right < d.left) {
-    std::swap(d.left, d.right);
-    std::swap(r.left, r.right);
-  }
-  if (d.bottom < d.top) {
-    std::swap(d.top, d.bottom);
-    std::swap(r.top, r.bottom);
-  }
+  TurnForwards(d, r);
   DDBLTFX fx{sizeof fx, 0, 0};
   if (r.right < r.left) {
     fx.dwDDFX |= DDBLTFX_MIRRORLEFTRIGHT;
@@ -194,18 +171,19 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
 }  // namespace
 
 void SetFrameOperations(pelSurface* s, bool all) {
+  SetSharedOperations(s);
   s->surfBegin = Lock;
   s->surfEnd = Unlock;
   s->surfLock = Lock;
   s->surfUnlock = Unlock;
   s->surfSetTint = SetTint;
-  s->surfSetClearColour = SetClearColour;
-  s->surfSetFiltering = SetFiltering;
   s->surfClearRect = ClearRect;
   s->surfPresent = Present;
-  if (!all) return;
-  s->surfColourToPixel = SurfaceColourToPixel;
-  s->surfSetFillColour = SetFillColour;
+  if (!all) {
+    s->surfColourToPixel = nullptr;
+    s->surfSetFillColour = nullptr;
+    return;
+  }
   s->surfDrawPolygon = DrawPolygon;
   s->surfProjectVertex = ProjectVertex;
   s->surfCopyRect = CopyRect;

@@ -30,18 +30,8 @@ int32_t Unlock(pelSurface* s) {
   return 0;
 }
 
-void EndAndUnlock(pelSurface* s) {
-  if (s->state & DEV_STATE_DRAWING) s->surfEnd(s);
-  if (s->state & DEV_STATE_LOCKED) s->surfUnlock(s);
-}
-
 int32_t SetTint(pelSurface* s, uint32_t colour) {
   State(s)[TINT] = colour;
-  return 0;
-}
-
-int32_t SetClearColour(pelSurface* s, uint32_t colour) {
-  State(s)[CLEAR_COLOUR] = colour & 0xFFFFFF;
   return 0;
 }
 
@@ -49,8 +39,6 @@ int32_t SetBlendColour(pelSurface* s, uint32_t colour) {
   State(s)[BLEND] = colour;
   return 0;
 }
-
-int32_t SetFiltering(pelSurface*, int32_t) { return 0; }
 
 int32_t ClearRect(pelSurface* s, const RECT* rectangle, uint32_t colour) {
   EndAndUnlock(s);
@@ -70,10 +58,6 @@ int32_t Present(pelSurface* s, int32_t) {
   Of(s).Call<void (*)(intptr_t, int32_t, int32_t)>(PEL_SLOT_SHOW_SCREEN)(static_cast<intptr_t>(target), 0, 0);
   return 0;
 }
-
-uint32_t SurfaceColourToPixel(pelSurface* s, uint32_t colour) { return ColourToPixel(s, colour); }
-
-void* SetFillColour(pelSurface* s, uint32_t colour) { return FillRoutine(Format(s).depth, ColourToPixel(s, colour)); }
 
 using DrawPolyFn = void (*)(uint32_t, uintptr_t, int32_t, ...);
 
@@ -141,17 +125,14 @@ int32_t NoOption(pelSurface*, int32_t, int32_t) { return 0; }
 }  // namespace
 
 void SetMemoryOperations(pelSurface* s) {
+  SetSharedOperations(s);
   s->surfBegin = Lock;
   s->surfEnd = Unlock;
   s->surfLock = Lock;
   s->surfUnlock = Unlock;
   s->surfSetTint = SetTint;
-  s->surfSetClearColour = SetClearColour;
-  s->surfSetFiltering = SetFiltering;
   s->surfClearRect = ClearRect;
   s->surfPresent = Present;
-  s->surfColourToPixel = SurfaceColourToPixel;
-  s->surfSetFillColour = SetFillColour;
   s->surfDrawPolygon = DrawPolygon;
   s->surfProjectVertex = ProjectVertex;
   s->surfCopyRect = CopyRect;

@@ -111,6 +111,12 @@ void SelectAsScreen(pelSurface* s);
 // records take only the first nine of the frame's.
 void SetMemoryOperations(pelSurface* s);
 void SetFrameOperations(pelSurface* s, bool all);
+// The operations both kinds share: clear colour, filtering, colour to pixel
+// and fill colour.
+void SetSharedOperations(pelSurface* s);
+// Ends the drawing bracket and unlocks, where open: what every operation
+// that touches pixels or the DirectDraw surface does first.
+void EndAndUnlock(pelSurface* s);
 
 // Releases a surface or texture of any kind and frees its record.
 int32_t ReleaseSurface(void* record);
@@ -133,6 +139,9 @@ void BlendAndTint(pelSurface* s, uint32_t tint, uint32_t blend);
 // Rebuilds an 8-bit frame surface's palette from its device's saved one with
 // the tint and blend colour.
 void TintPalette(pelSurface* s, uint32_t tint, uint32_t blend, bool tintChanged);
+// Puts the palette's entries into the device's DirectDraw palette (made on
+// first use) and attaches it to the primary.
+void SetDisplayPalette(pelDeviceRecord* d, const pelPalette* palette);
 // The plug-in's fill word and its routine for the depth.
 void* FillRoutine(uint32_t depth, uint32_t pixel);
 // A rectangle of four words whose floats 1.0 to 100.0 are percentages of the
@@ -140,6 +149,9 @@ void* FillRoutine(uint32_t depth, uint32_t pixel);
 RECT ConvertRect(const pelSurface* s, const RECT* r);
 // Fills the rectangle with a pixel value in software.
 void FillRect(pelSurface* s, const RECT& r, uint32_t pixel);
+// Exchanges both rectangles' left and right (top and bottom) where the
+// destination runs right to left (bottom to top).
+void TurnForwards(RECT& destination, RECT& source);
 // The software copy of a rectangle, mirrored where the rectangles run
 // opposite ways.
 void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r);

@@ -24,6 +24,17 @@ pelMemoryScreen g_screen;
 
 int32_t RestoreNothing(void*) { return 0; }
 
+int32_t SetClearColour(pelSurface* s, uint32_t colour) {
+  State(s)[CLEAR_COLOUR] = colour & 0xFFFFFF;
+  return 0;
+}
+
+int32_t SetFiltering(pelSurface*, int32_t) { return 0; }
+
+uint32_t SurfaceColourToPixel(pelSurface* s, uint32_t colour) { return ColourToPixel(s, colour); }
+
+void* SetFillColour(pelSurface* s, uint32_t colour) { return FillRoutine(Format(s).depth, ColourToPixel(s, colour)); }
+
 const char* CheckTable(void* record, void*) {
   return static_cast<devObjectHeader*>(record)->libraryTable ? nullptr : DEV_NO_TABLE_TEXT;
 }
@@ -83,6 +94,18 @@ pelSurface* WrapDirectDraw(pelDeviceRecord* d, IDirectDrawSurface* dds, uint32_t
 }  // namespace
 
 const pelDisplayMode& Format(const pelSurface* s) { return s->header.modes ? *s->header.modes : kNoFormat; }
+
+void EndAndUnlock(pelSurface* s) {
+  if ((s->state & DEV_STATE_DRAWING) && s->surfEnd) s->surfEnd(s);
+  if ((s->state & DEV_STATE_LOCKED) && s->surfUnlock) s->surfUnlock(s);
+}
+
+void SetSharedOperations(pelSurface* s) {
+  s->surfSetClearColour = SetClearColour;
+  s->surfSetFiltering = SetFiltering;
+  s->surfColourToPixel = SurfaceColourToPixel;
+  s->surfSetFillColour = SetFillColour;
+}
 
 void SaveRenderFunctions(const Library& lib, uintptr_t* words) {
   const auto* entries = reinterpret_cast<const uintptr_t*>(&lib.Render());
@@ -226,8 +249,7 @@ pelSurface* GetTexture(pelDeviceRecord* d, void* block) {
 int32_t ReleaseSurface(void* record) {
   auto* s = static_cast<pelSurface*>(record);
   const Library lib = Of(s);
-  if ((s->state & DEV_STATE_LOCKED) && s->surfEnd) s->surfEnd(s);
-  if ((s->state & DEV_STATE_LOCKED) && s->surfUnlock) s->surfUnlock(s);
+  EndAndUnlock(s);
   if (g_lockedSurface == s) g_lockedSurface = nullptr;
   if ((s->header.flags & DEV_SURFACE_TEXTURE) && lib.Call<uint32_t (*)(const void*)>(PEL_SLOT_MEM_TYPE)(s))
     lib.Call<void (*)(void*, uint32_t)>(PEL_SLOT_MEM_SET_TYPE)(s->pixels, 0);
@@ -241,8 +263,7 @@ int32_t ReleaseSurface(void* record) {
 
 int32_t RestoreSurface(void* record) {
   auto* s = static_cast<pelSurface*>(record);
-  if ((s->state & DEV_STATE_LOCKED) && s->surfEnd) s->surfEnd(s);
-  if ((s->state & DEV_STATE_LOCKED) && s->surfUnlock) s->surfUnlock(s);
+  EndAndUnlock(s);
   IDirectDrawSurface* dds = DirectDrawOf(s);
   if (dds && dds->IsLost() == DDERR_SURFACELOST) dds->Restore();
   return 0;
