@@ -158,6 +158,38 @@ TEST_F(Surface, TintAndBlendOfTrueColourFrames) {
   EXPECT_EQ(shown[2 * 640 + 3], 0x7F0000u);
 }
 
+TEST_F(Surface, WindowSurfacesDrawThroughTheLibrary) {
+  Open("devsoft.so");
+  device_->choosePixelFormat(device_, 8);
+  pelSurface* window = device_->getScreenSurface(device_, window_.handle());
+  ASSERT_EQ(window->header.modes->depth, 8u);
+  window->surfBegin(window);
+  pelState.focalScaleX = pelState.focalScaleY = 256;
+  auto draw = [&](std::vector<devVertex> v) {
+    for (devVertex& x : v) window->surfProjectVertex(window, &x);
+    return window->surfDrawPolygon(window, DEV_POLY_DEVICE_VERTICES, 33, 3, &v[0], &v[1], &v[2]);
+  };
+  auto at = [](float x, float y, float z) {
+    devVertex v{};
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    return v;
+  };
+  // The projection leaves whole screen positions for the library.
+  devVertex probe = at(10, 20, 100);
+  EXPECT_EQ(window->surfProjectVertex(window, &probe), 0x1F00u);
+  EXPECT_EQ(reinterpret_cast<pelVertex*>(&probe)->screenX, 345);
+  EXPECT_EQ(reinterpret_cast<pelVertex*>(&probe)->z, 100);
+
+  EXPECT_EQ(draw({at(-50, -50, 100), at(50, -50, 100), at(0, 50, 100)}), 1);
+  EXPECT_EQ(window->pixels[200 * 640 + 320], 33);
+  EXPECT_EQ(window->pixels[50 * 640 + 320], 1) << "above the triangle: the clear colour";
+  EXPECT_EQ(draw({at(-5, -5, 20), at(5, -5, 20), at(0, 5, 20)}), 0) << "wholly nearer";
+  EXPECT_EQ(draw({at(-900, -50, 100), at(-800, -50, 100), at(-850, 50, 100)}), 0) << "wholly left";
+  window->surfEnd(window);
+}
+
 TEST_F(Surface, HalfResolutionOption) {
   Open("devsofthalf.so");
   pelSurface* frame = FullScreen("640x480 (32 Bit)");
