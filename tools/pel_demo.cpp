@@ -1,13 +1,19 @@
 // A small demonstration of the 3D library while the game's front end does not
-// exist yet: a window showing a 320 x 200 memory screen with a generated
-// palette, cleared every frame and with a few hundred plotted pixels, stretched
-// to the window. Esc or closing the window ends it. Without a display it says
-// so and ends with status 1; on SDL's dummy driver it draws one frame and ends.
+// exist yet: the generated demo shapes (a jet, a tank, a ship and a building)
+// lit by an ambient and a vector light and turning, drawn by the library into
+// a 320 x 200 memory screen of 8-bit pixels and shown stretched in a window
+// through the display hooks. Esc or closing the window ends it. Without a
+// display it says so and ends with status 1; on SDL's dummy driver it draws
+// one frame and ends.
+#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "pel/pel.h"
@@ -15,65 +21,126 @@
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "tools/formats/demo_shapes.h"
+#include "tools/formats/pel_formats.h"
 #include "tools/library_setup.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr int kStars = 300;
-constexpr uint32_t kBackground = 16;
+constexpr char kPaletteFile[] = "DEMO.COL";
+constexpr char kGradientFile[] = "DEMO.CG";
 
-// A palette in the library's layout: a 4-byte header, then 256 entries of
-// red, green, blue and a spare byte. Entries 16 to 31 are a dark blue ramp for
-// the sky; the rest run once round the colour wheel.
-std::vector<uint8_t> MakePalette() {
-  std::vector<uint8_t> palette(4 + 256 * 4, 0);
-  for (int i = 0; i < 256; ++i) {
-    uint8_t* e = &palette[4 + 4 * i];
-    if (i >= 16 && i < 32) {
-      e[2] = static_cast<uint8_t>(24 + (i - 16) * 4);
-      continue;
+// The palette: 16 ramps of 16 levels, ramp r at indices 16r to 16r + 15,
+// level l the ramp's colour x (l + 1) / 16. The first ramp is the sky and the
+// last the ground (the system colours at both ends are never chosen for a
+// shape); the others hold the colours of the demo shapes at their top level,
+// so that remapping the shapes finds each colour exactly.
+constexpr int kRamps = 16;
+constexpr int kLevels = 16;
+constexpr std::array<std::array<uint8_t, 3>, kRamps> kRampColours = {{
+    {110, 150, 215},  // sky
+    {150, 158, 168}, {40, 60, 90},    {50, 50, 50},    {96, 104, 60},  {45, 45, 40},
+    {170, 165, 155}, {90, 90, 95},    {120, 128, 136}, {150, 150, 140}, {30, 30, 30},
+    {32, 48, 72},    {176, 172, 164}, {200, 60, 40},   {220, 190, 60},
+    {70, 90, 50},  // ground
+}};
+constexpr uint32_t kSky = 0 * kLevels + 12;
+
+void WritePaletteFiles() {
+  std::array<qorfmt::Rgb6, 256> entries{};
+  for (int r = 0; r < kRamps; ++r)
+    for (int l = 0; l < kLevels; ++l) {
+      const auto& c = kRampColours[r];
+      auto six = [l](uint8_t v) { return static_cast<uint8_t>(v * (l + 1) / kLevels / 4); };
+      entries[r * kLevels + l] = {six(c[0]), six(c[1]), six(c[2])};
     }
-    double h = i / 256.0 * 6.0;
-    auto channel = [h](double offset) {
-      double d = std::fabs(std::fmod(h + offset, 6.0) - 3.0);
-      return static_cast<uint8_t>(std::lround(255.0 * std::fmin(1.0, std::fmax(0.0, d - 1.0))));
-    };
-    e[0] = channel(0.0);
-    e[1] = channel(4.0);
-    e[2] = channel(2.0);
-  }
-  return palette;
+  qorfmt::SaveBytes(kPaletteFile, qorfmt::WriteCol(entries));
+  // The shading table: light level L darkens every colour within its ramp.
+  // The library reads it from the third row on.
+  std::vector<std::array<uint8_t, 256>> rows(2 + 256);
+  for (int light = 0; light < 256; ++light)
+    for (int i = 0; i < 256; ++i) {
+      const int level = ((i % kLevels) + 1) * light / 255 - 1;
+      rows[2 + light][i] = static_cast<uint8_t>(i - i % kLevels + (level < 0 ? 0 : level));
+    }
+  qorfmt::SaveBytes(kGradientFile, qorfmt::WriteCg(rows));
 }
 
-struct Star {
-  int x, y, speed;
-  uint32_t colour;
-};
-std::vector<Star> g_stars;
+// The demo content lives in a folder of its own for the run, which is the
+// current folder while the library loads from it.
+class ContentFolder {
+ public:
+  ContentFolder() {
+    previous_ = std::filesystem::current_path();
+    path_ = std::filesystem::temp_directory_path() / ("qor_pel_demo_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+    for (const auto& [name, bytes] : qorfmt::DemoShapeFiles()) qorfmt::SaveBytes(name, bytes);
+    WritePaletteFiles();
+  }
+  ~ContentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
 
-void MakeStars() {
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t range) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % range;
-  };
-  for (int i = 0; i < kStars; ++i)
-    g_stars.push_back(Star{static_cast<int>(next(kWidth)), static_cast<int>(next(kHeight)),
-                           1 + static_cast<int>(next(3)), 32 + next(214)});
+ private:
+  std::filesystem::path previous_, path_;
+};
+
+struct Scene {
+  pelObject* camera = nullptr;
+  std::vector<pelObject*> lights;
+  pelObject* jet = nullptr;
+  pelObject* tank = nullptr;
+  pelObject* turret = nullptr;
+  pelObject* ship = nullptr;
+  pelObject* building = nullptr;
+};
+Scene g_scene;
+
+pelObject* Place(const char* file, int32_t x, int32_t y, int32_t z) {
+  pelObject* object = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file);
+  if (object) _pelMoveTo(object, x, y, z);
+  return object;
+}
+
+bool BuildScene() {
+  Scene& s = g_scene;
+  s.camera = _pelCreateCamera(200000, 100, 100);
+  _pelMoveTo(s.camera, 0, -700, -2600);
+  _pelRotateTo(s.camera, 700, 0, 0);
+  s.lights.push_back(_pelCreateLight(PEL_KIND_AMBIENT_LIGHT, 70, 0));
+  pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 185, 0);
+  _pelRotateTo(sun, 9000, 52000, 0);
+  s.lights.push_back(sun);
+  s.jet = Place(qorfmt::kDemoJetFile, 200, -500, 600);
+  s.tank = Place(qorfmt::kDemoTankFile, -1100, 0, 1200);
+  s.ship = Place(qorfmt::kDemoShipFile, 7000, 300, 22000);
+  s.building = Place(qorfmt::kDemoBuildingFile, -6000, 0, 16000);
+  if (!s.jet || !s.tank || !s.ship || !s.building) return false;
+  s.turret = _pelFindObject(s.tank, "TURRET");
+  return true;
 }
 
 void DrawFrame(uint32_t frame) {
-  _pelClsColour(kBackground + (frame / 8) % 16);
-  for (const Star& s : g_stars) {
-    int x = ((s.x - static_cast<int>(frame) * s.speed) % kWidth + kWidth) % kWidth;
-    _pelPlot(s.colour, x, s.y);
-  }
-  for (int x = 0; x < kWidth; ++x) {
-    int y = kHeight / 2 + static_cast<int>(std::lround(40.0 * std::sin((x + frame * 2.0) / 24.0)));
-    _pelPlot(32 + static_cast<uint32_t>(x * 214 / kWidth), x, y);
-  }
+  Scene& s = g_scene;
+  const auto turn = static_cast<int32_t>(frame);
+  _pelRotateTo(s.jet, 2500, turn * 300, 6000);
+  _pelRotateTo(s.tank, 0, 20000 + turn * 90, 0);
+  if (s.turret) _pelRotateTo(s.turret, 0, turn * 250, 0);
+  _pelRotateTo(s.ship, 0, 44000 + turn * 40, 0);
+  _pelRotateTo(s.building, 0, 6000, 0);
+
+  _pelClsColour(kSky);
+  _pelZBCls();
+  _pelClearObjects();
+  _pelSelectCamera(s.camera);
+  for (pelObject* light : s.lights) _pelInsertObject(light);
+  for (pelObject* object : {s.jet, s.tank, s.ship, s.building}) _pelInsertObject(object);
+  _pelDrawObjects();
 }
 
 void Show(HWND window) {
@@ -119,21 +186,30 @@ int main() {
     return 1;
   }
 
-  pelMemoryScreen screen{kWidth, kHeight, kWidth, kHeight, nullptr, nullptr};
-  _pelSelectMemoryScreen(&screen);
-  std::vector<uint8_t> palette = MakePalette();
-  _pelSetPalette(palette.data());
-  MakeStars();
-
   int status = 0;
-  if (plat::IsHeadless()) {
-    DrawFrame(0);
-    Show(window);
-    std::printf("pel_demo: no screen to show on (dummy video driver); drew one frame\n");
-    DestroyWindow(window);
-  } else {
-    MSG message;
-    status = _pelPumpMessages(reinterpret_cast<intptr_t>(window), &message, nullptr);
+  {
+    ContentFolder content;
+    pelMemoryScreen screen{kWidth, kHeight, kWidth, kHeight, nullptr, nullptr};
+    _pelSelectMemoryScreen(&screen);
+    pelPalette* palette = _pelPaletteLoad(kPaletteFile);
+    if (!palette || !BuildScene()) {
+      std::fprintf(stderr, "pel_demo: the demo content could not be loaded\n");
+      DestroyWindow(window);
+      _pelRestoreAll();
+      return 1;
+    }
+    _pelSetPalette(palette);
+    _pelRemapAllShapes(palette);
+
+    if (plat::IsHeadless()) {
+      DrawFrame(0);
+      Show(window);
+      std::printf("pel_demo: no screen to show on (dummy video driver); drew one frame\n");
+      DestroyWindow(window);
+    } else {
+      MSG message;
+      status = _pelPumpMessages(reinterpret_cast<intptr_t>(window), &message, nullptr);
+    }
   }
   _pelRestoreAll();
   return status;

@@ -29,7 +29,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(&pelState),                    // 5
     W(&pelScreen),                   // 6
     W(&pelDrawStats),                // 7
-    kNone,                           // 8 the shading-function table
+    W(pelShadingTable),              // 8
     W(&_pelrender_function),         // 9
     W(&pelHooks),                    // 10
     W(&pelPolygon),                  // 11
@@ -109,9 +109,9 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelZBCls),                    // 85
     kNone,                           // 86 _pelCreateTransparencyTable
     W(_pelMakeRemapTable),           // 87
-    kNone,                           // 88 _pelGetDetailLevel
+    W(_pelGetDetailLevel),           // 88
     W(_pelPositionAt),               // 89
-    kNone,                           // 90 _pelSetForcedDetail
+    W(_pelSetForcedDetail),          // 90
     W(_pelSetZBClsDepth),            // 91
     W(_pelSetOutlineColour),         // 92
     W(_pelSetRenderFunctions),       // 93
@@ -127,7 +127,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelInsertObject),             // 103
     W(_pelSelectCamera),             // 104
     W(_pelDrawObjects),              // 105
-    kNone,                           // 106 _pelGetViewPosition
+    W(_pelGetViewPosition),          // 106
     W(_pelUpdateObject),             // 107
     W(_pelCreateObject),             // 108
     W(_pelAllocObject),              // 109
@@ -183,7 +183,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(_pelPoolCreate),               // 159
     W(_pelPoolFreeAll),              // 160
     kNone,                           // 161 the generic filler's kind-polygon record
-    kNone,                           // 162 pelShadeOffset
+    W(&pelShadeOffset),              // 162
     W(&_PolygonHardwareOverride),    // 163
     W(&pelRendererDepth),            // 164
     W(_pelSetBitsPerPixel),          // 165

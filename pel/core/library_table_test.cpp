@@ -36,6 +36,8 @@ TEST_F(LibraryTable, SlotsHoldTheLibrarysObjectsAndForwardingForms) {
       {158, W(_pelPoolInstall)},  {159, W(_pelPoolCreate)},    {160, W(_pelPoolFreeAll)},
       {163, W(&_PolygonHardwareOverride)}, {164, W(&pelRendererDepth)}, {165, W(_pelSetBitsPerPixel)},
       {167, W(pelFillMethodTable)}, {168, W(&pelSpan)}, {169, W(&pelPixelDepthIndex)}, {170, 0},
+      {7, W(&pelDrawStats)},      {8, W(pelShadingTable)},     {88, W(_pelGetDetailLevel)},
+      {90, W(_pelSetForcedDetail)}, {106, W(_pelGetViewPosition)}, {162, W(&pelShadeOffset)},
   };
   for (const Case& c : cases) EXPECT_EQ(pelLibraryTable[c.slot], c.word) << "slot " << c.slot;
 }

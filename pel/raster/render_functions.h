@@ -64,8 +64,10 @@ int32_t pelGetPixel32(int32_t offset);
 int32_t pelPlot32(int32_t offset);
 void pelDrawLine32(pelVertex* a, pelVertex* b, uint32_t lineFlags);
 
-// Polygon set-up routines take the ring entry.
-typedef void (*pelSetUpFn)(pelVertex* ring);
+// Polygon set-up routines take the ring entry. The shading functions are
+// set-up routines too; the flat one gives the polygon's light intensity, which
+// the generic filler reads, so every set-up has a result.
+typedef int32_t (*pelSetUpFn)(pelVertex* ring);
 // Builds the edge list of one side from the top vertex along the previous
 // (PEL_LINK_PREVIOUS, left side) or next links; 0 when the side turns upwards
 // or needs more records than a list holds.

@@ -10,6 +10,7 @@
 #include "pel/scene/maths.h"
 #include "pel/scene/object_internal.h"
 #include "pel/scene/shape_services.h"
+#include "pel/shape/lighting.h"
 #include "pel/shape/polygon.h"
 
 namespace pel {
@@ -87,28 +88,6 @@ int32_t ScreenHeight() { return static_cast<int32_t>(pelScreen.height); }
 void SetParallelFocalScales() {
   pelState.focalScaleX = Divide(Mul32(ScreenWidth(), 256), 320);
   pelState.focalScaleY = Divide(Mul32(ScreenHeight(), 256), 240);
-}
-
-// Each light's position and forward axis in camera space, before the objects
-// are drawn.
-void PlaceLightsInCameraSpace() {
-  const int32_t* m = pelState.cameraMatrix;
-  for (uint32_t i = pelState.lightCount; i-- > 0;) {
-    const pelObject* light = pelState.lightList[i];
-    auto* params = static_cast<pelLightParams*>(light->internal->parameters);
-    if (!params) continue;
-    const pelObjectInternal* in = light->internal;
-    int64_t d[3], axis[3];
-    for (int j = 0; j < 3; ++j) {
-      d[j] = 2 * (int64_t{in->worldPosition[j]} - pelState.cameraPosition[j]);
-      axis[j] = in->worldMatrix[j * 3 + 2] >> 4;
-    }
-    for (int r = 0; r < 3; ++r) {
-      const int32_t* row = m + r * 3;
-      params->cameraPosition[r] = Low32((d[0] * row[0] + d[1] * row[1] + d[2] * row[2]) >> 16);
-      params->cameraForward[r] = Low32((axis[0] * row[0] + axis[1] * row[1] + axis[2] * row[2]) >> 16);
-    }
-  }
 }
 
 // The main pass (counted) and, where asked, the outline pass of an object,
@@ -207,7 +186,7 @@ int32_t PELDRAWOBJECTS(void) {
   pel::AdvanceFrameStamp();
   pel::g_drawnCount = 0;
   if (pelState.drawList) {
-    pel::PlaceLightsInCameraSpace();
+    pelPlaceLightsInCameraSpace();
     // A draw function may take objects ahead of it out of the list, so the
     // next link is read only after it has returned.
     for (pelObject* object = pelState.drawList; object; object = object->nextDrawn)
@@ -217,6 +196,18 @@ int32_t PELDRAWOBJECTS(void) {
   return pel::g_drawnCount;
 }
 int32_t _pelDrawObjects(void) { return PELDRAWOBJECTS(); }
+
+void pelTakeOutOfDrawList(pelObject* object) {
+  pelObjectInternal* in = object->internal;
+  if (!in || in->drawListSerial != pel::g_listSerial) return;
+  in->drawListSerial = 0;
+  pelObject* before = object->previousDrawn;
+  pelObject* after = object->nextDrawn;
+  if (before) before->nextDrawn = after;
+  else pelState.drawList = after;
+  if (after) after->previousDrawn = before;
+  else pel::g_lastDrawn = before;
+}
 
 void pelResetScene(void) {
   pel::EmptyDrawList();

@@ -80,6 +80,11 @@ PEL_API void PELINSERTOBJECT(pelObject* object);
 PEL_API int32_t _pelDrawObjects(void);
 PEL_API int32_t PELDRAWOBJECTS(void);
 
+// Takes an object that is in the draw list out of it, so that the rest of
+// the frame does not draw it (a sub-object drawn inside its parent); any
+// other object is left alone.
+void pelTakeOutOfDrawList(pelObject* object);
+
 // Forgets the frame state a restore leaves behind (the lists themselves live
 // in the state block and in tracked memory).
 void pelResetScene(void);

@@ -1,9 +1,6 @@
 // What scene objects need of shapes: loading, the header fields, the named
 // points of the item list and the extra locks a shared shape takes (declared
-// with the shape format), and drawing.
-//
-// Object drawing owns the drawing operations; the bodies in shape_services.cpp
-// are the least the scene objects need until it provides them.
+// with the shape format), and drawing (defined with object drawing).
 #pragma once
 
 #include "pel/raster/render_functions.h"

@@ -41,26 +41,6 @@ void ShiftCoordinates(pelVertex* v, bool up) {
   for (int32_t* c : {&v->x, &v->y, &v->z}) *c = up ? Wrap(int64_t{*c} * 256) : *c >> 8;
 }
 
-void DrawPoint(pelVertex* v, uint32_t flags, uintptr_t colour) {
-  if (v->z < PEL_NEAR_Z || v->screenX < 0 || v->screenY < 0 || int64_t{v->screenX} >= pelScreen.width ||
-      int64_t{v->screenY} >= pelScreen.height)
-    return;
-  const int32_t offset = v->screenY * static_cast<int32_t>(pelScreen.pitch) + v->screenX;
-  if ((flags & PEL_POLY_DEPTH_TEST) && (static_cast<uint32_t>(v->reciprocalDepth) >> 16) < pelScreen.depth[offset])
-    return;
-  pelPolygon.colour8 = colour & 0xFF;
-  pelPolygon.colour32 = static_cast<uint32_t>(colour);
-  _pelrender_function.plot(offset);
-}
-
-void LinkRing(pelVertex* const* vertices, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
-    pelVertex* next = vertices[(i + 1) % count];
-    vertices[i]->next = next;
-    next->previous = vertices[i];
-  }
-}
-
 void DrawPolygon(va_list arguments, uint32_t flags, uintptr_t colour, int32_t count) {
   pelRenderMethod* method = pelRenderMethodAt(flags);
   if (!method) return;
@@ -125,7 +105,7 @@ void DrawPolyList(uint32_t flags, uintptr_t colour, int32_t count, va_list verti
   va_copy(walk, vertices);
   pelVertex* v1 = va_arg(walk, pelVertex*);
   if (count == 1) {
-    DrawPoint(v1, flags, colour);
+    pelSubmitPoint(v1, flags & PEL_POLY_DEPTH_TEST, colour & 0xFF, static_cast<uint32_t>(colour));
   } else if (count == 2) {
     pelVertex* v2 = va_arg(walk, pelVertex*);
     pelPolygon.colour8 = static_cast<uint32_t>(colour);
@@ -163,17 +143,45 @@ void _pelDrawPoly(uint32_t flags, uintptr_t colour, int32_t count, ...) {
   va_end(vertices);
 }
 
+void pelSubmitPoint(pelVertex* v, bool depthTest, uint32_t colour8, uint32_t colour32) {
+  if (v->z < PEL_NEAR_Z || v->screenX < 0 || v->screenY < 0 || int64_t{v->screenX} >= pelScreen.width ||
+      int64_t{v->screenY} >= pelScreen.height)
+    return;
+  const int32_t offset = v->screenY * static_cast<int32_t>(pelScreen.pitch) + v->screenX;
+  if (depthTest && (static_cast<uint32_t>(v->reciprocalDepth) >> 16) < pelScreen.depth[offset]) return;
+  pelPolygon.colour8 = colour8;
+  pelPolygon.colour32 = colour32;
+  _pelrender_function.plot(offset);
+}
+
+void pelLinkRing(pelVertex* const* vertices, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    pelVertex* next = vertices[(i + 1) % count];
+    vertices[i]->next = next;
+    next->previous = vertices[i];
+  }
+}
+
+int32_t pelEnterPolygon(pelVertex* head, int32_t count, uint32_t method, uint32_t modeFlags) {
+  pelRenderMethod* record = pelRenderMethodAt(method);
+  if ((method & ~PEL_METHOD_MASK) || !record) return 0;
+  pelPolygon.ringHead = head;
+  pelPolygon.vertexCount = static_cast<uint32_t>(count);
+  pelPolygon.flags = method + modeFlags;
+  pelCurrentMethodCode = record->code;
+  pelCurrentMethod = record;
+  return pelCurrentPolyRoutine(head, pelPolygon.flags);
+}
+
 int32_t pelSubmitShapePolygon(uint32_t colourWord, uint32_t normalIndex, uint32_t methodWord,
                               pelVertex* const* vertices, int32_t count) {
   const uint32_t method = methodWord + pelState.methodBits;
-  pelRenderMethod* record = pelRenderMethodAt(method);
   const pelRenderMethod* group = pelRenderMethodAt(methodWord);
-  if ((method & ~PEL_METHOD_MASK) || !record || !group || count < 1) return 0;
+  if ((method & ~PEL_METHOD_MASK) || !pelRenderMethodAt(method) || !group || count < 1) return 0;
   pelPolygon.colour8 = colourWord & 0xFF;
   pelPolygon.colour32 = colourWord >> 8;
   pelPolygon.pickId = static_cast<int32_t>(normalIndex);
   pelLightNormalIndex = normalIndex;
-  const uint32_t flags = method + PEL_POLY_CAMERA_WHOLE + PEL_POLY_SHADED;
 
   const pelAttributeSet* set = pelAttributeSets[methodWord >> 10];
   const uint32_t perVertex = (group->code >> 16) & 7;
@@ -185,13 +193,8 @@ int32_t pelSubmitShapePolygon(uint32_t colourWord, uint32_t normalIndex, uint32_
       for (uint32_t k = 0; k < perVertex && next < set->valueCount; ++k, ++next)
         std::memcpy(&vertices[i]->attributes[k], set->values + 4 * next, sizeof(int32_t));
   }
-  LinkRing(vertices, count);
-  pelPolygon.ringHead = vertices[0];
-  pelPolygon.vertexCount = static_cast<uint32_t>(count);
-  pelPolygon.flags = flags;
-  pelCurrentMethodCode = record->code;
-  pelCurrentMethod = record;
-  return pelCurrentPolyRoutine(vertices[0], flags);
+  pelLinkRing(vertices, count);
+  return pelEnterPolygon(vertices[0], count, method, PEL_POLY_CAMERA_WHOLE + PEL_POLY_SHADED);
 }
 
 }  // extern "C"

@@ -75,6 +75,17 @@ struct pelAttributeSet {
 constexpr int32_t PEL_ATTRIBUTE_SETS = 16;
 extern const pelAttributeSet* pelAttributeSets[PEL_ATTRIBUTE_SETS];
 
+// A point of the shape drawing: plotted in the colours when it lies in front
+// and on the screen and, with the depth test, is not behind the depth buffer
+// (which it does not write).
+void pelSubmitPoint(pelVertex* vertex, bool depthTest, uint32_t colour8, uint32_t colour32);
+// Links the vertices into a ring in order.
+void pelLinkRing(pelVertex* const* vertices, int32_t count);
+// Enters the current polygon routine with a linked ring: the method (a flags
+// value with only bits 5-13) selects the current render method, and flags =
+// method + the mode flags. 0 when the method lies outside the current table.
+int32_t pelEnterPolygon(pelVertex* head, int32_t count, uint32_t method, uint32_t modeFlags);
+
 // Submits a shape polygon of projected vertices (in ring order) to the current
 // polygon routine with the current method bits; the method word is a
 // method's flags value. Returns the routine's result, 0 when the method lies

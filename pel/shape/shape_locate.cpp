@@ -7,6 +7,7 @@
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "pel/io/resources.h"
+#include "pel/shape/draw_state.h"
 #include "pel/shape/normals.h"
 #include "pel/shape/shape_check.h"
 #include "pel/shape/shape_image.h"
@@ -20,20 +21,6 @@ void* AllocZeroed(int32_t area, uint32_t bytes) {
   void* block = PELMEMALLOC(bytes);
   std::memset(block, 0, bytes);
   return block;
-}
-
-// The shared buffers grow to the largest count seen and never shrink.
-void* Grow(void* buffer, uint32_t bytes) {
-  if (buffer) return _pelMemReAlloc(buffer, bytes);
-  pelState.areaSelector = PEL_AREA_DRAWING << 3;
-  return PELMEMALLOC(bytes);
-}
-
-void GrowSharedBuffers(uint32_t vertexCount) {
-  pelState.vertexFlags = static_cast<uint8_t*>(Grow(pelState.vertexFlags, vertexCount + 4));
-  pelState.vertexBuffer = Grow(pelState.vertexBuffer, vertexCount * static_cast<uint32_t>(sizeof(pelVertex)));
-  pelState.normalBuffer =
-      Grow(pelState.normalBuffer, vertexCount * static_cast<uint32_t>(sizeof(pelNormalSum)));
 }
 
 class Locator {
@@ -172,6 +159,23 @@ class Locator {
 
 }  // namespace
 
+namespace pel {
+
+// The shared buffers grow to the largest count seen and never shrink.
+bool GrowSharedBuffers(uint64_t slots) {
+  if (slots > kMaxSharedSlots) return false;
+  const auto grow = [](void* buffer, uint64_t bytes) {
+    if (!buffer) pelState.areaSelector = PEL_AREA_DRAWING << 3;
+    return _pelMemReAlloc(buffer, static_cast<uint32_t>(bytes));
+  };
+  pelState.vertexFlags = static_cast<uint8_t*>(grow(pelState.vertexFlags, slots + 4));
+  pelState.vertexBuffer = grow(pelState.vertexBuffer, slots * sizeof(pelVertex));
+  pelState.normalBuffer = grow(pelState.normalBuffer, slots * sizeof(pelNormalSum));
+  return true;
+}
+
+}  // namespace pel
+
 extern "C" {
 
 void* PELLOCATESHAPE(void* file, const char* key) {
@@ -198,7 +202,7 @@ void* PELLOCATESHAPE(void* file, const char* key) {
 
   if (pelState.flags & PEL_FLAG_TRACE_ON) _pelDebugText("PELLOCATESHAPE : Parsing Shape");
   pelState.traceLevel--;
-  GrowSharedBuffers(vertexCount);
+  pel::GrowSharedBuffers(vertexCount);
   locator.LocateItems(true);
   locator.LocateLevels();
   pelState.traceLevel++;

@@ -128,11 +128,15 @@ TEST_F(SubmitTest, PointsAndLinesLeaveModeFlagsAndMethodsAlone) {
 
 pelSetUpFn g_setUpSeen;
 uint32_t g_modeFlagsSeen;
-void SubmissionSetUp(pelVertex*) {
+int32_t SubmissionSetUp(pelVertex*) {
   g_setUpSeen = SubmissionSetUp;
   g_modeFlagsSeen = pelState.modeFlags;
+  return 0;
 }
-void ShapeSetUp(pelVertex*) { g_setUpSeen = ShapeSetUp; }
+int32_t ShapeSetUp(pelVertex*) {
+  g_setUpSeen = ShapeSetUp;
+  return 0;
+}
 
 TEST_F(SubmitTest, PolygonsUseTheSubmissionSetUpAndNoPickingWithoutAPickId) {
   const pelRenderMethod saved = pelRenderMethods8[200];
