@@ -8,6 +8,8 @@
 #include "pel/raster/edges.h"
 #include "pel/raster/spans8.h"
 #include "testing/screen_fixture.h"
+#include "testing/temp_dir.h"
+#include "tools/formats/shape_writer.h"
 
 namespace softtest {
 namespace {
@@ -202,6 +204,52 @@ TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   EXPECT_EQ(_pelrender_function.drawPoly(ring[0], DEV_POLY_RENDER_METHOD), 1);
   ASSERT_FALSE(g_spans.empty());
   EXPECT_EQ(g_spans.front(), (Span{138, 218, 204}));
+}
+
+// A shape object drawn by the library while the frame surface is locked:
+// its vertices go through the device's hook, its polygons through the
+// device's pipeline, and the picture agrees with the library's own.
+TEST_F(Pipeline, ShapeObjectsDrawnThroughTheDevice) {
+  qortest::TempDir dir;
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(1 << 20);
+  const uint32_t a = level.Vertices({{-200, -150, 0}, {100, -150, 0}, {100, 100, 0}, {-200, 100, 0}});
+  level.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(40, 0, 0, 0), {a, a + 1, a + 2, a + 3});
+  const uint32_t b = level.Vertices({{0, 0, -100}, {300, 50, -100}, {50, 250, -100}});
+  level.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(41, 0, 0, 0), {b, b + 1, b + 2});
+  const std::string file = dir.Join("SQUARE.3DW");
+  ASSERT_TRUE(qorfmt::SaveBytes(file, shape.Write()));
+  pelObject* object = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file.c_str());
+  ASSERT_NE(object, nullptr);
+  _pelSetRenderMethod(object, 0x8000);
+  _pelMoveTo(object, 40, 20, 800);
+  _pelRotateTo(object, 0, 3000, 0);
+  auto frame = [object] {
+    _pelClearObjects();
+    _pelInsertObject(object);
+    _pelDrawObjects();
+  };
+
+  frame_->surfEnd(frame_);
+  std::vector<uint8_t> reference(640 * 480, 0);
+  std::vector<uint16_t> depth(640 * 480, 0);
+  pelMemoryScreen screen{640, 480, 640, 480, reference.data(), depth.data()};
+  _pelSetRenderFunctions(0);
+  _pelSelectMemoryScreen(&screen);
+  frame();
+
+  frame_->surfBegin(frame_);
+  std::memset(frame_->pixels, 0, 640 * 480);
+  frame();
+  EXPECT_FALSE(g_spans.empty()) << "the device's fill ran";
+  int colours[2] = {0, 0}, differing = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    if (reference[i] == 40 || reference[i] == 41) ++colours[reference[i] - 40];
+    differing += reference[i] != frame_->pixels[i];
+  }
+  EXPECT_GT(colours[0], 10000);
+  EXPECT_GT(colours[1], 5000);
+  EXPECT_LT(differing, (colours[0] + colours[1]) / 50);
 }
 
 // The library's own rasteriser and the device's pipeline fill the same
