@@ -6,7 +6,7 @@ scripts/setup.sh
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF
 cmake --build build/run
 bin=build/run/bin
-for program in qor pel_demo; do
+for program in qor dev_demo pel_demo; do
   if [ -x "$bin/$program" ]; then
     exec "$bin/$program" "$@"
   fi

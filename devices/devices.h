@@ -8,8 +8,10 @@
 // are pointer-sized; the records keep their fields in this order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "pel/shape/vertex.h"
 #include "platform/win32_types.h"
 
 extern "C" {
@@ -154,6 +156,50 @@ struct pelSurface {
 };
 
 constexpr uint32_t DEV_STATE_LOCKED = 0x80000000u;
+constexpr uint32_t DEV_STATE_DRAWING = 0x40000000u;   // drawing bracket open
+constexpr uint32_t DEV_STATE_HARDWARE = 0x80u;        // selecting raises the hardware override
+
+// A vertex as surfProjectVertex and surfDrawPolygon take it, and as a
+// device's own polygon pipeline keeps it: laid out like the library's
+// pelVertex, with the camera-space position, the screen position and the
+// depth word (256 / z) as floats. The memory surfaces' projection leaves
+// whole numbers in the first five words instead, so that the vertex can go
+// on to the library's polygon call.
+struct devVertex {
+  float x, y, z;           // camera space, world units; z is the depth
+  float screenX, screenY;
+  float depth;             // 256 / z
+  uint32_t attributes[5];  // integers, or floats once prepared for filling
+  uint32_t clipCodes;      // DEV_CLIP_*
+  uint32_t spare;
+  devVertex* next;         // ring links
+  devVertex* previous;
+  uint32_t source;         // the library vertex it mirrors
+};
+static_assert(sizeof(devVertex) == sizeof(pelVertex), "laid out like the library's vertex");
+static_assert(offsetof(devVertex, next) == offsetof(pelVertex, next), "with its links in the same place");
+static_assert(offsetof(devVertex, source) == offsetof(pelVertex, slot), "and its source index");
+
+// Clip codes, set by projection: outside an edge of the screen, or inside it,
+// for each of the four edges; nearer than the near plane (depth 32) or
+// beyond it.
+enum : uint32_t {
+  DEV_CLIP_LEFT = 0x1,
+  DEV_CLIP_RIGHT = 0x2,
+  DEV_CLIP_ABOVE = 0x4,
+  DEV_CLIP_BELOW = 0x8,
+  DEV_CLIP_NEAR = 0x10,
+  DEV_CLIP_NOT_LEFT = 0x100,
+  DEV_CLIP_NOT_RIGHT = 0x200,
+  DEV_CLIP_NOT_ABOVE = 0x400,
+  DEV_CLIP_NOT_BELOW = 0x800,
+  DEV_CLIP_BEYOND_NEAR = 0x1000,
+};
+constexpr float DEV_NEAR_PLANE = 32.0f;
+
+// Polygon flags a device reads beside the library's.
+constexpr uint32_t DEV_POLY_RENDER_METHOD = 0x80000000u;  // a shape polygon with its render method
+constexpr uint32_t DEV_POLY_DEVICE_VERTICES = 0x40000000u;  // device vertices with their clip codes
 
 // The exports of every plug-in, bound by name.
 // _GetInfo: 0 = this number is not usable, ask the next; 1 = no (further)

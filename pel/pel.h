@@ -11,6 +11,7 @@
 #include "pel/display/screen.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/fill/edge_steppers.h"
+#include "pel/fill/fill_methods.h"
 #include "pel/fill/generic_filler.h"
 #include "pel/fill/terrain.h"
 #include "pel/io/files.h"

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ddraw.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 
@@ -167,6 +168,21 @@ UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entri
   UINT copied = 0;
   for (UINT i = start; i < 256 && copied < count; ++i) entries[copied++] = g_system[i];
   return copied;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!FindDc(dc)) return 0;
+  }
+  const plat::DisplayModeInfo desktop = plat::DesktopMode();
+  switch (index) {
+    case HORZRES: return static_cast<int>(desktop.width);
+    case VERTRES: return static_cast<int>(desktop.height);
+    case BITSPIXEL: return static_cast<int>(desktop.bitsPerPixel);
+    case PLANES: return 1;
+    default: return 0;
+  }
 }
 
 namespace plat {

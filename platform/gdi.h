@@ -35,6 +35,14 @@ PLATFORM_API BOOL UnrealizeObject(HGDIOBJ object);
 // returns the size of the system palette.
 PLATFORM_API UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+// What the display offers every device context: the desktop's size and
+// depth, one plane; 0 for other indices and stale handles.
+PLATFORM_API int GetDeviceCaps(HDC dc, int index);
+
 namespace plat {
 
 constexpr int kFixedColoursPerEnd = 10;

@@ -30,6 +30,11 @@ struct Window {
   int width;
   int height;
   std::vector<uint32_t> pixels;
+  // What shows pictures in the SDL window: a streaming texture scaled onto it.
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
 };
 
 std::mutex g_mutex;
@@ -53,19 +58,42 @@ void SetClientSize(Window& w, int width, int height) {
   w.pixels.assign(static_cast<size_t>(w.width) * static_cast<size_t>(w.height), 0);
 }
 
-// Copies the client pixels onto the SDL window. Only the video thread may
-// present, and nothing is presented without a display.
-void Present(Window& w) {
-  if (plat::IsHeadless() || !plat::IsVideoThread() || w.pixels.empty()) return;
-  SDL_Surface* target = SDL_GetWindowSurface(w.sdl);
-  if (!target) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(w.pixels.data(), w.width, w.height, 32,
-                                                           w.width * 4, SDL_PIXELFORMAT_RGB888);
-  if (!source) return;
-  SDL_BlitSurface(source, nullptr, target, nullptr);
-  SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(w.sdl);
+// The largest rectangle of 4:3 shape centred in an area of the given size.
+SDL_Rect FourByThree(int width, int height) {
+  int w = std::min(width, height * 4 / 3);
+  int h = std::min(height, width * 3 / 4);
+  return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
+
+// Shows a picture of 0x00RRGGBB pixels on the SDL window, scaled to the whole
+// window or to the largest 4:3 part of it (nearest pixel unless the
+// environment's SDL_RENDER_SCALE_QUALITY asks otherwise). Only the video
+// thread may present, and nothing is presented without a display.
+void PresentPixels(Window& w, const uint32_t* pixels, int width, int height, bool fourByThree) {
+  if (plat::IsHeadless() || !plat::IsVideoThread() || width <= 0 || height <= 0) return;
+  if (!w.renderer) {
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
+    w.renderer = SDL_CreateRenderer(w.sdl, -1, 0);
+    if (!w.renderer) return;
+  }
+  if (!w.texture || w.textureWidth != width || w.textureHeight != height) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    w.textureWidth = width;
+    w.textureHeight = height;
+    if (!w.texture) return;
+  }
+  SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
+  SDL_Rect target = fourByThree ? FourByThree(outputWidth, outputHeight) : SDL_Rect{0, 0, outputWidth, outputHeight};
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, &target);
+  SDL_RenderPresent(w.renderer);
+}
+
+void Present(Window& w) { PresentPixels(w, w.pixels.data(), w.width, w.height, false); }
 
 }  // namespace
 
@@ -136,6 +164,8 @@ BOOL DestroyWindow(HWND window) {
     auto it = g_windows.find(plat::HandleValue(window));
     if (it == g_windows.end()) return TRUE;  // the procedure destroyed it itself
     sdl = it->second.sdl;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
     g_windows.erase(it);
   }
   plat::ForgetWindowDc(window);
@@ -215,6 +245,21 @@ int64_t ReadWindowPixel(HWND window, int x, int y) {
 void ResizeClient(HWND window, int width, int height) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (Window* w = Find(window)) SetClientSize(*w, width, height);
+}
+
+bool PresentFrame(HWND window, const uint32_t* pixels, uint32_t width, uint32_t height) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  PresentPixels(*w, pixels, static_cast<int>(width), static_cast<int>(height), true);
+  return true;
+}
+
+bool SetFullScreen(HWND window, bool on) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  return SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
 }  // namespace plat

@@ -4,7 +4,8 @@
 // Every window belongs to the thread that created it; its messages go to that
 // thread's queue (messages.h). A window's client area is kept as 0x00RRGGBB
 // pixels of our own and presented on the SDL window after every output, so
-// that output works the same with and without a display.
+// that output works the same with and without a display. Pictures reach the
+// SDL window through a streaming texture scaled onto it.
 #pragma once
 
 #include <cstdint>
@@ -67,5 +68,13 @@ bool DrawToWindow(HWND window, const std::function<void(ClientPixels&)>& draw);
 int64_t ReadWindowPixel(HWND window, int x, int y);
 // The SDL window was resized: the client pixels follow (cleared).
 void ResizeClient(HWND window, int width, int height);
+
+// Shows a picture of 0x00RRGGBB pixels (rows of `width`) in the window,
+// scaled to the largest part of 4:3 shape, black around it; the client pixels
+// are left as they are. False when the handle is stale.
+bool PresentFrame(HWND window, const uint32_t* pixels, uint32_t width, uint32_t height);
+// Makes the window cover the whole display, or puts it back. False when the
+// handle is stale or the display refuses.
+bool SetFullScreen(HWND window, bool on);
 
 }  // namespace plat

@@ -17,15 +17,13 @@
 #include <vector>
 
 #include "pel/pel.h"
-#include "platform/dib.h"
-#include "platform/files.h"
-#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/pel_formats.h"
+#include "tools/library_setup.h"
 
 namespace {
 
@@ -33,24 +31,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr char kPaletteFile[] = "DEMO.COL";
 constexpr char kGradientFile[] = "DEMO.CG";
-
-template <typename F>
-void* Entry(F* f) {
-  return reinterpret_cast<void*>(f);
-}
-
-void SetUpLibrary() {
-  pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
-                        Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
-                        Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
-                        Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
-                        Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
-                        Entry(_lwrite), Entry(_llseek));
-  _pelInitSystem(std::malloc, std::free, PELLOADFILE);
-  _pelSetBitsPerPixel(8);
-  _pelSetRenderFunctions(0);
-  _pelInitRenderer();
-}
 
 // The palette: 16 ramps of 16 levels, ramp r at indices 16r to 16r + 15,
 // level l the ramp's colour x (l + 1) / 16. The first ramp is the sky and the
@@ -190,7 +170,7 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main() {
-  SetUpLibrary();
+  qortool::SetUpLibrary(8);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProcedure;
   wc.lpszClassName = "QorDemo";

@@ -1,6 +1,7 @@
 #include "pel/core/library_table.h"
 
 #include "pel/pel.h"
+#include "pel/raster/edges.h"
 
 namespace {
 
@@ -184,11 +185,11 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(&pelCurrentKindPolygon),       // 161 the reference to the current kind record
     W(&pelShadeOffset),              // 162
     W(&_PolygonHardwareOverride),    // 163
-    kNone,                           // 164 the engine renderer's frame-buffer depth
+    W(&pelRendererDepth),            // 164
     W(_pelSetBitsPerPixel),          // 165
     W(_pelSetMyClipArea),            // 166
     W(pelFillMethodTable),           // 167
-    W(pelSpanGradients),             // 168 the span parameter block
+    W(&pelSpan),                     // 168
     W(&pelPixelDepthIndex),          // 169
     0,                               // 170 end of the table
 };

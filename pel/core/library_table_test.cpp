@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pel/core/testplugin/table_plugin.h"
+#include "pel/raster/edges.h"
 #include "platform/dynlib.h"
 #include "testing/pel_fixture.h"
 
@@ -33,9 +34,9 @@ TEST_F(LibraryTable, SlotsHoldTheLibrarysObjectsAndForwardingForms) {
       {87, W(_pelMakeRemapTable)}, {99, W(_pelRemapShape)},    {100, W(_pelRemapAllShapes)},
       {101, W(_pelClearObjects)}, {153, W(_pelRotateBy)},      {157, W(_pelShowScreen)},
       {158, W(_pelPoolInstall)},  {159, W(_pelPoolCreate)},    {160, W(_pelPoolFreeAll)},
-      {165, W(_pelSetBitsPerPixel)}, {169, W(&pelPixelDepthIndex)}, {170, 0},
+      {163, W(&_PolygonHardwareOverride)}, {164, W(&pelRendererDepth)}, {165, W(_pelSetBitsPerPixel)},
+      {167, W(pelFillMethodTable)}, {168, W(&pelSpan)}, {169, W(&pelPixelDepthIndex)}, {170, 0},
       {86, W(_pelCreateTransparencyTable)}, {161, W(&pelCurrentKindPolygon)},
-      {163, W(&_PolygonHardwareOverride)}, {167, W(pelFillMethodTable)}, {168, W(pelSpanGradients)},
       {7, W(&pelDrawStats)},      {8, W(pelShadingTable)},     {88, W(_pelGetDetailLevel)},
       {90, W(_pelSetForcedDetail)}, {106, W(_pelGetViewPosition)}, {162, W(&pelShadeOffset)},
   };

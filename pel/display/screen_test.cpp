@@ -136,7 +136,7 @@ TEST_F(ScreenTest, ClearsCoverTheDrawingAreaAsOneRun) {
   pelMemoryScreen screen{32, 4, 32, 4, nullptr, nullptr};
   _pelSetRenderFunctions(1);
   _pelSelectMemoryScreen(&screen);
-  pelDrawStats = pelDrawStatistics{{1, 2, 3, 4}, 5, {6, 7, 8, 9}};
+  pelDrawStats = pelDrawStatistics{{1, 2, 3, 4}, 5, {6, 7, 8, 9}, {}, {}};
   _pelClsColour(0x1234);
   const auto* p = static_cast<const uint8_t*>(screen.pixels);
   EXPECT_EQ(std::vector<uint8_t>(p, p + 32 * 4 * 4), std::vector<uint8_t>(32 * 4 * 4, 0x34));

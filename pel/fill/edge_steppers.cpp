@@ -165,7 +165,6 @@ void WalkSpans(pelEdge* left, pelEdge* right, int32_t scanlines, uint8_t* row, p
 
 extern "C" {
 
-float pelSpanGradients[8];
 int32_t pelFillRowPitch;
 int32_t pelFillLeastX;
 int32_t pelFillGreatestX;

@@ -18,12 +18,6 @@
 
 extern "C" {
 
-// The per-pixel steps of float slots 0..n of the current span, for the float
-// members' span routines (they get no step arguments). The render device
-// plug-ins write them too when they drive span routines with edges of their
-// own; library-table slot 168 hands out their address.
-PEL_API float pelSpanGradients[8];
-
 // What the filler tells the members about the polygon being walked: the
 // destination bytes from row to row, and the polygon's least and greatest
 // screen x, which a polygon lying on one scanline is filled between.
@@ -65,3 +59,9 @@ PEL_STEPPER_MEMBER_LIST(PEL_DECLARE_STEPPER_MEMBERS)
 #undef PEL_DECLARE_STEPPER_MEMBERS
 
 }  // extern "C"
+
+// The per-pixel steps of float slots 0..n of the current span, for the float
+// members' span routines, which get no step arguments: words of the span
+// state, which the render device plug-ins write too when they drive span
+// routines with edges of their own.
+inline float (&pelSpanGradients)[8] = pelSpan.gradients;

@@ -1,6 +1,8 @@
 // The generic filler's tables and its entries: the fill methods with their
 // override, the kinds, installation into the render functions, the polygon
 // routine, the triangle and ring operations, and the pixel routines.
+#include "pel/fill/fill_methods.h"
+
 #include <cstring>
 
 #include "pel/core/state.h"
@@ -24,8 +26,8 @@ pelSpanFn SpanFor(const pelFillMethod& m) {
 // The polygon-state word a selector names, for the current pixel depth.
 uintptr_t Parameter(uint32_t selector) {
   const bool bytes = pelPixelDepthIndex == 0;
-  if (selector == PEL_FILL_COLOUR) return bytes ? pelPolygon.colour8 : pelPolygon.colour32;
-  if (selector == PEL_FILL_TEXTURE)
+  if (selector == PEL_FILL_PARAMETER_COLOUR) return bytes ? pelPolygon.colour8 : pelPolygon.colour32;
+  if (selector == PEL_FILL_PARAMETER_TEXTURE)
     return reinterpret_cast<uintptr_t>(bytes ? pelPolygon.texture8 : pelPolygon.texture32);
   return 0;
 }
@@ -46,7 +48,7 @@ int32_t DispatchOwnRing(pelVertex* head, int32_t count, uint32_t flags, pelSpanF
                         uint32_t stepperIndex) {
   work.count = count;
   work.pending = nullptr;
-  if (SelectorOf(span) == PEL_FILL_TEXTURE) {
+  if (SelectorOf(span) == PEL_FILL_PARAMETER_TEXTURE) {
     void* texture = reinterpret_cast<void*>(parameter);
     (pelPixelDepthIndex == 0 ? pelPolygon.texture8 : pelPolygon.texture32) = texture;
   }
@@ -65,11 +67,12 @@ void LinkInOrder(pelVertex* vertices, int32_t count) {
 
 extern "C" {
 
-pelFillMethod pelFillMethodTable[PEL_FILL_METHODS];
+pelFillMethod pelFillMethodTable[PEL_FILL_METHOD_COUNT];
 pelFillOverrideState pelFillOverride;
 pelFillKind pelFillKindTable[32];
 pelKindPolygon* pelCurrentKindPolygon;
 int32_t _PolygonHardwareOverride;
+int32_t pelRendererDepth;
 int32_t pelFillNearPlane = 32;
 pelSavedRenderFunctions pelGenericFillerSaved;
 

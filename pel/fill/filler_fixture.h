@@ -35,7 +35,7 @@ class FillerTest : public qortest::ScreenTest {
  private:
   static int32_t Capture(pelVertex* top, uint32_t stepperWord, int32_t, int32_t);
 
-  pelFillMethod savedMethods_[PEL_FILL_METHODS]{};
+  pelFillMethod savedMethods_[PEL_FILL_METHOD_COUNT]{};
   pelFillKind savedKinds_[32]{};
   pelSetUpFn savedShading_[PEL_SHADING_ENTRIES]{};
 };

@@ -8,30 +8,11 @@
 // functions.
 #pragma once
 
+#include "pel/fill/fill_methods.h"
 #include "pel/pel_api.h"
 #include "pel/raster/render_functions.h"
 
 extern "C" {
-
-// A fill method. The stepper index selects the edge builders and scanline
-// stepper (bits 0-2: attribute words 6.. interpolated, bit 3: word 5 too, bit
-// 4: single floats); the selector names the polygon-state word that becomes
-// the span parameter.
-struct pelFillMethod {
-  pelSpanFn fill8;     // span routine for 8-bit screens, or 0
-  pelSpanFn fillWide;  // span routine for 32-bit screens, or 0
-  uint32_t stepperIndex;
-  uint32_t parameterSelector;
-};
-
-// Parameter selectors: the colour (word 1 on 8-bit screens, word 9 on 32-bit
-// ones) or the texture (word 4, word 12).
-enum : uint32_t { PEL_FILL_COLOUR = 4, PEL_FILL_TEXTURE = 16 };
-
-// Entry (flags & 0x3FE0) >> 5 serves every polygon with those method bits;
-// library-table slot 167 hands the table to the plug-ins.
-constexpr int32_t PEL_FILL_METHODS = 512;
-PEL_API pelFillMethod pelFillMethodTable[PEL_FILL_METHODS];
 
 // While on, every polygon uses the override's method instead of its own.
 struct pelFillOverrideState {
@@ -78,9 +59,6 @@ extern pelFillKind pelFillKindTable[32];
 // The kind record being drawn; library-table slot 161 holds this reference's
 // address.
 PEL_API pelKindPolygon* pelCurrentKindPolygon;
-// Set while a hardware device draws polygons itself: a polygon without a span
-// routine is still prepared and handed to render-function slot 4.
-PEL_API int32_t _PolygonHardwareOverride;
 // Camera-space depth (8 fraction bits) at which camera-space polygons are
 // clipped: 32 until the terrain renderer moves it.
 PEL_API int32_t pelFillNearPlane;
@@ -99,12 +77,8 @@ struct pelSavedRenderFunctions {
 };
 extern pelSavedRenderFunctions pelGenericFillerSaved;
 
-// Fill methods and kinds. The method bits are a flags value; only bits 5-13
-// count. A kind outside 0-31 is ignored.
-void _pelSetFillMethod(uint32_t methodBits, pelSpanFn fill8, pelSpanFn fillWide, uint32_t stepperIndex,
-                       uint32_t parameterSelector);
-void PELSETFILLMETHOD(uint32_t methodBits, pelSpanFn fill8, pelSpanFn fillWide, uint32_t stepperIndex,
-                      uint32_t parameterSelector);
+// While the override is on, every polygon uses its method instead of its own.
+// A kind outside 0-31 is ignored.
 void _pelSetFillOverride(pelSpanFn fill8, pelSpanFn fillWide, uint32_t stepperIndex, uint32_t parameterSelector);
 void PELSETFILLOVERRIDE(pelSpanFn fill8, pelSpanFn fillWide, uint32_t stepperIndex, uint32_t parameterSelector);
 void _pelClearFillOverride(void);

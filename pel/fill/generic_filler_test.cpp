@@ -32,7 +32,7 @@ int32_t Submit(std::vector<pelVertex>& ring, uint32_t flags) {
 TEST_F(FillerTest, PolygonsFillWithTheirMethodsSpanRoutineAtBothDepths) {
   for (int bytes : {1, 4}) {
     UseScreen(16, 8, bytes);
-    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
     std::vector<pelVertex> v = Ring({{2, 1}, {12, 1}, {12, 5}, {2, 5}});
     _pelDrawPoly(kMethod, 7, 4, &v[0], &v[1], &v[2], &v[3]);
     const std::string empty(16, '.'), filled = "..##########....";
@@ -44,7 +44,7 @@ TEST_F(FillerTest, PolygonsFillWithTheirMethodsSpanRoutineAtBothDepths) {
 
 TEST_F(FillerTest, AMethodWithoutASpanRoutineDrawsNothingUnlessTheHardwareDraws) {
   CaptureRings();
-  _pelSetFillMethod(kMethod, nullptr, nullptr, 1, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, nullptr, nullptr, 1, PEL_FILL_PARAMETER_COLOUR);
   std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
   EXPECT_EQ(Submit(ring, kMethod), 0);
   EXPECT_EQ(captures, 0);
@@ -55,10 +55,10 @@ TEST_F(FillerTest, AMethodWithoutASpanRoutineDrawsNothingUnlessTheHardwareDraws)
 }
 
 TEST_F(FillerTest, TheOverrideServesEveryMethodUntilCleared) {
-  _pelSetFillMethod(kMethod, nullptr, nullptr, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, nullptr, nullptr, 0, PEL_FILL_PARAMETER_COLOUR);
   std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
   pelPolygon.colour8 = 3;
-  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   Submit(ring, kMethod);
   EXPECT_EQ(Count(3), 40);
   _pelClearFillOverride();
@@ -69,7 +69,7 @@ TEST_F(FillerTest, TheOverrideServesEveryMethodUntilCleared) {
 
 TEST_F(FillerTest, BackFacingRingsAreDroppedAndCollinearOnesPass) {
   CaptureRings();
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   std::vector<pelVertex> backwards = Ring({{5, 0}, {0, 10}, {10, 10}});
   EXPECT_EQ(Submit(backwards, kMethod), 0);
   std::vector<pelVertex> collinear = Ring({{0, 0}, {4, 4}, {8, 8}});
@@ -81,7 +81,7 @@ TEST_F(FillerTest, InstallTwiceAndRemoveOnceRestoresThePolygonSlotsOnly) {
   _pelSetRenderFunctions(0);
   pelGenericFillerSaved = {};
   const pelRenderFunctions before = _pelrender_function;
-  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillOverride(Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   _pelInstallGenericFiller();
   EXPECT_FALSE(pelFillOverride.on) << "installing turns the override off";
   _pelInstallGenericFiller();
@@ -104,7 +104,7 @@ TEST_F(FillerTest, InstallTwiceAndRemoveOnceRestoresThePolygonSlotsOnly) {
 }
 
 TEST_F(FillerTest, TheRemovedPolygonRoutinePassesItsCallsOn) {
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   _pelRemoveGenericFiller();
   static int calls;
   calls = 0;
@@ -148,7 +148,7 @@ class CameraFillerTest : public FillerTest {
 };
 
 TEST_F(CameraFillerTest, OnlyRingsReachingTheProjectionLimitAreProjectedHere) {
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   struct Case {
     int32_t nearest;
     bool projected;
@@ -192,7 +192,7 @@ TEST_F(CameraFillerTest, AStraddlingPolygonIsShadedBeforeClippingAndReachesTheWa
   // by depth. Vertex 0 lies behind the near plane at half the depth of the
   // others, so the plane cuts its two edges half-way.
   const uint32_t method = 0x2880;
-  _pelSetFillMethod(method, Solid8, Solid32, 27, PEL_FILL_TEXTURE);
+  _pelSetFillMethod(method, Solid8, Solid32, 27, PEL_FILL_PARAMETER_TEXTURE);
   pelShadingTable[3] = NoteAndLight;
   pelFillNearPlane = 0x400;
   std::vector<pelVertex> ring{Camera(0, -0x800, 0x200, {0, 0}), Camera(0x800, 0x400, 0x600, {0x40000, 0}),
@@ -234,7 +234,7 @@ TEST_F(CameraFillerTest, IntegerAttributesAreCutAtTheNearPlaneInFixedPoint) {
   // which the whole clipped ring then takes from its depth.
   pelFillNearPlane = 0x400;
   for (uint32_t stepper : {1u, 9u}) {
-    _pelSetFillMethod(kMethod, Solid8, Solid32, stepper, PEL_FILL_COLOUR);
+    _pelSetFillMethod(kMethod, Solid8, Solid32, stepper, PEL_FILL_PARAMETER_COLOUR);
     std::vector<pelVertex> ring{Camera(0, -0x800, 0x200, {0}), Camera(0x800, 0x400, 0x600, {0x40000}),
                                 Camera(-0x800, 0x400, 0x600, {0x80000})};
     ASSERT_EQ(Submit(ring, kMethod | PEL_FILL_CAMERA_SPACE), 1);
@@ -256,7 +256,7 @@ TEST_F(FillerTest, TheScreenClipCutsEdgesAndKeepsVerticesOnItsBounds) {
   // (8, 8) is cut. The integer attribute goes through the clipper as a float
   // (a denormal one) and comes out exact: a third of 12.0 is 4.0.
   CaptureRings();
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 1, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 1, PEL_FILL_PARAMETER_COLOUR);
   std::vector<pelVertex> ring = Ring({{0, 0}, {8, 8}, {-4, 8}});
   ring[1].attributes[0] = 0xC0000;
   ASSERT_EQ(Submit(ring, kMethod), 1);
@@ -279,7 +279,7 @@ TEST_F(FillerTest, ClippedPolygonsFillExactlyTheClipRectangle) {
   for (const auto& points : {std::vector<std::pair<int32_t, int32_t>>{{16, -40}, {80, 60}, {-50, 60}}, circle}) {
     UseScreen(32, 16);
     _pelSetMyClipArea(3, 2, 29, 13);
-    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+    _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
     std::vector<pelVertex> ring = Ring(points);
     pelPolygon.colour8 = 9;
     ASSERT_EQ(Submit(ring, kMethod), 1) << points.size();
@@ -298,7 +298,7 @@ TEST_F(FillerTest, ARingOfManyEdgesASideIsWalkedWhole) {
     points.push_back({static_cast<int32_t>(std::lround(16 + 7 * std::cos(a))),
                       static_cast<int32_t>(std::lround(8 + 7 * std::sin(a)))});
   }
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   std::vector<pelVertex> ring = Ring(points);
   pelPolygon.colour8 = 9;
   ASSERT_EQ(Submit(ring, kMethod), 1);
@@ -316,7 +316,7 @@ TEST_F(FillerTest, ARingOfManyEdgesASideIsWalkedWhole) {
 }
 
 TEST_F(FillerTest, ARingOnTheClipBottomRowDrawsNothing) {
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
   pelPolygon.colour8 = 9;
   std::vector<pelVertex> flat = Ring({{2, 16}, {6, 16}, {10, 16}});
   EXPECT_EQ(Submit(flat, kMethod), 0);
@@ -327,8 +327,8 @@ TEST_F(FillerTest, ARingOnTheClipBottomRowDrawsNothing) {
 }
 
 TEST_F(FillerTest, TrianglesAndRingsTakeTheirOwnParameter) {
-  _pelSetFillMethod(kMethod, Solid8, Solid32, 2, PEL_FILL_TEXTURE);
-  _pelSetFillMethod(kMethod + 32, Solid32, Solid8, 2, PEL_FILL_COLOUR);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 2, PEL_FILL_PARAMETER_TEXTURE);
+  _pelSetFillMethod(kMethod + 32, Solid32, Solid8, 2, PEL_FILL_PARAMETER_COLOUR);
   static const uint8_t texture[16] = {};
   const auto parameter = reinterpret_cast<uintptr_t>(texture);
   for (int bytes : {1, 4}) {
@@ -381,7 +381,7 @@ TEST_F(FillerTest, TrueColourShadingTurnsLightIntoChannels) {
   pelShadingTable[1] = LightHalf;
   pelPolygon.colour32 = 0x00C86432;
   const uint32_t gouraud = kMethod | 0x80;
-  _pelSetFillMethod(gouraud, Solid8, Solid32, 1, PEL_FILL_COLOUR);
+  _pelSetFillMethod(gouraud, Solid8, Solid32, 1, PEL_FILL_PARAMETER_COLOUR);
   ASSERT_EQ(Submit(ring, gouraud | PEL_POLY_SHADED), 1);
   EXPECT_EQ(capturedWord & 0x1F, 3u);
   const uint8_t(&b)[256][256] = pelBlendTable;

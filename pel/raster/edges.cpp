@@ -94,8 +94,7 @@ extern "C" {
 
 pelEdge pelRasterLeftEdges[PEL_EDGE_LIST_SIZE];
 pelEdge pelRasterRightEdges[PEL_EDGE_LIST_SIZE];
-int32_t pelScanline;
-int32_t pelSpanLeft;
+pelSpanState pelSpan;
 
 uint32_t pelReciprocal(uint32_t n) {
   if (n < 65536 && pelState.reciprocals) return pelState.reciprocals[n];

@@ -28,9 +28,16 @@ PEL_API pelEdge pelRasterRightEdges[PEL_EDGE_LIST_SIZE];
 extern const pelEdgeBuilderFn pelDefaultEdgeBuilders[16];
 extern const pelScanLoopFn pelDefaultScanLoops[16];
 
-// The row being filled, and the x of the current span's first pixel.
-PEL_API int32_t pelScanline;
-PEL_API int32_t pelSpanLeft;
+// The span state that span routines read: the row being filled, the x of
+// the current span's first pixel, and for polygons with float attributes the
+// per-pixel steps of slots 0-7. Plug-ins that drive span routines with edges
+// of their own reach it through the library table and write the same words.
+struct pelSpanState {
+  int32_t scanline;
+  int32_t left;
+  float gradients[8];
+};
+PEL_API pelSpanState pelSpan;
 
 // The members of both families, one per interpolation code: Plain0-7 step
 // slots 1..n, Depth0-7 slot 0 as well.
@@ -60,3 +67,8 @@ PEL_EDGE_MEMBER(Depth7)
 uint32_t pelReciprocal(uint32_t n);
 
 }  // extern "C"
+
+// The row being filled and the x of the current span's first pixel, by the
+// names the rasterisers use: words of the span state.
+inline int32_t& pelScanline = pelSpan.scanline;
+inline int32_t& pelSpanLeft = pelSpan.left;

@@ -35,6 +35,11 @@ struct ObjectDrawState {
 
 extern ObjectDrawState drawState;
 
+// Copies the placement of the object being drawn, its combined matrix and
+// camera-space position, into the draw-statistics block, where a render
+// device's own vertex transform reads it through the library table.
+void PublishPlacement();
+
 // How drawing goes on after a chunk.
 enum class Flow : uint8_t {
   kNext,  // the chunk that follows

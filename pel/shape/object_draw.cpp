@@ -42,6 +42,7 @@ bool BeginObject(pelObject* object, uint8_t* image, uint32_t slots, const ViewBo
   PlaceLightsForObject(object);
   int32_t* world = object->internal->worldMatrix;
   PELMATRIXMULTIPLY(drawState.combined, pelState.cameraMatrix, world);
+  PublishPlacement();
   pelState.objectMatrix = world;
   pelCurrentObject = object;
   return true;
@@ -81,6 +82,12 @@ uint8_t* ChooseLevel(uint8_t* image, int32_t depth) {
 }
 
 }  // namespace
+
+void PublishPlacement() {
+  std::copy(std::begin(drawState.combined), std::end(drawState.combined), pelDrawStats.objectMatrix);
+  std::copy(std::begin(drawState.cameraSum), std::end(drawState.cameraSum), pelDrawStats.objectPosition);
+}
+
 }  // namespace pel
 
 extern "C" {

@@ -45,6 +45,7 @@ void SaveState(uint8_t* record) {
 
 void RestoreState(const uint8_t* record) {
   std::memcpy(&drawState, record, sizeof drawState);
+  PublishPlacement();
   pelDrawStats.vertexCount = drawState.counts[0];
   std::memcpy(pelDrawStats.objectCounts, drawState.counts + 1, sizeof pelDrawStats.objectCounts);
   pelState.range = drawState.range;

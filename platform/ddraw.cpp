@@ -1,0 +1,316 @@
+// The display object of the DirectDraw-like display: its modes, its video
+// memory, cooperative levels and display modes, and the making of surfaces
+// and palettes.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "platform/ddraw_internal.h"
+#include "platform/video.h"
+#include "platform/window.h"
+
+namespace plat::dd {
+
+Display& TheDisplay() {
+  static Display display;
+  return display;
+}
+
+DDPIXELFORMAT FormatOf(uint32_t bits) {
+  DDPIXELFORMAT f{};
+  f.dwSize = sizeof f;
+  f.dwRGBBitCount = bits;
+  f.dwFlags = DDPF_RGB;
+  if (bits == 8) {
+    f.dwFlags |= DDPF_PALETTEINDEXED8;
+  } else if (bits == 16) {
+    f.dwRBitMask = 0xF800;
+    f.dwGBitMask = 0x7E0;
+    f.dwBBitMask = 0x1F;
+  } else {
+    f.dwRBitMask = 0xFF0000;
+    f.dwGBitMask = 0xFF00;
+    f.dwBBitMask = 0xFF;
+  }
+  return f;
+}
+
+int32_t PitchOf(uint32_t width, uint32_t bits) {
+  int32_t bytes = static_cast<int32_t>(width * bits / 8);
+  return (bytes + kPitchAlignment - 1) / kPitchAlignment * kPitchAlignment;
+}
+
+// SDL's resolutions, each at 8, 16 and 32 bits, and its desktop.
+void ReadSdlDisplay(Display& d) {
+  d.modes.clear();
+  d.desktop = {640, 480, 32};
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    uint32_t bytes = SDL_BYTESPERPIXEL(desktop.format);
+    d.desktop = {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h), bytes == 4 ? 32 : bytes * 8};
+  }
+  std::set<std::pair<uint32_t, uint32_t>> sizes{{d.desktop.width, d.desktop.height}};
+  for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0)
+      sizes.insert({static_cast<uint32_t>(m.w), static_cast<uint32_t>(m.h)});
+  }
+  for (auto [w, h] : sizes)
+    for (uint32_t bits : {8u, 16u, 32u}) d.modes.push_back({w, h, bits});
+  uint32_t desktopBytes = d.desktop.width * d.desktop.height * d.desktop.bitsPerPixel / 8;
+  d.freeVideoMemory = kDefaultVideoMemory > desktopBytes ? kDefaultVideoMemory - desktopBytes : 0;
+}
+
+Display& ReadyDisplay() {
+  Display& d = TheDisplay();
+  if (!d.injected && d.modes.empty()) {
+    plat::StartVideo();
+    ReadSdlDisplay(d);
+  }
+  return d;
+}
+
+plat::DisplayModeInfo CurrentMode() {
+  Display& d = ReadyDisplay();
+  return d.modeSet ? d.current : d.desktop;
+}
+
+void FillDescription(Surface* s, DDSURFACEDESC* out) {
+  std::memset(out, 0, sizeof *out);
+  out->dwSize = sizeof *out;
+  out->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  out->dwWidth = s->width;
+  out->dwHeight = s->height;
+  out->lPitch = s->pitch;
+  out->ddpfPixelFormat = s->format;
+  out->ddsCaps.dwCaps = s->caps;
+  if (s->back) {
+    out->dwFlags |= DDSD_BACKBUFFERCOUNT;
+    out->dwBackBufferCount = 1;
+  }
+}
+
+void LoseVideoSurfaces() {
+  for (Surface* s : TheDisplay().surfaces)
+    if (s->InVideoMemory()) s->lost = true;
+}
+
+Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t bits, DWORD caps) {
+  auto* s = new Surface;
+  s->owner = owner;
+  s->width = width;
+  s->height = height;
+  s->format = FormatOf(bits);
+  s->pitch = PitchOf(width, bits);
+  s->caps = caps;
+  s->pixels.assign(s->Bytes(), 0);
+  owner->AddRef();
+  TheDisplay().surfaces.insert(s);
+  if (s->InVideoMemory() && !(caps & DDSCAPS_PRIMARYSURFACE)) TheDisplay().videoMemoryUsed += s->Bytes();
+  return s;
+}
+
+namespace {
+
+HRESULT CreatePrimary(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, IDirectDrawSurface** out) {
+  Display& d = TheDisplay();
+  if (d.primary) return DDERR_PRIMARYSURFACEALREADYEXISTS;
+  bool flipping = (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount > 0;
+  if (flipping) {
+    if (desc->dwBackBufferCount != 1 || !(caps & DDSCAPS_FLIP) || !(caps & DDSCAPS_COMPLEX))
+      return DDERR_INVALIDPARAMS;
+    if (!d.exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
+  }
+  plat::DisplayModeInfo mode = CurrentMode();
+  uint32_t bytes = static_cast<uint32_t>(PitchOf(mode.width, mode.bitsPerPixel)) * mode.height;
+  if (flipping && d.videoMemoryUsed + bytes > d.freeVideoMemory) return DDERR_OUTOFVIDEOMEMORY;
+  Surface* primary = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
+                                (caps & ~DDSCAPS_SYSTEMMEMORY) | DDSCAPS_VIDEOMEMORY | DDSCAPS_FRONTBUFFER);
+  if (flipping) {
+    primary->back = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
+                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY);
+    primary->back->front = primary;
+  }
+  d.primary = primary;
+  *out = primary;
+  return DD_OK;
+}
+
+HRESULT CreateOffscreen(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, IDirectDrawSurface** out) {
+  if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc->dwWidth == 0 ||
+      desc->dwHeight == 0 || desc->dwWidth > kLargestSide || desc->dwHeight > kLargestSide)
+    return DDERR_INVALIDPARAMS;
+  uint32_t bits = (desc->dwFlags & DDSD_PIXELFORMAT) ? desc->ddpfPixelFormat.dwRGBBitCount
+                                                      : CurrentMode().bitsPerPixel;
+  if (bits != 8 && bits != 16 && bits != 32) return DDERR_INVALIDPIXELFORMAT;
+  caps &= ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER | DDSCAPS_FRONTBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX);
+  if (!(caps & DDSCAPS_SYSTEMMEMORY)) {
+    caps |= DDSCAPS_VIDEOMEMORY;
+    Display& d = TheDisplay();
+    uint32_t bytes = static_cast<uint32_t>(PitchOf(desc->dwWidth, bits)) * desc->dwHeight;
+    if (d.videoMemoryUsed + bytes > d.freeVideoMemory) return DDERR_OUTOFVIDEOMEMORY;
+  }
+  *out = NewSurface(owner, desc->dwWidth, desc->dwHeight, bits, caps | DDSCAPS_OFFSCREENPLAIN);
+  return DD_OK;
+}
+
+}  // namespace
+
+}  // namespace plat::dd
+
+using namespace plat::dd;
+
+// The display object.
+
+ULONG IDirectDraw::AddRef() { return ++Impl(this)->references; }
+
+ULONG IDirectDraw::Release() {
+  DirectDraw* d = Impl(this);
+  if (--d->references) return d->references;
+  delete d;
+  return 0;
+}
+
+HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
+  Display& d = ReadyDisplay();
+  if (flags & DDSCL_EXCLUSIVE) {
+    if (!(flags & DDSCL_FULLSCREEN) || !IsWindow(window)) return DDERR_INVALIDPARAMS;
+    d.exclusiveWindow = window;
+    return DD_OK;
+  }
+  if (!(flags & DDSCL_NORMAL)) return DDERR_INVALIDPARAMS;
+  if (d.exclusiveWindow) {
+    RestoreDisplayMode();
+    d.exclusiveWindow = nullptr;
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
+  Display& d = ReadyDisplay();
+  if (!d.exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
+  auto it = std::find_if(d.modes.begin(), d.modes.end(), [&](const plat::DisplayModeInfo& m) {
+    return m.width == width && m.height == height && m.bitsPerPixel == bitsPerPixel;
+  });
+  if (it == d.modes.end()) return DDERR_INVALIDMODE;
+  d.current = *it;
+  d.modeSet = true;
+  LoseVideoSurfaces();
+  plat::SetFullScreen(d.exclusiveWindow, true);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::RestoreDisplayMode() {
+  Display& d = ReadyDisplay();
+  if (!d.modeSet) return DD_OK;
+  d.modeSet = false;
+  LoseVideoSurfaces();
+  if (d.exclusiveWindow) plat::SetFullScreen(d.exclusiveWindow, false);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) {
+  if (!callback) return DDERR_INVALIDPARAMS;
+  std::vector<plat::DisplayModeInfo> modes = ReadyDisplay().modes;
+  std::sort(modes.begin(), modes.end(), [](const plat::DisplayModeInfo& a, const plat::DisplayModeInfo& b) {
+    return std::tie(a.width, a.height, a.bitsPerPixel) < std::tie(b.width, b.height, b.bitsPerPixel);
+  });
+  for (const plat::DisplayModeInfo& m : modes) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+    desc.dwWidth = m.width;
+    desc.dwHeight = m.height;
+    desc.lPitch = PitchOf(m.width, m.bitsPerPixel);
+    desc.ddpfPixelFormat = FormatOf(m.bitsPerPixel);
+    if (callback(&desc, context) == DDENUMRET_CANCEL) break;
+  }
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* description) {
+  if (!description) return DDERR_INVALIDPARAMS;
+  plat::DisplayModeInfo m = CurrentMode();
+  std::memset(description, 0, sizeof *description);
+  description->dwSize = sizeof *description;
+  description->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  description->dwWidth = m.width;
+  description->dwHeight = m.height;
+  description->lPitch = PitchOf(m.width, m.bitsPerPixel);
+  description->ddpfPixelFormat = FormatOf(m.bitsPerPixel);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS*, DWORD* total, DWORD* free) {
+  Display& d = ReadyDisplay();
+  const plat::DisplayModeInfo& m = d.desktop;
+  uint32_t desktopBytes = m.width * m.height * m.bitsPerPixel / 8;
+  if (total) *total = d.freeVideoMemory + desktopBytes;
+  if (free) *free = d.freeVideoMemory - std::min(d.videoMemoryUsed, d.freeVideoMemory);
+  return DD_OK;
+}
+
+HRESULT IDirectDraw::CreateSurface(const DDSURFACEDESC* description, IDirectDrawSurface** surface, void*) {
+  if (!description || !surface) return DDERR_INVALIDPARAMS;
+  *surface = nullptr;
+  ReadyDisplay();
+  DWORD caps = (description->dwFlags & DDSD_CAPS) ? description->ddsCaps.dwCaps : 0;
+  if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(Impl(this), description, caps, surface);
+  return CreateOffscreen(Impl(this), description, caps, surface);
+}
+
+HRESULT IDirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, void*) {
+  if (!palette || !entries || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
+  auto* p = new Palette;
+  std::memcpy(p->entries, entries, sizeof p->entries);
+  *palette = p;
+  return DD_OK;
+}
+
+HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void*) {
+  if (!display) return DDERR_INVALIDPARAMS;
+  *display = nullptr;
+  if (driver) return DDERR_INVALIDPARAMS;  // there is only the primary display driver
+  if (!TheDisplay().injected && !plat::StartVideo()) return DDERR_NODIRECTDRAWHW;
+  *display = new DirectDraw;
+  return DD_OK;
+}
+
+namespace plat {
+
+void SetDisplayForTesting(const std::vector<DisplayModeInfo>& modes, DisplayModeInfo desktop,
+                          uint32_t freeVideoMemory) {
+  Display& d = TheDisplay();
+  d.injected = true;
+  d.modes = modes;
+  d.desktop = desktop;
+  d.freeVideoMemory = freeVideoMemory;
+}
+
+void ResetDisplayForTesting() {
+  Display& d = TheDisplay();
+  d.injected = false;
+  d.modes.clear();
+  d.restoreFails = false;
+  d.modeSet = false;
+  d.shown.clear();
+}
+
+void LoseVideoSurfacesForTesting() { LoseVideoSurfaces(); }
+
+DisplayModeInfo DesktopMode() { return ReadyDisplay().desktop; }
+
+void SetRestoreFailsForTesting(bool fails) { TheDisplay().restoreFails = fails; }
+
+bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+  const Display& d = TheDisplay();
+  if (d.shown.empty()) return false;
+  *pixels = d.shown;
+  *width = d.shownWidth;
+  *height = d.shownHeight;
+  return true;
+}
+
+}  // namespace plat

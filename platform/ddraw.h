@@ -1,0 +1,227 @@
+// The DirectDraw-like display: a display object with its list of display
+// modes and its video memory, cooperative levels (a normal window, or
+// exclusive full screen for one window), primary surfaces with a back buffer
+// and flip, off-screen surfaces in system or video memory, lock and unlock
+// with a pitch, palettes, colour fill, blits (stretched and mirrored), and
+// surfaces that are lost when the display mode changes and must be restored.
+//
+// There is one display. Its modes are the resolutions SDL reports, each
+// offered at 8, 16 and 32 bits (the picture is converted when it is shown);
+// tests put their own list and video memory in place. A display mode is not
+// switched for real: the exclusive window goes full screen and the primary
+// surface is shown in it, scaled with 4:3 kept (plat::PresentFrame). With
+// SDL's dummy driver nothing is shown and everything else runs.
+//
+// Objects are reference counted; Release returns the count left. Calls
+// answer DD_OK or one of the DDERR_ codes below.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32_types.h"
+
+using HRESULT = int32_t;
+using ULONG = uint32_t;
+
+constexpr HRESULT MakeDirectDrawError(uint32_t code) { return static_cast<HRESULT>(0x88760000u + code); }
+constexpr HRESULT DD_OK = 0;
+constexpr HRESULT DDERR_GENERIC = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DDERR_UNSUPPORTED = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT DDERR_INVALIDPARAMS = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT DDERR_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
+constexpr HRESULT DDERR_INVALIDMODE = MakeDirectDrawError(90);
+constexpr HRESULT DDERR_INVALIDPIXELFORMAT = MakeDirectDrawError(145);
+constexpr HRESULT DDERR_INVALIDRECT = MakeDirectDrawError(150);
+constexpr HRESULT DDERR_NOEXCLUSIVEMODE = MakeDirectDrawError(225);
+constexpr HRESULT DDERR_NOTFOUND = MakeDirectDrawError(255);
+constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = MakeDirectDrawError(380);
+constexpr HRESULT DDERR_SURFACEBUSY = MakeDirectDrawError(430);
+constexpr HRESULT DDERR_SURFACELOST = MakeDirectDrawError(450);
+constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDirectDrawError(564);
+constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDirectDrawError(582);
+constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawError(584);
+constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDirectDrawError(609);
+
+// Cooperative levels.
+constexpr DWORD DDSCL_FULLSCREEN = 0x1;
+constexpr DWORD DDSCL_NORMAL = 0x8;
+constexpr DWORD DDSCL_EXCLUSIVE = 0x10;
+
+// Which fields of a surface description are valid.
+constexpr DWORD DDSD_CAPS = 0x1;
+constexpr DWORD DDSD_HEIGHT = 0x2;
+constexpr DWORD DDSD_WIDTH = 0x4;
+constexpr DWORD DDSD_PITCH = 0x8;
+constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
+constexpr DWORD DDSD_LPSURFACE = 0x800;
+constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
+
+// Pixel format flags.
+constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
+constexpr DWORD DDPF_RGB = 0x40;
+
+// Surface capabilities.
+constexpr DWORD DDSCAPS_BACKBUFFER = 0x4;
+constexpr DWORD DDSCAPS_COMPLEX = 0x8;
+constexpr DWORD DDSCAPS_FLIP = 0x10;
+constexpr DWORD DDSCAPS_FRONTBUFFER = 0x20;
+constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x40;
+constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
+constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
+constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+
+constexpr DWORD DDLOCK_WAIT = 0x1;
+constexpr DWORD DDFLIP_WAIT = 0x1;
+constexpr DWORD DDBLT_COLORFILL = 0x400;
+constexpr DWORD DDBLT_DDFX = 0x800;
+constexpr DWORD DDBLT_WAIT = 0x1000000;
+constexpr DWORD DDBLTFX_MIRRORLEFTRIGHT = 0x2;
+constexpr DWORD DDBLTFX_MIRRORUPDOWN = 0x4;
+constexpr DWORD DDBLTFAST_WAIT = 0x10;
+
+// Palette capabilities.
+constexpr DWORD DDPCAPS_8BIT = 0x4;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x40;
+
+constexpr HRESULT DDENUMRET_CANCEL = 0;
+constexpr HRESULT DDENUMRET_OK = 1;
+
+struct DDPIXELFORMAT {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwFourCC;
+  DWORD dwRGBBitCount;
+  DWORD dwRBitMask;
+  DWORD dwGBitMask;
+  DWORD dwBBitMask;
+  DWORD dwRGBAlphaBitMask;
+};
+
+struct DDSCAPS {
+  DWORD dwCaps;
+};
+
+struct DDSURFACEDESC {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwHeight;
+  DWORD dwWidth;
+  LONG lPitch;
+  DWORD dwBackBufferCount;
+  DWORD dwRefreshRate;
+  void* lpSurface;
+  DDPIXELFORMAT ddpfPixelFormat;
+  DDSCAPS ddsCaps;
+};
+
+// The blit effects this layer knows: mirroring, and the fill colour (a pixel
+// value of the destination's format) of a colour fill.
+struct DDBLTFX {
+  DWORD dwSize;
+  DWORD dwDDFX;
+  DWORD dwFillColor;
+};
+
+class IDirectDrawSurface;
+class IDirectDrawPalette;
+
+using LPDDENUMMODESCALLBACK = HRESULT (*)(DDSURFACEDESC* mode, void* context);
+
+class IDirectDraw {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  // DDSCL_NORMAL, or DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN for a window.
+  // Leaving exclusive mode restores the display mode.
+  HRESULT SetCooperativeLevel(HWND window, DWORD flags);
+  // Needs exclusive mode; the mode must be one of the list. Every surface in
+  // video memory is lost.
+  HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
+  HRESULT RestoreDisplayMode();
+  // The modes in ascending order of width, height and depth.
+  HRESULT EnumDisplayModes(DWORD flags, const DDSURFACEDESC* filter, void* context, LPDDENUMMODESCALLBACK callback);
+  // The mode set, or the desktop's.
+  HRESULT GetDisplayMode(DDSURFACEDESC* description);
+  // Video memory for surfaces of the given capabilities: all of it, and what
+  // is free.
+  HRESULT GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free);
+  HRESULT CreateSurface(const DDSURFACEDESC* description, IDirectDrawSurface** surface, void* outer);
+  HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, void* outer);
+
+ protected:
+  IDirectDraw() = default;
+  ~IDirectDraw() = default;
+};
+
+class IDirectDrawSurface {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  // Maps the surface: lpSurface and lPitch of the description tell where the
+  // pixels are. A rectangle locks only that part (lpSurface at its corner).
+  HRESULT Lock(const RECT* rectangle, DDSURFACEDESC* description, DWORD flags, HANDLE event);
+  HRESULT Unlock(void* pixels);
+  HRESULT GetSurfaceDesc(DDSURFACEDESC* description);
+  // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER).
+  HRESULT GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface);
+  // Swaps the front and the back buffer's pictures and shows the new front.
+  HRESULT Flip(IDirectDrawSurface* target, DWORD flags);
+  // Colour fill (DDBLT_COLORFILL with fx->dwFillColor), or a copy from the
+  // source rectangle, stretched to the destination's and mirrored as fx says
+  // with DDBLT_DDFX. Null rectangles are whole surfaces.
+  HRESULT Blt(const RECT* destination, IDirectDrawSurface* source, const RECT* sourceRect, DWORD flags,
+              const DDBLTFX* fx);
+  // An unstretched copy to (x, y).
+  HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD flags);
+  HRESULT SetPalette(IDirectDrawPalette* palette);
+  HRESULT IsLost();
+  HRESULT Restore();
+
+ protected:
+  IDirectDrawSurface() = default;
+  ~IDirectDrawSurface() = default;
+};
+
+class IDirectDrawPalette {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, const PALETTEENTRY* entries);
+  HRESULT GetEntries(DWORD flags, DWORD start, DWORD count, PALETTEENTRY* entries);
+
+ protected:
+  IDirectDrawPalette() = default;
+  ~IDirectDrawPalette() = default;
+};
+
+struct GUID;
+// A display object for the display driver (null: the primary one, the only
+// one there is). DDERR_NODIRECTDRAWHW when no display is available.
+PLATFORM_API HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void* outer);
+
+namespace plat {
+
+struct DisplayModeInfo {
+  uint32_t width;
+  uint32_t height;
+  uint32_t bitsPerPixel;
+};
+
+// The desktop's mode (640 x 480 x 32 when there is no display).
+DisplayModeInfo DesktopMode();
+
+// Tests: the display's mode list, its desktop mode and its free video memory
+// instead of SDL's; reset to SDL's.
+void SetDisplayForTesting(const std::vector<DisplayModeInfo>& modes, DisplayModeInfo desktop,
+                          uint32_t freeVideoMemory);
+void ResetDisplayForTesting();
+// Every surface in video memory is lost now.
+void LoseVideoSurfacesForTesting();
+// While set, restoring a lost surface fails and it stays lost.
+void SetRestoreFailsForTesting(bool fails);
+// The last picture shown in full screen as 0x00RRGGBB pixels (also with the
+// dummy driver); false when nothing has been shown.
+bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
+
+}  // namespace plat

@@ -1,0 +1,87 @@
+// What the parts of the DirectDraw-like display share: the one display
+// with its modes and memory, and the objects behind the interfaces.
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "platform/ddraw.h"
+
+namespace plat::dd {
+
+struct DirectDraw;
+struct Surface;
+struct Palette;
+
+constexpr uint32_t kDefaultVideoMemory = 64u << 20;
+constexpr uint32_t kLargestSide = 16384;
+constexpr int32_t kPitchAlignment = 64;
+
+// The one display: its modes, the mode set, the exclusive window and the
+// surfaces that live in its memory.
+struct Display {
+  bool injected = false;
+  std::vector<DisplayModeInfo> modes;
+  DisplayModeInfo desktop{};
+  uint32_t freeVideoMemory = 0;  // with no surface made
+  uint32_t videoMemoryUsed = 0;
+  bool modeSet = false;
+  DisplayModeInfo current{};
+  HWND exclusiveWindow = nullptr;
+  Surface* primary = nullptr;
+  std::set<Surface*> surfaces;
+  bool restoreFails = false;
+  std::vector<uint32_t> shown;
+  uint32_t shownWidth = 0, shownHeight = 0;
+};
+
+Display& TheDisplay();
+
+struct DirectDraw : IDirectDraw {
+  ULONG references = 1;
+};
+
+struct Palette : IDirectDrawPalette {
+  ULONG references = 1;
+  PALETTEENTRY entries[256]{};
+};
+
+struct Surface : IDirectDrawSurface {
+  ULONG references = 1;
+  DirectDraw* owner = nullptr;
+  uint32_t width = 0, height = 0;
+  int32_t pitch = 0;
+  DWORD caps = 0;
+  DDPIXELFORMAT format{};
+  std::vector<uint8_t> pixels;
+  bool locked = false;
+  bool lost = false;
+  Surface* back = nullptr;   // the primary's back buffer, held by it
+  Surface* front = nullptr;  // the back buffer's primary
+  Palette* palette = nullptr;
+
+  bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
+  uint32_t Bytes() const { return static_cast<uint32_t>(pitch) * height; }
+  uint32_t PixelBytes() const { return format.dwRGBBitCount / 8; }
+  uint8_t* At(LONG x, LONG y) {
+    return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * PixelBytes();
+  }
+};
+
+inline DirectDraw* Impl(IDirectDraw* d) { return static_cast<DirectDraw*>(d); }
+inline Surface* Impl(IDirectDrawSurface* s) { return static_cast<Surface*>(s); }
+inline Palette* Impl(IDirectDrawPalette* p) { return static_cast<Palette*>(p); }
+
+DDPIXELFORMAT FormatOf(uint32_t bits);
+int32_t PitchOf(uint32_t width, uint32_t bits);
+// The display with its modes read (from SDL unless a test gave them).
+Display& ReadyDisplay();
+// The mode set, or the desktop's.
+DisplayModeInfo CurrentMode();
+void FillDescription(Surface* s, DDSURFACEDESC* out);
+// Every surface in video memory is lost.
+void LoseVideoSurfaces();
+// A new surface of the display, cleared, holding a reference to its owner.
+Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t bits, DWORD caps);
+
+}  // namespace plat::dd

@@ -1,0 +1,260 @@
+// Surfaces and palettes of the DirectDraw-like display: locks, flips,
+// blits, loss and restore, and the showing of the primary surface.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/ddraw_internal.h"
+#include "platform/window.h"
+
+namespace plat::dd {
+
+namespace {
+
+// The rectangle, or the whole surface for null; false when it is empty or
+// reaches outside the surface.
+bool CheckRect(const Surface* s, const RECT* r, RECT* out) {
+  *out = r ? *r : RECT{0, 0, static_cast<LONG>(s->width), static_cast<LONG>(s->height)};
+  return out->left >= 0 && out->top >= 0 && out->left < out->right && out->top < out->bottom &&
+         out->right <= static_cast<LONG>(s->width) && out->bottom <= static_cast<LONG>(s->height);
+}
+
+// Shows the primary in the exclusive window as 0x00RRGGBB pixels.
+void Show(Surface* primary) {
+  Display& d = TheDisplay();
+  d.shownWidth = primary->width;
+  d.shownHeight = primary->height;
+  d.shown.assign(size_t{primary->width} * primary->height, 0);
+  uint32_t bits = primary->format.dwRGBBitCount;
+  for (uint32_t y = 0; y < primary->height; ++y) {
+    const uint8_t* row = primary->At(0, static_cast<LONG>(y));
+    uint32_t* out = d.shown.data() + size_t{y} * primary->width;
+    for (uint32_t x = 0; x < primary->width; ++x) {
+      if (bits == 8) {
+        const PALETTEENTRY e = primary->palette ? primary->palette->entries[row[x]] : PALETTEENTRY{};
+        out[x] = uint32_t{e.peRed} << 16 | uint32_t{e.peGreen} << 8 | e.peBlue;
+      } else if (bits == 16) {
+        uint16_t p;
+        std::memcpy(&p, row + 2 * x, 2);
+        uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+        out[x] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+      } else {
+        uint32_t p;
+        std::memcpy(&p, row + 4 * x, 4);
+        out[x] = p & 0xFFFFFF;
+      }
+    }
+  }
+  if (d.exclusiveWindow) plat::PresentFrame(d.exclusiveWindow, d.shown.data(), primary->width, primary->height);
+}
+
+void ShowIfPrimary(Surface* s) {
+  if (s == TheDisplay().primary && !s->lost) Show(s);
+}
+
+HRESULT Usable(Surface* s) {
+  if (s->lost) return DDERR_SURFACELOST;
+  if (s->locked) return DDERR_SURFACEBUSY;
+  return DD_OK;
+}
+
+void Fill(Surface* s, const RECT& r, uint32_t pixel) {
+  uint32_t n = s->PixelBytes();
+  for (LONG y = r.top; y < r.bottom; ++y)
+    for (LONG x = r.left; x < r.right; ++x) std::memcpy(s->At(x, y), &pixel, n);
+}
+
+// Copies the source rectangle onto the destination rectangle, one source
+// pixel per destination pixel by nearest position, mirrored as asked.
+void Copy(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror) {
+  // The source as it was, in case it is the destination.
+  std::vector<uint8_t> saved;
+  const uint8_t* base = src->pixels.data();
+  if (src == dst) {
+    saved = src->pixels;
+    base = saved.data();
+  }
+  const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
+  const int64_t sw = r.right - r.left, sh = r.bottom - r.top;
+  const uint32_t n = dst->PixelBytes();
+  auto from = [&](int64_t x, int64_t y) { return base + y * src->pitch + x * n; };
+  for (int64_t y = 0; y < dh; ++y) {
+    int64_t sy = y * sh / dh;
+    if (mirror & DDBLTFX_MIRRORUPDOWN) sy = sh - 1 - sy;
+    uint8_t* to = dst->At(d.left, static_cast<LONG>(d.top + y));
+    if (dw == sw && !(mirror & DDBLTFX_MIRRORLEFTRIGHT)) {
+      std::memcpy(to, from(r.left, r.top + sy), static_cast<size_t>(dw) * n);
+      continue;
+    }
+    for (int64_t x = 0; x < dw; ++x) {
+      int64_t sx = x * sw / dw;
+      if (mirror & DDBLTFX_MIRRORLEFTRIGHT) sx = sw - 1 - sx;
+      std::memcpy(to + x * n, from(r.left + sx, r.top + sy), n);
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace plat::dd
+
+using namespace plat::dd;
+
+// Surfaces.
+
+ULONG IDirectDrawSurface::AddRef() { return ++Impl(this)->references; }
+
+ULONG IDirectDrawSurface::Release() {
+  Surface* s = Impl(this);
+  if (--s->references) return s->references;
+  Display& d = TheDisplay();
+  if (s->back) {
+    s->back->front = nullptr;
+    s->back->Release();
+  }
+  if (s->front) s->front->back = nullptr;
+  if (s->palette) s->palette->Release();
+  if (d.primary == s) d.primary = nullptr;
+  if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
+  d.surfaces.erase(s);
+  DirectDraw* owner = s->owner;
+  delete s;
+  owner->Release();
+  return 0;
+}
+
+HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* description, DWORD, HANDLE) {
+  Surface* s = Impl(this);
+  if (!description) return DDERR_INVALIDPARAMS;
+  if (HRESULT r = Usable(s)) return r;
+  RECT area;
+  if (!CheckRect(s, rectangle, &area)) return DDERR_INVALIDRECT;
+  FillDescription(s, description);
+  description->dwFlags |= DDSD_LPSURFACE;
+  description->lpSurface = s->At(area.left, area.top);
+  s->locked = true;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Unlock(void*) {
+  Surface* s = Impl(this);
+  if (!s->locked) return DDERR_NOTLOCKED;
+  s->locked = false;
+  ShowIfPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* description) {
+  if (!description) return DDERR_INVALIDPARAMS;
+  FillDescription(Impl(this), description);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface) {
+  Surface* s = Impl(this);
+  if (!caps || !surface) return DDERR_INVALIDPARAMS;
+  *surface = nullptr;
+  if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !s->back) return DDERR_NOTFOUND;
+  s->back->AddRef();
+  *surface = s->back;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
+  Surface* s = Impl(this);
+  if (!s->back) return DDERR_NOTFLIPPABLE;
+  if (!TheDisplay().exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
+  if (HRESULT r = Usable(s)) return r;
+  if (HRESULT r = Usable(s->back)) return r;
+  std::swap(s->pixels, s->back->pixels);
+  Show(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* source, const RECT* sourceRect,
+                                DWORD flags, const DDBLTFX* fx) {
+  Surface* s = Impl(this);
+  if (HRESULT r = Usable(s)) return r;
+  RECT d;
+  if (!CheckRect(s, destination, &d)) return DDERR_INVALIDRECT;
+  if (flags & DDBLT_COLORFILL) {
+    if (!fx) return DDERR_INVALIDPARAMS;
+    Fill(s, d, fx->dwFillColor);
+  } else {
+    if (!source) return DDERR_INVALIDPARAMS;
+    Surface* from = Impl(source);
+    if (HRESULT r = Usable(from)) return r;
+    if (from->format.dwRGBBitCount != s->format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
+    RECT r;
+    if (!CheckRect(from, sourceRect, &r)) return DDERR_INVALIDRECT;
+    Copy(s, d, from, r, (flags & DDBLT_DDFX) && fx ? fx->dwDDFX : 0);
+  }
+  ShowIfPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD) {
+  Surface* s = Impl(this);
+  if (!source) return DDERR_INVALIDPARAMS;
+  Surface* from = Impl(source);
+  if (HRESULT r = Usable(s)) return r;
+  if (HRESULT r = Usable(from)) return r;
+  if (from->format.dwRGBBitCount != s->format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
+  RECT r, d;
+  if (!CheckRect(from, sourceRect, &r)) return DDERR_INVALIDRECT;
+  const RECT wanted{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (r.right - r.left),
+                    static_cast<LONG>(y) + (r.bottom - r.top)};
+  if (x > kLargestSide || y > kLargestSide || !CheckRect(s, &wanted, &d)) return DDERR_INVALIDRECT;
+  Copy(s, d, from, r, 0);
+  ShowIfPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette) {
+  Surface* s = Impl(this);
+  if (palette) palette->AddRef();
+  if (s->palette) s->palette->Release();
+  s->palette = palette ? Impl(palette) : nullptr;
+  ShowIfPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::IsLost() { return Impl(this)->lost ? DDERR_SURFACELOST : DD_OK; }
+
+HRESULT IDirectDrawSurface::Restore() {
+  Surface* s = Impl(this);
+  if (!s->lost) return DD_OK;
+  if (TheDisplay().restoreFails) return DDERR_GENERIC;
+  for (Surface* part : {s, s->back}) {
+    if (!part) continue;
+    part->lost = false;
+    std::fill(part->pixels.begin(), part->pixels.end(), uint8_t{0});
+  }
+  return DD_OK;
+}
+
+// Palettes.
+
+ULONG IDirectDrawPalette::AddRef() { return ++Impl(this)->references; }
+
+ULONG IDirectDrawPalette::Release() {
+  Palette* p = Impl(this);
+  if (--p->references) return p->references;
+  delete p;
+  return 0;
+}
+
+HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) {
+  if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+  Palette* p = Impl(this);
+  std::memcpy(p->entries + start, entries, count * sizeof *entries);
+  Surface* primary = TheDisplay().primary;
+  if (primary && primary->palette == p) ShowIfPrimary(primary);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD start, DWORD count, PALETTEENTRY* entries) {
+  if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
+  std::memcpy(entries, Impl(this)->entries + start, count * sizeof *entries);
+  return DD_OK;
+}
+

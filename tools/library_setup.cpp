@@ -1,0 +1,35 @@
+#include "tools/library_setup.h"
+
+#include <cstdlib>
+
+#include "pel/pel.h"
+#include "platform/dib.h"
+#include "platform/files.h"
+#include "platform/gdi.h"
+#include "platform/messages.h"
+
+namespace qortool {
+
+namespace {
+
+template <typename F>
+void* Entry(F* f) {
+  return reinterpret_cast<void*>(f);
+}
+
+}  // namespace
+
+void SetUpLibrary(int32_t bitsPerPixel) {
+  pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
+                        Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
+                        Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
+                        Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
+                        Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
+                        Entry(_lwrite), Entry(_llseek));
+  _pelInitSystem(std::malloc, std::free, PELLOADFILE);
+  _pelSetBitsPerPixel(bitsPerPixel);
+  _pelSetRenderFunctions(bitsPerPixel == 8 ? 0 : 1);
+  _pelInitRenderer();
+}
+
+}  // namespace qortool
