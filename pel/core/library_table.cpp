@@ -14,9 +14,6 @@ uintptr_t W(T* address) {
   return reinterpret_cast<uintptr_t>(address);
 }
 
-// A slot whose operation or object has not been built yet.
-constexpr uintptr_t kNone = 0;
-
 }  // namespace
 
 // The addresses are fixed when the library is loaded.
@@ -185,7 +182,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(&pelCurrentKindPolygon),       // 161 the reference to the current kind record
     W(&pelShadeOffset),              // 162
     W(&_PolygonHardwareOverride),    // 163
-    W(&pelRendererDepth),            // 164
+    W(&pelRendererDepth),            // 164 the renderer's depth, kept here until the renderer has it
     W(_pelSetBitsPerPixel),          // 165
     W(_pelSetMyClipArea),            // 166
     W(pelFillMethodTable),           // 167

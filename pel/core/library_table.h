@@ -7,8 +7,7 @@
 // The order of the slots is an interface between deliverables and never
 // changes. A slot holds the forwarding form of an operation (so an allocation
 // through it with no area chosen lands in area 11) or the address of a library
-// data object; slot 170 holds 0 and ends the table. A slot whose operation does
-// not exist yet holds 0.
+// data object; slot 170 holds 0 and ends the table.
 #pragma once
 
 #include "pel/pel_api.h"

@@ -43,6 +43,15 @@ TEST_F(LibraryTable, SlotsHoldTheLibrarysObjectsAndForwardingForms) {
   for (const Case& c : cases) EXPECT_EQ(pelLibraryTable[c.slot], c.word) << "slot " << c.slot;
 }
 
+TEST_F(LibraryTable, EverySlotBeforeTheEndHoldsItsOwnAddress) {
+  std::set<uintptr_t> seen;
+  for (int slot = 0; slot < PEL_SLOT_END; ++slot) {
+    EXPECT_NE(pelLibraryTable[slot], 0u) << "slot " << slot;
+    EXPECT_TRUE(seen.insert(pelLibraryTable[slot]).second) << "slot " << slot << " repeats an earlier slot";
+  }
+  EXPECT_EQ(pelLibraryTable[PEL_SLOT_END], 0u);
+}
+
 TEST_F(LibraryTable, WorkBuffersAreThreeDistinctBlocks) {
   std::set<uintptr_t> buffers{pelLibraryTable[PEL_SLOT_WORK_BUFFER_A], pelLibraryTable[PEL_SLOT_WORK_BUFFER_B],
                               pelLibraryTable[PEL_SLOT_WORK_BUFFER_C]};

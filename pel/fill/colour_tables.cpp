@@ -21,6 +21,7 @@ const uint8_t* pelShapeShadeTables[2];
 uint8_t pelShadeOffset;
 uint8_t pelBlendTable[256][256];
 uint8_t pelDepthCueTable32[256][256];
+uint8_t pelShadeTable8[256][256];
 
 void PELCREATETRANSPARENCYTABLE(const pelPalette* palette) {
   // The average of a and b is that of b and a, so each pair is searched once.

@@ -32,6 +32,11 @@ void PELCREATEBLENDTABLE(int32_t strength);
 PEL_API void _pelCreateDepthCueTable32(int32_t grey);
 PEL_API void PELCREATEDEPTHCUETABLE32(int32_t grey);
 
+// Shades of 8-bit colours, filled from mission data: row by colour, column =
+// shade level 0-63 + 64 x pixel phase + 128 x row phase, four ramps for the
+// cells of a 2 x 2 ordered dither.
+PEL_API uint8_t pelShadeTable8[256][256];
+
 // The current shading table of the fillers that look levels up: 256-byte
 // rows by level, columns by colour. The game's renderer chooses it, and so
 // does a shape's ShadeTable chunk: at true-colour depth one of the library's

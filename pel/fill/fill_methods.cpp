@@ -9,6 +9,7 @@
 #include "pel/display/screen.h"
 #include "pel/fill/filler_work.h"
 #include "pel/fill/generic_filler.h"
+#include "pel/fill/lines.h"
 #include "pel/raster/polygon_routines.h"
 #include "pel/shape/polygon.h"
 #include "pel/shape/shading.h"
@@ -113,10 +114,11 @@ void PELINSTALLGENERICFILLER(void) {
     pelFillOverride.on = 0;
   }
   if (!saved.drawClippedLine) {
-    // The line slots are saved with the group and keep their routines: the
-    // filler has no line routines of its own.
     saved.drawClippedLine = f.drawClippedLine;
     saved.drawLine = f.drawLine;
+    // Slot 2 takes the line work record instead of two vertices.
+    f.drawClippedLine = pelDrawLineGeneric;
+    f.drawLine = pelAsLineSlot(pelRasteriseLineGeneric);
     saved.rasteriseKindPoly = f.rasteriseKindPoly;
     saved.plot = f.plot;
     saved.getPixel = f.getPixel;

@@ -93,8 +93,8 @@ TEST_F(FillerTest, InstallTwiceAndRemoveOnceRestoresThePolygonSlotsOnly) {
   EXPECT_EQ(_pelrender_function.rasteriseKindPoly, pelDispatchKindPolygon);
   EXPECT_EQ(_pelrender_function.plot, pelPlotGeneric);
   EXPECT_EQ(_pelrender_function.getPixel, pelGetPixelGeneric);
-  EXPECT_EQ(_pelrender_function.drawLine, before.drawLine);
-  EXPECT_EQ(_pelrender_function.drawClippedLine, before.drawClippedLine);
+  EXPECT_EQ(_pelrender_function.drawClippedLine, pelDrawLineGeneric);
+  EXPECT_NE(_pelrender_function.drawLine, before.drawLine);
 
   // A later install finds the line group saved and leaves those slots alone.
   _pelSetRenderFunctions(0);
