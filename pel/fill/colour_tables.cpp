@@ -17,6 +17,7 @@ extern "C" {
 
 uint8_t pelTransparencyTable[256][256];
 const uint8_t* pelLevelTable;
+uint32_t pelLevelTableRows;
 const uint8_t* pelShapeShadeTables[2];
 uint8_t pelShadeOffset;
 uint8_t pelBlendTable[256][256];

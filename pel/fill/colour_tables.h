@@ -43,6 +43,10 @@ PEL_API uint8_t pelShadeTable8[256][256];
 // fixed tables, at 8 bits per pixel one of the two tables the renderer
 // supplies in pelShapeShadeTables.
 PEL_API const uint8_t* pelLevelTable;
+// Rows of the current shading table (a power of two; 0 counts as 256): the
+// library's true-colour tables have 16, the renderer's 8-bit tables 256. A
+// level read from shape data is masked into them.
+PEL_API uint32_t pelLevelTableRows;
 PEL_API const uint8_t* pelShapeShadeTables[2];
 // Subtracted from texel levels by the landscape fillers (0 = full bright).
 PEL_API uint8_t pelShadeOffset;

@@ -133,6 +133,13 @@ TEST_F(LineTest, StippleAndShadingDecidePixelByPixel) {
   Screen(Centre(0), Centre(0), Centre(3), Centre(0), 0x105, PEL_LINE_SHADED);
   EXPECT_EQ(Pixel(3, 0), 0xAA152535u) << "three channels through row 5, byte 3 kept";
   EXPECT_EQ(Pixel(4, 0), 0xAA102030u);
+
+  // The library's true-colour tables have 16 rows: row 0x25 becomes row 5.
+  pelLevelTableRows = 16;
+  for (int x = 0; x < 32; ++x) std::memcpy(pelScreen.pixels + 4 * x, &before, 4);
+  Screen(Centre(0), Centre(0), Centre(3), Centre(0), 0x25, PEL_LINE_SHADED);
+  EXPECT_EQ(Pixel(3, 0), 0xAA152535u);
+  pelLevelTableRows = 0;
   pelLevelTable = nullptr;
 }
 

@@ -166,8 +166,13 @@ Step ShadeTable(uint8_t* chunk) {
   }
   pelState.methodBits |= kShadeTableBit;
   pelShadeOffset = 0;
-  if (pelPixelDepthIndex != 0) pelLevelTable = value == 0 ? &pelDarkenTable[0][0] : &pelBrightenTable[0][0];
-  else pelLevelTable = pelShapeShadeTables[value == 0 ? 1 : 0];
+  if (pelPixelDepthIndex != 0) {
+    pelLevelTable = value == 0 ? &pelDarkenTable[0][0] : &pelBrightenTable[0][0];
+    pelLevelTableRows = 16;
+  } else {
+    pelLevelTable = pelShapeShadeTables[value == 0 ? 1 : 0];
+    pelLevelTableRows = 256;
+  }
   return kNextStep;
 }
 
