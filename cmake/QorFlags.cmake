@@ -7,7 +7,10 @@
 add_compile_options(-ffp-contract=off -fno-fast-math -fno-strict-aliasing
                     -Wall -Wextra -Wno-unused-parameter)
 
-if(QOR_SANITIZE)
+# The fuzz targets run with the same checks, so that a stray read or an
+# overflow is reported where it happens; the sanitizer runtime also serves the
+# coverage hooks of the build's other programs (the seed writers).
+if(QOR_SANITIZE OR QOR_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -14,10 +14,13 @@ namespace pel {
 
 namespace {
 
-// The shared vertex buffers grow to the vertex count, and each level gets a
-// table for its vertex and face slots: counts that the file could not give
-// coordinates or faces for are refused before anything grows.
+// The shared vertex buffers grow to the vertex count: a count that the file
+// could not give coordinates for is refused before anything grows.
 constexpr uint32_t kMaxSlots = 1u << 20;
+// Each level gets a vertex and a face normal table. A sound file may give a
+// level more slots than its own stream uses (face slots numbered across the
+// whole model, say), so the tables of all levels are bounded together.
+constexpr uint64_t kMaxTableSlots = uint64_t{1} << 22;
 
 constexpr uint32_t kMinPolygonVertices = 3;  // the face normal takes the first three
 constexpr uint32_t kVariableOperators = 15;  // 0-6 and 8-14
@@ -110,6 +113,8 @@ class Checker {
     Level level{Word(block + PEL_LEVEL_VERTEX_COUNT), Word(block + PEL_LEVEL_FACE_NORMALS), {}, {}, {}};
     if (level.vertexSlots > vertexCount_) return "a level uses more vertex slots than the shape has";
     if (level.faceSlots > kMaxSlots) return "a level has more face slots than a shape can hold";
+    tableSlots_ += uint64_t{level.vertexSlots} + level.faceSlots;
+    if (tableSlots_ > kMaxTableSlots) return "the levels' normal tables are larger than a shape can hold";
 
     uint64_t at = block + PEL_LEVEL_CHUNKS;
     for (;;) {
@@ -129,10 +134,6 @@ class Checker {
     }
     const uint64_t end = at + 4;
 
-    // Every usable vertex or face slot needs at least a word of the stream.
-    const uint64_t words = (end - block) / 4;
-    if (level.vertexSlots > words || level.faceSlots > words)
-      return "a level's slot counts are larger than its stream can use";
     for (uint64_t target : level.targets)
       if (!std::binary_search(level.starts.begin(), level.starts.end(), target))
         return "a Jump or Call does not lead to a chunk of its level";
@@ -254,6 +255,7 @@ class Checker {
   uint32_t bytes_;
   uint32_t vertexCount_ = 0;
   uint32_t slots_ = 0;
+  uint64_t tableSlots_ = 0;  // normal-table entries of the levels so far
   std::vector<Region> regions_;
   std::vector<uint64_t> textureFields_;  // image offsets of the texture items' +8 fields
   std::vector<bool> defined_;            // per vertex slot: coordinates given so far

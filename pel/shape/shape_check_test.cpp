@@ -295,6 +295,33 @@ TEST_F(RefusedTest, StreamsThatBreakTheChunkRulesAreRefused) {
   }
 }
 
+TEST_F(CheckTest, ALevelMayHaveMoreSlotsThanItsStreamUses) {
+  // A coarse level may keep the model's face numbering: one triangle in slot
+  // 499, and many more slots than its stream has words.
+  ShapeFile numbered;
+  shapetest::AddCube(numbered.Level(1000), 10);
+  ShapeLevel& coarse = numbered.Level(5000);
+  coarse.Vertices({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
+  coarse.PolygonAt(499, qorfmt::kMethodFlat, 0, {0, 1, 2});
+  coarse.SetCounts(8, 500);
+  Put("numbered.3dw", numbered);
+  void* shape = _pelShapeLoad("NUMBERED");
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(pelHeaderOf(shapetest::FaceNormals(shape, 1))->requestedSize, 500 * sizeof(pelNormal));
+  EXPECT_EQ(shapetest::FaceNormals(shape, 1)[499].z, 512);
+}
+
+TEST_F(RefusedTest, NormalTablesAreBoundedAcrossLevels) {
+  // Levels whose tables together pass 2^22 entries are more than a shape holds.
+  ShapeFile huge;
+  for (int32_t i = 1; i <= 4; ++i) {
+    ShapeLevel& level = huge.Level(1000 * i);
+    level.Vertices({{0, 0, 0}});
+    level.SetCounts(1, 1u << 20);
+  }
+  ExpectRefused(huge.Write(), "four levels of 2^20 face slots", "normal tables are larger");
+}
+
 TEST_F(RefusedTest, TheTraceSaysWhyAFileIsRefused) {
   Sample sample = MakeSample();
   Set(sample.bytes, sample.layout.items[1] + 4, 0);

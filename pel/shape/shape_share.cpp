@@ -78,7 +78,6 @@ void pelCreateShapeChildren(const char* shapeName, pelObject* object) {
     if (item.type != PEL_ITEM_CHILD || !pel::ShapeItemPath(path, shapeName, item.fileName)) return;
     pelObject* child = _pelLoad(path);
     if (!child) return;
-    slots[pelGet32(image + item.offset + PEL_CHILD_SHAPE)] = child->shape;
     int32_t placement[6];
     for (int i = 0; i < 6; ++i) placement[i] = static_cast<int32_t>(pelGet32(item.placement + 4 * i));
     // The child holds its own lock on its shape, taken when it was loaded.
@@ -87,11 +86,14 @@ void pelCreateShapeChildren(const char* shapeName, pelObject* object) {
                                               placement[2], placement[3], placement[4], placement[5]);
     pelShapeLockOn = true;
     // A child that cannot be attached under its point name (a name too long,
-    // reserved or already used) would be left unattached, holding its shape.
+    // reserved or already used) would be left unattached, holding its shape;
+    // the item keeps no reference to a shape that freeing it may release.
     if (!attached) {
       _pelFreeObject(child);
       PELMEMFREE(child);
+      return;
     }
+    slots[pelGet32(image + item.offset + PEL_CHILD_SHAPE)] = child->shape;
   });
   --pel::g_childDepth;
 }

@@ -92,7 +92,9 @@ TEST_F(ChildTest, ChildrenThatCannotBeMadeOrAttachedLeaveNothingBehind) {
   const std::vector<pelObject*> children = Children(object);
   ASSERT_EQ(children.size(), 1u);
   EXPECT_EQ(children[0]->x, 2);
-  EXPECT_EQ(pelShapeReference(object->shape, layout.items[0] + PEL_CHILD_SHAPE), nullptr);
+  EXPECT_EQ(pelShapeReference(object->shape, layout.items[1] + PEL_CHILD_SHAPE), children[0]->shape);
+  for (int refused : {0, 2, 3, 4})
+    EXPECT_EQ(pelShapeReference(object->shape, layout.items[refused] + PEL_CHILD_SHAPE), nullptr) << refused;
   EXPECT_EQ(Locks(children[0]->shape), 1) << "refused children gave their locks back";
   EXPECT_EQ(Blocks(PEL_AREA_SCENE).size(), before + 4) << "two records and their internal records";
 }
