@@ -5,7 +5,6 @@
 // through the display hooks. Esc or closing the window ends it. Without a
 // display it says so and ends with status 1; on SDL's dummy driver it draws
 // one frame and ends.
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,52 +20,14 @@
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "tools/formats/demo_palette.h"
 #include "tools/formats/demo_shapes.h"
-#include "tools/formats/pel_formats.h"
 #include "tools/library_setup.h"
 
 namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr char kPaletteFile[] = "DEMO.COL";
-constexpr char kGradientFile[] = "DEMO.CG";
-
-// The palette: 16 ramps of 16 levels, ramp r at indices 16r to 16r + 15,
-// level l the ramp's colour x (l + 1) / 16. The first ramp is the sky and the
-// last the ground (the system colours at both ends are never chosen for a
-// shape); the others hold the colours of the demo shapes at their top level,
-// so that remapping the shapes finds each colour exactly.
-constexpr int kRamps = 16;
-constexpr int kLevels = 16;
-constexpr std::array<std::array<uint8_t, 3>, kRamps> kRampColours = {{
-    {110, 150, 215},  // sky
-    {150, 158, 168}, {40, 60, 90},    {50, 50, 50},    {96, 104, 60},  {45, 45, 40},
-    {170, 165, 155}, {90, 90, 95},    {120, 128, 136}, {150, 150, 140}, {30, 30, 30},
-    {32, 48, 72},    {176, 172, 164}, {200, 60, 40},   {220, 190, 60},
-    {70, 90, 50},  // ground
-}};
-constexpr uint32_t kSky = 0 * kLevels + 12;
-
-void WritePaletteFiles() {
-  std::array<qorfmt::Rgb6, 256> entries{};
-  for (int r = 0; r < kRamps; ++r)
-    for (int l = 0; l < kLevels; ++l) {
-      const auto& c = kRampColours[r];
-      auto six = [l](uint8_t v) { return static_cast<uint8_t>(v * (l + 1) / kLevels / 4); };
-      entries[r * kLevels + l] = {six(c[0]), six(c[1]), six(c[2])};
-    }
-  qorfmt::SaveBytes(kPaletteFile, qorfmt::WriteCol(entries));
-  // The shading table: light level L darkens every colour within its ramp.
-  // The library reads it from the third row on.
-  std::vector<std::array<uint8_t, 256>> rows(2 + 256);
-  for (int light = 0; light < 256; ++light)
-    for (int i = 0; i < 256; ++i) {
-      const int level = ((i % kLevels) + 1) * light / 255 - 1;
-      rows[2 + light][i] = static_cast<uint8_t>(i - i % kLevels + (level < 0 ? 0 : level));
-    }
-  qorfmt::SaveBytes(kGradientFile, qorfmt::WriteCg(rows));
-}
 
 // The demo content lives in a folder of its own for the run, which is the
 // current folder while the library loads from it.
@@ -78,7 +39,8 @@ class ContentFolder {
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);
     for (const auto& [name, bytes] : qorfmt::DemoShapeFiles()) qorfmt::SaveBytes(name, bytes);
-    WritePaletteFiles();
+    qorfmt::SaveBytes(qorfmt::kDemoPaletteFile, qorfmt::DemoPalette());
+    qorfmt::SaveBytes(qorfmt::kDemoGradientFile, qorfmt::DemoGradients());
   }
   ~ContentFolder() {
     std::error_code ignored;
@@ -134,7 +96,7 @@ void DrawFrame(uint32_t frame) {
   _pelRotateTo(s.ship, 0, 44000 + turn * 40, 0);
   _pelRotateTo(s.building, 0, 6000, 0);
 
-  _pelClsColour(kSky);
+  _pelClsColour(qorfmt::kDemoSkyIndex);
   _pelZBCls();
   _pelClearObjects();
   _pelSelectCamera(s.camera);
@@ -191,7 +153,7 @@ int main() {
     ContentFolder content;
     pelMemoryScreen screen{kWidth, kHeight, kWidth, kHeight, nullptr, nullptr};
     _pelSelectMemoryScreen(&screen);
-    pelPalette* palette = _pelPaletteLoad(kPaletteFile);
+    pelPalette* palette = _pelPaletteLoad(qorfmt::kDemoPaletteFile);
     if (!palette || !BuildScene()) {
       std::fprintf(stderr, "pel_demo: the demo content could not be loaded\n");
       DestroyWindow(window);

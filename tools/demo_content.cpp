@@ -1,0 +1,26 @@
+// Writes the demo content into a folder: the demo shapes with their child
+// shapes and texture, and the demo palette with its colour gradients. The
+// build runs it into the output folder, beside the programs.
+#include <cstdio>
+#include <string>
+
+#include "tools/formats/demo_palette.h"
+#include "tools/formats/demo_shapes.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  auto files = qorfmt::DemoShapeFiles();
+  files.emplace_back(qorfmt::kDemoPaletteFile, qorfmt::DemoPalette());
+  files.emplace_back(qorfmt::kDemoGradientFile, qorfmt::DemoGradients());
+  bool written = true;
+  for (const auto& [name, bytes] : files) {
+    if (qorfmt::SaveBytes(folder + "/" + name, bytes)) continue;
+    std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), name.c_str());
+    written = false;
+  }
+  return written ? 0 : 1;
+}
