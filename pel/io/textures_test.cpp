@@ -147,7 +147,8 @@ TEST_F(TexturesTest, TexturesAreServedOutOfAContainerSlice) {
   pelHooks.textureHook = nullptr;
   ASSERT_NE(dummy, nullptr);
   EXPECT_EQ(SizeOf(dummy), PEL_TEXTURE32_BYTES);
-  EXPECT_EQ(std::count(dummy + 8, dummy + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4 - 8);
+  EXPECT_EQ(std::count(dummy, dummy + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4)
+      << "the bytes the read did not fill are zeros too";
   EXPECT_EQ(g_hookCalls, 1u);
 }
 

@@ -52,6 +52,7 @@ TEST_F(ChildTest, AChildItemAttachesASecondShapeAtItsPlacement) {
   EXPECT_TRUE(pelShapeLockOn);
   EXPECT_EQ(_pelGetPointPosition(first, "EXHAUST", nullptr)[2], -340) << "items still read after locating";
   EXPECT_EQ(_pelGetPointPosition(first, "TURRET", nullptr)[0], 10);
+  EXPECT_EQ(_pelGetPointAngles(first, "TURRET", nullptr)[1], 0x4000) << "the low 16 bits of the angle";
 
   // A second tank gets its own turret. The tank's extra locks leave the
   // turret's tables to the turret objects, which lock and release them.
