@@ -96,7 +96,8 @@ class RenderTest : public drawtest::DrawTest {
       for (int x = 0; x < 256; ++x) {
         const int hue = ((x / 64 + y / 64) % 2) ? 1 : 6;
         indices[y * 256 + x] = Full(hue);
-        pixels[y * 256 + x] = 0xFF000000u | uint32_t{kHues[hue][0]} << 16 | uint32_t{kHues[hue][1]} << 8 | kHues[hue][2];
+        const auto& rgb = kHues[hue];
+        pixels[y * 256 + x] = 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
       }
     Put("CHECKER.TM", qorfmt::WriteTm(indices));
     Put("CHECKER.T32", qorfmt::WriteT32(pixels));
