@@ -28,8 +28,10 @@ constexpr uint32_t kFloatKind = 16;
 // ring has vertices.
 constexpr size_t kEdgeRecords = 6;
 
-std::vector<pelEdge> g_leftEdges(kEdgeRecords);
-std::vector<pelEdge> g_rightEdges(kEdgeRecords);
+// The edge lists of the two sides, reused by every polygon; a ring with more
+// vertices than any before makes them longer.
+std::vector<pelEdge> pelLeftEdges(kEdgeRecords);
+std::vector<pelEdge> pelRightEdges(kEdgeRecords);
 
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
@@ -185,22 +187,22 @@ int32_t pelWalkPolygonGeneric(pelVertex* top, uint32_t stepperWord, int32_t, int
   const pelSpanStepperFn stepper = pelSpanSteppers[w];
   if (!stepper || !work.span) return 0;
   const size_t room = std::max(kEdgeRecords, static_cast<size_t>(work.count));
-  if (g_leftEdges.size() < room) {
-    g_leftEdges.resize(room);
-    g_rightEdges.resize(room);
+  if (pelLeftEdges.size() < room) {
+    pelLeftEdges.resize(room);
+    pelRightEdges.resize(room);
   }
-  const int32_t capacity = static_cast<int32_t>(g_leftEdges.size());
+  const int32_t capacity = static_cast<int32_t>(pelLeftEdges.size());
   pelFillLeastX = work.minX;
   pelFillGreatestX = work.maxX;
-  const int32_t left = pelLeftEdgeBuilders[w](top, g_leftEdges.data(), capacity);
+  const int32_t left = pelLeftEdgeBuilders[w](top, pelLeftEdges.data(), capacity);
   if (!left) return 0;
-  const int32_t right = pelRightEdgeBuilders[w](top, g_rightEdges.data(), capacity);
+  const int32_t right = pelRightEdgeBuilders[w](top, pelRightEdges.data(), capacity);
   if (!right) return 0;
 
   pelPolygon.colour8 = static_cast<uint32_t>(work.parameter);
   pelScanline = top->screenY;
   uint8_t* row = pelScreen.pixels + intptr_t{top->screenY} * pelFillRowPitch;
-  stepper(g_leftEdges.data(), g_rightEdges.data(), std::min(left, right), row, work.span);
+  stepper(pelLeftEdges.data(), pelRightEdges.data(), std::min(left, right), row, work.span);
   return 1;
 }
 

@@ -240,6 +240,34 @@ TEST_F(SpanTest, PerspectiveCoordinatesAreExactEveryEightPixels) {
   EXPECT_EQ(Count(kBelow), 32 * 16 - 3);
 }
 
+TEST_F(SpanTest, DepthTestPassesAtAnEqualIntegerPart) {
+  // Non-perspective members compare only the integer part of the depth: a
+  // polygon coplanar with the one drawn before it wins, whatever the fraction.
+  std::fill(texture8_.begin(), texture8_.end(), 5);
+  std::fill(texture32_.begin(), texture32_.end(), 0x01000005);
+  pelPolygon.colour8 = 5;
+  pelPolygon.colour32 = 5;
+  pelTransparencyTable[kBelow][5] = 6;
+  const struct {
+    pelSpanFn span;
+    int bytes;
+    uint32_t depth;
+    bool drawn;
+  } cases[] = {
+      {pelSpan8FlatZ, 1, 0x08000000, true},   {pelSpan8FlatZ, 1, 0x07FFFFFF, false},
+      {pelSpan8TexTransZ, 1, 0x0800FFFF, true}, {pelSpan32TexZ, 4, 0x08000000, true},
+      {pelSpan32FlatLitZ, 4, 0x07FFFFFF, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.bytes << " bytes, depth " << std::hex << c.depth);
+    Select(32, 16, c.bytes);
+    Clear();
+    Span(c.span, 5, 2, 1, {static_cast<int32_t>(c.depth)});
+    EXPECT_EQ(Count(kBelow), c.drawn ? 32 * 16 - 1 : 32 * 16);
+    EXPECT_EQ(Depth(5, 2), kEntry) << "the integer part is written";
+  }
+}
+
 TEST_F(SpanTest, PerspectiveDepthTestTakesTheLeftEntryAsTheFraction) {
   std::fill(texture8_.begin(), texture8_.end(), 5);
   const struct {

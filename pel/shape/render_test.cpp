@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "pel/fill/colour_tables.h"
+#include "pel/io/resources.h"
 #include "pel/shape/draw_test_fixture.h"
 #include "testing/reference_image.h"
 #include "tools/formats/pel_formats.h"
@@ -39,6 +42,11 @@ std::vector<uint8_t> SceneShading() {
     for (int c = 0; c < 256; ++c) table[row * 256 + c] = static_cast<uint8_t>((c & ~31) | ((c & 31) * row / 255));
   return table;
 }
+
+// Textured methods beside the shape writer's: the affine lit one drawn
+// translucently (translucency mode 1), and the perspective-correct lit one.
+constexpr uint32_t kMethodTexturedLitTranslucent = qorfmt::kMethodTexturedLit | 0x100;
+constexpr uint32_t kMethodPerspectiveLit = 0x1040;
 
 uint32_t Colour(int hue) {
   const auto& rgb = kHues[hue];
@@ -77,6 +85,23 @@ class RenderTest : public drawtest::DrawTest {
       const qortest::Image picture = eightBit ? qortest::CaptureScreen(ScenePalette()) : qortest::CaptureScreen32();
       EXPECT_TRUE(qortest::MatchesReference(picture, "pel/shape/testdata/" + name + (eightBit ? "8" : "32") + ".png"));
     }
+  }
+
+  // The checked texture of the textured scenes, in its 8-bit and 32-bit
+  // files; the texture item of the shape.
+  size_t PutChecker(qorfmt::ShapeFile& shape) {
+    std::vector<uint8_t> indices(256 * 256);
+    std::vector<uint32_t> pixels(256 * 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const int hue = ((x / 64 + y / 64) % 2) ? 1 : 6;
+        indices[y * 256 + x] = Full(hue);
+        const auto& rgb = kHues[hue];
+        pixels[y * 256 + x] = 0xFF000000u | uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
+      }
+    Put("CHECKER.TM", qorfmt::WriteTm(indices));
+    Put("CHECKER.T32", qorfmt::WriteT32(pixels));
+    return shape.Texture("CHECKER.T32");
   }
 
   std::vector<uint8_t> shading_;
@@ -128,24 +153,50 @@ TEST_F(RenderTest, SubObject) {
 // A cube whose faces show a checked texture, lit per face: at 8 bits from
 // its 8-bit file, at true colour from its 32-bit one.
 TEST_F(RenderTest, TexturedCube) {
-  std::vector<uint8_t> indices(256 * 256);
-  std::vector<uint32_t> pixels(256 * 256);
-  for (int y = 0; y < 256; ++y)
-    for (int x = 0; x < 256; ++x) {
-      const int hue = ((x / 64 + y / 64) % 2) ? 1 : 6;
-      indices[y * 256 + x] = Full(hue);
-      pixels[y * 256 + x] = 0xFF000000u | uint32_t{kHues[hue][0]} << 16 | uint32_t{kHues[hue][1]} << 8 | kHues[hue][2];
-    }
-  Put("CHECKER.TM", qorfmt::WriteTm(indices));
-  Put("CHECKER.T32", qorfmt::WriteT32(pixels));
   qorfmt::ShapeFile shape;
-  const size_t checker = shape.Texture("CHECKER.T32");
+  const size_t checker = PutChecker(shape);
   shape.Level(0x7FFFFFFE).Box({-100, -100, -100}, {100, 100, 100},
                               {qorfmt::kMethodTexturedLit, Colour(0), checker});
   pelObject* cube = Load("TEXCUBE.3DW", shape, 0, 0, 420);
   _pelRotateTo(cube, 60000, 7000, 0);
   AddLights(50, 205);
   DrawAndCompare({cube}, "textured");
+}
+
+// A long slab seen at a slant, close up, with the perspective-correct texture
+// method: the checks shrink with depth and their edges stay straight.
+TEST_F(RenderTest, PerspectiveTexturedSlab) {
+  qorfmt::ShapeFile shape;
+  const size_t checker = PutChecker(shape);
+  shape.Level(0x7FFFFFFE).Box({-120, -120, -400}, {120, 120, 400}, {kMethodPerspectiveLit, Colour(0), checker});
+  pelObject* slab = Load("SLAB.3DW", shape, 0, 0, 1000);
+  _pelRotateTo(slab, 3000, 8192, 0);
+  AddLights(50, 205);
+  DrawAndCompare({slab}, "perspective");
+}
+
+// A translucent textured cube in front of an opaque box: the box shows
+// through every face of the cube, at 8 bits through the transparency table
+// of the scene's palette, at true colour by halving channels.
+TEST_F(RenderTest, TranslucentCubeBeforeABox) {
+  uint8_t saved[256][256];
+  std::memcpy(saved, pelTransparencyTable, sizeof saved);
+  pelPalette palette{};
+  const qortest::Palette scene = ScenePalette();
+  for (int i = 0; i < 256; ++i) palette.entries[i] = {scene[i][0], scene[i][1], scene[i][2], 0};
+  _pelCreateTransparencyTable(&palette);
+
+  qorfmt::ShapeFile cubeShape;
+  const size_t checker = PutChecker(cubeShape);
+  cubeShape.Level(0x7FFFFFFE).Box({-80, -80, -80}, {80, 80, 80}, {kMethodTexturedLitTranslucent, Colour(0), checker});
+  qorfmt::ShapeFile boxShape;
+  boxShape.Level(0x7FFFFFFE).Box({-300, -40, -40}, {300, 40, 40}, {qorfmt::kMethodFlatLit, Colour(4), {}});
+  pelObject* box = Load("BOX.3DW", boxShape, 0, 20, 700);
+  pelObject* cube = Load("GLASS.3DW", cubeShape, 0, 0, 420);
+  _pelRotateTo(cube, 60000, 7000, 0);
+  AddLights(50, 205);
+  DrawAndCompare({box, cube}, "translucent");
+  std::memcpy(pelTransparencyTable, saved, sizeof saved);
 }
 
 }  // namespace
