@@ -216,18 +216,30 @@ TEST_F(ObjectDrawTest, OscillatorsMoveTheirFieldBackAndForthUntilDisabled) {
   qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
   level.Oscillator("FLAP", 8, 0, 10, 4);
   level.Oscillator("FLAP", 14, -100, 100, 60);
+  // Fields that are neither a position nor an angle (a word across x and y,
+  // the flags) are passed over, and the shape is drawn all the same.
+  level.Oscillator("FLAP", 2, 0, 10, 4);
+  level.Oscillator("FLAP", 18, 0, 10, 4);
   Square(level, 10, 1);
   pelObject* object = Load("OSC.3DW", shape, 0, 0, 100);
+  ASSERT_NE(object, nullptr);
   pelObject* flap = _pelCreateObject(nullptr, PEL_KIND_DUMMY);
   ASSERT_EQ(_pelAttachObject(flap, object, "FLAP", 0, 0, 4, 0, 0, 0), 1);
+  const uint16_t flags = flap->flags;
+  Record();
 
   const std::vector<int32_t> z = {8, 10, 6, 2, 0, 4, 8};
   const std::vector<int16_t> yaw = {60, 100, 40, -20, -80, -100, -40};
   for (size_t i = 0; i < z.size(); ++i) {
+    g_drawn.clear();
     Frame({object});
     EXPECT_EQ(flap->z, z[i]) << "frame " << i;
     EXPECT_EQ(static_cast<int16_t>(flap->yaw), yaw[i]) << "frame " << i;
+    EXPECT_EQ(DrawnColours(), Colours{1});
   }
+  EXPECT_EQ(flap->x, 0);
+  EXPECT_EQ(flap->y, 0);
+  EXPECT_EQ(flap->flags, flags);
   _pelDisableEffObj();
   Frame({object});
   Frame({object});
