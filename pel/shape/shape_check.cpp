@@ -29,8 +29,6 @@ constexpr uint32_t kStippleGenerators = 32;
 constexpr uint32_t kOscillatorTail = 16;    // field, minimum, maximum, step
 constexpr uint32_t kSkippedChunkBytes = 8;  // what a failed test skips
 
-// Oscillator fields: x, y, z position words and the three 16-bit angles of
-// the object record.
 struct Region {
   uint64_t begin, end;
 };
