@@ -17,16 +17,20 @@ void StorePick() {
   *pelState.pickObjectDest = pelCurrentObject;
 }
 
+void ArmDepth() {
+  g_pickIndex = int64_t{pelState.pickY} * pelScreen.pitch + pelState.pickX;
+  g_pickDepth = pelScreen.depth[g_pickIndex];
+  pelPickDepthArmed = true;
+}
+
 // A span covering the pick point stores the pick at once, or, for a
 // depth-tested method, arms the check that runs after the span.
-template <int32_t kBytes>
+template <int32_t kBytes, void (*kArm)()>
 int32_t PickTest(int32_t left, int32_t width) {
   const int64_t x = pelState.pickX;
   if (pelState.pickY == pelScanline && x >= left && x < int64_t{left} + width) {
     if (pelState.methodBits & 0x20) {
-      g_pickIndex = int64_t{pelState.pickY} * pelScreen.pitch + x;
-      g_pickDepth = pelScreen.depth[g_pickIndex];
-      pelPickDepthArmed = true;
+      kArm();
     } else {
       StorePick();
     }
@@ -44,9 +48,13 @@ bool pelPickIdActive;
 int32_t pelSpanOffset1(int32_t left, int32_t) { return left; }
 int32_t pelSpanOffset2(int32_t left, int32_t) { return left * 2; }
 int32_t pelSpanOffset4(int32_t left, int32_t) { return left * 4; }
-int32_t pelPickTest1(int32_t left, int32_t width) { return PickTest<1>(left, width); }
-int32_t pelPickTest2(int32_t left, int32_t width) { return PickTest<2>(left, width); }
-int32_t pelPickTest4(int32_t left, int32_t width) { return PickTest<4>(left, width); }
+void pelPickArmDepth1(void) { ArmDepth(); }
+void pelPickArmDepth2(void) { ArmDepth(); }
+void pelPickArmDepth4(void) { ArmDepth(); }
+
+int32_t pelPickTest1(int32_t left, int32_t width) { return PickTest<1, pelPickArmDepth1>(left, width); }
+int32_t pelPickTest2(int32_t left, int32_t width) { return PickTest<2, pelPickArmDepth2>(left, width); }
+int32_t pelPickTest4(int32_t left, int32_t width) { return PickTest<4, pelPickArmDepth4>(left, width); }
 
 const pelSpanOffsetFn pelSpanOffsetHooks[8] = {
     pelSpanOffset1, pelSpanOffset2, pelSpanOffset4, nullptr, pelPickTest1, pelPickTest2, pelPickTest4, nullptr,

@@ -31,6 +31,12 @@ int32_t pelPickTest4(int32_t left, int32_t width);
 // depth entry under the point.
 extern bool pelPickDepthArmed;
 void pelPickDepthCheck(void);
+// Arm that check for the pick point, on screens of 1, 2 and 4-byte pixels:
+// they remember the point's depth entry, which is found from the pixel's
+// index whatever the pixel size.
+void pelPickArmDepth1(void);
+void pelPickArmDepth2(void);
+void pelPickArmDepth4(void);
 
 // Set by _pelSetPickId when its id is not -1; while it is clear, polygons of
 // _pelDrawPoly are never picked.

@@ -1,5 +1,7 @@
 #include "pel/raster/recording_device.h"
 
+#include "pel/shape/shape.h"
+
 namespace rastertest {
 namespace {
 
@@ -28,9 +30,12 @@ int32_t Poly(pelVertex* head, uint32_t flags) {
   g_calls.lastFlags = flags;
   return 1;
 }
+// A Vertices chunk: type, first slot, count, then count x (x, y, z).
 const void* VertexBlock(const void* chunk) {
   ++g_calls.vertexBlock;
-  return chunk;
+  const uint32_t count = pelGet32(static_cast<const uint8_t*>(chunk) + 8);
+  g_calls.verticesHanded += count;
+  return static_cast<const uint8_t*>(chunk) + 12 + 12 * size_t{count};
 }
 
 }  // namespace

@@ -212,7 +212,12 @@ void RunStream(uint8_t* at) {
         if (depth == 0) return;
         at = returns[--depth];
         break;
-      case Flow::kAt: at = const_cast<uint8_t*>(step.at); break;
+      case Flow::kAt:
+        // A device's vertex-block hook that gives no place to go on from
+        // ends the object.
+        if (!step.at) return;
+        at = const_cast<uint8_t*>(step.at);
+        break;
     }
   }
 }

@@ -165,6 +165,36 @@ TEST_F(LightingTest, AVertexIsLitOncePerObjectDraw) {
   EXPECT_EQ(LightIntensity(1, LightMode::kVertex), 50);
 }
 
+// Entry -1 of the table: the texture coordinates of every vertex of the ring
+// keep their undivided values in words 11 and 12 and become
+// ((value x 2^12) / z) x 2^8, for the perspective fillers.
+TEST_F(LightingTest, ThePerspectiveEntryDividesTheCoordinatesByTheDepth) {
+  const struct {
+    int32_t u, v, z;
+    int32_t dividedU, dividedV;
+  } cases[] = {
+      {0x10000, 0x20000, 0x2000, 0x800000, 0x1000000},  // 1.0 and 2.0 at 32 units
+      {-0x30001, 0, 0x4000, -0xC00000, 0},            // a negative quotient truncates toward zero
+      {0x12345, 0x7FFF, 0x3000, 0x611700, 0x2AAA00},  // (0x12345 x 4096) / 0x3000 = 0x6117
+  };
+  pelVertex ring[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    ring[i].attributes[0] = cases[i].u;
+    ring[i].attributes[1] = cases[i].v;
+    ring[i].z = cases[i].z;
+    ring[i].next = &ring[(i + 1) % 3];
+  }
+  EXPECT_EQ(pelShadingTable[-1], pelShadePerspective);
+  pelShadingTable[-1](&ring[1]);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ring[i].attributes[0], cases[i].dividedU);
+    EXPECT_EQ(ring[i].attributes[1], cases[i].dividedV);
+    EXPECT_EQ(ring[i].attributes[5], cases[i].u) << "word 11";
+    EXPECT_EQ(ring[i].attributes[6], cases[i].v) << "word 12";
+  }
+}
+
 // Light and object turned alike: the light's axes in the object's axes are
 // the unit axes, 1024 less the rounding of the matrices.
 TEST_F(LightingTest, LightsArePlacedInTheObjectsAxes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pel/raster/recording_device.h"
 #include "pel/shape/draw_test_fixture.h"
 
 namespace {
@@ -53,19 +54,26 @@ TEST_F(ObjectDrawTest, LevelsFollowTheDepthScaledToTheScreenHeight) {
 
 TEST_F(ObjectDrawTest, ForcedDetailChoosesTheLevelUntilSwitchedOff) {
   pelObject* object = TwoLevels();
+  // A shape with vertex slots but no level to draw them with.
+  qorfmt::ShapeFile bare;
+  bare.vertexCount = 4;
+  bare.maxExtent = 15;
+  pelObject* noLevels = Load("BARE.3DW", bare);
+  ASSERT_NE(noLevels, nullptr);
   Record();
   // 48 rows: depth 100 is level 1 by distance, depth 500 level 2.
   const struct {
     int32_t forced, depth;
     Colours drawn;
-  } cases[] = {{3, 100, {2}}, {1, 500, {1}}, {2, 100, {2}}, {0, 500, {2}}, {0, 100, {1}}};
+  } cases[] = {{3, 100, {2}}, {1, 500, {1}}, {2, 100, {2}}, {0, 500, {2}}, {0, 100, {1}}, {0, -5, {1}}, {2, -5, {2}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "forced " << c.forced << ", depth " << c.depth);
     _pelSetForcedDetail(c.forced);
     _pelMoveTo(object, 0, 0, DistanceForDepth(c.depth));
+    _pelMoveTo(noLevels, 0, 0, DistanceForDepth(c.depth));
     g_drawn.clear();
-    Frame({object});
-    EXPECT_EQ(DrawnColours(), c.drawn);
+    Frame({object, noLevels});
+    EXPECT_EQ(DrawnColours(), c.drawn) << "the shape without levels draws nothing";
   }
 }
 
@@ -208,18 +216,30 @@ TEST_F(ObjectDrawTest, OscillatorsMoveTheirFieldBackAndForthUntilDisabled) {
   qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
   level.Oscillator("FLAP", 8, 0, 10, 4);
   level.Oscillator("FLAP", 14, -100, 100, 60);
+  // Fields that are neither a position nor an angle (a word across x and y,
+  // the flags) are passed over, and the shape is drawn all the same.
+  level.Oscillator("FLAP", 2, 0, 10, 4);
+  level.Oscillator("FLAP", 18, 0, 10, 4);
   Square(level, 10, 1);
   pelObject* object = Load("OSC.3DW", shape, 0, 0, 100);
+  ASSERT_NE(object, nullptr);
   pelObject* flap = _pelCreateObject(nullptr, PEL_KIND_DUMMY);
   ASSERT_EQ(_pelAttachObject(flap, object, "FLAP", 0, 0, 4, 0, 0, 0), 1);
+  const uint16_t flags = flap->flags;
+  Record();
 
   const std::vector<int32_t> z = {8, 10, 6, 2, 0, 4, 8};
   const std::vector<int16_t> yaw = {60, 100, 40, -20, -80, -100, -40};
   for (size_t i = 0; i < z.size(); ++i) {
+    g_drawn.clear();
     Frame({object});
     EXPECT_EQ(flap->z, z[i]) << "frame " << i;
     EXPECT_EQ(static_cast<int16_t>(flap->yaw), yaw[i]) << "frame " << i;
+    EXPECT_EQ(DrawnColours(), Colours{1});
   }
+  EXPECT_EQ(flap->x, 0);
+  EXPECT_EQ(flap->y, 0);
+  EXPECT_EQ(flap->flags, flags);
   _pelDisableEffObj();
   Frame({object});
   Frame({object});
@@ -259,6 +279,57 @@ TEST_F(ObjectDrawTest, SubObjectsAreDrawnOnceInsideTheirParent) {
   g_drawn.clear();
   EXPECT_EQ(Frame({parent}), 2) << "the next frame draws it again";
   EXPECT_EQ(DrawnColours(), (Colours{1, 7, 3}));
+}
+
+// While a hardware device draws, the Vertices chunks go to its vertex-block
+// hook, which moves the stream on past them, and the polygons to its polygon
+// routine; after its end the library transforms and draws them itself.
+TEST_F(ObjectDrawTest, AHardwareDeviceTakesTheVerticesChunksWhileItDraws) {
+  Record();
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  Square(level, 10, 1);
+  Square(level, 5, 2);
+  pelObject* object = Load("DEVICE.3DW", shape, 0, 0, 100);
+
+  rastertest::RecordingDevice device;
+  device.SurfBegin();
+  Frame({object});
+  device.SurfEnd();
+  EXPECT_EQ(device.calls().vertexBlock, 2);
+  EXPECT_EQ(device.calls().verticesHanded, 8u);
+  EXPECT_EQ(device.calls().poly, 2);
+  EXPECT_EQ(pelDrawStats.vertexCount, 0u) << "the library transformed nothing";
+  EXPECT_TRUE(g_drawn.empty());
+
+  Frame({object});
+  EXPECT_EQ(DrawnColours(), (Colours{1, 2}));
+  EXPECT_EQ(pelDrawStats.vertexCount, 8u);
+}
+
+// Picking through object drawing: the pick id of a shape polygon is its
+// normal index, and the object stored is the one being drawn.
+TEST_F(ObjectDrawTest, PickingAShapeGivesItsFaceAndTheObject) {
+  qorfmt::ShapeFile shape;
+  Square(shape.Level(0x7FFFFFFE), 10, 1);
+  pelObject* object = Load("PICK.3DW", shape, 0, 0, 100);
+  pelObject* other = Load("PICK.3DW", shape, -40, 0, 100);  // drawn first, beside the point
+  pelObject* picked = nullptr;
+  int32_t id = -7;
+  const struct {
+    int32_t x, y;
+    bool hit;
+  } cases[] = {{32, 24, true}, {2, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
+    picked = nullptr;
+    id = -7;
+    _pelSetPickId(-1);  // shape polygons are picked all the same
+    _pelSetPickPoint(&picked, &id, c.x, c.y);
+    Frame({other, object});
+    EXPECT_EQ(picked, c.hit ? object : nullptr);
+    EXPECT_EQ(id, c.hit ? 0 : -7);
+  }
 }
 
 int g_functionCalls;

@@ -23,14 +23,15 @@
 // padded to words), so words are read and written with pelGet32/pelPut32.
 //
 // A located image has been checked: offsets and sizes lie inside the image,
-// chunk and item types, test operators, stipple numbers, oscillator fields and
-// attribute set numbers are inside their tables, vertex and normal indices are
+// chunk and item types, test operators, stipple numbers and attribute set
+// numbers are inside their tables, vertex and normal indices are
 // below their level's counts, Jump and Call targets are chunk starts of the
 // same level, a test chunk is followed by an 8-byte chunk, and the header with
 // its level list, the item list and every level's chunk stream do not overlap.
 // Drawing can still reach the 0xFFFFFFFF word that ends a stream (after the
 // last chunk, or by skipping it) and must end the level there; it must also
-// bound the nesting of Calls, which a file can make endless.
+// bound the nesting of Calls, which a file can make endless, and pass over an
+// Oscillator whose field is not a position or an angle.
 #pragma once
 
 #include <cstdint>

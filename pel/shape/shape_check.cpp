@@ -32,12 +32,6 @@ constexpr uint32_t kStippleGenerators = 32;
 constexpr uint32_t kOscillatorTail = 16;    // field, minimum, maximum, step
 constexpr uint32_t kSkippedChunkBytes = 8;  // what a failed test skips
 
-// Oscillator fields: x, y, z position words and the three 16-bit angles of
-// the object record.
-bool IsOscillatorField(uint32_t field) {
-  return field == 0 || field == 4 || field == 8 || field == 12 || field == 14 || field == 16;
-}
-
 struct Region {
   uint64_t begin, end;
 };
@@ -234,7 +228,8 @@ class Checker {
       case PEL_CHUNK_OSCILLATOR:
         if (length < 8 + kOscillatorTail || !Terminated(at + 8, at + length - kOscillatorTail))
           return "an oscillator name is not ended inside its chunk";
-        if (!IsOscillatorField(Word(at + length - kOscillatorTail))) return "an oscillator field is unknown";
+        // A field other than a position or an angle is passed over when the
+        // chunk is drawn; the file stays usable.
         return nullptr;
       default:
         return nullptr;

@@ -238,8 +238,6 @@ TEST_F(RefusedTest, MalformedFilesAreRefused) {
       {"stipple pattern 7", "stipple", [](Bytes& b, const Sample& s) { Set(b, s.Chunk(s.stipple) + 8, 7); }},
       {"stipple generator 32", "stipple",
        [](Bytes& b, const Sample& s) { Set(b, s.Chunk(s.generator) + 8, 32); }},
-      {"oscillator field 2", "oscillator field",
-       [](Bytes& b, const Sample& s) { Set(b, s.Chunk(s.oscillator + 1) - 16, 2); }},
       {"oscillator name not ended", "oscillator name",
        [](Bytes& b, const Sample& s) { std::memset(&b[s.Chunk(s.oscillator) + 8], 'G', 4); }},
       {"sub-object size 4", "size word is too small",

@@ -2,6 +2,7 @@
 // in the shared vertex buffer of the library state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -20,5 +21,14 @@ struct pelVertex {
     const uint8_t* model;
   };
 };
+
+// Plug-ins and the game's renderer build vertex records of their own: the
+// thirteen words before the links keep their byte offsets (the attribute
+// words start at 0x18), and the links and the slot come last.
+static_assert(offsetof(pelVertex, screenX) == 0x0C && offsetof(pelVertex, reciprocalDepth) == 0x14);
+static_assert(offsetof(pelVertex, attributes) == 0x18 && sizeof(pelVertex::attributes) == 0x1C);
+static_assert(offsetof(pelVertex, next) >= 0x34 && offsetof(pelVertex, previous) > offsetof(pelVertex, next) &&
+              offsetof(pelVertex, slot) > offsetof(pelVertex, previous) &&
+              sizeof(pelVertex) == offsetof(pelVertex, slot) + sizeof(void*));
 
 }  // extern "C"
