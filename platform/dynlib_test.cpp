@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "testing/temp_dir.h"
@@ -29,6 +30,16 @@ TEST(DynLib, NamesOutsideTheProgramFolderAreRefused) {
   EXPECT_EQ(LoadLibraryA("nothere.dll"), nullptr);
   EXPECT_EQ(LoadLibraryA(""), nullptr);
   EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+}
+
+TEST(DynLib, TheCurrentFolderIsNotSearched) {
+  qortest::TempDir dir;
+  std::filesystem::copy_file(plat::ProgramDir() + "/libplatform_testlib.so", dir.Join("curdironly.so"));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  EXPECT_EQ(LoadLibraryA("curdironly.dll"), nullptr);
+  EXPECT_EQ(LoadLibraryA(".\\curdironly.dll"), nullptr);
+  std::filesystem::current_path(previous);
 }
 
 TEST(DynLib, AFullPathInsideTheProgramFolderLoads) {

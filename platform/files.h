@@ -4,7 +4,8 @@
 // one path component at a time, as the game's data names were written for a
 // case-insensitive file system. A handle is never 0 (descriptors are mapped),
 // so callers that treat 0 as failure work unchanged; the calls themselves
-// report failure with HFILE_ERROR as their models do.
+// report failure with HFILE_ERROR as their models do. A file without write
+// permission is read-only: it opens for reading only and cannot be created anew.
 #pragma once
 
 #include <string>

@@ -57,15 +57,18 @@ TEST(Files, CreateWriteSeekAndReopen) {
 }
 
 TEST(Files, ReadOnlyFileOpensForReadingOnly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  // Without write permission a file is read-only for every user, root included.
   qortest::TempDir dir;
   dir.Write("ro.dat", "x");
-  ::chmod((dir.path() + "/ro.dat").c_str(), 0444);
   std::string name = dir.path() + "/ro.dat";
+  ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
   HFILE h = _lopen(name.c_str(), OF_READ);
   EXPECT_NE(h, HFILE_ERROR);
   _lclose(h);
   EXPECT_EQ(_lopen(name.c_str(), OF_READWRITE), HFILE_ERROR);
+  EXPECT_EQ(_lopen(name.c_str(), OF_WRITE), HFILE_ERROR);
+  EXPECT_EQ(_lcreat(name.c_str(), 0), HFILE_ERROR);
+  EXPECT_EQ(dir.Read("ro.dat"), "x") << "left as it was";
 }
 
 }  // namespace

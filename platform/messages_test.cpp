@@ -68,11 +68,24 @@ TEST(Messages, QuitComesAfterThePostedMessagesAndOnce) {
 TEST(Messages, DispatchCallsTheWindowProcedure) {
   TestWindow w;
   Drain();
-  PostMessageA(w.handle(), 0x9000, 0, 42);
+  // The game's private messages travel with their words untouched.
+  const struct {
+    UINT code;
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {{0x9000, 0, 42},
+               {0x9001, 1, -1},
+               {0x9002, ~WPARAM{0}, INTPTR_MIN},
+               {WM_APP, 13, 0x12345678},
+               {WM_APP + 1, 0x80000000u, INTPTR_MAX}};
+  for (const auto& c : cases) PostMessageA(w.handle(), c.code, c.wParam, c.lParam);
   Drain();
-  auto seen = w.Seen(0x9000);
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].lParam, 42);
+  for (const auto& c : cases) {
+    auto seen = w.Seen(c.code);
+    ASSERT_EQ(seen.size(), 1u) << std::hex << c.code;
+    EXPECT_EQ(seen[0].wParam, c.wParam) << std::hex << c.code;
+    EXPECT_EQ(seen[0].lParam, c.lParam) << std::hex << c.code;
+  }
   MSG noWindow{nullptr, WM_APP, 0, 0, 0, {0, 0}};
   EXPECT_EQ(DispatchMessageA(&noWindow), 0);
 }

@@ -43,7 +43,9 @@ extern "C" {
 
 void* PELMEMALLOC(uint32_t size) {
   pelState.allocCount++;
-  uint32_t alignment = pelState.alignment ? pelState.alignment : PEL_DEFAULT_ALIGNMENT;
+  // Data blocks are aligned for any record: a smaller alignment asked for
+  // (the loaders' 4) gets the default one.
+  uint32_t alignment = pelState.alignment > PEL_DEFAULT_ALIGNMENT ? pelState.alignment : PEL_DEFAULT_ALIGNMENT;
   uint64_t wanted = (uint64_t{size} + PEL_MEM_HEADER_SIZE + (PEL_HOST_ROUNDING - 1) + alignment) &
                     ~uint64_t{PEL_HOST_ROUNDING - 1};
   if (wanted > UINT32_MAX) OutOfMemory(wanted);

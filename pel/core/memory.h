@@ -96,8 +96,9 @@ pelRestoreHookFn _pelGetRestoreEndHook(void);
 void _pelSetMemoryFunctions(pelAllocFn allocate, pelFreeFn free, pelLoadFileFn loadFile);
 void* _pelGetData(void* block);
 
-// Internal: the alignment of the next allocation (a power of two); both the
-// alignment and the area selector return to their defaults after it.
+// Internal: the alignment of the next allocation (a power of two; below the
+// default alignment the default is used); both the alignment and the area
+// selector return to their defaults after it.
 void pelMemSetAlignment(uint32_t alignment);
 // Internal: the area a block lives in.
 inline int32_t pelMemAreaOf(const void* block) { return pelHeaderOf(block)->area >> 3; }

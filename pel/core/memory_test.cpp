@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +12,7 @@ namespace {
 using MemoryTest = qortest::PelTest;
 
 uint32_t HostSizeFor(uint32_t size, uint32_t alignment = PEL_DEFAULT_ALIGNMENT) {
+  alignment = std::max(alignment, PEL_DEFAULT_ALIGNMENT);
   return (size + PEL_MEM_HEADER_SIZE + (PEL_HOST_ROUNDING - 1) + alignment) & ~(PEL_HOST_ROUNDING - 1);
 }
 
@@ -44,6 +47,13 @@ TEST_F(MemoryTest, AreaOfAnAllocationDependsOnTheFormAndTheSelector) {
   EXPECT_EQ(pelMemAreaOf(_pelMemAlloc(1)), 11) << "every free cancels the choice";
 }
 
+// A host whose blocks start one byte past a 16-byte boundary.
+void* OddHostAllocate(size_t n) {
+  char* p = static_cast<char*>(std::malloc(n + 16));
+  return p ? p + 1 : nullptr;
+}
+void OddHostFree(void* p) { std::free(static_cast<char*>(p) - 1); }
+
 TEST_F(MemoryTest, SizesHeaderAndAlignment) {
   uint32_t before = pelState.hostBytes;
   void* b = _pelMemAlloc(100);
@@ -58,6 +68,22 @@ TEST_F(MemoryTest, SizesHeaderAndAlignment) {
   EXPECT_EQ(pelHeaderOf(t)->hostSize, HostSizeFor(65536, 256));
   std::memset(t, 0xAB, 65536);  // the whole requested size is usable
   EXPECT_EQ(pelState.alignment, PEL_DEFAULT_ALIGNMENT) << "alignment returns to its default";
+
+  // A smaller alignment, from a host that hands out odd addresses: the block
+  // is still aligned for any record and fits in what the host gave.
+  pelHooks.allocate = OddHostAllocate;
+  pelHooks.free = OddHostFree;
+  for (uint32_t asked : {4u, 8u}) {
+    pelMemSetAlignment(asked);
+    void* small = _pelMemAlloc(100);
+    const pelMemHeader* sh = pelHeaderOf(small);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(small) % PEL_DEFAULT_ALIGNMENT, 0u) << asked;
+    EXPECT_EQ(sh->hostSize, HostSizeFor(100, asked)) << asked;
+    EXPECT_LE(static_cast<char*>(small) + 100, static_cast<char*>(sh->host) + sh->hostSize) << asked;
+    _pelMemFree(small);
+  }
+  pelHooks.allocate = std::malloc;
+  pelHooks.free = std::free;
 
   const pelMemHeader* h = pelHeaderOf(b);
   EXPECT_EQ(h->requestedSize, 100u);

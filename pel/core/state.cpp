@@ -102,8 +102,8 @@ void _pelInitRenderer(void) {
 
   PELSETMYCLIPAREA(0, 0, static_cast<int32_t>(pelScreen.width), static_cast<int32_t>(pelScreen.height));
 
-  // The x87 precision control of the original has no counterpart here: SSE
-  // arithmetic rounds every float and double operation to its own type.
+  // No precision control to set to double precision: the arithmetic is SSE,
+  // which rounds every float and double operation to its own type.
   const float one = 1.0f;
   const float twoTo24 = 16777216.0f;
   const float sixteen = 16.0f;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -50,6 +51,14 @@ HFILE OpenOnlyForReading(const char*, int mode) {
 
 TEST_F(FilesTest, ExistsAsksForReadingAndWriting) {
   // A read-only file opens for reading but not for reading and writing.
+  qortest::TempDir dir;
+  std::string readOnly = dir.Write("readonly.dat", "x");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  EXPECT_EQ(pelWin32FileExists(readOnly.c_str()), 0);
+  pelHandle h = pelWin32FileOpen(readOnly.c_str(), 0);
+  EXPECT_NE(h, 0);
+  pelWin32FileClose(h);
+
   pelSystemFunctions._lopen = OpenOnlyForReading;
   g_openModes.clear();
   EXPECT_EQ(pelWin32FileExists("readonly.dat"), 0);

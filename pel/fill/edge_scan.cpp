@@ -52,6 +52,7 @@ int32_t _LeftScanEdge[PEL_SCAN_ROWS];
 int32_t _RightScanEdge[PEL_SCAN_ROWS];
 uint32_t _ZScanStart;
 uint32_t _ZHeight;
+int32_t _YPrecalcTable[3][PEL_HEIGHT_LEVELS];
 
 void pelScanPolygonEdges(const int32_t* points, int32_t count) {
   _ZHeight = 0;  // what a refused polygon leaves: no rows to draw

@@ -45,6 +45,11 @@ PEL_API uint32_t _ZHeight;
 
 void pelScanPolygonEdges(const int32_t* points, int32_t count);
 
+// The terrain renderer's camera-space offsets of each of the 256 heights, in
+// three rows; it fills and reads them, the library only keeps them beside the
+// edge-scan state.
+PEL_API int32_t _YPrecalcTable[3][PEL_HEIGHT_LEVELS];
+
 // (ax bx >> 16) + (ay by >> 16) + (az bz >> 16): 64-bit products, 32-bit sum.
 int32_t _pelDot16(int32_t ax, int32_t ay, int32_t az, int32_t bx, int32_t by, int32_t bz);
 

@@ -66,6 +66,44 @@ using pel::S;
 // is part of every angle that peers must agree on.
 constexpr double kPiSingle = static_cast<double>(3.1415927f);
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSqrt3 = 1.73205080756887729353;
+constexpr double kTan15Degrees = 0.26794919243112270647;  // 2 - sqrt(3)
+
+constexpr int kSeriesTerms = 20;
+constexpr std::array<double, kSeriesTerms> kOddReciprocals = [] {
+  std::array<double, kSeriesTerms> r{};
+  for (int n = 0; n < kSeriesTerms; ++n) r[n] = 1.0 / (2 * n + 1);
+  return r;
+}();
+
+// Full-quadrant arctangent of y / x in radians, 0 for (0, 0). Built from
+// additions, multiplications and divisions only, so that every machine gets
+// the same bits: the system's math library picks its own routine by processor
+// and may differ in the last bit. Accurate to a few units of the last place.
+double Arctangent(double y, double x) {
+  if (x == 0.0 && y == 0.0) return 0.0;
+  const double ax = x < 0.0 ? -x : x, ay = y < 0.0 ? -y : y;
+  const bool steep = ay > ax;
+  double t = steep ? ax / ay : ay / ax;  // 0 to 1
+  // Above 15 degrees, atan t = 30 degrees + atan((t sqrt 3 - 1) / (t + sqrt 3)),
+  // whose argument lies within +-15 degrees' tangent.
+  double base = 0.0;
+  if (t > kTan15Degrees) {
+    t = (t * kSqrt3 - 1.0) / (t + kSqrt3);
+    base = kPi / 6.0;
+  }
+  // atan u = u - u^3/3 + u^5/5 - ...: with u^2 below 0.072, the terms fall
+  // far below the last place within the table. Summed from the smallest up.
+  const double u2 = t * t;
+  double series = 0.0;
+  for (int n = kSeriesTerms - 1; n >= 0; --n) series = kOddReciprocals[n] - u2 * series;
+  double angle = base + t * series;
+  if (steep) angle = kPi / 2.0 - angle;
+  if (x < 0.0) angle = kPi - angle;
+  return y < 0.0 ? -angle : angle;
+}
+
 uint16_t g_alignRecord[2];
 
 int32_t Abs32(int32_t v) { return v < 0 ? pel::Neg32(v) : v; }
@@ -83,7 +121,7 @@ int32_t PELCOS(int32_t angle) { return pelSinTable[pelAngleIndex(angle) + PEL_SI
 int32_t _pelCos(int32_t angle) { return PELCOS(angle); }
 
 int32_t pelAtan2(int32_t y, int32_t x) {
-  const double turns = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 32768.0 / kPiSingle;
+  const double turns = Arctangent(static_cast<double>(y), static_cast<double>(x)) * 32768.0 / kPiSingle;
   return static_cast<int32_t>(std::nearbyint(turns));
 }
 

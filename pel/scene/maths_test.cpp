@@ -52,6 +52,18 @@ TEST(MathsTest, Arctangent) {
     EXPECT_EQ(_pelAtan(c.y, c.x), c.narrowed) << c.y << ", " << c.x;
     EXPECT_EQ(pelAtan2(c.y, c.x), c.wide) << c.y << ", " << c.x;
   }
+
+  // The library's own arctangent (the same bits on every machine) rounds to
+  // the same angles as the system's, over vectors of every length and quadrant.
+  const double piSingle = 3.1415927f;
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+  for (int i = 0; i < 200000; ++i) {
+    const int32_t y = static_cast<int32_t>(next()) >> (next() >> 27);
+    const int32_t x = static_cast<int32_t>(next()) >> (next() >> 27);
+    const double exact = std::atan2(static_cast<double>(y), static_cast<double>(x)) * 32768.0 / piSingle;
+    ASSERT_EQ(pelAtan2(y, x), static_cast<int32_t>(std::nearbyint(exact))) << y << ", " << x;
+  }
 }
 
 TEST(MathsTest, AlignAimsWithTheLargerHorizontalComponent) {
