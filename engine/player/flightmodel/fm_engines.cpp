@@ -6,17 +6,13 @@
 
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/flightmodel/fm_models.h"
+#include "pel/scene/maths.h"
 
 namespace {
 
-// The rough-running draws: a 15-bit generator of the module, restarted at
-// every load, so that every peer draws the same numbers in the same order.
-uint32_t roughSeed = 1;
-
-int32_t RoughDraw() {
-  roughSeed = roughSeed * 214013u + 2531011u;
-  return static_cast<int32_t>((roughSeed >> 16) & 0x7FFF);
-}
+// A draw of 0..32767 for the rough running, from the library's generator,
+// which every peer seeds alike before a mission.
+int32_t RoughDraw() { return static_cast<int32_t>(_pelRnd() & 0x7FFFu); }
 
 // Index of a percent-indexed engine curve (0..100).
 int32_t Percent(double v) { return std::clamp(fmTrunc_(v), 0, FM_CURVE_SIZE - 1); }
@@ -164,8 +160,6 @@ int32_t CountUpTo(float top, float step) {
 int32_t fmJetRows_(const FlightModelRecord* r) { return CountUpTo(r->jetMaxAltitude, r->jetAltitudeStep); }
 
 int32_t fmJetColumns_(const FlightModelRecord* r) { return CountUpTo(r->jetMaxMach, r->jetMachStep); }
-
-void fmSeedEngines_() { roughSeed = 1; }
 
 float fmEngine_(int32_t e, FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
   const int32_t type = r->engineType;

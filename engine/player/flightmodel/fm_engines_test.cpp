@@ -3,6 +3,7 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/flightmodel/fm_models.h"
 #include "engine/player/flightmodel/fm_test_support.h"
+#include "pel/scene/maths.h"
 
 namespace {
 
@@ -329,6 +330,37 @@ TEST_F(EngineTest, NoEngineNeverRunsAndGivesNoForce) {
   EXPECT_EQ(s_.engineForce[0][0], 0.0f);
   EXPECT_EQ(s_.engineRunning[0], 0);
   EXPECT_EQ(in_.ignition[0], 4) << "the switch handling is not run for type 4";
+}
+
+// Below 10 % mixture the engine runs rough: each step takes one draw of the
+// library's generator and loses up to 0.375 % of its speed, alike on every
+// machine that seeded the generator alike.
+TEST_F(EngineTest, LeanMixtureRunsRoughFromTheLibraryGenerator) {
+  MakePiston(FM_ENGINE_PISTON);
+  s_.engineSpeed[0] = 2000.0f;
+  in_.mixture[0] = 8;
+  float speeds[2];
+  for (float& speed : speeds) {
+    _pelInitRnd(7);
+    s_.engineSpeed[0] = 2000.0f;
+    fmPistonSpeed_(0, &in_, &s_, r_.get());
+    speed = s_.engineSpeed[0];
+  }
+  EXPECT_EQ(speeds[0], speeds[1]);
+  _pelInitRnd(7);
+  const float draw = static_cast<float>(_pelRnd() & 0x7FFF);
+  const uint32_t next = _pelGetRndSeed();
+  s_.engineSpeed[0] = 2000.0f;
+  in_.mixture[0] = 10;
+  _pelInitRnd(7);
+  fmPistonSpeed_(0, &in_, &s_, r_.get());
+  EXPECT_EQ(_pelGetRndSeed(), 7u) << "no draw at 10 %";
+  EXPECT_FLOAT_EQ(speeds[0], s_.engineSpeed[0] * (1.0f - 0.75f * draw / (32767.0f * 200.0f)));
+  _pelInitRnd(7);
+  in_.mixture[0] = 8;
+  s_.engineSpeed[0] = 2000.0f;
+  fmPistonSpeed_(0, &in_, &s_, r_.get());
+  EXPECT_EQ(_pelGetRndSeed(), next) << "one draw per step";
 }
 
 TEST_F(EngineTest, PistonEngineStopsOnALeanMixture) {
