@@ -77,7 +77,7 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
                              &r->propellerLoss,     &r->magnetoDrop2,      &r->magnetoDrop1,
                              &r->carburettorCapacity};
     for (int i = 0; i < 13; ++i) *piston[i] = p[i];
-    r->torqueFactor = p[13] * 0.15f;
+    r->torqueFactor = static_cast<float>(p[13] * 0.15);
     r->gearRatio = p[14];
     r->fuelPerMixture = static_cast<float>(p[15] * 0.01 / 3600.0);
     r->pressureExponent[0] = p[16];

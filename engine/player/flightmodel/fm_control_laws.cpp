@@ -105,22 +105,18 @@ void fmRollLaw_(const AircraftState* s, FlightInputs* in, const FlightModelRecor
 void fmAutoFlaps_(FlightInputs* in, AircraftState* s, const FlightModelRecord* r) {
   const float knots = s->trueAirspeedKnots;
   float& flap = s->flapAngle;
-  bool moved = false;
+  const float before = flap;
   if (GearDown(in) || in->altFlapSwitch != 0) {
     if (knots < 240.0f) {
-      if (flap < 20.0f) {
-        flap = std::min(flap + r->flapRate * fmStepLength, 20.0f);
-        moved = true;
-      }
+      if (flap < 20.0f) flap = std::min(flap + r->flapRate * fmStepLength, 20.0f);
     } else {
       flap = std::max(static_cast<float>((240.0f - knots) * 0.15385 + 20.0), 0.0f);
-      moved = true;
     }
   } else if (GearUp(in) && flap > 0.0f) {
     flap = std::max(flap - r->flapRate * fmStepLength, 0.0f);
-    moved = true;
   }
-  if (moved) in->flapNotch = fmTrunc_(std::floor(flap * 0.1f));
+  // The lever follows the flaps only when they moved.
+  if (flap != before) in->flapNotch = fmTrunc_(std::floor(flap * 0.1f));
   if (flap < 0.0f) {
     flap = 0.0f;
     in->flapNotch = 0;

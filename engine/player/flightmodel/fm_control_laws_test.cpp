@@ -137,6 +137,7 @@ TEST_F(ControlLawTest, AutomaticFlapsFollowGearAndAirspeed) {
       {1, 0, 200, 0, 0.15625f, 0},  {1, 0, 200, 19.9f, 20, 2},     {1, 0, 240, 5, 20, 2},
       {1, 0, 300, 5, 10.769f, 1},   {1, 0, 370, 5, 0, 0},          {0, 0, 200, 10, 9.84375f, 0},
       {0, 1, 200, 10, 10.15625f, 1}, {0, 0, 200, 0, 0, 3 /* untouched */},
+      {1, 0, 300, 10.769f, 10.769f, 3 /* unmoved: the lever stays */},
   };
   for (const Case& c : cases) {
     for (int32_t& lever : in_.gearLever) lever = c.gear;

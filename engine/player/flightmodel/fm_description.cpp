@@ -139,7 +139,7 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
   r->aileronScale = b[14] * meanChord * r->span * r->span;
   r->elevatorScale = b[15];
   r->unused4700 = b[16];
-  r->brakeForce = b[17] * 0.01f;
+  r->brakeForce = static_cast<float>(b[17] * 0.01);
   r->flightControlSystem = fmTrunc_(b[18]);
 
   for (int i = 0; i < FM_TANKS; ++i)
@@ -209,6 +209,11 @@ bool fmCheckRecord_(const FlightModelRecord* r) {
     return false;
   for (float e : r->spanEfficiency)
     if (!(e > 0.0f)) return false;
+  for (float slope : r->liftSlope)  // the stall angles
+    if (slope == 0.0f) return false;
+  // The tails' forces of direct control surfaces, and the pitch command of
+  // the control laws.
+  if (r->flightControlSystem == 0 ? r->tailArm == 0.0f || r->finArm == 0.0f : r->pitchGain == 0.0f) return false;
   // The gear shares side loads by the wheelbase between the nose and main legs.
   if (!(fmWheelbaseX_(0, r) != fmWheelbaseX_(1, r))) return false;
   const int32_t type = r->engineType;
@@ -221,8 +226,9 @@ bool fmCheckRecord_(const FlightModelRecord* r) {
     return false;
   if (type >= FM_ENGINE_PISTON && type <= FM_ENGINE_TWO_STAGE &&
       (r->propRows < 1 || r->propRows > FM_PROP_ROWS || r->propColumns < 1 || r->propColumns > FM_PROP_COLUMNS ||
-       !(r->propAdvanceStep > 0.0f) || !(r->propPowerStep > 0.0f)))
+       !(r->propAdvanceStep > 0.0f) || !(r->propPowerStep > 0.0f) || !(r->propDiameter > 0.0f)))
     return false;
+  if (type == FM_ENGINE_PISTON && r->fuelWeight == 0.0f) return false;  // its burn is in pounds
   return true;
 }
 

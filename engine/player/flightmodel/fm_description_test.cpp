@@ -162,6 +162,16 @@ TEST_F(DescriptionTest, FaultyDescriptionsAreRefusedWithoutCache) {
       {"zero span efficiency", value([](auto& d) { d.spanEfficiency[4] = 0.0f; }), nullptr},
       {"zero roll inertia", value([](auto& d) { d.rollInertia = 0.0f; }), nullptr},
       {"zero empty weight", value([](auto& d) { d.emptyWeight = 0.0f; }), nullptr},
+      {"zero lift-curve slope", value([](auto& d) { d.liftSlope[2] = 0.0f; }), nullptr},
+      {"control laws without pitch gain", value([](auto& d) { d.pitchGain = 0.0f; }), nullptr},
+      {"direct control without tail arm", value([](auto& d) {
+         d.flightControlSystem = false;
+         d.tailOffset = -d.wingCentre;
+       }), nullptr},
+      {"direct control without fin arm", value([](auto& d) {
+         d.flightControlSystem = false;
+         d.finOffset = -d.wingCentre;
+       }), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -297,6 +307,13 @@ TEST_F(DescriptionTest, PistonEngineWithPropeller) {
   EXPECT_EQ(record_->flightControlSystem, 0);
   EXPECT_EQ(record_->pitchGain, 0.0f) << "without control laws the gains are not in the file";
 
+  d.propeller.diameter = 0.0f;
+  WriteQor(d);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Load(), FM_FAULTY) << "a propeller without diameter";
+  testing::internal::GetCapturedStdout();
+
+  d.propeller.diameter = 11.0f;
   d.propeller.rows = 26;
   d.propeller.thrust.resize(52);
   WriteQor(d);

@@ -6,17 +6,13 @@
 
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/flightmodel/fm_models.h"
+#include "pel/scene/maths.h"
 
 namespace {
 
-// The rough-running draws: a 15-bit generator of the module, restarted at
-// every load, so that every peer draws the same numbers in the same order.
-uint32_t roughSeed = 1;
-
-int32_t RoughDraw() {
-  roughSeed = roughSeed * 214013u + 2531011u;
-  return static_cast<int32_t>((roughSeed >> 16) & 0x7FFF);
-}
+// A draw of 0..32767 for the rough running, from the library's generator,
+// which every peer seeds alike before a mission.
+int32_t RoughDraw() { return static_cast<int32_t>(_pelRnd() & 0x7FFFu); }
 
 // Index of a percent-indexed engine curve (0..100).
 int32_t Percent(double v) { return std::clamp(fmTrunc_(v), 0, FM_CURVE_SIZE - 1); }
@@ -30,15 +26,15 @@ float& Tank(const FlightInputs* in, AircraftState* s, int32_t e) {
 
 float AmbientCelsius(const AircraftState* s) { return (s->ambientTemperature - 491.7f) * 0.556f; }
 
-// Takes an engine's fuel from its tank: no more than the tank holds, so that
-// a dry tank stays at zero and the weight never falls below the empty weight
-// while a stopped engine winds down. Returns what was taken.
-float Burn(float fuel, const FlightInputs* in, AircraftState* s, int32_t e) {
+// Takes an engine's fuel from its tank and the total: no more than the tank
+// holds, so that a dry tank stays at zero and the weight never falls below the
+// empty weight while a stopped engine winds down (its thrust, and so its burn,
+// lasts a while after the tank ran dry).
+void Burn(float fuel, const FlightInputs* in, AircraftState* s, int32_t e) {
   float& tank = Tank(in, s, e);
   const float taken = std::clamp(fuel, 0.0f, std::max(tank, 0.0f));
   tank -= taken;
   s->totalFuel -= taken;
-  return taken;
 }
 
 float Jet(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord* r) {
@@ -50,7 +46,8 @@ float Jet(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord
   s->engineSpeed[e] += (static_cast<float>(s->engineRunning[e]) * (0.5f * in->throttle[e] + 60.0f) -
                         s->engineSpeed[e]) * dt / tau;
   if (fmTrunc_(s->engineSpeed[e]) != 0) {
-    const float fuel = Burn(fmJetFuel_(e, in, s, r), in, s, e);
+    const float fuel = fmJetFuel_(e, in, s, r);
+    Burn(fuel, in, s, e);
     s->fuelFlow[e] = fuel / dt * 3600.0f * r->fuelWeight;
   } else {
     s->fuelFlow[e] = 0.0f;
@@ -65,15 +62,11 @@ void WindmillRestart(int32_t e, bool ignitionOn, const FlightInputs* in, Aircraf
     s->engineRunning[e] = 1;
 }
 
-// Draws from the carburettor while its supply is cut, stopping the engine when
-// it runs dry, and refills it otherwise.
-void Carburettor(int32_t e, bool draw, float fuel, AircraftState* s, const FlightModelRecord* r) {
-  if (draw) {
-    s->carburettorFuel[e] -= fuel;
-    if (s->carburettorFuel[e] <= 0.0f) s->engineRunning[e] = 0;
-  } else {
-    s->carburettorFuel[e] = r->carburettorCapacity;
-  }
+// The carburettor feeds the engine on its own while its supply is cut: each
+// draw takes the step's fuel from it and stops the engine when it runs dry.
+void CarburettorDraw(int32_t e, float fuel, AircraftState* s) {
+  s->carburettorFuel[e] -= fuel;
+  if (s->carburettorFuel[e] <= 0.0f) s->engineRunning[e] = 0;
 }
 
 float Supercharged(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord* r) {
@@ -83,7 +76,8 @@ float Supercharged(int32_t e, FlightInputs* in, AircraftState* s, const FlightMo
   const float ambient = AmbientCelsius(s);
   float fuel = 0.0f;
   if (s->engineRunning[e]) {
-    fuel = Burn(fmPistonFuel_(e, power, in, r), in, s, e);
+    fuel = fmPistonFuel_(e, power, in, r);
+    Burn(fuel, in, s, e);
     s->fuelFlow[e] = fuel / fmStepLength * 3600.0f;
     fmLag_(&s->engineTemperatureA[e], ambient + s->engineSpeed[e] / r->maxEngineSpeed * r->temperatureARise, 120.0f);
     fmLag_(&s->enginePressureA, r->pressureA, 5.0f);
@@ -96,9 +90,18 @@ float Supercharged(int32_t e, FlightInputs* in, AircraftState* s, const FlightMo
     fmLag_(&s->enginePressureB[e], 0.0f, 18.0f);
     fmLag_(&s->engineTemperatureB[e], ambient, 1200.0f);
   }
+  // The carburettor: drawn on while the tank is empty, refilled while it has
+  // fuel; then once more by its kind, a float carburettor also starving under
+  // negative g.
   const bool tankEmpty = Tank(in, s, e) <= 0.0f;
-  const bool floatCarburettor = r->carburettorType == 0.0f;
-  Carburettor(e, tankEmpty || (floatCarburettor && s->normalLoadFactor < 0.0f), fuel, s, r);
+  if (tankEmpty) CarburettorDraw(e, fuel, s);
+  else s->carburettorFuel[e] = r->carburettorCapacity;
+  if (r->carburettorType == 0.0f) {
+    if (tankEmpty || s->normalLoadFactor < 0.0f) CarburettorDraw(e, fuel, s);
+    else s->carburettorFuel[e] = r->carburettorCapacity;
+  } else if (tankEmpty) {
+    CarburettorDraw(e, fuel, s);
+  }
   fmLag_(&s->enginePressureC[e], r->pressureCFactor * s->engineSpeed[e], 4.0f);
   fmPropellerThrust_(e, power, s, r);
   return power;
@@ -118,7 +121,8 @@ float Piston(int32_t e, FlightInputs* in, AircraftState* s, FlightModelRecord* r
   const float cooling = (static_cast<float>(in->coolingFlap[e]) * 0.05f + 2.0f) * v + 70.0f;
   float fuel = 0.0f;
   if (s->engineRunning[e]) {
-    fuel = Burn(fuelBase * r->fuelConsumption * fmStepLength / (r->fuelWeight * 3600.0f), in, s, e);
+    fuel = fuelBase * r->fuelConsumption * fmStepLength / (r->fuelWeight * 3600.0f);
+    Burn(fuel, in, s, e);
     s->fuelFlow[e] = fuel * 3600.0f / fmStepLength;
     fmEngineHeat_(&s->engineTemperatureA[e], fuelBase * 0.25f, cooling, 39200.0f, s->ambientTemperature);
     fmLag_(&s->enginePressureA, r->pressureA, 5.0f);
@@ -135,7 +139,10 @@ float Piston(int32_t e, FlightInputs* in, AircraftState* s, FlightModelRecord* r
     fmLag_(&s->enginePressureC[e], 0.0f, 10.0f);
   }
   if (Tank(in, s, e) <= 0.0f) s->engineRunning[e] = 0;
-  if (r->carburettorType == 0.0f) Carburettor(e, s->liftCoefficient < 0.0f, fuel, s, r);
+  if (r->carburettorType == 0.0f) {
+    if (s->liftCoefficient < 0.0f) CarburettorDraw(e, fuel, s);
+    else s->carburettorFuel[e] = r->carburettorCapacity;
+  }
   fmPropellerThrust_(e, power, s, r);
   return power;
 }
@@ -153,8 +160,6 @@ int32_t CountUpTo(float top, float step) {
 int32_t fmJetRows_(const FlightModelRecord* r) { return CountUpTo(r->jetMaxAltitude, r->jetAltitudeStep); }
 
 int32_t fmJetColumns_(const FlightModelRecord* r) { return CountUpTo(r->jetMaxMach, r->jetMachStep); }
-
-void fmSeedEngines_() { roughSeed = 1; }
 
 float fmEngine_(int32_t e, FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
   const int32_t type = r->engineType;

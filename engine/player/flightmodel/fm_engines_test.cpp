@@ -3,6 +3,7 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/flightmodel/fm_models.h"
 #include "engine/player/flightmodel/fm_test_support.h"
+#include "pel/scene/maths.h"
 
 namespace {
 
@@ -35,6 +36,32 @@ class EngineTest : public fmtest::FlightModelTest {
     r_->fuelWeight = 1.0f;
     s_.engineRunning[0] = 1;
     s_.tankFuel[0] = s_.totalFuel = 1000.0f;
+  }
+
+  // A running piston engine at full throttle with an injection carburettor
+  // and a litre of fuel in its tank.
+  void MakePiston(int32_t type) {
+    r_ = NewRecord();
+    r_->engineType = type;
+    r_->pressureExponent[0] = r_->speedExponent[0] = 1.0f;
+    r_->powerConstant[0] = 0.001f;
+    r_->criticalPressure[0] = 60.0f;
+    r_->ratedPressureNormal = 40.0f;
+    r_->fullThrottleSpeed = r_->maxEngineSpeed = 2600.0f;
+    r_->idleSpeed = 600.0f;
+    r_->engineTimeConstant = 1.0f;
+    r_->fuelWeight = 6.0f;
+    r_->carburettorType = 1.0f;
+    r_->curveFuel[100] = 0.5f;         // type 0: fuel base per horsepower at full mixture
+    r_->curveConsumption[100] = 0.6f;  // type 0: consumption at full mixture
+    r_->fuelConsumption = 0.0001f;  // types 1 and 2: per horsepower and second
+    r_->fixedFuelFlow = 0.002f;
+    s_.engineRunning[0] = 1;
+    s_.engineSpeed[0] = 2000.0f;
+    s_.tankFuel[0] = s_.totalFuel = 1.0f;
+    in_.ignition[0] = 3;
+    in_.throttle[0] = 100.0f;
+    in_.speedLever[0] = 3000;
   }
 
   std::unique_ptr<FlightModelRecord> r_ = NewRecord();
@@ -149,27 +176,7 @@ TEST_F(EngineTest, PistonPowerAndFuel) {
 TEST_F(EngineTest, PistonEnginesBurnFuelByTheirOwnLaws) {
   for (int32_t type : {FM_ENGINE_PISTON, FM_ENGINE_SUPERCHARGED}) {
     SCOPED_TRACE(type);
-    r_ = NewRecord();
-    r_->engineType = type;
-    r_->pressureExponent[0] = r_->speedExponent[0] = 1.0f;
-    r_->powerConstant[0] = 0.001f;
-    r_->criticalPressure[0] = 60.0f;
-    r_->ratedPressureNormal = 40.0f;
-    r_->fullThrottleSpeed = r_->maxEngineSpeed = 2600.0f;
-    r_->idleSpeed = 600.0f;
-    r_->engineTimeConstant = 1.0f;
-    r_->fuelWeight = 6.0f;
-    r_->carburettorType = 1.0f;
-    r_->curveFuel[100] = 0.5f;         // type 0: fuel base per horsepower at full mixture
-    r_->curveConsumption[100] = 0.6f;  // type 0: consumption at full mixture
-    r_->fuelConsumption = 0.0001f;  // types 1 and 2: per horsepower and second
-    r_->fixedFuelFlow = 0.002f;
-    s_.engineRunning[0] = 1;
-    s_.engineSpeed[0] = 2000.0f;
-    s_.tankFuel[0] = s_.totalFuel = 1.0f;
-    in_.ignition[0] = 3;
-    in_.throttle[0] = 100.0f;
-    in_.speedLever[0] = 3000;
+    MakePiston(type);
     const float power = fmEngine_(0, &in_, &s_, r_.get());
     EXPECT_GT(power, 50.0f);
     const float dt = fmStepLength;
@@ -177,6 +184,57 @@ TEST_F(EngineTest, PistonEnginesBurnFuelByTheirOwnLaws) {
                                                 : (power * 0.0001f + 0.002f) * dt;
     EXPECT_NEAR(1.0f - s_.tankFuel[0], fuel, 1e-7);
     EXPECT_NEAR(s_.fuelFlow[0], fuel * 3600.0f / dt, 1e-3);
+  }
+}
+
+// The carburettor holds fuel of its own: refilled from a tank with fuel,
+// drawn on by the step's burn while the tank is dry (once for the supply and
+// once more by its kind), a float carburettor also under negative g (the
+// supercharged types) or negative lift (type 0).
+TEST_F(EngineTest, CarburettorFeedsTheEngineWhileItsSupplyIsCut) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    float carburettorType, tank, loadFactor, lift;
+    float from;  // 50 as it was, 100 refilled
+    int draws;
+  };
+  const Case cases[] = {
+      {"dry tank, injection", FM_ENGINE_SUPERCHARGED, 1, 0, 1, 0, 50, 2},
+      {"dry tank, float", FM_ENGINE_SUPERCHARGED, 0, 0, 1, 0, 50, 2},
+      {"negative g, float", FM_ENGINE_SUPERCHARGED, 0, 1, -1, 0, 100, 1},
+      {"negative g, injection", FM_ENGINE_SUPERCHARGED, 1, 1, -1, 0, 100, 0},
+      {"fuel and positive g", FM_ENGINE_TWO_STAGE, 0, 1, 1, 0, 100, 0},
+      {"type 0, negative lift, float", FM_ENGINE_PISTON, 0, 1, 1, -0.1f, 50, 1},
+      {"type 0, positive lift, float", FM_ENGINE_PISTON, 0, 1, 1, 0.1f, 100, 0},
+      {"type 0, negative lift, injection", FM_ENGINE_PISTON, 1, 1, 1, -0.1f, 50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakePiston(c.type);
+    r_->carburettorType = c.carburettorType;
+    r_->carburettorCapacity = 100.0f;
+    s_.carburettorFuel[0] = 50.0f;
+    s_.tankFuel[0] = s_.totalFuel = c.tank;
+    s_.normalLoadFactor = c.loadFactor;
+    s_.liftCoefficient = c.lift;
+    fmEngine_(0, &in_, &s_, r_.get());
+    const float burn = s_.fuelFlow[0] * fmStepLength / 3600.0f;
+    ASSERT_GT(burn, 0.0f);
+    EXPECT_NEAR(s_.carburettorFuel[0], c.from - static_cast<float>(c.draws) * burn, 1e-5);
+    EXPECT_EQ(s_.engineRunning[0], 1);
+    EXPECT_GE(s_.tankFuel[0], 0.0f) << "a dry tank stays at zero";
+    EXPECT_EQ(s_.totalFuel, s_.tankFuel[0]);
+  }
+
+  // A supercharged engine on a dry tank stops when its carburettor runs dry;
+  // type 0 stops with its tank.
+  for (int32_t type : {FM_ENGINE_SUPERCHARGED, FM_ENGINE_PISTON}) {
+    MakePiston(type);
+    s_.tankFuel[0] = s_.totalFuel = 0.0f;
+    s_.carburettorFuel[0] = 1e-9f;
+    fmEngine_(0, &in_, &s_, r_.get());
+    EXPECT_EQ(s_.engineRunning[0], 0) << type;
   }
 }
 
@@ -272,6 +330,37 @@ TEST_F(EngineTest, NoEngineNeverRunsAndGivesNoForce) {
   EXPECT_EQ(s_.engineForce[0][0], 0.0f);
   EXPECT_EQ(s_.engineRunning[0], 0);
   EXPECT_EQ(in_.ignition[0], 4) << "the switch handling is not run for type 4";
+}
+
+// Below 10 % mixture the engine runs rough: each step takes one draw of the
+// library's generator and loses up to 0.375 % of its speed, alike on every
+// machine that seeded the generator alike.
+TEST_F(EngineTest, LeanMixtureRunsRoughFromTheLibraryGenerator) {
+  MakePiston(FM_ENGINE_PISTON);
+  s_.engineSpeed[0] = 2000.0f;
+  in_.mixture[0] = 8;
+  float speeds[2];
+  for (float& speed : speeds) {
+    _pelInitRnd(7);
+    s_.engineSpeed[0] = 2000.0f;
+    fmPistonSpeed_(0, &in_, &s_, r_.get());
+    speed = s_.engineSpeed[0];
+  }
+  EXPECT_EQ(speeds[0], speeds[1]);
+  _pelInitRnd(7);
+  const float draw = static_cast<float>(_pelRnd() & 0x7FFF);
+  const uint32_t next = _pelGetRndSeed();
+  s_.engineSpeed[0] = 2000.0f;
+  in_.mixture[0] = 10;
+  _pelInitRnd(7);
+  fmPistonSpeed_(0, &in_, &s_, r_.get());
+  EXPECT_EQ(_pelGetRndSeed(), 7u) << "no draw at 10 %";
+  EXPECT_FLOAT_EQ(speeds[0], s_.engineSpeed[0] * (1.0f - 0.75f * draw / (32767.0f * 200.0f)));
+  _pelInitRnd(7);
+  in_.mixture[0] = 8;
+  s_.engineSpeed[0] = 2000.0f;
+  fmPistonSpeed_(0, &in_, &s_, r_.get());
+  EXPECT_EQ(_pelGetRndSeed(), next) << "one draw per step";
 }
 
 TEST_F(EngineTest, PistonEngineStopsOnALeanMixture) {

@@ -33,9 +33,6 @@ float fmSuperchargedPower_(int32_t e, const FlightInputs* inputs, AircraftState*
 void fmEngineHeat_(float* temperature, float heat, float cooling, float capacity, float ambient);
 // Fuel a piston engine burns in one step at power P.
 float fmPistonFuel_(int32_t e, float power, const FlightInputs* inputs, const FlightModelRecord* record);
-// Restarts the rough-running disturbance's draws; the load does it, so that
-// every peer draws the same numbers.
-void fmSeedEngines_();
 
 // --- Lifting surfaces, body aerodynamics and tails --------------------------------
 

@@ -276,7 +276,6 @@ void SetSteadyFlight(AircraftState* s, const FlightModelRecord* r) {
 
 int32_t Load(FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
   if (fmLoadDescription_(fmBasePath, s, r) != 0) return 1;
-  fmSeedEngines_();
 
   s->trueAirspeedKnots = fmInitialAirspeed;
   s->trueAirspeed = fmInitialAirspeed * 1.688f;
