@@ -52,7 +52,8 @@ TEST_F(IterationTest, PlayerAircraftAreFoundByTheirKindFlag) {
   EXPECT_EQ(idGetNextPlayerObject_(ground), jet);
 }
 
-ObjectClass viewedClass = {.name = "Viewed", .size = 64, .flags = 0, .init = [] { OM_InitFunctionTable_(&viewedClass); }};
+ObjectClass viewedClass = {
+    .name = "Viewed", .size = 64, .flags = 0, .init = [] { OM_InitFunctionTable_(&viewedClass); }};
 // A class whose objects have no main 3D object to show.
 ObjectClass unseenClass = {.name = "Unseen", .size = 64, .flags = 0, .init = [] {
                              OM_InitFunctionTable_(&unseenClass);
