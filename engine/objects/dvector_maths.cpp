@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 struct Delta {
   double x, y, z;
 };
@@ -20,12 +18,21 @@ Delta Difference(const int32_t* a, const int32_t* b) {
 
 extern "C" {
 
+// Worked from the smaller of the two ratios, so that atan never sees a
+// quotient above 1, and with the quarter turns as the cockpit's geometry has
+// always written them: recorded flights and peers compare these exact bits.
 double dAtan2_(double x, double y) {
-  if (x == 0.0 && y == 0.0) return 0.0;
-  double angle = std::atan2(y, x);
-  if (angle < 0.0) angle += kTwoPi;
-  // A tiny negative angle would round up to a whole turn; -0 becomes 0.
-  return angle >= kTwoPi ? 0.0 : angle + 0.0;
+  constexpr double kQuarter = 1.570796326795, kHalf = 3.14159265359, kThreeQuarters = 4.712388980385,
+                   kWhole = 6.28318530718;
+  if (x == 0.0) return y > 0.0 ? kQuarter : y < 0.0 ? kThreeQuarters : 0.0;
+  if (y == 0.0) return x < 0.0 ? kHalf : 0.0;
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  const bool fromX = ax > ay;
+  const double t = fromX ? std::atan(ay / ax) : std::atan(ax / ay);
+  if (x > 0.0 && y > 0.0) return fromX ? t : kQuarter - t;
+  if (x < 0.0 && y > 0.0) return fromX ? kHalf - t : kQuarter + t;
+  if (x < 0.0) return fromX ? kHalf + t : kThreeQuarters - t;
+  return fromX ? kWhole - t : kThreeQuarters + t;
 }
 
 double dVectorDistanceSq_(const int32_t* a, const int32_t* b) {

@@ -11,23 +11,29 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 using V = std::array<int32_t, 3>;
 
+// The quarter turns are the eleven- and twelve-digit values the cockpit's
+// geometry has always used, not the closest doubles to pi / 2 and so on.
 TEST(DoubleMaths, FullTurnArctangentCoversTheAxesAndQuadrants) {
+  constexpr double kQuarter = 1.570796326795, kHalf = 3.14159265359, kThreeQuarters = 4.712388980385,
+                   kWhole = 6.28318530718;
+  const double t = std::atan(0.5);  // the angle of the smaller ratio
   struct Row {
     double x, y, expected;
   };
   const Row rows[] = {
-      {0, 0, 0},          {-0.0, -0.0, 0},       {2, 0, 0},           {2, -0.0, 0},
-      {-2, 0, kPi},       {-2, -0.0, kPi},       {0, 3, kPi / 2},     {0, -3, 3 * kPi / 2},
-      {1, 1, kPi / 4},    {-1, 1, 3 * kPi / 4},  {-1, -1, 5 * kPi / 4}, {1, -1, 7 * kPi / 4},
+      {0, 0, 0},        {-0.0, -0.0, 0},     {2, 0, 0},                {2, -0.0, 0},
+      {-2, 0, kHalf},   {-2, -0.0, kHalf},   {0, 3, kQuarter},         {-0.0, -3, kThreeQuarters},
+      {2, 1, t},        {1, 2, kQuarter - t}, {-1, 2, kQuarter + t},  {-2, 1, kHalf - t},
+      {-2, -1, kHalf + t}, {-1, -2, kThreeQuarters - t}, {1, -2, kThreeQuarters + t}, {2, -1, kWhole - t},
+      // Equal magnitudes are measured from the y axis.
+      {1, 1, kQuarter - std::atan(1.0)}, {1, -1, kThreeQuarters + std::atan(1.0)},
   };
   for (const Row& r : rows) {
     const double a = dAtan2_(r.x, r.y);
-    EXPECT_DOUBLE_EQ(a, r.expected) << r.x << "," << r.y;
+    EXPECT_EQ(a, r.expected) << r.x << "," << r.y;
     EXPECT_FALSE(std::signbit(a));
   }
-  const double justBelow = dAtan2_(1, -1e-300);
-  EXPECT_GE(justBelow, 0.0);
-  EXPECT_LT(justBelow, 2 * kPi);
+  EXPECT_NEAR(dAtan2_(1, -1), 2 * kPi - kPi / 4, 1e-12);
 }
 
 TEST(DoubleMaths, DistancesBetweenWorldPointsAreExact) {

@@ -24,7 +24,10 @@ struct {
   GameObject3D* object3D;
 } g_nullData = {&g_nullObject3D};
 
-// The default of every slot, in slot order; CreateEx has none.
+// The default of every slot, in slot order; CreateEx has none. Get3DObject
+// and GetMain3DObject answer with the object's own 3D object: classes keep
+// these defaults and callers read positions through them, also of dead ids,
+// which get Null_Object's dummy object at the origin instead of null.
 constexpr OM_Handler kDefaults[OMSlot::Count] = {
     OM_DefaultTrue_,         // Create
     nullptr,                 // CreateEx
@@ -58,7 +61,7 @@ constexpr OM_Handler kDefaults[OMSlot::Count] = {
     OM_DefaultNothing_,      // Spare8
     OM_DefaultNothing_,      // Spare9
     OM_DefaultNothing_,      // Spare10
-    OM_DefaultZero_,         // Get3DObject
+    classGetObject3D_,       // Get3DObject
     OM_DefaultNothing_,      // Spare11
     OM_DefaultZero_,         // MyTurnRate
     OM_DefaultZero_,         // MySpeed
@@ -67,7 +70,7 @@ constexpr OM_Handler kDefaults[OMSlot::Count] = {
     OM_DefaultFalse_,        // MyAIMode
     OM_DefaultZero_,         // TankQuery3
     OM_DefaultNoDirection_,  // MyDirection
-    OM_DefaultZero_,         // GetMain3DObject
+    classGetMainObject_,     // GetMain3DObject
     OM_DefaultZero_,         // ContrailPoint
     OM_DefaultNothing_,      // Collision
     OM_DefaultNothing_,      // AreaScanHit
@@ -125,8 +128,12 @@ void ForgetWaitingClassRefs() { g_waiting = nullptr; }
 
 // A slot that cannot run answers what its default would, without touching an
 // object or a file: no grid entry, no save record, no object for CreateEx.
-OM_Word RefusedResult(int slot, OM_Word a, OM_Word b, OM_Word c, OM_Word d) {
+// The 3D object queries answer with the receiver's own object, as no frame
+// names it.
+OM_Word RefusedResult(int slot, void* data, OM_Word a, OM_Word b, OM_Word c, OM_Word d) {
   if (slot == OMSlot::GridUpdate || slot == OMSlot::Save) return 0;
+  if (slot == OMSlot::Get3DObject || slot == OMSlot::GetMain3DObject)
+    return reinterpret_cast<OM_Word>(OM_Object3DOf(data));
   if (slot < 0 || slot >= OMSlot::Count || !kDefaults[slot]) return OM_NO_OBJECT;
   return kDefaults[slot](a, b, c, d);
 }
@@ -173,15 +180,21 @@ OM_Word OM_DefaultSave_(OM_Word, OM_Word file, OM_Word, OM_Word) {
   return 0;
 }
 
+// The shared handlers load the current frame first, as every class handler
+// does: a theatre library that sends through its module links pushes the
+// frame itself and leaves my data as it was.
 OM_Word classGetObject3D_(OM_Word, OM_Word, OM_Word, OM_Word) {
+  om::LoadFrame();
   return reinterpret_cast<OM_Word>(OM_Object3DOf(OM_MyData));
 }
 OM_Word classGetMainObject_(OM_Word, OM_Word, OM_Word, OM_Word) {
+  om::LoadFrame();
   return reinterpret_cast<OM_Word>(OM_Object3DOf(OM_MyData));
 }
 
 // The forward axis: the third column of the world rotation matrix.
 OM_Word classGetForwardDirection_(OM_Word out, OM_Word, OM_Word, OM_Word) {
+  om::LoadFrame();
   const int32_t* m = _pelGetWorldMatrix(&OM_Object3DOf(OM_MyData)->object);
   int32_t* v = reinterpret_cast<int32_t*>(out);
   v[0] = m[2];

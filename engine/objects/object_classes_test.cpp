@@ -67,12 +67,10 @@ TEST_F(ObjectsTest, SlotsWithoutHandlersGiveTheirDefaultsAlsoForDeadIds) {
       {OMSlot::Spare3, 19, 0, 1},
       {OMSlot::Command, 21, 30, 0},
       {OMSlot::Spare7, 28, 0, 0xFFFF},
-      {OMSlot::Get3DObject, 32, 0, 0},
       {OMSlot::TankQuery1, 36, 0, 0xFFFF},
       {OMSlot::TankQuery2, 37, 0, 0xFFFF},
       {OMSlot::MyAIMode, 38, 0, 0},
       {OMSlot::TankQuery3, 39, 0, 0},
-      {OMSlot::GetMain3DObject, 41, 0, 0},
       {OMSlot::SoundEvent, 46, 1234, 1234},
       {OMSlot::Spare12, 54, 0, 0},
       {OMSlot::IsAlive, 58, 0, 1},
@@ -99,6 +97,15 @@ TEST_F(ObjectsTest, SlotsWithoutHandlersGiveTheirDefaultsAlsoForDeadIds) {
     OM_Send(id, 51, reinterpret_cast<OM_Word>(&waypoints));
     EXPECT_EQ(waypoints, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(OM_Send(id, 55, 1)), "");
+  }
+  // The 3D object queries answer with the object's own 3D object; a dead id
+  // gets Null_Object's dummy, which no id owns and which sits at the origin.
+  for (int slot : {32, 41}) {
+    EXPECT_EQ(OM_Send(live, slot), reinterpret_cast<OM_Word>(OM_Object3DOf(DataOf(live))));
+    const auto* dummy = reinterpret_cast<const GameObject3D*>(OM_Send(dead, slot));
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->owner, OM_NO_OBJECT);
+    EXPECT_EQ(dummy->object.x | dummy->object.y | dummy->object.z, 0);
   }
 
   // An object that answers nothing still lives through ticks.

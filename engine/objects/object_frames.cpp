@@ -56,7 +56,7 @@ OM_Word Call(uint16_t heapIndex, ObjectId id, int slot, OM_Word a, OM_Word b, OM
   OM_CurrentHeapIndex = heapIndex;
   const OM_HeapEntry& entry = _OM_HandlerHeap[heapIndex];
   OM_Handler handler = entry.objectClass->handlers[slot];
-  if (!handler || !PushFrame(entry.data, id)) return RefusedResult(slot, a, b, c, d);
+  if (!handler || !PushFrame(entry.data, id)) return RefusedResult(slot, entry.data, a, b, c, d);
   const OM_Word result = handler(a, b, c, d);
   PopFrame();
   return result;

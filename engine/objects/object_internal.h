@@ -53,8 +53,9 @@ extern KillNode* killQueue;
 // id, appends a benign heap entry and stamps the owner. OM_NO_OBJECT when no
 // id is free, the 3D object is missing or the heap is full.
 ObjectId Register(ObjectClass* objectClass, void* data);
-// Removes a heap entry, filling the hole with the last entry of its area.
-void RemoveHeapEntry(uint16_t heapIndex);
+// Removes the heap entry of a live id, filling the hole with the last entry of
+// its area.
+void RemoveHeapEntry(uint16_t heapIndex, ObjectId id);
 
 // Frames. PushFrame refuses (false) when the stack is full. LoadFrame sets my
 // data, my id and the sender from the top frames, as a handler does on entry;
@@ -76,7 +77,8 @@ void StartOfTick();
 void ResetNullObject();
 void FreeWaitingClassRefs();
 void ForgetWaitingClassRefs();
-// What a slot answers when it cannot run (a full frame stack, an empty slot).
-OM_Word RefusedResult(int slot, OM_Word a, OM_Word b, OM_Word c, OM_Word d);
+// What a slot of an object with that instance data answers when it cannot
+// run (a full frame stack, an empty slot).
+OM_Word RefusedResult(int slot, void* data, OM_Word a, OM_Word b, OM_Word c, OM_Word d);
 
 }  // namespace om

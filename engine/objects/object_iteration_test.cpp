@@ -52,15 +52,18 @@ TEST_F(IterationTest, PlayerAircraftAreFoundByTheirKindFlag) {
   EXPECT_EQ(idGetNextPlayerObject_(ground), jet);
 }
 
-ObjectClass viewedClass = {.name = "Viewed", .size = 64, .flags = 0, .init = [] {
-                             OM_InitFunctionTable_(&viewedClass);
-                             viewedClass.handlers[OMSlot::GetMain3DObject] = classGetMainObject_;
+ObjectClass viewedClass = {
+    .name = "Viewed", .size = 64, .flags = 0, .init = [] { OM_InitFunctionTable_(&viewedClass); }};
+// A class whose objects have no main 3D object to show.
+ObjectClass unseenClass = {.name = "Unseen", .size = 64, .flags = 0, .init = [] {
+                             OM_InitFunctionTable_(&unseenClass);
+                             unseenClass.handlers[OMSlot::GetMain3DObject] = OM_DefaultZero_;
                            }};
 
 TEST_F(IterationTest, TheViewObjectOfAPlayerAircraftIsItsViewRecord) {
   const ObjectId model = _OM_idCreateObject(OM_CreateClass_(&viewedClass));
   const ObjectId jet = _OM_idCreateObject(viewedClass.id);
-  const ObjectId silent = _OM_idCreateObject(plain_);
+  const ObjectId silent = _OM_idCreateObject(OM_CreateClass_(&unseenClass));
   Mark(jet, OBJ_KIND_PLAYER);
   EXPECT_EQ(OM_p_GetViewObject_(model), &OM_Object3DOf(DataOf(model))->object);
   EXPECT_EQ(OM_LastResult, reinterpret_cast<OM_Word>(OM_Object3DOf(DataOf(model))));

@@ -54,11 +54,14 @@ ObjectId Register(ObjectClass* objectClass, void* data) {
   return id;
 }
 
-void RemoveHeapEntry(uint16_t heapIndex) {
+// The leaving entry's id table entry is found by the id itself, not through
+// the owner word of its 3D object: objects of a pooled class may share one
+// 3D object, whose owner word then names another of them.
+void RemoveHeapEntry(uint16_t heapIndex, ObjectId id) {
   const bool active = heapIndex < OM_BENIGN_BASE;
   uint16_t& count = active ? OM_ActiveCount : OM_BenignCount;
   const uint16_t last = static_cast<uint16_t>((active ? 0 : OM_BENIGN_BASE) + count - 1);
-  _OM_IdTable[OM_SlotOf(OM_Object3DOf(_OM_HandlerHeap[heapIndex].data)->owner)].heapIndex = OM_NULL_HEAP_INDEX;
+  _OM_IdTable[OM_SlotOf(id)].heapIndex = OM_NULL_HEAP_INDEX;
   if (heapIndex != last) Append(heapIndex, _OM_HandlerHeap[last]);
   _OM_HandlerHeap[last] = {};
   count--;
@@ -163,7 +166,7 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
   GameObject3D* record = OM_Object3DOf(entry.data);
   if (Has(entry.objectClass, OCF_COLLIDABLE)) colRemoveMe_(CollisionOf(record));
   om::gridList.Remove(id);
-  om::RemoveHeapEntry(heapIndex);
+  om::RemoveHeapEntry(heapIndex, id);
   om::ReleaseId(id);
   if (with3DObject && record) {
     _pelDestroyObject(&record->object);

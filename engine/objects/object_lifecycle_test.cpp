@@ -125,7 +125,7 @@ TEST_F(ObjectsTest, KillRequestsRunTheKillHandlerOnceAtTheNextTickStart) {
   EXPECT_EQ(OM_ActiveCount + OM_BenignCount, 0);
 
   // A dead id reaches Null_Object and cannot be made active again.
-  EXPECT_EQ(OM_SendKeep(a, OMSlot::Get3DObject), 0);
+  EXPECT_EQ(reinterpret_cast<GameObject3D*>(OM_SendKeep(a, OMSlot::Get3DObject))->owner, OM_NO_OBJECT);
   _OM_MakeActive(a);
   events.clear();
   _OM_DoAI(40);
@@ -166,6 +166,21 @@ TEST_F(ObjectsTest, RemovingAnActiveObjectMovesTheLastIntoItsPlace) {
   OM_Send(c, OMSlot::Command);
   EXPECT_EQ(events, (Events{Event("Command", c)}));
   EXPECT_EQ(OM_Object3DOf(DataOf(c))->owner, c);
+}
+
+// Objects of a pooled class may point at one shared 3D object, whose owner
+// word names only one of them; releasing another leaves the owner alive.
+TEST_F(ObjectsTest, ReleasingAnObjectOnASharedRecordLeavesTheRecordsOwner) {
+  const ObjectId owner = _OM_idCreateObject(pooled_);
+  const ObjectId user = _OM_idCreateObject(pooled_);
+  GameObject3D* ownRecord = OM_Object3DOf(DataOf(user));
+  *static_cast<GameObject3D**>(DataOf(user)) = OM_Object3DOf(DataOf(owner));
+  OM_ReleaseObject_(user, 0);
+  EXPECT_FALSE(OM_IsLive(user));
+  EXPECT_TRUE(OM_IsLive(owner));
+  EXPECT_EQ(OM_BenignCount, 1);
+  _pelDestroyObject(&ownRecord->object);
+  _pelMemFree(ownRecord);
 }
 
 TEST_F(ObjectsTest, BenignWithoutCollisionsLeavesTheCollisionAndGridLists) {

@@ -12,12 +12,12 @@ uint32_t OM_TickCounter;
 namespace {
 
 // Moves an entry from the end of one area to the end of the other.
-void MoveBetweenAreas(uint16_t heapIndex, bool toActive) {
+void MoveBetweenAreas(uint16_t heapIndex, ObjectId id, bool toActive) {
   const OM_HeapEntry entry = _OM_HandlerHeap[heapIndex];
-  om::RemoveHeapEntry(heapIndex);
+  om::RemoveHeapEntry(heapIndex, id);
   const uint16_t target = toActive ? OM_ActiveCount++ : static_cast<uint16_t>(OM_BENIGN_BASE + OM_BenignCount++);
   _OM_HandlerHeap[target] = entry;
-  _OM_IdTable[OM_SlotOf(OM_Object3DOf(entry.data)->owner)].heapIndex = target;
+  _OM_IdTable[OM_SlotOf(id)].heapIndex = target;
 }
 
 // Ids that died meanwhile, and objects already in the wanted area, stay.
@@ -26,7 +26,7 @@ void ApplyMoves(om::IdList& list, bool toActive) {
     const uint16_t heapIndex = OM_HeapIndexOf(id);
     if (heapIndex == OM_NULL_HEAP_INDEX) continue;
     const bool isActive = heapIndex < OM_BENIGN_BASE;
-    if (isActive != toActive) MoveBetweenAreas(heapIndex, toActive);
+    if (isActive != toActive) MoveBetweenAreas(heapIndex, id, toActive);
   }
 }
 

@@ -146,6 +146,50 @@ TEST_F(ObjectsTest, TheModuleLinksPointAtTheManagersTablesInOrder) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(links[i], expected[i]) << "link " << i;
 }
 
+// A send as a theatre library makes it, through its module links alone: it
+// pushes the frame itself and leaves my data, my id and the sender as they
+// were until the handler loads them.
+OM_Word SendThroughLinks(const OM_ModuleLinks& links, ObjectId id, int slot, OM_Word a = 0) {
+  const OM_IdEntry& e = links.idTable[id & 0xFFFF];
+  const uint16_t heapIndex = e.serial == id >> 16 ? e.heapIndex : OM_NULL_HEAP_INDEX;
+  *links.currentHeapIndex = heapIndex;
+  const OM_HeapEntry& entry = links.handlerHeap[heapIndex];
+  *++*links.frameTop = {entry.data, id};
+  *links.lastResult = entry.objectClass->handlers[slot](a, 0, 0, 0);
+  --*links.frameTop;
+  *links.myData = (*links.frameTop)->data;
+  *links.myId = (*links.frameTop)->id;
+  *links.senderId = *links.frameTop > links.frameStack ? (*links.frameTop)[-1].id : OM_NO_OBJECT;
+  return *links.lastResult;
+}
+
+ObjectClass linkedClass = {.name = "Linked", .size = 8, .flags = 0, .init = [] {
+                             OM_InitFunctionTable_(&linkedClass);
+                             linkedClass.handlers[OMSlot::MyDirection] = classGetForwardDirection_;
+                           }};
+
+TEST_F(ObjectsTest, SendsThroughTheModuleLinksReachTheRightObject) {
+  const ObjectId a = _OM_idCreateObject(OM_CreateClass_(&linkedClass));
+  const ObjectId b = _OM_idCreateObject(linkedClass.id);
+  _pelRotateTo(&OM_Object3DOf(DataOf(b))->object, 0, 16384, 0);
+  OM_MyData = DataOf(a);  // left over from an earlier send
+
+  EXPECT_EQ(SendThroughLinks(links_, b, OMSlot::Get3DObject), reinterpret_cast<OM_Word>(OM_Object3DOf(DataOf(b))));
+  EXPECT_EQ(SendThroughLinks(links_, b, OMSlot::GetMain3DObject),
+            reinterpret_cast<OM_Word>(OM_Object3DOf(DataOf(b))));
+  int32_t forward[3] = {};
+  SendThroughLinks(links_, b, OMSlot::MyDirection, reinterpret_cast<OM_Word>(forward));
+  EXPECT_EQ(forward[0], 32767);
+  EXPECT_EQ(OM_MyId, OM_NO_OBJECT);
+  EXPECT_EQ(OM_FrameTop, OM_FrameStack);
+
+  // A stale id selects Null_Object, whose 3D object no id owns.
+  OM_DestroyObject_(a);
+  const auto* dummy = reinterpret_cast<const GameObject3D*>(SendThroughLinks(links_, a, OMSlot::Get3DObject));
+  EXPECT_EQ(*links_.currentHeapIndex, OM_NULL_HEAP_INDEX);
+  EXPECT_EQ(dummy->owner, OM_NO_OBJECT);
+}
+
 TEST_F(ObjectsTest, OnlyTheRegisteredSystemObjectCanReleaseItself) {
   ASSERT_EQ(OM_SystemObject, OM_NO_OBJECT);
   OM_RegisterSystemObject_(5);
