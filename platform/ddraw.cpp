@@ -273,7 +273,7 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void*) {
   if (!display) return DDERR_INVALIDPARAMS;
   *display = nullptr;
   if (driver) return DDERR_INVALIDPARAMS;  // there is only the primary display driver
-  if (!TheDisplay().injected && !plat::StartVideo()) return DDERR_NODIRECTDRAWHW;
+  if (TheDisplay().noDisplay || (!TheDisplay().injected && !plat::StartVideo())) return DDERR_NODIRECTDRAWHW;
   *display = new DirectDraw;
   return DD_OK;
 }
@@ -294,6 +294,7 @@ void ResetDisplayForTesting() {
   d.injected = false;
   d.modes.clear();
   d.restoreFails = false;
+  d.noDisplay = false;
   d.modeSet = false;
   d.shown.clear();
 }
@@ -303,6 +304,8 @@ void LoseVideoSurfacesForTesting() { LoseVideoSurfaces(); }
 DisplayModeInfo DesktopMode() { return ReadyDisplay().desktop; }
 
 void SetRestoreFailsForTesting(bool fails) { TheDisplay().restoreFails = fails; }
+
+void SetNoDisplayForTesting(bool none) { TheDisplay().noDisplay = none; }
 
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
   const Display& d = TheDisplay();

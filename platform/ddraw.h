@@ -220,6 +220,9 @@ void ResetDisplayForTesting();
 void LoseVideoSurfacesForTesting();
 // While set, restoring a lost surface fails and it stays lost.
 void SetRestoreFailsForTesting(bool fails);
+// While set, DirectDrawCreate fails as on a machine without a usable display
+// driver.
+void SetNoDisplayForTesting(bool none);
 // The last picture shown in full screen as 0x00RRGGBB pixels (also with the
 // dummy driver); false when nothing has been shown.
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);

@@ -31,6 +31,7 @@ struct Display {
   Surface* primary = nullptr;
   std::set<Surface*> surfaces;
   bool restoreFails = false;
+  bool noDisplay = false;  // tests: no display driver at all
   std::vector<uint32_t> shown;
   uint32_t shownWidth = 0, shownHeight = 0;
 };

@@ -4,7 +4,9 @@
 // device's surfaces, in the window or with --fullscreen in a full-screen
 // display mode (--mode "640x480 (8 Bit)", else the device's first 8-bit mode).
 // The jet's faces go to surfDrawPolygon; in full screen the device's own
-// floating-point pipeline fills them, in the window the library's.
+// floating-point pipeline fills them, in the window the library's. In full
+// screen the jet is drawn with the frame surface's half-resolution option on,
+// which only devsofthalf honours.
 //
 // Esc or closing the window ends it, as does --frames N after N frames.
 // Without a display it says so and ends with status 1; on SDL's dummy driver
@@ -20,6 +22,7 @@
 
 #include "engine/loader/loader.h"
 #include "pel/pel.h"
+#include "pel/raster/spans32.h"
 #include "pel/raster/spans8.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -153,6 +156,11 @@ void DrawJet(pelSurface* surface, uint32_t frame) {
     const auto colour = static_cast<size_t>(std::find(m.colours.begin(), m.colours.end(), face.rgb) - m.colours.begin());
     const uint32_t index = kFirstRamp + static_cast<uint32_t>(colour * kShades) +
                            static_cast<uint32_t>(std::lround(lit * (kShades - 1)));
+    // 8-bit surfaces take the palette index, deeper ones the entry's colour.
+    const pelPaletteEntry& e = g_demo->palette.entries[index];
+    const uint32_t pixel = surface->header.modes->depth == 8
+                               ? index
+                               : surface->surfColourToPixel(surface, uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue);
     devVertex v[8]{};
     for (size_t i = 0; i < face.corners.size(); ++i) {
       const Vec c = camera[face.corners[i]];
@@ -163,15 +171,15 @@ void DrawJet(pelSurface* surface, uint32_t frame) {
     }
     const uint32_t flags = DEV_POLY_DEVICE_VERTICES;
     switch (face.corners.size()) {
-      case 3: surface->surfDrawPolygon(surface, flags, index, 3, &v[0], &v[1], &v[2]); break;
-      case 4: surface->surfDrawPolygon(surface, flags, index, 4, &v[0], &v[1], &v[2], &v[3]); break;
-      case 5: surface->surfDrawPolygon(surface, flags, index, 5, &v[0], &v[1], &v[2], &v[3], &v[4]); break;
-      case 6: surface->surfDrawPolygon(surface, flags, index, 6, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]); break;
+      case 3: surface->surfDrawPolygon(surface, flags, pixel, 3, &v[0], &v[1], &v[2]); break;
+      case 4: surface->surfDrawPolygon(surface, flags, pixel, 4, &v[0], &v[1], &v[2], &v[3]); break;
+      case 5: surface->surfDrawPolygon(surface, flags, pixel, 5, &v[0], &v[1], &v[2], &v[3], &v[4]); break;
+      case 6: surface->surfDrawPolygon(surface, flags, pixel, 6, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]); break;
       case 7:
-        surface->surfDrawPolygon(surface, flags, index, 7, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
+        surface->surfDrawPolygon(surface, flags, pixel, 7, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]);
         break;
       default:
-        surface->surfDrawPolygon(surface, flags, index, 8, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+        surface->surfDrawPolygon(surface, flags, pixel, 8, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
         break;
     }
   }
@@ -181,11 +189,24 @@ void DrawFrame(uint32_t frame) {
   pelDeviceRecord* d = g_demo->device;
   pelSurface* surface = d->getScreenSurface(d, g_demo->fullScreen ? nullptr : static_cast<void*>(g_demo->window));
   if (!surface || !surface->header.modes) return;
+  const pelDisplayMode& f = *surface->header.modes;
+  // The library's own drawing (the window's polygons, the caption) uses the
+  // routines of the surface's depth.
+  _pelSetRenderFunctions(f.depth == 8 ? 0 : 1);
+  // The world at half resolution where the surface offers it (devsofthalf's
+  // frame surface), the caption at full resolution over it, as the game
+  // draws its cockpit over the world. The option is switched while the
+  // surface is locked and takes effect when it is begun again.
+  const bool halved = g_demo->fullScreen && surface->surfSetOption;
+  if (halved && surface->surfBegin(surface) == 0) surface->surfSetOption(surface, 1, 1);
   surface->surfClearRect(surface, nullptr, kSky);
   if (surface->surfBegin(surface) != 0) return;
-  const pelDisplayMode& f = *surface->header.modes;
   pelState.focalScaleX = pelState.focalScaleY = static_cast<int32_t>(f.width);
   DrawJet(surface, frame);
+  if (halved) {
+    surface->surfSetOption(surface, 1, 0);
+    surface->surfBegin(surface);
+  }
   const std::string caption = std::string(d->header.name) + (g_demo->fullScreen ? ", full screen " : ", window ") +
                               std::to_string(f.width) + "x" + std::to_string(f.height) + " (" +
                               std::to_string(f.depth) + " Bit)";
@@ -269,8 +290,10 @@ int main(int argc, char** argv) {
   }
 
   qortool::SetUpLibrary(8);
-  // Flat polygons of method 0 are filled with the library's flat 8-bit span.
-  _pelSetFillMethod(0, pelSpan8Flat, nullptr, 0, PEL_FILL_PARAMETER_COLOUR);
+  // Flat polygons are filled with the library's flat spans: method 0 on 8-bit
+  // surfaces, and in true colour method 0 and the 64 that the device's
+  // pipeline fills plain polygons with.
+  for (uint32_t method : {0u, 64u}) _pelSetFillMethod(method, pelSpan8Flat, pelSpan32Flat, 0, PEL_FILL_PARAMETER_COLOUR);
   demo.model = ReadModel(qorfmt::DemoJet());
   demo.palette = MakePalette(demo.model);
 

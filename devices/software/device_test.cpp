@@ -63,6 +63,25 @@ TEST_F(Device, OnlySubIndexZeroIsADevice) {
   device_ = records[0];
 }
 
+TEST_F(Device, WithoutADisplayDriverThereIsNoDevice) {
+  std::vector<pelDeviceRecord*> records = Describe();
+  plat::SetNoDisplayForTesting(true);
+  EXPECT_EQ(Describe(), (std::vector<pelDeviceRecord*>{nullptr, nullptr})) << "_GetInfo answers 1";
+
+  // A device described before cannot be opened, and its record stays as it
+  // was until the caller closes it, which releases it in the plug-in.
+  pelCloseDevice(records[1]);
+  const int blocks = qortest::BlockCount(PEL_AREA_PLUGINS);
+  const pelDeviceRecord before = *records[0];
+  EXPECT_STREQ(pelOpenDevice(records[0], window_.handle()), "Unable to create DirectDraw object");
+  EXPECT_EQ(std::memcmp(&before.header, &records[0]->header, sizeof before.header), 0);
+  EXPECT_EQ(records[0]->setDisplayMode, nullptr);
+  EXPECT_EQ(records[0]->currentMode, before.currentMode);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_PLUGINS), blocks) << "nothing allocated";
+  pelCloseDevice(records[0]);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_PLUGINS), 0);
+}
+
 TEST_F(Device, WindowedSurfaces) {
   Open("devsoft.so");
   pelSurface* frame = device_->getScreenSurface(device_, nullptr);

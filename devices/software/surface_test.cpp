@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "devices/software/software_fixture.h"
+#include "pel/fill/generic_filler.h"
+#include "pel/fill/lines.h"
 
 namespace softtest {
 namespace {
@@ -185,6 +187,15 @@ TEST_F(Surface, WindowSurfacesDrawThroughTheLibrary) {
   EXPECT_EQ(draw({at(-50, -50, 100), at(50, -50, 100), at(0, 50, 100)}), 1);
   EXPECT_EQ(window->pixels[200 * 640 + 320], 33);
   EXPECT_EQ(window->pixels[50 * 640 + 320], 1) << "above the triangle: the clear colour";
+  // The library's clip rectangle holds the surface's last column and row: a
+  // line of the generic filler along the bottom row reaches its last pixel.
+  _pelInstallGenericFiller();
+  const int32_t from[3] = {-10 * 256, 399 * 256 + 128, 0}, to[3] = {700 * 256, 399 * 256 + 128, 0};
+  const pelLineRecord bottom = {0, from, to, 44, 0};
+  _pelDrawLine(&bottom);
+  _pelRemoveGenericFiller();
+  EXPECT_EQ(window->pixels[399 * 640], 44);
+  EXPECT_EQ(window->pixels[399 * 640 + 639], 44);
   EXPECT_EQ(draw({at(-5, -5, 20), at(5, -5, 20), at(0, 5, 20)}), 0) << "wholly nearer";
   EXPECT_EQ(draw({at(-900, -50, 100), at(-800, -50, 100), at(-850, 50, 100)}), 0) << "wholly left";
   window->surfEnd(window);

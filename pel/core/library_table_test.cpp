@@ -92,6 +92,7 @@ TEST_F(LibraryTable, APluginWorksThroughTheSlotsAlone) {
   pelTablePluginRecord record{};
   record.libraryTable = pelLibraryTable;
   ASSERT_EQ(run(&record), 0);
+  EXPECT_EQ(record.slotsBeforeEnd, PEL_SLOT_END) << "the plug-in finds the closing 0 in slot 170";
   EXPECT_EQ(record.flagsSeen, pelState.flags);
   EXPECT_EQ(record.selectorSeen, uint32_t{PEL_AREA_PLUGINS} << 3) << "slot 5 is the live state, not a copy";
   EXPECT_EQ(record.allocationsSeen, 3u) << "the kept block, its name and a scratch block";

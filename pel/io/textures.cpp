@@ -61,7 +61,7 @@ void* PELTEXTURELOAD(const char* name) {
   if (void* texture = pelTypedLoad(Loader(PEL_LOADER_TEXTURE8), name)) return texture;
   pelPlaceholder8();
   void* image = PELTEXTURETGALOAD(name);
-  return image ? _pelMakeRemapTable(nullptr, image, nullptr) : nullptr;
+  return image ? PELMAKEREMAPTABLE(nullptr, image, nullptr) : nullptr;
 }
 void* _pelTextureLoad(const char* name) { return PELTEXTURELOAD(name); }
 

@@ -46,7 +46,7 @@ void RemapTextureItem(uint8_t* image, const pel::ShapeItem& item, const pelPalet
   void* texture8 = slots[slot8];
   void* texture32 = slots[pelGet32(image + item.offset + PEL_TEXTURE_REF32)];
   if (PELMEMNAME(texture8) || texture32 == pelState.placeholder32) return;
-  slots[slot8] = _pelMakeRemapTable(texture8 == pelState.placeholder8 ? nullptr : texture8, texture32, palette);
+  slots[slot8] = PELMAKEREMAPTABLE(texture8 == pelState.placeholder8 ? nullptr : texture8, texture32, palette);
 }
 
 // Calls `visit(shape)` for every located shape, oldest first. The shapes' side
@@ -77,7 +77,7 @@ void ModulateShape(uint8_t* image, uint32_t colour) {
 
 extern "C" {
 
-void* _pelMakeRemapTable(void* target, void* image, const pelPalette* palette) {
+void* PELMAKEREMAPTABLE(void* target, void* image, const pelPalette* palette) {
   pelMemHeader* imageHeader = pelHeaderOf(image);
   // The pixels are what the image block was asked for; its host size also
   // holds the header and the alignment slack.
@@ -103,6 +103,10 @@ void* _pelMakeRemapTable(void* target, void* image, const pelPalette* palette) {
     }
   }
   return target;
+}
+
+void* _pelMakeRemapTable(void* target, void* image, const pelPalette* palette) {
+  return PELMAKEREMAPTABLE(target, image, palette);
 }
 
 void PELREMAPSHAPE(void* shape, const pelPalette* palette) {
@@ -131,7 +135,7 @@ int32_t PELREMAPALLSHAPES(const pelPalette* palette) {
   // them when it meets them in a shape.
   int32_t rebuilt = 0;
   for (void* b = _pelMemGetArea(PEL_AREA_TGA); b; b = _pelMemGetArea(reinterpret_cast<uintptr_t>(b))) {
-    _pelMakeRemapTable(nullptr, b, palette);
+    PELMAKEREMAPTABLE(nullptr, b, palette);
     ++rebuilt;
   }
   return rebuilt;

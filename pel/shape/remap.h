@@ -17,6 +17,7 @@ extern "C" {
 // aligned to 256, attached to the image with its lock count) when there is
 // none. Pixels of alpha 0 get index 0; with no palette nothing is written.
 void* _pelMakeRemapTable(void* target, void* image, const pelPalette* palette);
+void* PELMAKEREMAPTABLE(void* target, void* image, const pelPalette* palette);
 
 // Remaps one located shape to the palette: its colour words, and the 8-bit
 // copies of its true-colour textures (textures loaded from 8-bit files and

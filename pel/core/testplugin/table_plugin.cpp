@@ -31,6 +31,9 @@ constexpr int32_t kPluginArea = 10;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t tablePluginRun(pelTablePluginRecord* record) {
+  // The plug-in knows the table's length only by its closing 0.
+  record->slotsBeforeEnd = 0;
+  while (record->libraryTable[record->slotsBeforeEnd]) ++record->slotsBeforeEnd;
   for (int32_t slot : {PEL_SLOT_LIBRARY_STATE, PEL_SLOT_MEM_ALLOC, PEL_SLOT_MEM_FREE, PEL_SLOT_MEM_SET_NAME,
                        PEL_SLOT_MEM_SET_TYPE, PEL_SLOT_MEM_SET, PEL_SLOT_MEM_GET_AREA, PEL_SLOT_MEM_SET_AREA,
                        PEL_SLOT_POOL_INSTALL, PEL_SLOT_POOL_CREATE, PEL_SLOT_POOL_FREE_ALL})

@@ -18,6 +18,7 @@ struct pelTablePluginRecord {
   int32_t keptFoundInArea;    // 1 when the walk of area 10 (slot 66) met the kept block
   int32_t poolFreeBlocks;     // _pelPoolCreate(48, 10) (slot 159) after installing the pool
   void* pooled;               // a small tracked block, taken while the pool is installed
+  int32_t slotsBeforeEnd;     // words of the table before the first 0, which ends it
 };
 
 // Entry points, found by name:
