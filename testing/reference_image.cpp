@@ -64,8 +64,11 @@ bool Unfilter(std::vector<uint8_t>& raw, int height, size_t stride, int bytesPer
 }
 
 std::filesystem::path SourcePath(const std::string& relative) { return std::filesystem::path(QOR_SOURCE_DIR) / relative; }
+// The picture drawn is written beside its reference ("cube8.png" gives
+// "cube8.actual.png"), where a reviewer compares the two; git ignores it.
 std::filesystem::path ActualPath(const std::string& relative) {
-  return std::filesystem::path(QOR_BINARY_DIR) / "test_images" / relative;
+  std::filesystem::path path = SourcePath(relative);
+  return path.replace_extension(".actual.png");
 }
 
 bool UpdateRequested() {

@@ -1,8 +1,9 @@
 // Rendered-image tests: the picture in the selected memory screen compared
 // with a reference PNG kept in the source tree.
 //
-// On a mismatch the actual picture is written to the build tree
-// (test_images/, same name) so that the two can be looked at side by side.
+// On a mismatch the actual picture is written beside the reference, with
+// ".actual.png" in place of ".png", so that the two can be looked at side by
+// side.
 // After a deliberate change to drawing, run the tests with
 // QOR_UPDATE_REFERENCES=1 to rewrite the references, and review them before
 // committing.
