@@ -348,6 +348,13 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
   _pelDrawKindPolygon(&r);
   EXPECT_EQ(Pixel(0, 0), 0x12000000u | (0x34u ^ 1) << 16 | (0x56u ^ 1) << 8 | (0x78u ^ 1));
 
+  // Kind 2 copies texels of the screen's own depth.
+  std::vector<uint32_t> copied(256 * 256, 0x01020304);
+  r.source = copied.data();
+  r.kind = 2;
+  _pelDrawKindPolygon(&r);
+  EXPECT_EQ(Pixel(3, 3), 0x01020304u);
+
   // Kind 1 at 32 bits adds 32-bit texels, saturating.
   std::vector<uint32_t> wide(256 * 256, 0x00F01010);
   r.source = wide.data();
