@@ -57,7 +57,8 @@ void BuildMissionTables(uint32_t pitch) {
       }
     for (int l = 0; l < 256; ++l) pelDepthCueTable8[l][c] = WithLevel(c, (c & 31) * (255 - l) / 255);
     for (int b = 0; b < 256; ++b) pelMixTable[c][b] = WithLevel(c, ((c & 31) + (b & 31)) / 2);
-    for (int l = 0; l < PEL_LEVEL_BLEND_ROWS; ++l) pelLevelBlendTable[l][c] = static_cast<uint8_t>(c + (255 - c) * l / 32);
+    for (int l = 0; l < PEL_LEVEL_BLEND_ROWS; ++l)
+      pelLevelBlendTable[l][c] = static_cast<uint8_t>(c + (255 - c) * l / 32);
   }
   // Four line phases of a ramp of 256 entries, each entry four column phases.
   for (int i = 0; i < PEL_GRADIENT_DITHER_BYTES; ++i) {

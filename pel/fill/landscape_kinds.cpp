@@ -23,12 +23,12 @@ void EachKindPixel(const pelKindPolygon* r, int shift, F f) {
   Pixel* row = reinterpret_cast<Pixel*>(pelScreen.pixels) + intptr_t{r->clippedY} * pitch + r->clippedX;
   uint32_t rowFraction = static_cast<uint32_t>(r->fractionY);
   for (int32_t y = 0; y < r->clippedHeight; ++y, row += pitch, rowFraction += static_cast<uint32_t>(r->stepY)) {
-    const uint32_t sourceRow =
-        static_cast<uint32_t>(r->clippedRow) + ((static_cast<uint32_t>(static_cast<int32_t>(rowFraction) >> shift)) & 0xFF);
+    const uint32_t rowStep = static_cast<uint32_t>(static_cast<int32_t>(rowFraction) >> shift);
+    const uint32_t sourceRow = static_cast<uint32_t>(r->clippedRow) + (rowStep & 0xFF);
     uint32_t columnFraction = static_cast<uint32_t>(r->fractionX);
     for (int32_t x = 0; x < r->clippedWidth; ++x, columnFraction += static_cast<uint32_t>(r->stepX)) {
-      const uint32_t column =
-          static_cast<uint32_t>(r->clippedColumn) + static_cast<uint32_t>(static_cast<int32_t>(columnFraction) >> shift);
+      const uint32_t columnStep = static_cast<uint32_t>(static_cast<int32_t>(columnFraction) >> shift);
+      const uint32_t column = static_cast<uint32_t>(r->clippedColumn) + columnStep;
       f(row[x], source, column, sourceRow, columnFraction, rowFraction);
     }
   }

@@ -113,13 +113,16 @@ inline uint32_t Lit32(uint32_t row, uint32_t colour, uint32_t byte3) {
 inline uint32_t Byte3(uint32_t colour) { return colour >> 24; }
 
 // A row of the level blend table: overlay levels run from 0 to 32.
-inline uint32_t LevelRow(int32_t level) { return static_cast<uint32_t>(std::clamp(level, 0, PEL_LEVEL_BLEND_ROWS - 1)); }
+inline uint32_t LevelRow(int32_t level) {
+  return static_cast<uint32_t>(std::clamp(level, 0, PEL_LEVEL_BLEND_ROWS - 1));
+}
 
 // The dithered overlay level (0-32) of an overlay level a in 16.16 at screen
 // column x and row y: its whole level and sixteenth, in the quarter of the
 // line phase, and the byte of the column phase.
 inline uint32_t DitheredLevel(uint32_t a, int32_t x, int32_t y) {
-  const uint32_t entry = ((static_cast<uint32_t>(static_cast<int32_t>(a) >> 12)) + 512 * (static_cast<uint32_t>(y) & 3)) & 2047;
+  const uint32_t level = static_cast<uint32_t>(static_cast<int32_t>(a) >> 12);
+  const uint32_t entry = (level + 512 * (static_cast<uint32_t>(y) & 3)) & 2047;
   return pelLevelDitherTable[4 * entry + (static_cast<uint32_t>(x) & 3)];
 }
 
