@@ -52,6 +52,9 @@ TEST_F(LandscapeTest, TheFrameDividesEvery16PixelsAndStepsTheTailThroughTheRecip
   seventeen.push_back(uint32_t(Fixed(32)));
   EXPECT_EQ(Frame(17, 1.0f, 0, 2.0625f, 17 * 262144 / 2.0625), seventeen);
 
+  // A 2-pixel tail steps by the difference times 2^31 - 1: just under half.
+  EXPECT_EQ(Frame(2, 1.0f, 0, 1.0f, Fixed(2)), (std::vector<uint32_t>{0, 65535}));
+
   // A quotient no word holds (q of 0) gives 0x80000000 rather than anything
   // undefined.
   EXPECT_EQ(Frame(1, 0.0f, 0, 0.0f, 0), (std::vector<uint32_t>{0x80000000u}));
@@ -89,6 +92,15 @@ TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAndAtZeroAt32Bits) {
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{10, 11, 10, 11}));
   FlatSpan(pelFillWide_1040, 0, 1, 2, {Fixed(10.5), 0}, {Fixed(10.5), 0});
   EXPECT_EQ(Row(0, 1, 2), (std::vector<uint32_t>{10, 11}));
+}
+
+TEST_F(PerspectiveTest, CoordinatesWrapWithinTheTexture) {
+  // u 257 is column 1; v 256 is row 0 again, under point sampling too, so no
+  // read leaves the 256 rows of the texture.
+  FlatSpan(pelFill8_1000, 0, 0, 1, {Fixed(257), Fixed(256)}, {Fixed(257), Fixed(256)});
+  EXPECT_EQ(Pixel(0, 0), 1u);
+  FlatSpan(pelFill8_1080, 0, 1, 1, {Fixed(3), Fixed(255.5), Fixed(100)}, {Fixed(3), Fixed(255.5), Fixed(100)});
+  EXPECT_EQ(Pixel(0, 1), 3u) << "the dithered sampling's extra row wraps to row 0";
 }
 
 TEST_F(PerspectiveTest, ShadeColumnsFollowTheSpansFirstPixel) {
