@@ -1,7 +1,10 @@
-// Pixels per second of the span fillers: the main families at 8 and 32 bits,
-// each filling a 256 x 256 screen with spans of 256 pixels.
+// Pixels per second of the span fillers: the main families of the
+// render-method rasteriser and the generic filler's landscape and perspective
+// routines at 8 and 32 bits, each filling a 256 x 256 screen with spans of
+// 256 pixels.
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -21,6 +24,9 @@ struct Case {
   int bytesPerPixel;
   // Slot values at the left end and per-pixel steps, in slot order.
   std::vector<int32_t> slots, steps;
+  // A perspective routine: the slots are floats, q and the attributes times
+  // q, from the left end to the right end.
+  bool perspective = false;
 };
 
 // The library with both kinds of screen and the tables the fillers read.
@@ -41,6 +47,17 @@ struct Scene {
     pelPolygon.colour8 = 77;
     pelPolygon.colour32 = 0x406080;
     pelPolygon.grey = 0x808080;
+    // The mission tables, any contents will do.
+    for (int a = 0; a < 256; ++a)
+      for (int b = 0; b < 256; ++b) {
+        pelShadeTable8[a][b] = pelDepthCueTable8[a][b] = pelMixTable[a][b] = static_cast<uint8_t>(a ^ b);
+        levelTable[size_t(a) * 256 + size_t(b)] = static_cast<uint8_t>(a + b);
+      }
+    for (int i = 0; i < PEL_LEVEL_DITHER_BYTES; ++i) pelLevelDitherTable[i] = static_cast<uint8_t>(i % 33);
+    const int32_t offsets[8] = {0, 1, kSize - 1, kSize, kSize + 1, 1, 0, kSize};
+    for (int k = 0; k < 8; ++k) pelRippleOffsets[k] = offsets[k];
+    pelLevelTable = levelTable.data();
+    pelLevelTableRows = 256;
   }
 
   void Select(int bytesPerPixel) {
@@ -55,6 +72,7 @@ struct Scene {
   std::vector<uint32_t> texture32 = std::vector<uint32_t>(256 * 256);
   std::vector<uint8_t> shading = std::vector<uint8_t>(256 * 256);
   std::vector<uint8_t> shadeRow = std::vector<uint8_t>(256);
+  std::vector<uint8_t> levelTable = std::vector<uint8_t>(256 * 256);
   std::vector<uint8_t> pixels;
   std::vector<uint16_t> depth;
   pelMemoryScreen screen{};
@@ -64,11 +82,23 @@ void FillScreen(benchmark::State& state, Scene& scene, const Case& c) {
   scene.Select(c.bytesPerPixel);
   pelEdge left{}, right{};
   for (size_t i = 0; i < c.slots.size(); ++i) left.slots[i] = c.slots[i];
+  if (c.perspective) {
+    // q from 1 to 2 across the span; the attributes from the left values to
+    // the left values plus 256 steps.
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+      const double q0 = 1.0, q1 = 2.0;
+      const double a = i == 0 ? 1.0 : c.slots[i], b = i == 0 ? 1.0 : c.slots[i] + 256.0 * c.steps[i - 1];
+      left.slots[i] = std::bit_cast<int32_t>(static_cast<float>(a * q0));
+      right.slots[i] = std::bit_cast<int32_t>(static_cast<float>(b * q1));
+      pelSpanGradients[i] = static_cast<float>((b * q1 - a * q0) / kSize);
+    }
+  }
   const intptr_t rowBytes = intptr_t{kSize} * c.bytesPerPixel;
   for (auto _ : state) {
     uint8_t* row = pelScreen.pixels;
     for (int32_t y = 0; y < kSize; ++y, row += rowBytes) {
       pelScanline = y;
+      pelSpanLeft = 0;
       c.span(row, kSize, c.steps.data(), &left, &right);
     }
     benchmark::ClobberMemory();
@@ -106,6 +136,36 @@ int main(int argc, char** argv) {
       {"32-bit perspective texture", pelSpan32Persp, 4, {kW, kU, kV}, {kWStep, kUStep, kVStep}},
       {"32-bit translucent flat", pelSpan32FlatTrans, 4, {}, {}},
       {"32-bit translucent texture", pelSpan32TexTrans, 4, {0, kU, kV}, {kUStep, kVStep}},
+      // The generic filler's landscape routines.
+      {"8-bit landscape flat shaded (0x0040)", pelFill8_0040, 1, {}, {}},
+      {"8-bit landscape gouraud (0x0080)", pelFill8_0080, 1, {0, kShade}, {kShadeStep}},
+      {"8-bit landscape lit texture (0x0C80)", pelFill8_0C80, 1, {0, kU, kV, kShade}, {kUStep, kVStep, kShadeStep}},
+      {"8-bit landscape keyed texture (0x1C00)", pelFill8_1C00, 1, {0, kU, kV}, {kUStep, kVStep}},
+      {"8-bit landscape lit depth-cued texture (0x0F80)", pelFill8_0F80, 1, {0, kU, kV, kShade, kShade},
+       {kUStep, kVStep, kShadeStep, kShadeStep}},
+      {"8-bit landscape ripple (0x0880)", pelFill8_0880, 1, {}, {}},
+      {"32-bit landscape lit texture (0x0C80)", pelFillWide_0C80, 4, {0, kU, kV, kShade},
+       {kUStep, kVStep, kShadeStep}},
+      {"32-bit landscape lit depth-cued texture (0x0F80)", pelFillWide_0F80, 4, {0, kU, kV, kShade, kShade},
+       {kUStep, kVStep, kShadeStep, kShadeStep}},
+      {"32-bit landscape averaged texture (0x1100)", pelFillWide_1100, 4, {0, kU, kV}, {kUStep, kVStep}},
+      // The perspective routines: slots are attribute values, turned into
+      // the float slots of a span whose q doubles from left to right.
+      {"8-bit perspective texture (0x1000)", pelFill8_1000, 1, {0, kU, kV}, {kUStep, kVStep}, true},
+      {"8-bit perspective lit, dithered sampling (0x1080)", pelFill8_1080, 1, {0, kU, kV, kShade},
+       {kUStep, kVStep, kShadeStep}, true},
+      {"8-bit perspective lit (0x1180)", pelFill8_1180, 1, {0, kU, kV, kShade}, {kUStep, kVStep, kShadeStep}, true},
+      {"8-bit perspective lit, windowed, keyed (0x2880)", pelFill8_2880, 1, {0, kU, kV, kShade},
+       {kUStep, kVStep, kShadeStep}, true},
+      {"8-bit light map (0x0600)", pelFill8_0600B, 1, {0, kU, kV}, {kUStep, kVStep}, true},
+      {"8-bit translucency overlay (0x0A40)", pelFill8_0A40, 1, {0, 3 << 16}, {1 << 12}, true},
+      {"32-bit perspective texture (0x1000)", pelFillWide_1000, 4, {0, kU, kV}, {kUStep, kVStep}, true},
+      {"32-bit perspective lit, dithered sampling (0x1080)", pelFillWide_1080, 4, {0, kU, kV, kShade},
+       {kUStep, kVStep, kShadeStep}, true},
+      {"32-bit perspective lit (0x1180)", pelFillWide_1180, 4, {0, kU, kV, kShade}, {kUStep, kVStep, kShadeStep},
+       true},
+      {"32-bit light map (0x0600)", pelFillWide_0600B, 4, {0, kU, kV}, {kUStep, kVStep}, true},
+      {"32-bit translucency overlay (0x0A40)", pelFillWide_0A40, 4, {0, 3 << 16}, {1 << 12}, true},
   };
   for (const Case& c : cases)
     benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { FillScreen(state, scene, c); });

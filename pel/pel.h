@@ -13,6 +13,7 @@
 #include "pel/fill/edge_steppers.h"
 #include "pel/fill/fill_methods.h"
 #include "pel/fill/generic_filler.h"
+#include "pel/fill/landscape.h"
 #include "pel/fill/lines.h"
 #include "pel/fill/terrain.h"
 #include "pel/io/files.h"

@@ -36,7 +36,10 @@ int BlockCount(int32_t area) {
 
 void PelTest::SetUp() {
   _pelRestoreAll();
+  // A freshly loaded library: the 8-bit render functions, and the generic
+  // filler not yet installed, so that the renderer initialisation installs it.
   _pelSetRenderFunctions(0);
+  pelGenericFillerSaved = {};
   InstallSystemFunctions();
   _pelInitSystem(std::malloc, std::free, PELLOADFILE);
   _pelSetBitsPerPixel(32);

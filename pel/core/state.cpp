@@ -10,6 +10,7 @@
 #include "pel/display/win32_device.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/fill/generic_filler.h"
+#include "pel/fill/landscape.h"
 #include "pel/io/files.h"
 #include "pel/shape/shading.h"
 
@@ -119,6 +120,7 @@ void _pelInitRenderer(void) {
     }
 
   PELCREATEBLENDTABLE(32);
+  rendererRegisterLandscapeFillers_();
 
   // The generic filler's shading: its true-colour flat and gouraud functions,
   // and for the other entries of 32-bit screens those of 8-bit ones.

@@ -175,6 +175,7 @@ int32_t RecordingPlot(int32_t offset) {
 }
 
 TEST_F(ScreenTest, PixelsGoThroughTheRenderFunctions) {
+  _pelSetRenderFunctions(0);
   pelMemoryScreen screen{32, 8, 32, 8, nullptr, nullptr};
   _pelSelectMemoryScreen(&screen);
   auto* p = static_cast<uint8_t*>(screen.pixels);

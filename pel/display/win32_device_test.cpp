@@ -333,6 +333,7 @@ TEST_F(DeviceTest, ShowScreenUsesAWindowOrANegatedDeviceContext) {
 TEST_F(DeviceTest, ScreensReachTheWindowThroughThePalette) {
   TestWindow w(32, 8);
   intptr_t window = reinterpret_cast<intptr_t>(w.handle());
+  _pelSetRenderFunctions(0);
   pelMemoryScreen screen{16, 4, 16, 4, nullptr, nullptr};
   _pelSelectMemoryScreen(&screen);
   std::vector<uint8_t> palette = CallerPalette();

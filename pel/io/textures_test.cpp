@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pel/io/io_test_fixture.h"
+#include "testing/renderer_doubles.h"
 #include "testing/slice_files.h"
 
 namespace {
@@ -102,6 +103,23 @@ TEST_F(TexturesTest, TheTextureHookGivesEveryImageItsHandleOnce) {
   Put("b.tga", Tga({0xFF000000}, 1, 1));
   pelHooks.textureHook = SelfTypingHook;
   EXPECT_EQ(_pelMemType(_pelTextureTgaLoad("b")), 7u);
+  pelHooks.textureHook = nullptr;
+}
+
+// The Glide back end's hook types an image itself when its type word is 0 or
+// 16 and leaves any other alone; the library keeps what the hook wrote.
+TEST_F(TexturesTest, TheGlideHookTypesEachImageOnce) {
+  Put("a.tga", Tga({0xFF000000}, 1, 1));
+  qortest::glideNextHandle = 40;
+  pelHooks.textureHook = qortest::_glideLoadTexture;
+  void* image = _pelTextureTgaLoad("a");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(_pelMemType(image), 40u);
+  EXPECT_EQ(_pelTextureTgaLoad("a"), image);
+  EXPECT_EQ(_pelMemType(image), 40u) << "a typed image is left alone";
+  _pelMemSetType(image, 16);
+  EXPECT_EQ(_pelTextureTgaLoad("a"), image);
+  EXPECT_EQ(_pelMemType(image), 41u) << "type 16 asks for a texture again";
   pelHooks.textureHook = nullptr;
 }
 

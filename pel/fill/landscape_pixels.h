@@ -1,0 +1,163 @@
+// What the landscape and perspective span routines of both pixel depths
+// share: attribute fixed-point forms, the 2 x 2 dither phases of the 8-bit
+// shade table, texel addressing with the texture window, the per-channel
+// lookups of true colour and the dithered overlay levels.
+//
+// Every table read stays inside its table: texel offsets wrap within the
+// 256 x 256 texels of a texture (the window's origin included), and levels
+// are masked or clamped to the rows of the table they index.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "pel/core/state.h"
+#include "pel/display/screen.h"
+#include "pel/fill/colour_tables.h"
+#include "pel/fill/landscape.h"
+#include "pel/raster/edges.h"
+#include "pel/shape/polygon.h"
+
+namespace pel::landscape {
+
+// An integer attribute and its per-pixel step, in 32-bit wrap-around
+// arithmetic.
+struct Attribute {
+  uint32_t value, step;
+  void Step() { value += step; }
+};
+
+// How a span routine takes an attribute from the left edge and its step:
+// 16.16 as handed over, or in 8.8 with rounding or truncation.
+enum class Fixed { k16, kRound8, kTrunc8 };
+
+template <Fixed kFixed>
+Attribute Take(const pelEdge* left, const int32_t* steps, int slot) {
+  const int32_t a = left->slots[slot];
+  const int32_t s = steps[slot - 1];
+  if constexpr (kFixed == Fixed::k16) {
+    return {static_cast<uint32_t>(a), static_cast<uint32_t>(s)};
+  } else if constexpr (kFixed == Fixed::kRound8) {
+    // A negative step rounds towards zero, a positive one down.
+    const int32_t start = static_cast<int32_t>((int64_t{a} + 128) >> 8);
+    return {static_cast<uint32_t>(start), static_cast<uint32_t>(s < 0 ? (s + 256) >> 8 : s >> 8)};
+  } else {
+    return {static_cast<uint32_t>(a >> 8), static_cast<uint32_t>(s >> 8)};
+  }
+}
+
+// The integer part of an attribute in its form.
+template <Fixed kFixed>
+int32_t Whole(uint32_t value) {
+  return static_cast<int32_t>(value) >> (kFixed == Fixed::k16 ? 16 : 8);
+}
+
+// The pixel phase of the 2 x 2 dither: A first starts a span on phase 0, B
+// first on phase 1, B last ends it on phase 1.
+enum class Phase { kAFirst, kBFirst, kBLast };
+
+template <Phase kPhase>
+uint32_t PixelPhase(int32_t i, int32_t count) {
+  if constexpr (kPhase == Phase::kAFirst) return static_cast<uint32_t>(i) & 1;
+  if constexpr (kPhase == Phase::kBFirst) return (static_cast<uint32_t>(i) & 1) ^ 1;
+  return (static_cast<uint32_t>(count - 1 - i) & 1) ^ 1;
+}
+
+inline uint32_t RowPhase(bool inverted) { return (static_cast<uint32_t>(pelScanline) & 1) ^ (inverted ? 1 : 0); }
+
+// The column of the 8-bit shade table: four ramps of 64 levels, one per cell
+// of the dither.
+inline uint32_t ShadeColumn(uint32_t level, uint32_t pixelPhase, uint32_t rowPhase) {
+  return (level & 63) + 64 * pixelPhase + 128 * rowPhase;
+}
+
+// The polygon's shade level 0-63 that the flat shading leaves in word 2.
+inline uint32_t FlatLevel() { return static_cast<uint32_t>(pelPolygon.shade) & 63; }
+
+// The texel of integer column and row, offset by a window's origin: the
+// column wraps at 256 and the whole offset within the 256 rows of a texture.
+inline uint32_t TexelOffset(uint32_t column, uint32_t row, uint32_t origin) {
+  return (origin + (row << 8) + (column & 0xFF)) & 0xFFFF;
+}
+
+// A texture window: masks for u and v, and the origin in texels.
+struct Window {
+  uint32_t maskU, maskV, origin;
+};
+// The masks for 16.16 coordinates.
+inline Window Window16() {
+  return {static_cast<uint32_t>(pelPolygon.spanB), static_cast<uint32_t>(pelPolygon.spanC),
+          static_cast<uint32_t>(pelPolygon.spanA)};
+}
+// The masks for 8.8 coordinates.
+inline Window Window8() {
+  return {static_cast<uint32_t>(pelPolygon.spanB >> 8), static_cast<uint32_t>(pelPolygon.spanC >> 8),
+          static_cast<uint32_t>(pelPolygon.spanA)};
+}
+constexpr Window kNoWindow{~0u, ~0u, 0};
+
+// Channel k (0 blue, 1 green, 2 red) of a true colour.
+inline uint32_t Channel(uint32_t colour, int k) { return (colour >> (8 * k)) & 0xFF; }
+// The three channels of a colour each mapped by f(value, k); byte 3 is 0.
+template <class F>
+uint32_t EachChannel(uint32_t colour, F f) {
+  return uint32_t{f(Channel(colour, 0), 0)} | uint32_t{f(Channel(colour, 1), 1)} << 8 |
+         uint32_t{f(Channel(colour, 2), 2)} << 16;
+}
+// A colour's channels lit at a row of the blend table, with byte 3 given.
+inline uint32_t Lit32(uint32_t row, uint32_t colour, uint32_t byte3) {
+  const uint8_t* b = pelBlendTable[row & 0xFF];
+  return EachChannel(colour, [b](uint32_t c, int) { return b[c]; }) | byte3 << 24;
+}
+// Byte 3 of a pixel or texel.
+inline uint32_t Byte3(uint32_t colour) { return colour >> 24; }
+
+// A row of the level blend table: overlay levels run from 0 to 32.
+inline uint32_t LevelRow(int32_t level) {
+  return static_cast<uint32_t>(std::clamp(level, 0, PEL_LEVEL_BLEND_ROWS - 1));
+}
+
+// The dithered overlay level (0-32) of an overlay level a in 16.16 at screen
+// column x and row y: its whole level and sixteenth, in the quarter of the
+// line phase, and the byte of the column phase.
+inline uint32_t DitheredLevel(uint32_t a, int32_t x, int32_t y) {
+  const uint32_t level = static_cast<uint32_t>(static_cast<int32_t>(a) >> 12);
+  const uint32_t entry = (level + 512 * (static_cast<uint32_t>(y) & 3)) & 2047;
+  return pelLevelDitherTable[4 * entry + (static_cast<uint32_t>(x) & 3)];
+}
+
+// The current shading table's row of a level, masked into the rows it has;
+// null when no table is chosen.
+inline const uint8_t* LevelTableRow(uint32_t level) {
+  if (!pelLevelTable) return nullptr;
+  const uint32_t rows = pelLevelTableRows ? pelLevelTableRows : 256;
+  return pelLevelTable + size_t{level & (rows - 1)} * 256;
+}
+
+// Pixels of a span in order, each handed to f(pixel, i).
+template <class Pixel, class F>
+void EachPixel(uint8_t* destination, int32_t count, F&& f) {
+  Pixel* out = reinterpret_cast<Pixel*>(destination);
+  for (int32_t i = 0; i < count; ++i) f(out[i], i);
+}
+
+// The ripple: every pixel of a row away from the screen's top two and
+// bottom two rows is combined, combine(other, pixel), with the pixel at one
+// of the eight ripple offsets from it, chosen by the phase that runs on from
+// row to row. An offset is kept within a row and a pixel of the pixel itself,
+// so the read stays inside the screen.
+template <class Pixel, class F>
+void Ripple(uint8_t* destination, int32_t count, F combine) {
+  const int32_t y = pelScanline;
+  if (y < 2 || y > static_cast<int32_t>(pelScreen.height) - 3) return;
+  const uint32_t phase = (pelRipplePhase + static_cast<uint32_t>(y)) & 7;
+  pelRipplePhase = phase;
+  const int32_t reach = static_cast<int32_t>(pelScreen.pitch) + 1;
+  int32_t offsets[8];
+  for (int k = 0; k < 8; ++k) offsets[k] = std::clamp(pelRippleOffsets[k], -reach, reach);
+  EachPixel<Pixel>(destination, count, [&](Pixel& pixel, int32_t i) {
+    pixel = combine((&pixel)[offsets[(phase + static_cast<uint32_t>(i)) & 7]], pixel);
+  });
+}
+
+}  // namespace pel::landscape
