@@ -154,6 +154,26 @@ TEST_F(ObjectsTest, TheLastRequestOfATickDecidesTheArea) {
   EXPECT_TRUE(IsActive(benignThenActive));
 }
 
+// The request lists are sorted by id, so the order of the calls within a tick
+// does not decide the order of the heap.
+TEST_F(ObjectsTest, RequestsTakeEffectInAscendingIdOrder) {
+  const ObjectId a = _OM_idCreateObject(recorder_);
+  const ObjectId b = _OM_idCreateObject(recorder_);
+  const ObjectId c = _OM_idCreateObject(recorder_);
+  for (ObjectId id : {c, a, b}) _OM_MakeActive(id);
+  events.clear();
+  _OM_DoAI(40);
+  EXPECT_EQ(events, (Events{Event("PostCreate", a), Event("PostCreate", b), Event("PostCreate", c),
+                            Event("AI", a), Event("AI", b), Event("AI", c)}));
+
+  // a leaves first (c takes its place), then c: the benign area holds a, c.
+  for (ObjectId id : {c, a}) OM_MakeBenign_(id);
+  _OM_DoAI(40);
+  EXPECT_EQ(OM_HeapIndexOf(b), 0);
+  EXPECT_EQ(OM_HeapIndexOf(a), OM_BENIGN_BASE);
+  EXPECT_EQ(OM_HeapIndexOf(c), OM_BENIGN_BASE + 1);
+}
+
 TEST_F(ObjectsTest, RemovingAnActiveObjectMovesTheLastIntoItsPlace) {
   const ObjectId a = Spawn(recorder_), b = Spawn(recorder_), c = Spawn(recorder_);
   _OM_DoAI(40);

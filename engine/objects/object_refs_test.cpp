@@ -47,6 +47,13 @@ TEST_F(RefsTest, TheReverseTableAnswersForIdsOfTheMissionLoad) {
   EXPECT_EQ(OM_GetRefFromId_(0x00010000u | OM_SlotOf(other)), 0u);
   EXPECT_EQ(OM_GetRefFromId_(3), 0u);
 
+  // One id under several numbers of a bucket: the table walks each bucket in
+  // unsigned order, so the highest number is the one left in the slot.
+  const ObjectId third = _OM_idCreateObject(plain_);
+  for (uint32_t ref : {1029u, 0x80000005u, 5u}) OM_bCreateObjectRef_(ref, third);
+  OM_CreateIdRefTable_();
+  EXPECT_EQ(OM_GetRefFromId_(third), 0x80000005u);
+
   // The table is built again from scratch.
   OM_CleanObjectRefs_();
   OM_CreateIdRefTable_();
@@ -67,6 +74,13 @@ TEST_F(RefsTest, StringReferencesKeepCopiesInSignedOrder) {
   EXPECT_EQ(OM_p_cGetStringFromRef_(0), nullptr);
   OM_CleanStringRefs_();
   EXPECT_EQ(OM_p_cGetStringFromRef_(-1), nullptr);
+
+  // The text table takes the references in bucket order, newest at the head:
+  // with -1 before 255, a text bound to both is found as 255.
+  OM_bCreateStringRef_(255, "same");
+  OM_bCreateStringRef_(-1, "same");
+  OM_CreateStringRefHashTable_();
+  EXPECT_EQ(OM_GetStringRef_("same"), 255);
 }
 
 TEST_F(RefsTest, AskingForATextGivesItsNumberOrTheNextNewOne) {
