@@ -92,6 +92,20 @@ TEST_F(RecordingTest, TheRecordFlagIsFixedByTheFirstUpdate) {
   EXPECT_EQ(netRecording.mode, RECORDING_MODE_RECORDING);
   EXPECT_EQ(_bNetwork_RecordMission(7), 1);
   EXPECT_EQ(_bNetwork_RecordMission(0), 0);
+
+  // Only a flag of exactly 1 records the flight.
+  _Network_SaveAndDeleteRecordBuffer(nullptr);
+  vnRemovePlayer_(&g_jet);
+  player = vnAddPlayer_(1, &g_jet);
+  _iNetwork_InitialiseLocalPlayer();
+  EXPECT_EQ(_bNetwork_RecordMission(7), 7);
+  EXPECT_EQ(Frame({20}), 20u);
+  EXPECT_EQ(netRecording.mode, RECORDING_MODE_LIVE);
+  EXPECT_EQ(netRecording.held, nullptr);
+
+  // The packed controls form is a placeholder.
+  EXPECT_EQ(_iNetwork_PackedInitialiseLocalPlayer(), 16);
+  EXPECT_EQ(_bNetwork_SendPackedControlsUpdate(), 0);
 }
 
 TEST_F(RecordingTest, AStreamLivesUntilTheRecordingReleasesIt) {
@@ -134,10 +148,12 @@ TEST_F(RecordingTest, PlaybackSendsTheRecordedEntriesAtTheirOwnPace) {
                                                          0xABCD)));
   _Network_SetPlaybackFilename(path.c_str());
   CaptureMessages();
+  // Credit 45, then 15, then -15; then 30, then 0; then 45 with nothing left.
   struct Step {
     uint32_t result;
     std::vector<uint32_t> actionsSent;
-  } steps[] = {{45, {1, 2}}, {45, {3}}, {0, {}}};
+    int32_t creditAfter;
+  } steps[] = {{45, {1, 2}, -15}, {45, {3}, 0}, {0, {}, 45}};
   for (const Step& s : steps) {
     sent.clear();
     controls.requestedActions = 0x40;  // a key pressed during playback
@@ -152,6 +168,7 @@ TEST_F(RecordingTest, PlaybackSendsTheRecordedEntriesAtTheirOwnPace) {
       actions.push_back(Actions(m.bytes));
     }
     EXPECT_EQ(actions, s.actionsSent);
+    EXPECT_EQ(player->playbackCreditMs, s.creditAfter);
     _vnUpdatePlayers(45);
   }
   for (const auto& call : handled) EXPECT_NE(net::ReadControlsTickRecord(call.data.data()).actions, 0x40u);
