@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -159,6 +160,65 @@ TEST_F(FlightTest, ModesOtherThanLoadStepAndResetChangeNothing) {
     EXPECT_EQ(aircraftPhysics_(&flight_->inputs, &flight_->state, record_.get(), mode), 0);
     EXPECT_EQ(std::memcmp(&inputs, &flight_->inputs, sizeof inputs), 0) << mode;
     EXPECT_EQ(std::memcmp(&state, &flight_->state, sizeof state), 0) << mode;
+  }
+}
+
+TEST_F(FlightTest, ResetClearsRollAndYawRatesAndKeepsThePitchRateUnlessItTrims) {
+  // Standing still there is no trim; in the air the control laws' trim
+  // clears the pitch rate.
+  for (bool ground : {true, false}) {
+    Start(ground);
+    Fly(1.0f);
+    AircraftState& s = flight_->state;
+    s.rollRate = s.yawRate = s.pitchRate = 0.05f;
+    s.pitchIntegrator[1] = s.yawIntegrator[1] = 0.05f;
+    fmStepLength = 0.016f;
+    ASSERT_EQ(aircraftPhysics_(&flight_->inputs, &s, record_.get(), FM_MODE_RESET), 0);
+    EXPECT_EQ(s.pitchRate, ground ? 0.05f : 0.0f) << (ground ? "on the ground" : "in the air");
+    EXPECT_EQ(s.rollRate, 0.0f);
+    EXPECT_EQ(s.yawRate, 0.0f);
+    EXPECT_EQ(s.pitchIntegrator[1], 0.0f);
+    EXPECT_EQ(s.yawIntegrator[1], 0.0f);
+  }
+}
+
+// A bare airframe under control laws: no engines, no lifting area and unit
+// inertias, in level flight 1000 ft up, so that the pitching and yawing
+// moments of a step are the laws' alone.
+class StepTest : public fmtest::FlightModelTest {};
+
+TEST_F(StepTest, ControlLawMomentsStopGrowingWithDynamicPressure) {
+  auto r = NewRecord();
+  r->flightControlSystem = 1;
+  r->emptyWeight = 1000.0f;
+  r->referenceArea = 100.0f;
+  for (int i = 0; i < FM_TABLE_SIZE; ++i) r->tableA[i] = 0.1f * static_cast<float>(i - 180);
+  r->pitchInertia = r->rollInertia = r->yawInertia = 1.0f;
+  r->pitchGain = 1.0f;
+  r->pitchRateGain = 10.0f;  // table F is 0: the command is −10 × the pitch rate
+  r->sideslipGain = 1.0f;
+  r->aspectRatio = 1.0f;
+  r->inducedDragExponent = 2.0f;
+  for (float& e : r->spanEfficiency) e = 1.0f;
+  for (float& t : r->gearTravelTime) t = 1.0f;
+  r->gearLegs[0].attachment[0] = 10.0f;
+  r->criticalMach = 10.0f;
+  // Dynamic pressure about 4, 26, 37, 104 and 415 lb/ft².
+  for (float speed : {60.0f, 150.0f, 180.0f, 300.0f, 600.0f}) {
+    AircraftState s{};
+    FlightInputs in{};
+    s.attitude[0] = s.attitude[4] = s.attitude[8] = 1.0f;
+    s.position[2] = 1000.0f;
+    s.velocity[0] = s.airspeedVector[0] = s.bodyAirspeed[0] = s.bodyGroundVelocity[0] = speed;
+    s.normalLoadFactor = 1.0f;
+    s.pitchRate = 0.1f;
+    in.rudderInput = 10;  // one degree of sideslip commanded
+    fmStepLength = 0.015625f;
+    ASSERT_EQ(aircraftPhysics_(&in, &s, r.get(), FM_MODE_STEP), 0);
+    const float q = s.dynamicPressure;
+    EXPECT_NEAR(s.pitchIntegrator[0], -std::min(q, 40.0f), 1e-3) << q << " lb/ft²";
+    EXPECT_NEAR(s.yawIntegrator[0], 0.0174532f * std::min(q, 27.0f), 1e-4) << q << " lb/ft²";
+    EXPECT_FLOAT_EQ(s.pitchCommand, -1.0f);
   }
 }
 
