@@ -182,44 +182,73 @@ TEST_F(FlightTest, ResetClearsRollAndYawRatesAndKeepsThePitchRateUnlessItTrims) 
   }
 }
 
-// A bare airframe under control laws: no engines, no lifting area and unit
-// inertias, in level flight 1000 ft up, so that the pitching and yawing
-// moments of a step are the laws' alone.
-class StepTest : public fmtest::FlightModelTest {};
+// A bare airframe under control laws: no engines, no lifting area, no gear
+// reach and unit inertias, so that the moments of a step are the laws' alone
+// and the only force is its weight of 1000 lb.
+class StepTest : public fmtest::FlightModelTest {
+ protected:
+  void SetUp() override {
+    FlightModelTest::SetUp();
+    r_->flightControlSystem = 1;
+    r_->emptyWeight = 1000.0f;
+    r_->referenceArea = 100.0f;
+    for (int i = 0; i < FM_TABLE_SIZE; ++i) r_->tableA[i] = 0.1f * static_cast<float>(i - 180);
+    r_->pitchInertia = r_->rollInertia = r_->yawInertia = 1.0f;
+    r_->pitchGain = 1.0f;
+    r_->pitchRateGain = 10.0f;  // table F is 0: the command is −10 × the pitch rate
+    r_->sideslipGain = 1.0f;
+    r_->aspectRatio = 1.0f;
+    r_->inducedDragExponent = 2.0f;
+    for (float& e : r_->spanEfficiency) e = 1.0f;
+    for (float& t : r_->gearTravelTime) t = 1.0f;
+    r_->gearLegs[0].attachment[0] = 10.0f;
+    r_->criticalMach = 10.0f;
+    fmStepLength = 0.015625f;
+  }
+
+  // Level flight northward at the altitude and speed.
+  void Level(float altitude, float speed) {
+    s_ = AircraftState{};
+    in_ = FlightInputs{};
+    s_.attitude[0] = s_.attitude[4] = s_.attitude[8] = 1.0f;
+    s_.position[2] = altitude;
+    s_.velocity[0] = s_.airspeedVector[0] = s_.bodyAirspeed[0] = s_.bodyGroundVelocity[0] = speed;
+    s_.normalLoadFactor = 1.0f;
+  }
+
+  int32_t Step() { return aircraftPhysics_(&in_, &s_, r_.get(), FM_MODE_STEP); }
+
+  std::unique_ptr<FlightModelRecord> r_ = NewRecord();
+  AircraftState s_{};
+  FlightInputs in_{};
+};
 
 TEST_F(StepTest, ControlLawMomentsStopGrowingWithDynamicPressure) {
-  auto r = NewRecord();
-  r->flightControlSystem = 1;
-  r->emptyWeight = 1000.0f;
-  r->referenceArea = 100.0f;
-  for (int i = 0; i < FM_TABLE_SIZE; ++i) r->tableA[i] = 0.1f * static_cast<float>(i - 180);
-  r->pitchInertia = r->rollInertia = r->yawInertia = 1.0f;
-  r->pitchGain = 1.0f;
-  r->pitchRateGain = 10.0f;  // table F is 0: the command is −10 × the pitch rate
-  r->sideslipGain = 1.0f;
-  r->aspectRatio = 1.0f;
-  r->inducedDragExponent = 2.0f;
-  for (float& e : r->spanEfficiency) e = 1.0f;
-  for (float& t : r->gearTravelTime) t = 1.0f;
-  r->gearLegs[0].attachment[0] = 10.0f;
-  r->criticalMach = 10.0f;
   // Dynamic pressure about 4, 26, 37, 104 and 415 lb/ft².
   for (float speed : {60.0f, 150.0f, 180.0f, 300.0f, 600.0f}) {
-    AircraftState s{};
-    FlightInputs in{};
-    s.attitude[0] = s.attitude[4] = s.attitude[8] = 1.0f;
-    s.position[2] = 1000.0f;
-    s.velocity[0] = s.airspeedVector[0] = s.bodyAirspeed[0] = s.bodyGroundVelocity[0] = speed;
-    s.normalLoadFactor = 1.0f;
-    s.pitchRate = 0.1f;
-    in.rudderInput = 10;  // one degree of sideslip commanded
-    fmStepLength = 0.015625f;
-    ASSERT_EQ(aircraftPhysics_(&in, &s, r.get(), FM_MODE_STEP), 0);
-    const float q = s.dynamicPressure;
-    EXPECT_NEAR(s.pitchIntegrator[0], -std::min(q, 40.0f), 1e-3) << q << " lb/ft²";
-    EXPECT_NEAR(s.yawIntegrator[0], 0.0174532f * std::min(q, 27.0f), 1e-4) << q << " lb/ft²";
-    EXPECT_FLOAT_EQ(s.pitchCommand, -1.0f);
+    Level(1000.0f, speed);
+    s_.pitchRate = 0.1f;
+    in_.rudderInput = 10;  // one degree of sideslip commanded
+    ASSERT_EQ(Step(), 0);
+    const float q = s_.dynamicPressure;
+    EXPECT_NEAR(s_.pitchIntegrator[0], -std::min(q, 40.0f), 1e-3) << q << " lb/ft²";
+    EXPECT_NEAR(s_.yawIntegrator[0], 0.0174532f * std::min(q, 27.0f), 1e-4) << q << " lb/ft²";
+    EXPECT_FLOAT_EQ(s_.pitchCommand, -1.0f);
   }
+}
+
+TEST_F(StepTest, TheGroundIsAFloorAtZeroAltitude) {
+  Level(0.05f, 100.0f);
+  s_.velocity[2] = -10.0f;
+  ASSERT_EQ(Step(), 0);
+  EXPECT_EQ(s_.position[2], 0.1f);
+  EXPECT_EQ(s_.velocity[2], 0.0f);
+  EXPECT_EQ(s_.acceleration[2], 0.0f);
+  // Above it the aircraft falls freely.
+  Level(5.0f, 100.0f);
+  ASSERT_EQ(Step(), 0);
+  EXPECT_NEAR(s_.acceleration[2], -32.2f, 1e-3);
+  EXPECT_LT(s_.position[2], 5.0f);
 }
 
 TEST_F(FlightTest, LongStepStillIntegratesAndReportsIt) {
