@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -160,6 +161,94 @@ TEST_F(FlightTest, ModesOtherThanLoadStepAndResetChangeNothing) {
     EXPECT_EQ(std::memcmp(&inputs, &flight_->inputs, sizeof inputs), 0) << mode;
     EXPECT_EQ(std::memcmp(&state, &flight_->state, sizeof state), 0) << mode;
   }
+}
+
+TEST_F(FlightTest, ResetClearsRollAndYawRatesAndKeepsThePitchRateUnlessItTrims) {
+  // Standing still there is no trim; in the air the control laws' trim
+  // clears the pitch rate.
+  for (bool ground : {true, false}) {
+    Start(ground);
+    Fly(1.0f);
+    AircraftState& s = flight_->state;
+    s.rollRate = s.yawRate = s.pitchRate = 0.05f;
+    s.pitchIntegrator[1] = s.yawIntegrator[1] = 0.05f;
+    fmStepLength = 0.016f;
+    ASSERT_EQ(aircraftPhysics_(&flight_->inputs, &s, record_.get(), FM_MODE_RESET), 0);
+    EXPECT_EQ(s.pitchRate, ground ? 0.05f : 0.0f) << (ground ? "on the ground" : "in the air");
+    EXPECT_EQ(s.rollRate, 0.0f);
+    EXPECT_EQ(s.yawRate, 0.0f);
+    EXPECT_EQ(s.pitchIntegrator[1], 0.0f);
+    EXPECT_EQ(s.yawIntegrator[1], 0.0f);
+  }
+}
+
+// A bare airframe under control laws: no engines, no lifting area, no gear
+// reach and unit inertias, so that the moments of a step are the laws' alone
+// and the only force is its weight of 1000 lb.
+class StepTest : public fmtest::FlightModelTest {
+ protected:
+  void SetUp() override {
+    FlightModelTest::SetUp();
+    r_->flightControlSystem = 1;
+    r_->emptyWeight = 1000.0f;
+    r_->referenceArea = 100.0f;
+    for (int i = 0; i < FM_TABLE_SIZE; ++i) r_->tableA[i] = 0.1f * static_cast<float>(i - 180);
+    r_->pitchInertia = r_->rollInertia = r_->yawInertia = 1.0f;
+    r_->pitchGain = 1.0f;
+    r_->pitchRateGain = 10.0f;  // table F is 0: the command is −10 × the pitch rate
+    r_->sideslipGain = 1.0f;
+    r_->aspectRatio = 1.0f;
+    r_->inducedDragExponent = 2.0f;
+    for (float& e : r_->spanEfficiency) e = 1.0f;
+    for (float& t : r_->gearTravelTime) t = 1.0f;
+    r_->gearLegs[0].attachment[0] = 10.0f;
+    r_->criticalMach = 10.0f;
+    fmStepLength = 0.015625f;
+  }
+
+  // Level flight northward at the altitude and speed.
+  void Level(float altitude, float speed) {
+    s_ = AircraftState{};
+    in_ = FlightInputs{};
+    s_.attitude[0] = s_.attitude[4] = s_.attitude[8] = 1.0f;
+    s_.position[2] = altitude;
+    s_.velocity[0] = s_.airspeedVector[0] = s_.bodyAirspeed[0] = s_.bodyGroundVelocity[0] = speed;
+    s_.normalLoadFactor = 1.0f;
+  }
+
+  int32_t Step() { return aircraftPhysics_(&in_, &s_, r_.get(), FM_MODE_STEP); }
+
+  std::unique_ptr<FlightModelRecord> r_ = NewRecord();
+  AircraftState s_{};
+  FlightInputs in_{};
+};
+
+TEST_F(StepTest, ControlLawMomentsStopGrowingWithDynamicPressure) {
+  // Dynamic pressure about 4, 26, 37, 104 and 415 lb/ft².
+  for (float speed : {60.0f, 150.0f, 180.0f, 300.0f, 600.0f}) {
+    Level(1000.0f, speed);
+    s_.pitchRate = 0.1f;
+    in_.rudderInput = 10;  // one degree of sideslip commanded
+    ASSERT_EQ(Step(), 0);
+    const float q = s_.dynamicPressure;
+    EXPECT_NEAR(s_.pitchIntegrator[0], -std::min(q, 40.0f), 1e-3) << q << " lb/ft²";
+    EXPECT_NEAR(s_.yawIntegrator[0], 0.0174532f * std::min(q, 27.0f), 1e-4) << q << " lb/ft²";
+    EXPECT_FLOAT_EQ(s_.pitchCommand, -1.0f);
+  }
+}
+
+TEST_F(StepTest, TheGroundIsAFloorAtZeroAltitude) {
+  Level(0.05f, 100.0f);
+  s_.velocity[2] = -10.0f;
+  ASSERT_EQ(Step(), 0);
+  EXPECT_EQ(s_.position[2], 0.1f);
+  EXPECT_EQ(s_.velocity[2], 0.0f);
+  EXPECT_EQ(s_.acceleration[2], 0.0f);
+  // Above it the aircraft falls freely.
+  Level(5.0f, 100.0f);
+  ASSERT_EQ(Step(), 0);
+  EXPECT_NEAR(s_.acceleration[2], -32.2f, 1e-3);
+  EXPECT_LT(s_.position[2], 5.0f);
 }
 
 TEST_F(FlightTest, LongStepStillIntegratesAndReportsIt) {

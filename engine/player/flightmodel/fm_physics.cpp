@@ -257,8 +257,10 @@ void Trim(FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
   }
 }
 
-// The body in steady flight along its airspeed: rates zero, airspeed from the
-// angle of attack.
+// The body in steady flight along its airspeed: roll and yaw rates and the
+// integrators' rates zero, airspeed from the angle of attack. The pitch rate
+// is left to the caller: load has cleared it and the trim under control laws
+// clears it, while a reset without a trim keeps it for its first step.
 void SetSteadyFlight(AircraftState* s, const FlightModelRecord* r) {
   s->alphaRate = s->betaRate = 0.0f;
   s->reserved2 = s->reserved3 = 0.0f;
@@ -267,7 +269,7 @@ void SetSteadyFlight(AircraftState* s, const FlightModelRecord* r) {
   s->bodyAirspeed[0] = static_cast<float>(v * std::cos(angle));
   s->bodyAirspeed[1] = 0.0f;
   s->bodyAirspeed[2] = static_cast<float>(-v * std::sin(angle));
-  s->rollRate = s->yawRate = s->pitchRate = 0.0f;
+  s->rollRate = s->yawRate = 0.0f;
   s->pitchIntegrator[0] = s->pitchIntegrator[1] = 0.0f;
   s->yawIntegrator[0] = s->yawIntegrator[1] = 0.0f;
   s->steeringHeading = s->heading;
