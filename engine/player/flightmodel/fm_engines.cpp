@@ -341,7 +341,7 @@ void fmPropellerThrust_(int32_t e, float power, AircraftState* s, const FlightMo
   float cp = power * 550.0f / (rho * n * n * n * d4 * d);
   cp = std::min(cp, r->propMaxPower);
   float j = s->trueAirspeed / (n * d);
-  j = std::clamp(j, 0.0f, r->propMaxAdvance);
+  j = std::max(std::min(j, r->propMaxAdvance), 0.0f);  // a description's top below 0 reads row 0
   const float ct = fmBilinear_(j / r->propAdvanceStep, cp / r->propPowerStep, &r->propThrust[0][0], FM_PROP_COLUMNS, 1,
                                r->propRows, r->propColumns);
   force[0] = ct * rho * n * n * d4 + power * r->exhaustThrust;

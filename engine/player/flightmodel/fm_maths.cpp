@@ -1,5 +1,6 @@
 #include "engine/player/flightmodel/fm_maths.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -74,7 +75,10 @@ float fmAngle2Pi_(float y, float x) {
 
 float fmAsin_(float x) {
   const double d = x;
-  return static_cast<float>(std::atan2(d, std::sqrt(1.0 - d * d)));
+  // Near the vertical the rotated attitude's sine can pass 1 by a rounding
+  // step; √ of the negative rest would make the pitch NaN and with it the
+  // whole attitude, so the rest is held at 0 and the pitch at ±π/2.
+  return static_cast<float>(std::atan2(d, std::sqrt(std::max(1.0 - d * d, 0.0))));
 }
 
 // --- Integrators -----------------------------------------------------------------

@@ -25,7 +25,7 @@ void fmStepAttitude_(AircraftState* state);
 
 // Angle of (x, y) in [0, 2π).
 float fmAngle2Pi_(float y, float x);
-// asin(x) computed as atan2(x, √(1 − x²)).
+// asin(x) computed as atan2(x, √(1 − x²)); beyond ±1 it gives ±π/2.
 float fmAsin_(float x);
 
 // One axis of the step integrator: axis = {previous acceleration, rate, value}.

@@ -110,6 +110,19 @@ TEST_F(MathsTest, AttitudeStepTurnsByTheRatesAndKeepsTheProductNearTheVertical) 
   }
 }
 
+TEST_F(MathsTest, AttitudeStepStaysFiniteWhenTheProductPassesTheVertical) {
+  // Above |pitch| 1.57 the product is kept as it is, so rounding can carry
+  // its sine of pitch a step beyond 1: the pitch is then a quarter turn, not
+  // NaN.
+  AircraftState s{};
+  const float nearlyVertical[9] = {0, 0, -1, 0, 1, 0, 1.0000001f, 0, 0};
+  for (int i = 0; i < 9; ++i) s.attitude[i] = nearlyVertical[i];
+  fmStepAttitude_(&s);
+  EXPECT_FLOAT_EQ(s.pitch, 1.5707964f);
+  for (float v : s.attitude) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_FLOAT_EQ(fmAsin_(-1.0000001f), -1.5707964f);
+}
+
 TEST_F(MathsTest, FullCircleAngle) {
   struct Case {
     float y, x, angle;
