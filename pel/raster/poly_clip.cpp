@@ -214,7 +214,21 @@ bool ClipNear() {
   pelVertex* b1 = WalkWhile(pelPolygon.behindNear, Behind);
   pelVertex* f2 = b1 ? WalkWhile(b1->next, [](pelVertex* w) { return !Behind(w); }) : nullptr;
   if (!f2) return false;
-  ReplaceRun(f2, f2->next, b1, b1->next, NearVertex);
+  pelVertex* f1 = b1->next;
+  pelVertex* b2 = f2->next;
+  if (b1 == b2) {
+    // One vertex behind: towards its previous vertex first, then its next.
+    ReplaceRun(f2, b2, b1, f1, NearVertex);
+    return true;
+  }
+  // A run: the clip vertex at its last vertex is made first, then the one at
+  // its first vertex, which leads to it.
+  pelVertex* a = NearVertex(b1, f1);
+  pelVertex* c = NearVertex(b2, f2);
+  Link(f2, c);
+  Link(c, a);
+  Link(a, f1);
+  pelPolygon.ringHead = c;
   return true;
 }
 
