@@ -122,4 +122,33 @@ TEST_F(ClipTest, PolygonsWhollyBehindTheNearPlaneAreRejected) {
   EXPECT_TRUE(ring_.empty());
 }
 
+TEST_F(ClipTest, ARunBehindTheNearPlaneLeavesTheRingBetweenTwoClipVertices) {
+  // A square whose lower two vertices (2 and 3) lie behind the near plane.
+  pelState.focalScaleX = pelState.focalScaleY = 4;  // screen centre (16, 8)
+  std::vector<pelVertex> ring(4);
+  const int32_t corners[4][3] = {
+      {-0x2000, -0x2000, 0x3000}, {0x2000, -0x2000, 0x3000}, {0x2000, 0x2000, 0x1000}, {-0x2000, 0x2000, 0x1000}};
+  for (int i = 0; i < 4; ++i) ring[i].x = corners[i][0], ring[i].y = corners[i][1], ring[i].z = corners[i][2];
+  DrawRing(PEL_POLY_CAMERA_FIXED, 0, ring);
+  ASSERT_EQ(pelFacingResult, 1);
+  ASSERT_EQ(pelClipVertexCount, 2);
+
+  // First the vertex made from the run's last vertex (3) towards the vertex
+  // in front after it (0), then the one made from the run's first vertex (2)
+  // towards the vertex in front before it (1); the second leads to the first.
+  const pelVertex& a = pelClipVertices[0];
+  const pelVertex& c = pelClipVertices[1];
+  EXPECT_EQ(a.screenX, 16 - 4);
+  EXPECT_EQ(a.screenY, 8);
+  EXPECT_EQ(a.x, -0x2000) << "camera x and y stay those of the vertex behind";
+  EXPECT_EQ(a.y, 0x2000);
+  EXPECT_EQ(c.screenX, 16 + 4);
+  EXPECT_EQ(c.screenY, 8);
+  EXPECT_EQ(ring[1].next, &c);
+  EXPECT_EQ(c.next, &a);
+  EXPECT_EQ(a.next, &ring[0]);
+  EXPECT_EQ(ring_.size(), 4u);
+  EXPECT_EQ(pelPolygon.vertexCount, 6u);
+}
+
 }  // namespace

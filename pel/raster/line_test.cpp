@@ -94,6 +94,9 @@ TEST_F(LineTest, ClippedLinesEndOnTheClosedScreenRectangle) {
       {{10, 10, 100, 10}, {{99, 10, 10, 10}}},
       {{10, 10, 20, 20}, {{10, 10, 20, 20}}},
       {{-5, -5, 0, 5}, {{0, 5, 0, 5}}},
+      // Moved onto x = 0 the end lies at y = 95, level with the other: its
+      // y > 99 code from before the move has nothing left to divide by.
+      {{-20, 100, 1, 95}, {{0, 95, 1, 95}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.line.x0 << "," << c.line.y0 << " to " << c.line.x1 << "," << c.line.y1);

@@ -122,18 +122,23 @@ pelVertex* NearVertex(pelVertex* s, pelVertex* t) {
 
 bool Behind(const pelVertex* v) { return v->z < PEL_NEAR_Z; }
 
-// Takes the run from `first` to `last` out of the ring between `before` and
-// `after`: each end is replaced by a clip vertex made from it towards its
-// neighbour that stays, and the two are linked. The first becomes the ring
-// entry.
-template <typename Make>
-void ReplaceRun(pelVertex* before, pelVertex* first, pelVertex* last, pelVertex* after, Make make) {
-  pelVertex* a = make(first, before);
-  pelVertex* b = make(last, after);
+// Links a and b, in this order, between `before` and `after`, in place of
+// what lay between them; a becomes the ring entry.
+void Splice(pelVertex* before, pelVertex* a, pelVertex* b, pelVertex* after) {
   Link(before, a);
   Link(a, b);
   Link(b, after);
   pelPolygon.ringHead = a;
+}
+
+// Takes the run from `first` to `last` out of the ring between `before` and
+// `after`: each end is replaced by a clip vertex made from it towards its
+// neighbour that stays, the first end's first.
+template <typename Make>
+void ReplaceRun(pelVertex* before, pelVertex* first, pelVertex* last, pelVertex* after, Make make) {
+  pelVertex* a = make(first, before);
+  pelVertex* b = make(last, after);
+  Splice(before, a, b, after);
 }
 
 // Follows next links from v while `keep` holds; null when that does not end.
@@ -214,7 +219,18 @@ bool ClipNear() {
   pelVertex* b1 = WalkWhile(pelPolygon.behindNear, Behind);
   pelVertex* f2 = b1 ? WalkWhile(b1->next, [](pelVertex* w) { return !Behind(w); }) : nullptr;
   if (!f2) return false;
-  ReplaceRun(f2, f2->next, b1, b1->next, NearVertex);
+  pelVertex* f1 = b1->next;
+  pelVertex* b2 = f2->next;
+  if (b1 == b2) {
+    // One vertex behind: towards its previous vertex first, then its next.
+    ReplaceRun(f2, b2, b1, f1, NearVertex);
+    return true;
+  }
+  // A run: the clip vertex at its last vertex is made first, then the one at
+  // its first vertex, which leads to it.
+  pelVertex* a = NearVertex(b1, f1);
+  pelVertex* c = NearVertex(b2, f2);
+  Splice(f2, c, a, f1);
   return true;
 }
 
