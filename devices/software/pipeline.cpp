@@ -144,12 +144,13 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
     } while (v && v != first);
     return v == first;
   }
+  const uint32_t base = Of(s).Polygon().vertexBase;
   pelVertex* v = head;
   do {
     devVertex* d;
     if (flags & DEV_POLY_RENDER_METHOD) {
-      if (v->slot >= g_capacity) return false;
-      d = &g_vertices[v->slot];
+      if (v->slot >= g_capacity || base >= g_capacity - v->slot) return false;
+      d = &g_vertices[base + v->slot];
     } else {
       d = TakeScratch();
       if (!d) return false;
@@ -201,19 +202,24 @@ const void* VertexHook(const void* chunk) {
   pelLibraryState& state = lib.State();
   pelDrawStatistics& drawing = lib.Drawing();
   drawing.vertexCount += count;
-  if (first > 0xFFFFFFFFu - count || !Reserve(lib, first + count)) return next;
+  // The object's vertex slots start at the library's vertex base (not 0 for
+  // a sub-object, whose slots follow its parent's); both buffers are indexed
+  // from the start.
+  const uint32_t base = lib.Polygon().vertexBase;
+  if (first > 0xFFFFFFFFu - count || base > 0xFFFFFFFFu - first - count || !Reserve(lib, base + first + count))
+    return next;
   auto* vertices = static_cast<pelVertex*>(state.vertexBuffer);
   const int32_t* m = drawing.objectMatrix;
   const int64_t* t = drawing.objectPosition;
   constexpr float kMatrixScale = 1.0f / 32768.0f, kPositionScale = 1.0f / 65536.0f;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t index = first + i;
+    const uint32_t slot = first + i, index = base + slot;
     const auto x = static_cast<float>(Word(coordinates + 12 * i));
     const auto y = static_cast<float>(Word(coordinates + 12 * i + 4));
     const auto z = static_cast<float>(Word(coordinates + 12 * i + 8));
     if (state.vertexFlags) state.vertexFlags[index] = 0;
     devVertex& d = g_vertices[index];
-    d.source = index;
+    d.source = slot;
     float camera[3];
     for (int r = 0; r < 3; ++r)
       camera[r] = (x * static_cast<float>(m[3 * r]) + y * static_cast<float>(m[3 * r + 1]) +
@@ -225,7 +231,7 @@ const void* VertexHook(const void* chunk) {
     ProjectFloat(s, &d);
     if (!vertices) continue;
     pelVertex& v = vertices[index];
-    v.slot = index;
+    v.slot = slot;
     v.x = static_cast<int32_t>(d.x * 256.0f);
     v.y = static_cast<int32_t>(d.y * 256.0f);
     v.z = static_cast<int32_t>(d.z * 256.0f);
