@@ -46,6 +46,32 @@ int32_t Word(const uint8_t* at) {
   return w;
 }
 
+// The projection of a vertex beyond the near plane onto the locked surface.
+// The vertex hook multiplies by 1 / z first and by the scale last; the
+// surface's projection the other way round.
+enum class Order { kReciprocalFirst, kScaleFirst };
+
+uint32_t Project(pelSurface* s, devVertex* v, Order order) {
+  if (v->z < DEV_NEAR_PLANE) {
+    v->clipCodes = DEV_CLIP_NEAR;
+    return v->clipCodes;
+  }
+  const Library lib = Of(s);
+  const float reciprocal = 1.0f / v->z;
+  const auto scaleX = static_cast<float>(lib.State().focalScaleX);
+  const auto scaleY = static_cast<float>(lib.State().focalScaleY);
+  if (order == Order::kReciprocalFirst) {
+    v->screenX = reciprocal * v->x * scaleX + static_cast<float>(lib.Screen().centreX);
+    v->screenY = reciprocal * v->y * scaleY + static_cast<float>(lib.Screen().centreY);
+  } else {
+    v->screenX = scaleX * v->x * reciprocal + static_cast<float>(lib.Screen().centreX);
+    v->screenY = scaleY * v->y * reciprocal + static_cast<float>(lib.Screen().centreY);
+  }
+  v->depth = 256.0f * reciprocal;
+  v->clipCodes = ScreenCodes(s, v->screenX, v->screenY);
+  return v->clipCodes;
+}
+
 struct Ring {
   devVertex* v[kMaxRing];
   int n = 0;
@@ -159,7 +185,7 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
         d->x = static_cast<float>(v->x) * (1.0f / 256.0f);
         d->y = static_cast<float>(v->y) * (1.0f / 256.0f);
         d->z = static_cast<float>(v->z) * (1.0f / 256.0f);
-        ProjectFloat(s, d);
+        Project(s, d, Order::kReciprocalFirst);
       } else {
         d->screenX = static_cast<float>(v->screenX);
         d->screenY = static_cast<float>(v->screenY);
@@ -176,19 +202,7 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
 
 }  // namespace
 
-uint32_t ProjectFloat(pelSurface* s, devVertex* v) {
-  if (v->z < DEV_NEAR_PLANE) {
-    v->clipCodes = DEV_CLIP_NEAR;
-    return v->clipCodes;
-  }
-  const Library lib = Of(s);
-  const float reciprocal = 1.0f / v->z;
-  v->screenX = static_cast<float>(lib.State().focalScaleX) * v->x * reciprocal + static_cast<float>(lib.Screen().centreX);
-  v->screenY = static_cast<float>(lib.State().focalScaleY) * v->y * reciprocal + static_cast<float>(lib.Screen().centreY);
-  v->depth = 256.0f * reciprocal;
-  v->clipCodes = ScreenCodes(s, v->screenX, v->screenY);
-  return v->clipCodes;
-}
+uint32_t ProjectFloat(pelSurface* s, devVertex* v) { return Project(s, v, Order::kScaleFirst); }
 
 const void* VertexHook(const void* chunk) {
   const auto* p = static_cast<const uint8_t*>(chunk);
@@ -228,7 +242,7 @@ const void* VertexHook(const void* chunk) {
     d.x = camera[0];
     d.y = camera[1];
     d.z = camera[2];
-    ProjectFloat(s, &d);
+    Project(s, &d, Order::kReciprocalFirst);
     if (!vertices) continue;
     pelVertex& v = vertices[index];
     v.slot = slot;

@@ -204,6 +204,14 @@ TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   EXPECT_EQ(_pelrender_function.drawPoly(ring[0], DEV_POLY_RENDER_METHOD), 1);
   ASSERT_FALSE(g_spans.empty());
   EXPECT_EQ(g_spans.front(), (Span{138, 218, 204}));
+
+  // The hook multiplies by 1 / z before the scale: -147 / 35 x 200 lands just
+  // above -840 in floats (the other order gives -840 exactly).
+  pelState.focalScaleX = 200;
+  pelDrawStats.objectPosition[2] = int64_t{35} << 16;
+  const int32_t near[] = {PEL_CHUNK_VERTICES, 0, 1, -147, 0, 0};
+  _pelrender_function.vertexBlockHook(near);
+  EXPECT_EQ(library[0].screenX, 320 - 839);
 }
 
 // Shape objects drawn by the library while the frame surface is locked: their
