@@ -144,10 +144,15 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
   RECT d = ConvertRect(destination, destinationRect), r = ConvertRect(source, sourceRect);
   IDirectDrawSurface* to = DirectDrawOf(destination);
   IDirectDrawSurface* from = DirectDrawOf(source);
-  if (!from) {
-    if (destination->surfLock(destination) != 0) return 1;
+  // Without a DirectDraw surface on both sides there is nothing to blit
+  // between: the pixels are copied in software, with the side that has one
+  // locked around the copy (a frame surface copied into a memory surface or
+  // texture, too, which a blit would take to a missing destination).
+  if (!from || !to) {
+    pelSurface* locked = to ? destination : source;
+    if (locked->surfLock(locked) != 0) return 1;
     CopySoftware(destination, d, source, r);
-    destination->surfUnlock(destination);
+    locked->surfUnlock(locked);
     return 0;
   }
   TurnForwards(d, r);
