@@ -135,7 +135,11 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
   return DevicePolygon(reinterpret_cast<pelVertex*>(v[0]), flags | DEV_POLY_DEVICE_VERTICES);
 }
 
-uint32_t ProjectVertex(pelSurface* s, void* vertex) { return ProjectFloat(s, static_cast<devVertex*>(vertex)); }
+// Asked without a vertex, the answer 0 tells that the library projects its
+// vertices itself.
+uint32_t ProjectVertex(pelSurface* s, void* vertex) {
+  return vertex ? ProjectFloat(s, static_cast<devVertex*>(vertex)) : 0;
+}
 
 int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurface* source, const RECT* sourceRect) {
   EndAndUnlock(destination);

@@ -91,7 +91,10 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
 }
 
 // Floats in; whole numbers out, as the library's polygon call takes them.
+// Asked without a vertex, the answer 0 tells that the library projects its
+// vertices itself.
 uint32_t ProjectVertex(pelSurface* s, void* vertex) {
+  if (!vertex) return 0;
   auto* v = static_cast<devVertex*>(vertex);
   auto* whole = static_cast<pelVertex*>(vertex);
   const Library lib = Of(s);

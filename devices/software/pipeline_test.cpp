@@ -104,6 +104,12 @@ TEST_F(Pipeline, ProjectionGivesClipCodes) {
     EXPECT_FLOAT_EQ(v.screenY, c.screenY);
     EXPECT_FLOAT_EQ(v.depth, 256 / c.v.z);
   }
+  // Asked without a vertex, a software device answers 0: the library
+  // projects the vertices itself.
+  EXPECT_EQ(frame_->surfProjectVertex(frame_, nullptr), 0u);
+  std::vector<uint8_t> pixels;
+  pelSurface* memory = MemorySurface(16, 16, 8, pixels);
+  EXPECT_EQ(memory->surfProjectVertex(memory, nullptr), 0u);
 }
 
 TEST_F(Pipeline, NearClipFacingAndScreenEdges) {
