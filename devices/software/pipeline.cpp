@@ -108,7 +108,7 @@ bool ClipNear(pelSurface* s, Ring& ring) {
     for (int k = 0; k < 5; ++k) {
       const auto ai = static_cast<float>(static_cast<int32_t>(a->attributes[k]));
       const auto bi = static_cast<float>(static_cast<int32_t>(b->attributes[k]));
-      c->attributes[k] = static_cast<uint32_t>(static_cast<int32_t>(ai + t * (bi - ai)));
+      c->attributes[k] = static_cast<uint32_t>(Chop(ai + t * (bi - ai)));
     }
     ProjectFloat(s, c);
     if (!out.Add(c)) return false;
@@ -149,7 +149,7 @@ bool ClipScreen(pelSurface* s, Ring& ring, Axis axis, float bound, bool keepAbov
     for (int k = 0; k < 5; ++k) {
       const float aw = static_cast<float>(static_cast<int32_t>(a->attributes[k])) * a->depth;
       const float bw = static_cast<float>(static_cast<int32_t>(b->attributes[k])) * b->depth;
-      c->attributes[k] = static_cast<uint32_t>(static_cast<int32_t>((aw + t * (bw - aw)) / c->depth));
+      c->attributes[k] = static_cast<uint32_t>(Chop((aw + t * (bw - aw)) / c->depth));
     }
     if (!out.Add(c)) return false;
   }
@@ -246,13 +246,13 @@ const void* VertexHook(const void* chunk) {
     if (!vertices) continue;
     pelVertex& v = vertices[index];
     v.slot = slot;
-    v.x = static_cast<int32_t>(d.x * 256.0f);
-    v.y = static_cast<int32_t>(d.y * 256.0f);
-    v.z = static_cast<int32_t>(d.z * 256.0f);
+    v.x = Chop(d.x * 256.0f);
+    v.y = Chop(d.y * 256.0f);
+    v.z = Chop(d.z * 256.0f);
     if (d.z >= DEV_NEAR_PLANE) {
-      v.screenX = static_cast<int32_t>(d.screenX);
-      v.screenY = static_cast<int32_t>(d.screenY);
-      v.reciprocalDepth = static_cast<int32_t>(d.depth);
+      v.screenX = Chop(d.screenX);
+      v.screenY = Chop(d.screenY);
+      v.reciprocalDepth = Chop(d.depth);
     }
   }
   return next;

@@ -218,6 +218,12 @@ TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   const int32_t near[] = {PEL_CHUNK_VERTICES, 0, 1, -147, 0, 0};
   _pelrender_function.vertexBlockHook(near);
   EXPECT_EQ(library[0].screenX, 320 - 839);
+
+  // A shape coordinate too large for camera space x 256 gives the integer
+  // indefinite, as the processor converts it.
+  const int32_t far[] = {PEL_CHUNK_VERTICES, 1, 1, 1 << 30, 0, 0};
+  _pelrender_function.vertexBlockHook(far);
+  EXPECT_EQ(library[1].x, INT32_MIN);
 }
 
 // Shape objects drawn by the library while the frame surface is locked: their
