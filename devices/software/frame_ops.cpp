@@ -135,7 +135,11 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
   return DevicePolygon(reinterpret_cast<pelVertex*>(v[0]), flags | DEV_POLY_DEVICE_VERTICES);
 }
 
-uint32_t ProjectVertex(pelSurface* s, void* vertex) { return ProjectFloat(s, static_cast<devVertex*>(vertex)); }
+// Asked without a vertex, the answer 0 tells that the library projects its
+// vertices itself.
+uint32_t ProjectVertex(pelSurface* s, void* vertex) {
+  return vertex ? ProjectFloat(s, static_cast<devVertex*>(vertex)) : 0;
+}
 
 int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurface* source, const RECT* sourceRect) {
   EndAndUnlock(destination);
@@ -144,10 +148,15 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
   RECT d = ConvertRect(destination, destinationRect), r = ConvertRect(source, sourceRect);
   IDirectDrawSurface* to = DirectDrawOf(destination);
   IDirectDrawSurface* from = DirectDrawOf(source);
-  if (!from) {
-    if (destination->surfLock(destination) != 0) return 1;
+  // Without a DirectDraw surface on both sides there is nothing to blit
+  // between: the pixels are copied in software, with the side that has one
+  // locked around the copy (a frame surface copied into a memory surface or
+  // texture, too, which a blit would take to a missing destination).
+  if (!from || !to) {
+    pelSurface* locked = to ? destination : source;
+    if (locked->surfLock(locked) != 0) return 1;
     CopySoftware(destination, d, source, r);
-    destination->surfUnlock(destination);
+    locked->surfUnlock(locked);
     return 0;
   }
   TurnForwards(d, r);

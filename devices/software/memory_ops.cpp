@@ -91,7 +91,10 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
 }
 
 // Floats in; whole numbers out, as the library's polygon call takes them.
+// Asked without a vertex, the answer 0 tells that the library projects its
+// vertices itself.
 uint32_t ProjectVertex(pelSurface* s, void* vertex) {
+  if (!vertex) return 0;
   auto* v = static_cast<devVertex*>(vertex);
   auto* whole = static_cast<pelVertex*>(vertex);
   const Library lib = Of(s);
@@ -99,15 +102,17 @@ uint32_t ProjectVertex(pelSurface* s, void* vertex) {
   uint32_t codes = DEV_CLIP_NEAR;
   if (z >= DEV_NEAR_PLANE) {
     const pelScreenState& screen = lib.Screen();
-    const auto sx = static_cast<int32_t>(static_cast<float>(lib.State().focalScaleX) * x / z) + screen.centreX;
-    const auto sy = static_cast<int32_t>(static_cast<float>(lib.State().focalScaleY) * y / z) + screen.centreY;
+    const auto sx = static_cast<int32_t>(
+        static_cast<uint32_t>(Chop(static_cast<float>(lib.State().focalScaleX) * x / z)) + screen.centreX);
+    const auto sy = static_cast<int32_t>(
+        static_cast<uint32_t>(Chop(static_cast<float>(lib.State().focalScaleY) * y / z)) + screen.centreY);
     codes = ScreenCodes(s, static_cast<float>(sx), static_cast<float>(sy));
     whole->screenX = sx;
     whole->screenY = sy;
   }
-  whole->x = static_cast<int32_t>(x);
-  whole->y = static_cast<int32_t>(y);
-  whole->z = static_cast<int32_t>(z);
+  whole->x = Chop(x);
+  whole->y = Chop(y);
+  whole->z = Chop(z);
   v->clipCodes = codes;
   return codes;
 }

@@ -46,6 +46,32 @@ int32_t Word(const uint8_t* at) {
   return w;
 }
 
+// The projection of a vertex beyond the near plane onto the locked surface.
+// The vertex hook multiplies by 1 / z first and by the scale last; the
+// surface's projection the other way round.
+enum class Order { kReciprocalFirst, kScaleFirst };
+
+uint32_t Project(pelSurface* s, devVertex* v, Order order) {
+  if (v->z < DEV_NEAR_PLANE) {
+    v->clipCodes = DEV_CLIP_NEAR;
+    return v->clipCodes;
+  }
+  const Library lib = Of(s);
+  const float reciprocal = 1.0f / v->z;
+  const auto scaleX = static_cast<float>(lib.State().focalScaleX);
+  const auto scaleY = static_cast<float>(lib.State().focalScaleY);
+  if (order == Order::kReciprocalFirst) {
+    v->screenX = reciprocal * v->x * scaleX + static_cast<float>(lib.Screen().centreX);
+    v->screenY = reciprocal * v->y * scaleY + static_cast<float>(lib.Screen().centreY);
+  } else {
+    v->screenX = scaleX * v->x * reciprocal + static_cast<float>(lib.Screen().centreX);
+    v->screenY = scaleY * v->y * reciprocal + static_cast<float>(lib.Screen().centreY);
+  }
+  v->depth = 256.0f * reciprocal;
+  v->clipCodes = ScreenCodes(s, v->screenX, v->screenY);
+  return v->clipCodes;
+}
+
 struct Ring {
   devVertex* v[kMaxRing];
   int n = 0;
@@ -82,7 +108,7 @@ bool ClipNear(pelSurface* s, Ring& ring) {
     for (int k = 0; k < 5; ++k) {
       const auto ai = static_cast<float>(static_cast<int32_t>(a->attributes[k]));
       const auto bi = static_cast<float>(static_cast<int32_t>(b->attributes[k]));
-      c->attributes[k] = static_cast<uint32_t>(static_cast<int32_t>(ai + t * (bi - ai)));
+      c->attributes[k] = static_cast<uint32_t>(Chop(ai + t * (bi - ai)));
     }
     ProjectFloat(s, c);
     if (!out.Add(c)) return false;
@@ -123,7 +149,7 @@ bool ClipScreen(pelSurface* s, Ring& ring, Axis axis, float bound, bool keepAbov
     for (int k = 0; k < 5; ++k) {
       const float aw = static_cast<float>(static_cast<int32_t>(a->attributes[k])) * a->depth;
       const float bw = static_cast<float>(static_cast<int32_t>(b->attributes[k])) * b->depth;
-      c->attributes[k] = static_cast<uint32_t>(static_cast<int32_t>((aw + t * (bw - aw)) / c->depth));
+      c->attributes[k] = static_cast<uint32_t>(Chop((aw + t * (bw - aw)) / c->depth));
     }
     if (!out.Add(c)) return false;
   }
@@ -144,12 +170,13 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
     } while (v && v != first);
     return v == first;
   }
+  const uint32_t base = Of(s).Polygon().vertexBase;
   pelVertex* v = head;
   do {
     devVertex* d;
     if (flags & DEV_POLY_RENDER_METHOD) {
-      if (v->slot >= g_capacity) return false;
-      d = &g_vertices[v->slot];
+      if (v->slot >= g_capacity || base >= g_capacity - v->slot) return false;
+      d = &g_vertices[base + v->slot];
     } else {
       d = TakeScratch();
       if (!d) return false;
@@ -158,7 +185,7 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
         d->x = static_cast<float>(v->x) * (1.0f / 256.0f);
         d->y = static_cast<float>(v->y) * (1.0f / 256.0f);
         d->z = static_cast<float>(v->z) * (1.0f / 256.0f);
-        ProjectFloat(s, d);
+        Project(s, d, Order::kReciprocalFirst);
       } else {
         d->screenX = static_cast<float>(v->screenX);
         d->screenY = static_cast<float>(v->screenY);
@@ -175,19 +202,7 @@ bool Gather(pelSurface* s, pelVertex* head, uint32_t flags, Ring& ring) {
 
 }  // namespace
 
-uint32_t ProjectFloat(pelSurface* s, devVertex* v) {
-  if (v->z < DEV_NEAR_PLANE) {
-    v->clipCodes = DEV_CLIP_NEAR;
-    return v->clipCodes;
-  }
-  const Library lib = Of(s);
-  const float reciprocal = 1.0f / v->z;
-  v->screenX = static_cast<float>(lib.State().focalScaleX) * v->x * reciprocal + static_cast<float>(lib.Screen().centreX);
-  v->screenY = static_cast<float>(lib.State().focalScaleY) * v->y * reciprocal + static_cast<float>(lib.Screen().centreY);
-  v->depth = 256.0f * reciprocal;
-  v->clipCodes = ScreenCodes(s, v->screenX, v->screenY);
-  return v->clipCodes;
-}
+uint32_t ProjectFloat(pelSurface* s, devVertex* v) { return Project(s, v, Order::kScaleFirst); }
 
 const void* VertexHook(const void* chunk) {
   const auto* p = static_cast<const uint8_t*>(chunk);
@@ -201,19 +216,24 @@ const void* VertexHook(const void* chunk) {
   pelLibraryState& state = lib.State();
   pelDrawStatistics& drawing = lib.Drawing();
   drawing.vertexCount += count;
-  if (first > 0xFFFFFFFFu - count || !Reserve(lib, first + count)) return next;
+  // The object's vertex slots start at the library's vertex base (not 0 for
+  // a sub-object, whose slots follow its parent's); both buffers are indexed
+  // from the start.
+  const uint32_t base = lib.Polygon().vertexBase;
+  if (first > 0xFFFFFFFFu - count || base > 0xFFFFFFFFu - first - count || !Reserve(lib, base + first + count))
+    return next;
   auto* vertices = static_cast<pelVertex*>(state.vertexBuffer);
   const int32_t* m = drawing.objectMatrix;
   const int64_t* t = drawing.objectPosition;
   constexpr float kMatrixScale = 1.0f / 32768.0f, kPositionScale = 1.0f / 65536.0f;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t index = first + i;
+    const uint32_t slot = first + i, index = base + slot;
     const auto x = static_cast<float>(Word(coordinates + 12 * i));
     const auto y = static_cast<float>(Word(coordinates + 12 * i + 4));
     const auto z = static_cast<float>(Word(coordinates + 12 * i + 8));
     if (state.vertexFlags) state.vertexFlags[index] = 0;
     devVertex& d = g_vertices[index];
-    d.source = index;
+    d.source = slot;
     float camera[3];
     for (int r = 0; r < 3; ++r)
       camera[r] = (x * static_cast<float>(m[3 * r]) + y * static_cast<float>(m[3 * r + 1]) +
@@ -222,17 +242,17 @@ const void* VertexHook(const void* chunk) {
     d.x = camera[0];
     d.y = camera[1];
     d.z = camera[2];
-    ProjectFloat(s, &d);
+    Project(s, &d, Order::kReciprocalFirst);
     if (!vertices) continue;
     pelVertex& v = vertices[index];
-    v.slot = index;
-    v.x = static_cast<int32_t>(d.x * 256.0f);
-    v.y = static_cast<int32_t>(d.y * 256.0f);
-    v.z = static_cast<int32_t>(d.z * 256.0f);
+    v.slot = slot;
+    v.x = Chop(d.x * 256.0f);
+    v.y = Chop(d.y * 256.0f);
+    v.z = Chop(d.z * 256.0f);
     if (d.z >= DEV_NEAR_PLANE) {
-      v.screenX = static_cast<int32_t>(d.screenX);
-      v.screenY = static_cast<int32_t>(d.screenY);
-      v.reciprocalDepth = static_cast<int32_t>(d.depth);
+      v.screenX = Chop(d.screenX);
+      v.screenY = Chop(d.screenY);
+      v.reciprocalDepth = Chop(d.depth);
     }
   }
   return next;

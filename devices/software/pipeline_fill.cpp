@@ -46,8 +46,8 @@ bool BuildSide(devVertex* top, bool forward, int ringSize, Side& side) {
   for (int i = 0; i < ringSize; ++i) {
     devVertex* b = forward ? a->next : a->previous;
     if (b == top || b->screenY < a->screenY) break;
-    const auto firstRow = static_cast<int32_t>(a->screenY + 0.5f);
-    const int32_t rows = static_cast<int32_t>(b->screenY + 0.5f) - firstRow;
+    const auto firstRow = Chop(a->screenY + 0.5f);
+    const int32_t rows = Chop(b->screenY + 0.5f) - firstRow;
     if (rows > 0) {
       if (side.count == kEdgesPerSide) return false;
       Edge& e = side.edges[side.count++];
@@ -140,7 +140,7 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
   const uint32_t shift = lib.Render().pixelShift;
   const auto width = static_cast<int32_t>(Format(s).width), height = static_cast<int32_t>(Format(s).height);
   pelSpanState& span = *lib.Data<pelSpanState>(PEL_SLOT_SPAN_STATE);
-  int32_t row = static_cast<int32_t>(top->screenY + 0.5f);
+  int32_t row = Chop(top->screenY + 0.5f);
   const int32_t rows = std::min(left.rows, right.rows);
   int li = 0, ri = 0;
   pelEdge leftRecord{}, rightRecord{};
@@ -148,8 +148,8 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
   for (int32_t n = 0; n < rows; ++n, ++row) {
     Edge& l = left.edges[li];
     Edge& r = right.edges[ri];
-    const int32_t xl = std::clamp(static_cast<int32_t>(l.x + 0.5f), 0, width);
-    const int32_t xr = std::clamp(static_cast<int32_t>(r.x + 0.5f), 0, width);
+    const int32_t xl = std::clamp(Chop(l.x + 0.5f), 0, width);
+    const int32_t xr = std::clamp(Chop(r.x + 0.5f), 0, width);
     const int32_t count = xr - xl;
     if (count > 0 && row >= 0 && row < height) {
       leftRecord.x = xl << 16;
@@ -165,9 +165,9 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
         const float offset = static_cast<float>(xl) + 0.5f - l.x;
         for (int k = 1; k <= attributes; ++k) {
           const float step = dx != 0 ? (r.slot[k] - l.slot[k]) / dx : 0.0f;
-          leftRecord.slots[k] = static_cast<int32_t>(l.slot[k] + step * offset);
-          rightRecord.slots[k] = static_cast<int32_t>(r.slot[k]);
-          steps[k - 1] = static_cast<int32_t>(step);
+          leftRecord.slots[k] = Chop(l.slot[k] + step * offset);
+          rightRecord.slots[k] = Chop(r.slot[k]);
+          steps[k - 1] = Chop(step);
         }
       }
       span.scanline = row;

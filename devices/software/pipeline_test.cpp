@@ -104,6 +104,12 @@ TEST_F(Pipeline, ProjectionGivesClipCodes) {
     EXPECT_FLOAT_EQ(v.screenY, c.screenY);
     EXPECT_FLOAT_EQ(v.depth, 256 / c.v.z);
   }
+  // Asked without a vertex, a software device answers 0: the library
+  // projects the vertices itself.
+  EXPECT_EQ(frame_->surfProjectVertex(frame_, nullptr), 0u);
+  std::vector<uint8_t> pixels;
+  pelSurface* memory = MemorySurface(16, 16, 8, pixels);
+  EXPECT_EQ(memory->surfProjectVertex(memory, nullptr), 0u);
 }
 
 TEST_F(Pipeline, NearClipFacingAndScreenEdges) {
@@ -204,52 +210,115 @@ TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   EXPECT_EQ(_pelrender_function.drawPoly(ring[0], DEV_POLY_RENDER_METHOD), 1);
   ASSERT_FALSE(g_spans.empty());
   EXPECT_EQ(g_spans.front(), (Span{138, 218, 204}));
+
+  // The hook multiplies by 1 / z before the scale: -147 / 35 x 200 lands just
+  // above -840 in floats (the other order gives -840 exactly).
+  pelState.focalScaleX = 200;
+  pelDrawStats.objectPosition[2] = int64_t{35} << 16;
+  const int32_t near[] = {PEL_CHUNK_VERTICES, 0, 1, -147, 0, 0};
+  _pelrender_function.vertexBlockHook(near);
+  EXPECT_EQ(library[0].screenX, 320 - 839);
+
+  // A shape coordinate too large for camera space x 256 gives the integer
+  // indefinite, as the processor converts it.
+  const int32_t far[] = {PEL_CHUNK_VERTICES, 1, 1, 1 << 30, 0, 0};
+  _pelrender_function.vertexBlockHook(far);
+  EXPECT_EQ(library[1].x, INT32_MIN);
 }
 
-// A shape object drawn by the library while the frame surface is locked:
-// its vertices go through the device's hook, its polygons through the
-// device's pipeline, and the picture agrees with the library's own.
-TEST_F(Pipeline, ShapeObjectsDrawnThroughTheDevice) {
-  qortest::TempDir dir;
+// Shape objects drawn by the library while the frame surface is locked: their
+// vertices go through the device's hook, their polygons through the device's
+// pipeline, and the picture agrees with the library's own.
+class ShapeObjects : public Pipeline {
+ protected:
+  pelObject* Load(const std::string& name, const qorfmt::ShapeFile& shape) {
+    const std::string file = dir_.Join(name);
+    EXPECT_TRUE(qorfmt::SaveBytes(file, shape.Write()));
+    pelObject* object = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file.c_str());
+    EXPECT_NE(object, nullptr);
+    return object;
+  }
+  // Draws the object with the library's own rasteriser and then through the
+  // device; counts the pixels of each colour in the library's picture and
+  // the pixels in which the two pictures differ.
+  void DrawBothWays(pelObject* object, const std::vector<uint8_t>& colours, std::vector<int>& counts,
+                    int& differing) {
+    auto frame = [object] {
+      _pelClearObjects();
+      _pelInsertObject(object);
+      _pelDrawObjects();
+    };
+    frame_->surfEnd(frame_);
+    std::vector<uint8_t> reference(640 * 480, 0);
+    std::vector<uint16_t> depth(640 * 480, 0);
+    pelMemoryScreen screen{640, 480, 640, 480, reference.data(), depth.data()};
+    _pelSetRenderFunctions(0);
+    _pelSelectMemoryScreen(&screen);
+    frame();
+
+    frame_->surfBegin(frame_);
+    std::memset(frame_->pixels, 0, 640 * 480);
+    frame();
+    EXPECT_FALSE(g_spans.empty()) << "the device's fill ran";
+    counts.assign(colours.size(), 0);
+    differing = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+      for (size_t c = 0; c < colours.size(); ++c) counts[c] += reference[i] == colours[c];
+      differing += reference[i] != frame_->pixels[i];
+    }
+  }
+
+  qortest::TempDir dir_;
+};
+
+TEST_F(ShapeObjects, DrawnThroughTheDeviceLikeTheLibrary) {
   qorfmt::ShapeFile shape;
   qorfmt::ShapeLevel& level = shape.Level(1 << 20);
   const uint32_t a = level.Vertices({{-200, -150, 0}, {100, -150, 0}, {100, 100, 0}, {-200, 100, 0}});
   level.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(40, 0, 0, 0), {a, a + 1, a + 2, a + 3});
   const uint32_t b = level.Vertices({{0, 0, -100}, {300, 50, -100}, {50, 250, -100}});
   level.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(41, 0, 0, 0), {b, b + 1, b + 2});
-  const std::string file = dir.Join("SQUARE.3DW");
-  ASSERT_TRUE(qorfmt::SaveBytes(file, shape.Write()));
-  pelObject* object = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file.c_str());
-  ASSERT_NE(object, nullptr);
+  pelObject* object = Load("SQUARE.3DW", shape);
   _pelSetRenderMethod(object, 0x8000);
   _pelMoveTo(object, 40, 20, 800);
   _pelRotateTo(object, 0, 3000, 0);
-  auto frame = [object] {
-    _pelClearObjects();
-    _pelInsertObject(object);
-    _pelDrawObjects();
-  };
 
-  frame_->surfEnd(frame_);
-  std::vector<uint8_t> reference(640 * 480, 0);
-  std::vector<uint16_t> depth(640 * 480, 0);
-  pelMemoryScreen screen{640, 480, 640, 480, reference.data(), depth.data()};
-  _pelSetRenderFunctions(0);
-  _pelSelectMemoryScreen(&screen);
-  frame();
+  std::vector<int> counts;
+  int differing = 0;
+  DrawBothWays(object, {40, 41}, counts, differing);
+  EXPECT_GT(counts[0], 10000);
+  EXPECT_GT(counts[1], 5000);
+  EXPECT_LT(differing, (counts[0] + counts[1]) / 50);
+}
 
-  frame_->surfBegin(frame_);
-  std::memset(frame_->pixels, 0, 640 * 480);
-  frame();
-  EXPECT_FALSE(g_spans.empty()) << "the device's fill ran";
-  int colours[2] = {0, 0}, differing = 0;
-  for (size_t i = 0; i < reference.size(); ++i) {
-    if (reference[i] == 40 || reference[i] == 41) ++colours[reference[i] - 40];
-    differing += reference[i] != frame_->pixels[i];
-  }
-  EXPECT_GT(colours[0], 10000);
-  EXPECT_GT(colours[1], 5000);
-  EXPECT_LT(differing, (colours[0] + colours[1]) / 50);
+// A child drawn as a sub-object takes the vertex slots after its parent's,
+// so the parent's polygons drawn after it still find the parent's vertices.
+TEST_F(ShapeObjects, ASubObjectKeepsToItsOwnVertexSlots) {
+  qorfmt::ShapeFile parentShape;
+  qorfmt::ShapeLevel& parent = parentShape.Level(1 << 20);
+  const uint32_t a = parent.Vertices({{-250, -150, 0}, {0, -150, 0}, {0, 100, 0}, {-250, 100, 0}});
+  parent.SubObject("KID");
+  parent.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(40, 0, 0, 0), {a, a + 1, a + 2, a + 3});
+  qorfmt::ShapeFile childShape;
+  qorfmt::ShapeLevel& child = childShape.Level(1 << 20);
+  const uint32_t b = child.Vertices({{50, -100, 0}, {250, -100, 0}, {150, 120, 0}});
+  child.Polygon(qorfmt::kMethodFlat, qorfmt::ShapeColour(41, 0, 0, 0), {b, b + 1, b + 2});
+  pelObject* body = Load("PARENT.3DW", parentShape);
+  pelObject* kid = Load("KID.3DW", childShape);
+  ASSERT_EQ(_pelAttachObject(kid, body, "KID", 0, 0, 0, 0, 0, 0), 1);
+  _pelSetRenderMethod(body, 0x8000);
+  _pelMoveTo(body, 0, 0, 800);
+
+  std::vector<int> counts;
+  int differing = 0;
+  DrawBothWays(body, {40, 41}, counts, differing);
+  EXPECT_GT(counts[0], 20000);
+  EXPECT_GT(counts[1], 5000);
+  // The pictures differ along the edges only (the library's integer
+  // projection makes the square a pixel smaller on each side); with the
+  // parent's vertices overwritten by the child's they differ in the whole
+  // square.
+  EXPECT_LT(differing, (counts[0] + counts[1]) / 20);
 }
 
 // The library's own rasteriser and the device's pipeline fill the same

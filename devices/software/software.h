@@ -156,6 +156,14 @@ void TurnForwards(RECT& destination, RECT& source);
 // opposite ways.
 void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r);
 
+// A float truncated to an integer, as the processor's chop mode converts it:
+// a value outside the 32-bit range (or not a number) gives the "integer
+// indefinite" 0x80000000 instead of undefined behaviour. Shape coordinates
+// come from files, so any value can arrive here.
+inline int32_t Chop(float f) {
+  return f > -2147483904.0f && f < 2147483648.0f ? static_cast<int32_t>(f) : INT32_MIN;
+}
+
 // The floating-point pipeline (pipeline.cpp, pipeline_fill.cpp).
 const void* VertexHook(const void* chunk);
 int32_t DevicePolygon(pelVertex* ring, uint32_t flags);

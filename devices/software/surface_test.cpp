@@ -127,6 +127,15 @@ TEST_F(Surface, MirroredCopies) {
   EXPECT_EQ(std::vector<uint8_t>(frame->pixels + 640, frame->pixels + 650),
             (std::vector<uint8_t>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
   frame->surfUnlock(frame);
+
+  // Out of the frame surface into a memory surface (the mode change released
+  // the earlier ones), through the frame's own operation: a software copy.
+  std::vector<uint8_t> copied;
+  pelSurface* memory = MemorySurface(12, 2, 8, copied, 0xAAAA0004);
+  const RECT into{0, 1, 10, 2}, row{0, 1, 10, 2};
+  EXPECT_EQ(frame->surfCopyRect(memory, &into, frame, &row), 0);
+  EXPECT_EQ(std::vector<uint8_t>(copied.begin() + 12, copied.begin() + 22),
+            (std::vector<uint8_t>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
 TEST_F(Surface, TintAndBlendOfTrueColourFrames) {
