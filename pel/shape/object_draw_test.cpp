@@ -36,14 +36,22 @@ TEST_F(ObjectDrawTest, LevelsFollowTheDepthScaledToTheScreenHeight) {
       {400, 1000, {1}}, {400, 1001, {2}}, {400, 5000, {2}}, {400, 5001, {}},
       {200, 500, {1}},  {200, 501, {2}},  {200, 2500, {2}}, {200, 2501, {}},
   };
+  // Drawn or beyond the last threshold, the object in view is placed with
+  // its lights before its level is chosen.
+  pelObject* light = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 100, 0);
+  auto* params = static_cast<pelLightParams*>(light->internal->parameters);
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.height << " rows, depth " << c.depth);
     Select(16, c.height);
     Record();
     _pelMoveTo(object, 0, 0, DistanceForDepth(c.depth));
     g_drawn.clear();
-    Frame({object});
+    pelState.objectMatrix = nullptr;
+    params->forward[2] = 0;
+    Frame({object}, nullptr, {light});
     EXPECT_EQ(DrawnColours(), c.drawn);
+    EXPECT_EQ(pelState.objectMatrix, object->internal->worldMatrix);
+    EXPECT_EQ(params->forward[2], 1023) << "the light's axis in the object's axes";
   }
   // A sphere that reaches the camera puts its centre behind it: level 1.
   _pelMoveTo(object, 0, 0, -5);
