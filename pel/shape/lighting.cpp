@@ -158,7 +158,8 @@ int32_t LightIntensity(uint32_t index, LightMode mode) {
   }
   const int64_t total = LightSum(entry ? *entry : pelNormal{}).Total();
   // The intensity is a level 0-255 of the shading tables, whatever the
-  // lights' intensities add up to.
+  // lights' intensities add up to: lights of negative intensity may bring the
+  // total below 0, which would select a row before the shading table.
   const int32_t result = total < 0 ? 0 : total > kMaxIntensity ? kMaxIntensity : static_cast<int32_t>(total);
   if (entry) entry->intensity = static_cast<uint16_t>(result);
   return result;

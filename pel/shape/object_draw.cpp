@@ -101,8 +101,14 @@ void pelDrawShape(pelObject* object) {
   const uint32_t slots = pelGet32(image + PEL_SHAPE_VERTEX_COUNT);
   pel::ViewBox box;
   if (slots == 0 || !pel::InViewVolume(object, &box)) return;
+  // The object is placed, with its lights, before its level is chosen: an
+  // object beyond its last threshold still leaves them placed.
+  if (!pel::BeginObject(object, image, slots, box)) return;
   uint8_t* block = pel::ChooseLevel(image, box.depth);
-  if (!block || !pel::BeginObject(object, image, slots, box)) return;
+  if (!block) {
+    pel::FinishObject();
+    return;
+  }
   const auto offset = static_cast<uint32_t>(block - image);
   pel::drawState.vertexNormals = static_cast<pelNormal*>(pelShapeReference(image, offset + PEL_LEVEL_VERTEX_NORMALS));
   pel::drawState.vertexNormalCount = pelGet32(block + PEL_LEVEL_VERTEX_COUNT);

@@ -36,14 +36,22 @@ TEST_F(ObjectDrawTest, LevelsFollowTheDepthScaledToTheScreenHeight) {
       {400, 1000, {1}}, {400, 1001, {2}}, {400, 5000, {2}}, {400, 5001, {}},
       {200, 500, {1}},  {200, 501, {2}},  {200, 2500, {2}}, {200, 2501, {}},
   };
+  // Drawn or beyond the last threshold, the object in view is placed with
+  // its lights before its level is chosen.
+  pelObject* light = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 100, 0);
+  auto* params = static_cast<pelLightParams*>(light->internal->parameters);
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.height << " rows, depth " << c.depth);
     Select(16, c.height);
     Record();
     _pelMoveTo(object, 0, 0, DistanceForDepth(c.depth));
     g_drawn.clear();
-    Frame({object});
+    pelState.objectMatrix = nullptr;
+    params->forward[2] = 0;
+    Frame({object}, nullptr, {light});
     EXPECT_EQ(DrawnColours(), c.drawn);
+    EXPECT_EQ(pelState.objectMatrix, object->internal->worldMatrix);
+    EXPECT_EQ(params->forward[2], 1023) << "the light's axis in the object's axes";
   }
   // A sphere that reaches the camera puts its centre behind it: level 1.
   _pelMoveTo(object, 0, 0, -5);
@@ -166,6 +174,44 @@ TEST_F(ObjectDrawTest, TestChunksRunOrSkipTheChunkThatFollows) {
     g_drawn.clear();
     Frame({object});
     EXPECT_EQ(DrawnColours(), Colours{c.holds ? 2u : 1u});
+  }
+}
+
+// Facing tests of triangles that give the screen no area, or reach behind
+// the near limit: camera space decides. The object lies at depth 99.
+TEST_F(ObjectDrawTest, FacingTestsFallBackToCameraSpace) {
+  Record();
+  using Points = std::vector<qorfmt::Vec3>;
+  const Points edgeOnX = {{0, -10, 0}, {0, 10, 0}, {0, 0, 10}};       // one screen column: y and z decide
+  const Points edgeOnY = {{-10, 0, 0}, {10, 0, 0}, {0, 0, 10}};       // one screen row: x and z decide
+  const Points crossing = {{-10, -10, 0}, {10, -10, 0}, {10, 10, -90}};  // the third at depth 9: x and y decide
+  const Points inLine = {{-10, -10, 0}, {0, 0, 0}, {10, 10, 0}};       // no area: slot a >= slot c faces
+  const struct {
+    const Points* points;
+    uint32_t a, b, c;
+    bool facing;
+  } cases[] = {
+      {&edgeOnX, 0, 1, 2, false}, {&edgeOnX, 0, 2, 1, true},  {&edgeOnY, 0, 1, 2, false},
+      {&edgeOnY, 0, 2, 1, true},  {&crossing, 0, 1, 2, true}, {&crossing, 0, 2, 1, false},
+      {&inLine, 0, 1, 2, false},  {&inLine, 2, 1, 0, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << n << ": " << c.a << c.b << c.c);
+    qorfmt::ShapeFile shape;
+    shape.maxExtent = 200;
+    qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+    const uint32_t first = level.Vertices(*c.points);
+    level.FacingTest(first + c.a, first + c.b, first + c.c);
+    level.Jump(5);
+    level.Polygon(qorfmt::kMethodFlat, 1, {first, first + 1, first + 2});
+    level.End();
+    level.Polygon(qorfmt::kMethodFlat, 2, {first, first + 1, first + 2});
+    pelObject* object = Load("FACE" + std::to_string(n++) + ".3DW", shape, 0, 0, DistanceForDepth(99));
+    ASSERT_NE(object, nullptr);
+    g_drawn.clear();
+    Frame({object});
+    EXPECT_EQ(DrawnColours(), Colours{c.facing ? 2u : 1u});
   }
 }
 

@@ -53,7 +53,7 @@ TEST_F(LocateTest, EachLevelGetsItsNormalTablesAndTheSharedBuffersGrow) {
   ShapeFile file;
   shapetest::AddCube(file.Level(1000), 100);
   file.Level(5000).Wedge({-50, -50, -50}, {50, 50, 50}, {});
-  file.Level(9000);  // a level with no chunks
+  file.Level(9000).Vertices({});  // a level that gives no vertices
   ShapeLayout layout;
   const qorfmt::Bytes bytes = file.Write(&layout);
   Put("cube.3dw", bytes);
@@ -82,6 +82,17 @@ TEST_F(LocateTest, EachLevelGetsItsNormalTablesAndTheSharedBuffersGrow) {
     tables.push_back(faceNormals);
   }
   EXPECT_EQ(Blocks(PEL_AREA_LOCATED), tables) << "vertex table, then face table, level by level";
+  EXPECT_EQ(pelChunkBytes(static_cast<uint8_t*>(shape) + layout.chunks[2][0]), 12u) << "Vertices with n = 0";
+  EXPECT_EQ(layout.chunks[2][1] - layout.chunks[2][0], 12u);
+
+  // A level list that starts with its end: located, with no levels.
+  ShapeFile bare;
+  bare.vertexCount = 4;
+  Put("bare.3dw", bare);
+  void* none = _pelShapeLoad("bare");
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(Word(none, PEL_SHAPE_LEVEL_LIST), PEL_SHAPE_END);
+  EXPECT_EQ(Blocks(PEL_AREA_LOCATED), tables) << "no normal tables of its own";
 
   // The cube's faces: one normal along each axis each way, pointing inwards.
   std::vector<std::vector<int32_t>> faces;
