@@ -140,13 +140,21 @@ const char* _pelMemName(const void* block) { return PELMEMNAME(block); }
 void PELMEMSETNAME(void* block, const char* name) {
   if (!block) return;
   pelMemHeader* h = pelHeaderOf(block);
-  PELMEMFREE(h->name);
+  // A name block carries as many locks as its block, since locks and frees
+  // reach both together. Renaming a locked block therefore gives the old name
+  // back completely and gives the new one the block's locks: otherwise the old
+  // name would stay behind and the new one would be freed while the block still
+  // held it.
+  if (h->name) {
+    for (uint16_t locks = pelHeaderOf(h->name)->lockCount; locks > 0; --locks) PELMEMFREE(h->name);
+  }
   h->name = nullptr;
   if (!name) return;
   uint32_t n = static_cast<uint32_t>(std::strlen(name)) + 1;
   pelState.areaSelector = PEL_AREA_NAMES << 3;
   char* copy = static_cast<char*>(PELMEMALLOC(n));
   std::memcpy(copy, name, n);
+  pelHeaderOf(copy)->lockCount = h->lockCount;
   h->name = copy;
 }
 void _pelMemSetName(void* block, const char* name) { PELMEMSETNAME(block, name); }

@@ -119,6 +119,21 @@ TEST_F(MemoryTest, LockedBlockGoesWithItsLastFreeTogetherWithNameAndAttachedBloc
   EXPECT_TRUE(Walk(PEL_AREA_NAMES).empty());
 }
 
+TEST_F(MemoryTest, RenamingALockedBlockKeepsTheNameUntilTheBlockGoes) {
+  void* b = _pelMemAlloc(10);
+  _pelMemSetName(b, "old");
+  _pelMemLock(b);
+  _pelMemSetName(b, "new");
+  EXPECT_EQ(Walk(PEL_AREA_NAMES).size(), 1u) << "the old name is given back whole";
+  EXPECT_EQ(pelHeaderOf(_pelMemName(b))->lockCount, 2);
+
+  _pelMemFree(b);
+  EXPECT_STREQ(_pelMemName(b), "new");
+  _pelMemFree(b);
+  EXPECT_TRUE(Walk(PEL_AREA_DEFAULT).empty());
+  EXPECT_TRUE(Walk(PEL_AREA_NAMES).empty());
+}
+
 TEST_F(MemoryTest, NamesAndTypes) {
   void* b = _pelMemAlloc(4);
   EXPECT_EQ(_pelMemName(b), nullptr);
