@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "pel/pel.h"
 #include "testing/pel_fixture.h"
 
@@ -13,6 +15,7 @@ TEST_F(ColourTables, BlendTableKeepsItsStrengthAtLevelZeroAndNearlyAllAtTheTop) 
   } cases[] = {
       {32, 0, 200, 25}, {32, 128, 200, 112}, {32, 255, 200, 199}, {32, 255, 0, 0},  {0, 0, 77, 0},
       {0, 128, 77, 38}, {0, 128, 255, 127},  {256, 0, 77, 77},    {256, 255, 3, 3}, {256, 100, 200, 200},
+      {512, 0, 200, 144},  // 400 is kept as its low byte
   };
   for (const Case& c : cases) {
     PELCREATEBLENDTABLE(c.strength);
@@ -21,6 +24,11 @@ TEST_F(ColourTables, BlendTableKeepsItsStrengthAtLevelZeroAndNearlyAllAtTheTop) 
   _pelCreateBlendTable(256);
   for (int level = 0; level < 256; ++level)
     for (int c = 0; c < 256; ++c) ASSERT_EQ(pelBlendTable[level][c], c) << "full strength lights nothing";
+  _pelCreateBlendTable(0);
+  for (int c = 0; c < 256; ++c) {
+    ASSERT_EQ(pelBlendTable[0][c], 0) << "strength 0 keeps nothing at level 0";
+    ASSERT_EQ(pelBlendTable[128][c], c >> 1) << "and half at level 128";
+  }
 }
 
 TEST_F(ColourTables, TheRendererBuildsTheBlendTableAtStrength32) {
@@ -35,10 +43,17 @@ TEST_F(ColourTables, DepthCueMovesChannelsTowardsTheGrey) {
   } cases[] = {
       {128, 255, 0, 127}, {128, 255, 255, 128}, {128, 64, 0, 32}, {128, 0, 77, 77},
       {0, 255, 255, 0},   {0, 128, 100, 50},    {255, 0, 0, 0},
+      {300, 255, 0, 42},  // 298 is kept as its low byte
   };
   for (const Case& c : cases) {
     _pelCreateDepthCueTable32(c.grey);
     EXPECT_EQ(pelDepthCueTable32[c.level][c.value], c.cued) << c.grey << " " << c.level << " " << c.value;
+  }
+  // Level 0 leaves every value alone; level 255 brings each within one of the grey.
+  _pelCreateDepthCueTable32(128);
+  for (int c = 0; c < 256; ++c) {
+    ASSERT_EQ(pelDepthCueTable32[0][c], c);
+    ASSERT_LE(std::abs(pelDepthCueTable32[255][c] - 128), 1) << c;
   }
 }
 
