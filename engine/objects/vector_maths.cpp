@@ -1,6 +1,7 @@
 // Integer vector helpers: distances and ranges, direction tests, fixed-point
 // scaling, saturating arithmetic, random spread and lead aiming.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/objects/vector_maths.h"
@@ -30,6 +31,14 @@ void Store(const int32_t* a, const int32_t* b, int32_t* out) {
 
 double Dot(const int32_t* a, const int32_t* b) {
   return static_cast<double>(a[0]) * b[0] + static_cast<double>(a[1]) * b[1] + static_cast<double>(a[2]) * b[2];
+}
+
+// Truncation toward zero, limited to the 32-bit range: a point beyond the
+// world's words must not become undefined behaviour.
+int32_t TruncateToWord(double v) {
+  if (!(v > -2147483649.0)) return INT32_MIN;
+  if (!(v < 2147483648.0)) return INT32_MAX;
+  return static_cast<int32_t>(v);
 }
 
 int64_t Abs64(int64_t v) { return v < 0 ? -v : v; }
@@ -142,8 +151,15 @@ int32_t vectorLeadAim_(const int32_t* shooter, const int32_t* target, int32_t pr
   const double sinB = std::sin(c) * targetSpeed / projectileSpeed;
   if (sinB > 1.0 || sinB < -1.0) return 0;
   const double b = std::asin(sinB);
-  const double travel = range * sinB / std::sin(kPi - b - c);
-  for (int i = 0; i < 3; ++i) out[i] = pel::Add32(target[i], static_cast<int32_t>(targetVelocity[i] * travel / speed));
+  double travel = range * sinB / std::sin(kPi - b - c);
+  if (!std::isfinite(travel)) {
+    // The target flies straight away along the line of fire (its path and the
+    // line make no triangle): the projectile gains projectileSpeed -
+    // targetSpeed on it, or never catches it.
+    if (projectileSpeed <= targetSpeed) return 0;
+    travel = range * targetSpeed / (static_cast<double>(projectileSpeed) - targetSpeed);
+  }
+  for (int i = 0; i < 3; ++i) out[i] = TruncateToWord(target[i] + targetVelocity[i] * travel / speed);
   return 1;
 }
 

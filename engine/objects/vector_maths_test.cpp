@@ -171,6 +171,38 @@ TEST(VectorMaths, LeadAimMeetsACrossingTargetAndGivesUpOnAFasterOne) {
   EXPECT_NE(_pelGetRndSeed(), 99u);
   EXPECT_GT(scattered[0], aim[0]);  // judged range 1.25 to 2.25 times the true one
   EXPECT_EQ(scattered[2], 103000);
+
+  // The aim point is truncated as a whole: 60000 - 57735.03 gives 2264.
+  const V right = {60000, 2000, 3000}, ahead = {60000, 2000, 103000}, back = {-500, 0, 0};
+  ASSERT_EQ(vectorLeadAim_(right.data(), ahead.data(), 2, 1, back.data(), 1.0f, aim.data()), 1);
+  EXPECT_EQ(aim, (V{2264, 2000, 103000}));
+}
+
+TEST(VectorMaths, LeadAimAlongTheLineOfFire) {
+  // Flying straight away (the second path is a hair off the line, but its
+  // truncated length makes the angle exactly 0): the projectile gains its
+  // speed less the target's on it.
+  const V shooter = {0, 0, 0}, target = {0, 0, 1000};
+  struct Row {
+    V velocity;
+    int32_t projectileSpeed, targetSpeed, result;
+    V aim;
+  };
+  const Row rows[] = {
+      {{0, 0, 300}, 2, 1, 1, {0, 0, 2000}},
+      {{1, 0, 1000}, 3, 1, 1, {0, 0, 1500}},
+      {{0, 0, 300}, 1, 1, 0, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.projectileSpeed << " " << r.targetSpeed << " " << r.velocity[0]);
+    V aim{};
+    EXPECT_EQ(vectorLeadAim_(shooter.data(), target.data(), r.projectileSpeed, r.targetSpeed, r.velocity.data(),
+                             1.0f, aim.data()),
+              r.result);
+    if (r.result) {
+      EXPECT_EQ(aim, r.aim);
+    }
+  }
 }
 
 TEST(VectorMaths, RotatedOffsetsKeepTheirInputWithoutATurn) {
