@@ -174,6 +174,28 @@ TEST_F(LandscapeTest, TexelsAreAddressedIn88WithTheColumnWrappingExceptIn1616) {
   Span(pelFill8_1100, 0, 2, 1, {Fixed(300), Fixed(255)});
   EXPECT_EQ(Pixel(0, 2), 44u) << "past the last row the texture starts again";
 
+  // Starts and steps into 8.8: rounded in most routines, truncated in 0F00
+  // and 0700, kept in 16.16 in 1100. u 0.998 (0xFF80) rounds to column 1; a
+  // step of -1/65536 rounds to 0, so the column stays.
+  for (int c = 0; c < 256; ++c) pelDepthCueTable8[0][c] = static_cast<uint8_t>(c);
+  struct Case {
+    const char* name;
+    pelSpanFn routine;
+    int32_t u, step;
+    std::vector<uint32_t> columns;
+  } cases[] = {
+      {"0C00 start rounded", pelFill8_0C00, 0xFF80, 0, {1, 1}},
+      {"0C00 negative step rounded", pelFill8_0C00, 0x10000, -1, {1, 1}},
+      {"0F00 start truncated", pelFill8_0F00, 0xFF80, 0, {0, 0}},
+      {"0F00 negative step truncated", pelFill8_0F00, 0x10000, -1, {1, 0}},
+      {"1100 start in 16.16", pelFill8_1100, 0xFF80, 0, {0, 0}},
+      {"1100 step in 16.16", pelFill8_1100, 0x10000, -1, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    Span(c.routine, 0, 4, 2, {c.u, 0, 0}, {c.step, 0, 0});
+    EXPECT_EQ((std::vector<uint32_t>{Pixel(0, 4), Pixel(1, 4)}), c.columns) << c.name;
+  }
+
   // The window: u and v masked to 4 texels and the texel offset by 0x0102.
   pelPolygon.spanB = 4 * 65536 - 1;
   pelPolygon.spanC = 4 * 65536 - 1;
@@ -336,7 +358,15 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
   EXPECT_EQ(r.stepY, 0x100);
   EXPECT_EQ(Pixel(8, 0), 6u) << "equal texels give their own level";
 
+  // Kind 1 at 8 bits: the current shading table [texel][dest].
+  std::fill(source.begin(), source.end(), 0x27);
+  r.kind = 1;
+  SetPixel(8, 0, 3);
+  _pelDrawKindPolygon(&r);
+  EXPECT_EQ(Pixel(8, 0), 0x27u ^ 3u);
+
   // Kind 0x0C at 32 bits leaves pixels whose texel is not above the offset.
+  std::fill(source.begin(), source.end(), 6);
   UseScreen(32, 16, 4);
   pelShadeOffset = 6;
   r.kind = 0x0C;
@@ -362,6 +392,72 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
   SetPixel(0, 0, 0xAA201010);
   _pelDrawKindPolygon(&r);
   EXPECT_EQ(Pixel(0, 0), 0xAAFF2020u);
+
+  // Kinds 5 and 0x14 at 32 bits add each channel less the shade offset where
+  // that is above 0, saturating.
+  std::fill(wide.begin(), wide.end(), 0x00080506);
+  for (int32_t kind : {5, 0x14}) {
+    r.kind = kind;
+    SetPixel(0, 0, 0x77FE1020);
+    _pelDrawKindPolygon(&r);
+    EXPECT_EQ(Pixel(0, 0), 0x77FF1020u) << kind;
+  }
+
+  // Kind 3 at 32 bits: channel 0 through the rows 32 on, channel 1 through
+  // the rows 16 on, channel 2 through the texel's own row (8-bit source).
+  std::fill(source.begin(), source.end(), 5);
+  r.source = source.data();
+  r.kind = 3;
+  SetPixel(0, 0, 0x44112233);
+  _pelDrawKindPolygon(&r);
+  EXPECT_EQ(Pixel(0, 0), 0x44000000u | (0x11u ^ 5) << 16 | (0x22u ^ 21) << 8 | (0x33u ^ 37));
+}
+
+// Kind 3 at 8 bits filters the four texels around the sample by the top
+// eight bits of the column and row fractions, after turning the record's
+// steps and fractions into 8.8.
+TEST_F(LandscapeTest, TheFilteredKindBlendsFourTexelLevels) {
+  std::vector<uint8_t> levels(256 * 256);
+  for (int l = 0; l < 256; ++l)
+    for (int c = 0; c < 256; ++c) levels[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
+  pelLevelTable = levels.data();
+  pelLevelTableRows = 256;
+  std::vector<uint8_t> source(256 * 256, 0);
+  struct Case {
+    uint8_t t00, t10, t01, t11;
+    uint32_t level;
+  } cases[] = {
+      // top = 2 x 256 + 8 x 0x40 + 128 + 0x60 = 1248, bottom = 2176,
+      // v = 1248 + ((928 x 0x60 + 128) >> 8) = 1596: level 6.
+      {2, 10, 6, 14, 6},
+      // top = 3296, bottom = 2176: v = 3296 - 420 = 2876, level 11.
+      {14, 6, 10, 2, 11},
+      {9, 9, 9, 9, 9},
+  };
+  for (const Case& c : cases) {
+    source[0x0303] = c.t00;
+    source[0x0304] = c.t10;
+    source[0x0403] = c.t01;
+    source[0x0404] = c.t11;
+    pelKindPolygon r{};
+    r.source = source.data();
+    r.clippedX = 2;
+    r.clippedY = 1;
+    r.clippedColumn = 3;
+    r.clippedRow = 3;
+    r.fractionX = 0x40FF;
+    r.fractionY = 0x6080;
+    r.stepX = 0x12345;
+    r.stepY = -0x20000;
+    r.clippedWidth = r.clippedHeight = 1;
+    SetPixel(2, 1, 0);
+    pelKind8Filtered(&r);
+    EXPECT_EQ(Pixel(2, 1), c.level) << int{c.t00} << " " << int{c.t10} << " " << int{c.t01} << " " << int{c.t11};
+    EXPECT_EQ(r.fractionX, 0x40);
+    EXPECT_EQ(r.fractionY, 0x60);
+    EXPECT_EQ(r.stepX, 0x123);
+    EXPECT_EQ(r.stepY, -0x200);
+  }
 }
 
 }  // namespace
