@@ -295,6 +295,11 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
     return uint32_t{pelBlendTable[row][t & 0xFF]} | uint32_t{pelBlendTable[row][(t >> 8) & 0xFF]} << 8 |
            uint32_t{pelBlendTable[row][(t >> 16) & 0xFF]} << 16;
   };
+  _pelCreateDepthCueTable32(128);
+  const auto fogged = [](uint32_t row, uint32_t t) {
+    return uint32_t{pelDepthCueTable32[row][t & 0xFF]} | uint32_t{pelDepthCueTable32[row][(t >> 8) & 0xFF]} << 8 |
+           uint32_t{pelDepthCueTable32[row][(t >> 16) & 0xFF]} << 16;
+  };
   struct Case {
     const char* name;
     pelSpanFn routine;
@@ -307,6 +312,11 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
       {"1C40 keeps the alpha", pelFillWide_1C40, {0, 0}, lit(40, 0xC8A064) | 0x80u << 24},
       {"0C80 light rounded in 8.8", pelFillWide_0C80, {0, 0, 0x0063FF80}, lit(100, 0xC8A064) | 100u << 24},
       {"1100 averages", pelFillWide_1100, {0, 0}, 0xAA6458AA},
+      // Light 100.0 through the blend table, then depth cue 64.0 through the
+      // depth-cue table, channel by channel; byte 3 stays.
+      {"0F80 lit, then depth-cued", pelFillWide_0F80, {0, 0, Fixed(100), Fixed(64)},
+       0xAA000000u | fogged(64, lit(100, 0xC8A064))},
+      {"0200 depth cue over the destination", pelFillWide_0200, {Fixed(64.9)}, 0xAA000000u | fogged(64, 0x0010F0)},
   };
   for (const Case& c : cases) {
     SetPixel(0, 0, 0xAA0010F0);
@@ -327,6 +337,13 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
   Span(pelFillWide_0A80, 0, 3, 1, {Fixed(40)});
   EXPECT_EQ(Pixel(0, 3), 0x55000000u | uint32_t{pelLevelBlendTable[32][0x10]} << 16 |
                              uint32_t{pelLevelBlendTable[32][0x20]} << 8 | pelLevelBlendTable[32][0x30]);
+  // The ripple averages each channel with the pixel at the offset and keeps
+  // byte 3.
+  std::fill(std::begin(pelRippleOffsets), std::end(pelRippleOffsets), 1);
+  SetPixel(0, 5, 0x11204060);
+  SetPixel(1, 5, 0x22406080);
+  Span(pelFillWide_0880, 0, 5, 1, {});
+  EXPECT_EQ(Pixel(0, 5), 0x11305070u);
 }
 
 TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
