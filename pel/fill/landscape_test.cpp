@@ -346,12 +346,21 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
   EXPECT_EQ(Pixel(0, 5), 0x11305070u);
 }
 
-TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
-  std::vector<uint8_t> levels(256 * 256);
-  for (int l = 0; l < 256; ++l)
-    for (int c = 0; c < 256; ++c) levels[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
-  pelLevelTable = levels.data();
-  pelLevelTableRows = 256;
+// Kinds read the current shading table: one of 256 rows whose entry
+// [level][colour] is level ^ colour, so a pixel shows the row it went through.
+class KindTest : public LandscapeTest {
+ protected:
+  void SetUp() override {
+    LandscapeTest::SetUp();
+    for (int l = 0; l < 256; ++l)
+      for (int c = 0; c < 256; ++c) levels_[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
+    pelLevelTable = levels_.data();
+    pelLevelTableRows = 256;
+  }
+  std::vector<uint8_t> levels_ = std::vector<uint8_t>(256 * 256);
+};
+
+TEST_F(KindTest, KindsLayTheirSourceOverTheDestination) {
   std::vector<uint8_t> source(256 * 256, 0x27);
   pelKindPolygon r{};
   r.source = source.data();
@@ -433,12 +442,7 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
 // Kind 3 at 8 bits filters the four texels around the sample by the top
 // eight bits of the column and row fractions, after turning the record's
 // steps and fractions into 8.8.
-TEST_F(LandscapeTest, TheFilteredKindBlendsFourTexelLevels) {
-  std::vector<uint8_t> levels(256 * 256);
-  for (int l = 0; l < 256; ++l)
-    for (int c = 0; c < 256; ++c) levels[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
-  pelLevelTable = levels.data();
-  pelLevelTableRows = 256;
+TEST_F(KindTest, TheFilteredKindBlendsFourTexelLevels) {
   std::vector<uint8_t> source(256 * 256, 0);
   struct Case {
     uint8_t t00, t10, t01, t11;
