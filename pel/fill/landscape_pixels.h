@@ -46,12 +46,6 @@ Attribute Take(const pelEdge* left, const int32_t* steps, int slot) {
   }
 }
 
-// The integer part of an attribute in its form.
-template <Fixed kFixed>
-int32_t Whole(uint32_t value) {
-  return static_cast<int32_t>(value) >> (kFixed == Fixed::k16 ? 16 : 8);
-}
-
 // The pixel phase of the 2 x 2 dither: A first starts a span on phase 0, B
 // first on phase 1, B last ends it on phase 1.
 enum class Phase { kAFirst, kBFirst, kBLast };

@@ -174,6 +174,28 @@ TEST_F(LandscapeTest, TexelsAreAddressedIn88WithTheColumnWrappingExceptIn1616) {
   Span(pelFill8_1100, 0, 2, 1, {Fixed(300), Fixed(255)});
   EXPECT_EQ(Pixel(0, 2), 44u) << "past the last row the texture starts again";
 
+  // Starts and steps into 8.8: rounded in most routines, truncated in 0F00
+  // and 0700, kept in 16.16 in 1100. u 0.998 (0xFF80) rounds to column 1; a
+  // step of -1/65536 rounds to 0, so the column stays.
+  for (int c = 0; c < 256; ++c) pelDepthCueTable8[0][c] = static_cast<uint8_t>(c);
+  struct Case {
+    const char* name;
+    pelSpanFn routine;
+    int32_t u, step;
+    std::vector<uint32_t> columns;
+  } cases[] = {
+      {"0C00 start rounded", pelFill8_0C00, 0xFF80, 0, {1, 1}},
+      {"0C00 negative step rounded", pelFill8_0C00, 0x10000, -1, {1, 1}},
+      {"0F00 start truncated", pelFill8_0F00, 0xFF80, 0, {0, 0}},
+      {"0F00 negative step truncated", pelFill8_0F00, 0x10000, -1, {1, 0}},
+      {"1100 start in 16.16", pelFill8_1100, 0xFF80, 0, {0, 0}},
+      {"1100 step in 16.16", pelFill8_1100, 0x10000, -1, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    Span(c.routine, 0, 4, 2, {c.u, 0, 0}, {c.step, 0, 0});
+    EXPECT_EQ((std::vector<uint32_t>{Pixel(0, 4), Pixel(1, 4)}), c.columns) << c.name;
+  }
+
   // The window: u and v masked to 4 texels and the texel offset by 0x0102.
   pelPolygon.spanB = 4 * 65536 - 1;
   pelPolygon.spanC = 4 * 65536 - 1;
@@ -273,6 +295,11 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
     return uint32_t{pelBlendTable[row][t & 0xFF]} | uint32_t{pelBlendTable[row][(t >> 8) & 0xFF]} << 8 |
            uint32_t{pelBlendTable[row][(t >> 16) & 0xFF]} << 16;
   };
+  _pelCreateDepthCueTable32(128);
+  const auto fogged = [](uint32_t row, uint32_t t) {
+    return uint32_t{pelDepthCueTable32[row][t & 0xFF]} | uint32_t{pelDepthCueTable32[row][(t >> 8) & 0xFF]} << 8 |
+           uint32_t{pelDepthCueTable32[row][(t >> 16) & 0xFF]} << 16;
+  };
   struct Case {
     const char* name;
     pelSpanFn routine;
@@ -285,6 +312,11 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
       {"1C40 keeps the alpha", pelFillWide_1C40, {0, 0}, lit(40, 0xC8A064) | 0x80u << 24},
       {"0C80 light rounded in 8.8", pelFillWide_0C80, {0, 0, 0x0063FF80}, lit(100, 0xC8A064) | 100u << 24},
       {"1100 averages", pelFillWide_1100, {0, 0}, 0xAA6458AA},
+      // Light 100.0 through the blend table, then depth cue 64.0 through the
+      // depth-cue table, channel by channel; byte 3 stays.
+      {"0F80 lit, then depth-cued", pelFillWide_0F80, {0, 0, Fixed(100), Fixed(64)},
+       0xAA000000u | fogged(64, lit(100, 0xC8A064))},
+      {"0200 depth cue over the destination", pelFillWide_0200, {Fixed(64.9)}, 0xAA000000u | fogged(64, 0x0010F0)},
   };
   for (const Case& c : cases) {
     SetPixel(0, 0, 0xAA0010F0);
@@ -305,14 +337,30 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
   Span(pelFillWide_0A80, 0, 3, 1, {Fixed(40)});
   EXPECT_EQ(Pixel(0, 3), 0x55000000u | uint32_t{pelLevelBlendTable[32][0x10]} << 16 |
                              uint32_t{pelLevelBlendTable[32][0x20]} << 8 | pelLevelBlendTable[32][0x30]);
+  // The ripple averages each channel with the pixel at the offset and keeps
+  // byte 3.
+  std::fill(std::begin(pelRippleOffsets), std::end(pelRippleOffsets), 1);
+  SetPixel(0, 5, 0x11204060);
+  SetPixel(1, 5, 0x22406080);
+  Span(pelFillWide_0880, 0, 5, 1, {});
+  EXPECT_EQ(Pixel(0, 5), 0x11305070u);
 }
 
-TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
-  std::vector<uint8_t> levels(256 * 256);
-  for (int l = 0; l < 256; ++l)
-    for (int c = 0; c < 256; ++c) levels[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
-  pelLevelTable = levels.data();
-  pelLevelTableRows = 256;
+// Kinds read the current shading table: one of 256 rows whose entry
+// [level][colour] is level ^ colour, so a pixel shows the row it went through.
+class KindTest : public LandscapeTest {
+ protected:
+  void SetUp() override {
+    LandscapeTest::SetUp();
+    for (int l = 0; l < 256; ++l)
+      for (int c = 0; c < 256; ++c) levels_[size_t(l) * 256 + size_t(c)] = static_cast<uint8_t>(l ^ c);
+    pelLevelTable = levels_.data();
+    pelLevelTableRows = 256;
+  }
+  std::vector<uint8_t> levels_ = std::vector<uint8_t>(256 * 256);
+};
+
+TEST_F(KindTest, KindsLayTheirSourceOverTheDestination) {
   std::vector<uint8_t> source(256 * 256, 0x27);
   pelKindPolygon r{};
   r.source = source.data();
@@ -336,7 +384,15 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
   EXPECT_EQ(r.stepY, 0x100);
   EXPECT_EQ(Pixel(8, 0), 6u) << "equal texels give their own level";
 
+  // Kind 1 at 8 bits: the current shading table [texel][dest].
+  std::fill(source.begin(), source.end(), 0x27);
+  r.kind = 1;
+  SetPixel(8, 0, 3);
+  _pelDrawKindPolygon(&r);
+  EXPECT_EQ(Pixel(8, 0), 0x27u ^ 3u);
+
   // Kind 0x0C at 32 bits leaves pixels whose texel is not above the offset.
+  std::fill(source.begin(), source.end(), 6);
   UseScreen(32, 16, 4);
   pelShadeOffset = 6;
   r.kind = 0x0C;
@@ -362,6 +418,67 @@ TEST_F(LandscapeTest, KindsLayTheirSourceOverTheDestination) {
   SetPixel(0, 0, 0xAA201010);
   _pelDrawKindPolygon(&r);
   EXPECT_EQ(Pixel(0, 0), 0xAAFF2020u);
+
+  // Kinds 5 and 0x14 at 32 bits add each channel less the shade offset where
+  // that is above 0, saturating.
+  std::fill(wide.begin(), wide.end(), 0x00080506);
+  for (int32_t kind : {5, 0x14}) {
+    r.kind = kind;
+    SetPixel(0, 0, 0x77FE1020);
+    _pelDrawKindPolygon(&r);
+    EXPECT_EQ(Pixel(0, 0), 0x77FF1020u) << kind;
+  }
+
+  // Kind 3 at 32 bits: channel 0 through the rows 32 on, channel 1 through
+  // the rows 16 on, channel 2 through the texel's own row (8-bit source).
+  std::fill(source.begin(), source.end(), 5);
+  r.source = source.data();
+  r.kind = 3;
+  SetPixel(0, 0, 0x44112233);
+  _pelDrawKindPolygon(&r);
+  EXPECT_EQ(Pixel(0, 0), 0x44000000u | (0x11u ^ 5) << 16 | (0x22u ^ 21) << 8 | (0x33u ^ 37));
+}
+
+// Kind 3 at 8 bits filters the four texels around the sample by the top
+// eight bits of the column and row fractions, after turning the record's
+// steps and fractions into 8.8.
+TEST_F(KindTest, TheFilteredKindBlendsFourTexelLevels) {
+  std::vector<uint8_t> source(256 * 256, 0);
+  struct Case {
+    uint8_t t00, t10, t01, t11;
+    uint32_t level;
+  } cases[] = {
+      // top = 2 x 256 + 8 x 0x40 + 128 + 0x60 = 1248, bottom = 2176,
+      // v = 1248 + ((928 x 0x60 + 128) >> 8) = 1596: level 6.
+      {2, 10, 6, 14, 6},
+      // top = 3296, bottom = 2176: v = 3296 - 420 = 2876, level 11.
+      {14, 6, 10, 2, 11},
+      {9, 9, 9, 9, 9},
+  };
+  for (const Case& c : cases) {
+    source[0x0303] = c.t00;
+    source[0x0304] = c.t10;
+    source[0x0403] = c.t01;
+    source[0x0404] = c.t11;
+    pelKindPolygon r{};
+    r.source = source.data();
+    r.clippedX = 2;
+    r.clippedY = 1;
+    r.clippedColumn = 3;
+    r.clippedRow = 3;
+    r.fractionX = 0x40FF;
+    r.fractionY = 0x6080;
+    r.stepX = 0x12345;
+    r.stepY = -0x20000;
+    r.clippedWidth = r.clippedHeight = 1;
+    SetPixel(2, 1, 0);
+    pelKind8Filtered(&r);
+    EXPECT_EQ(Pixel(2, 1), c.level) << int{c.t00} << " " << int{c.t10} << " " << int{c.t01} << " " << int{c.t11};
+    EXPECT_EQ(r.fractionX, 0x40);
+    EXPECT_EQ(r.fractionY, 0x60);
+    EXPECT_EQ(r.stepX, 0x123);
+    EXPECT_EQ(r.stepY, -0x200);
+  }
 }
 
 }  // namespace
