@@ -125,6 +125,15 @@ TEST_F(StepperTest, TheTwoTrianglesFillTheirRowsExactly) {
                                                         "................",
                                                     }));
   EXPECT_EQ(pelScanline, 10) << "the top y plus the scanlines walked";
+
+  // An irregular ring: the right side ends at (8, 6), where the next edge
+  // rises, the left one at (0, 9); only the smaller total is walked.
+  const auto rows = Walk({At(2, 0), At(8, 6), At(6, 3), At(0, 9)});
+  EXPECT_EQ(rightTotal_, 6);
+  EXPECT_EQ(leftTotal_, 9);
+  EXPECT_EQ(pelScanline, 6);
+  EXPECT_NE(rows[5], std::string(kWidth, '.'));
+  for (int y = 6; y < kRows; ++y) EXPECT_EQ(rows[y], std::string(kWidth, '.')) << y;
 }
 
 TEST_F(StepperTest, HorizontalEdgesAtTheTopAndBottomAreSkipped) {
