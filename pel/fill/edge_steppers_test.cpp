@@ -125,6 +125,15 @@ TEST_F(StepperTest, TheTwoTrianglesFillTheirRowsExactly) {
                                                         "................",
                                                     }));
   EXPECT_EQ(pelScanline, 10) << "the top y plus the scanlines walked";
+
+  // An irregular ring: the right side ends at (8, 6), where the next edge
+  // rises, the left one at (0, 9); only the smaller total is walked.
+  const auto rows = Walk({At(2, 0), At(8, 6), At(6, 3), At(0, 9)});
+  EXPECT_EQ(rightTotal_, 6);
+  EXPECT_EQ(leftTotal_, 9);
+  EXPECT_EQ(pelScanline, 6);
+  EXPECT_NE(rows[5], std::string(kWidth, '.'));
+  for (int y = 6; y < kRows; ++y) EXPECT_EQ(rows[y], std::string(kWidth, '.')) << y;
 }
 
 TEST_F(StepperTest, HorizontalEdgesAtTheTopAndBottomAreSkipped) {
@@ -205,6 +214,15 @@ TEST_F(StepperTest, SpanStepsComeFromTheSpansOwnWidth) {
   ASSERT_EQ(g_spans.size(), 1u);
   EXPECT_EQ(g_spans[0].steps, (std::vector<int32_t>{1, v / 8}));
   EXPECT_EQ(g_spans[0].width, 8);
+  // A span one pixel wide takes the left edge's values; its steps, from R(1),
+  // are never applied within it.
+  g_spans.clear();
+  Walk({At(0, 0, {5, 7}), At(1, 0, {8, v}), At(1, 1, {8, v}), At(0, 1, {5, 7})}, 9);
+  ASSERT_EQ(g_spans.size(), 1u);
+  EXPECT_EQ(g_spans[0].width, 1);
+  EXPECT_EQ(g_spans[0].left.slots[0], 5);
+  EXPECT_EQ(g_spans[0].left.slots[1], 7);
+  EXPECT_EQ(g_spans[0].steps, (std::vector<int32_t>{1, 32764}));
 }
 
 TEST_F(StepperTest, FloatSpansHandTheirStepsOverInTheGradients) {

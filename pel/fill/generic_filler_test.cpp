@@ -266,6 +266,16 @@ TEST_F(FillerTest, TheScreenClipCutsEdgesAndKeepsVerticesOnItsBounds) {
   EXPECT_EQ(captured[2].screenX, 0);
   EXPECT_EQ(captured[2].screenY, 8);
   EXPECT_EQ(captured[2].attributes[0], 0x40000);
+
+  // Cut by the top and the left edge at once: the vertex the top step made on
+  // the edge to (20, 12) stays the first of the two on the top row, and the
+  // walk starts there.
+  _pelSetMyClipArea(3, 2, 29, 13);
+  std::vector<pelVertex> corner = Ring({{-6, -4}, {20, 12}, {-6, 12}});
+  ASSERT_EQ(Submit(corner, kMethod), 1);
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (const pelVertex& v : captured) points.push_back({v.screenX, v.screenY});
+  EXPECT_EQ(points, (std::vector<std::pair<int32_t, int32_t>>{{4, 2}, {20, 12}, {3, 12}, {3, 2}}));
 }
 
 TEST_F(FillerTest, ClippedPolygonsFillExactlyTheClipRectangle) {
