@@ -131,7 +131,10 @@ template <Kind kKind, int kN>
 void WalkSpans(pelEdge* left, pelEdge* right, int32_t scanlines, uint8_t* row, pelSpanFn span) {
   const int32_t pixelBytes = 1 << pelPixelDepthIndex;
   const intptr_t pitch = pelFillRowPitch;
-  int32_t steps[8];
+  // Steps a stepper does not fill stay 0: a span routine that reads more
+  // slots than its stepper gives (a gouraud method on a polygon without the
+  // gouraud flags) then holds them constant instead of reading garbage.
+  int32_t steps[8] = {};
   for (;;) {
     const int32_t xl = left->x >> 16;
     const int32_t width = (right->x >> 16) - xl;
