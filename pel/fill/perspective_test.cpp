@@ -27,9 +27,10 @@ std::vector<uint32_t> Frame(int32_t width, float q0, double u0, float q1, double
   return r.u;
 }
 
-std::vector<uint32_t> Times(uint32_t step, int32_t count) {
+// count values from start on by step, in 32-bit wrap-around.
+std::vector<uint32_t> Times(uint32_t step, int32_t count, uint32_t start = 0) {
   std::vector<uint32_t> v;
-  for (int32_t i = 0; i < count; ++i) v.push_back(step * static_cast<uint32_t>(i));
+  for (int32_t i = 0; i < count; ++i) v.push_back(start + step * static_cast<uint32_t>(i));
   return v;
 }
 
@@ -51,6 +52,21 @@ TEST_F(LandscapeTest, TheFrameDividesEvery16PixelsAndStepsTheTailThroughTheRecip
   std::vector<uint32_t> seventeen = Times(0x20000, 16);
   seventeen.push_back(uint32_t(Fixed(32)));
   EXPECT_EQ(Frame(17, 1.0f, 0, 2.0625f, 17 * 262144 / 2.0625), seventeen);
+
+  // W = 35, q from 1 by 1/16 a pixel, u x q by 98307 (1.5 texels) a pixel:
+  // exact values 786456 at pixel 16 (u x q / q = 1572912 / 2) and 1048608 at
+  // pixel 32 (3145824 / 3), the right end 1079449 (3440745 / 3.1875). Each
+  // block restarts at its exact value, not at the stepped one (16 x 49153 =
+  // 786448), and the 3-pixel tail steps by floor(30841 x floor(2^32 / 3) /
+  // 2^32). Falling values shift and take the high word towards minus
+  // infinity.
+  for (const int sign : {1, -1}) {
+    const auto s = static_cast<uint32_t>(sign);
+    std::vector<uint32_t> expected = Times(s * 49153 - (sign < 0), 16);
+    for (uint32_t v : Times(s * 16384 - (sign < 0), 16, s * 786456)) expected.push_back(v);
+    for (uint32_t v : Times(s * 10280 - (sign < 0), 3, s * 1048608)) expected.push_back(v);
+    EXPECT_EQ(Frame(35, 1.0f, 0, 3.1875f, sign * 98307.0 * 35 / 3.1875), expected) << sign;
+  }
 
   // A 2-pixel tail steps by the difference times 2^31 - 1: just under half.
   EXPECT_EQ(Frame(2, 1.0f, 0, 1.0f, Fixed(2)), (std::vector<uint32_t>{0, 65535}));
