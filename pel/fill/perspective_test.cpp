@@ -110,6 +110,54 @@ TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAndAtZeroAt32Bits) {
   EXPECT_EQ(Row(0, 1, 2), (std::vector<uint32_t>{10, 11}));
 }
 
+// Every textured routine of both depths on texel 7 of row 0, reached through
+// u = 263.0 (the column wraps at 256), lit as its method says: by attribute 3
+// (80.75), by the polygon's shade level 10, or not at all.
+TEST_F(PerspectiveTest, EveryTexturedRoutineTakesItsLightFromItsMethod) {
+  enum Light { kUnlit, kAttribute, kPolygon };
+  const struct Case {
+    const char* method;
+    pelSpanFn fill8, fillWide;
+    Light light;
+  } cases[] = {
+      {"1000", pelFill8_1000, pelFillWide_1000, kUnlit},     {"1040", pelFill8_1040, pelFillWide_1040, kPolygon},
+      {"1080", pelFill8_1080, pelFillWide_1080, kAttribute}, {"1140", pelFill8_1140, pelFillWide_1140, kPolygon},
+      {"1180", pelFill8_1180, pelFillWide_1180, kAttribute}, {"1800", pelFill8_1800, pelFillWide_1800, kUnlit},
+      {"1840", pelFill8_1840, pelFillWide_1840, kPolygon},   {"1880", pelFill8_1880, pelFillWide_1880, kAttribute},
+      {"2000", pelFill8_2000, pelFillWide_2000, kUnlit},     {"2040", pelFill8_2040, pelFillWide_2040, kPolygon},
+      {"2080", pelFill8_2080, pelFillWide_2080, kAttribute}, {"2880", pelFill8_2880, pelFillWide_2880, kAttribute},
+  };
+  for (int col = 0; col < 256; ++col) pelShadeTable8[7][col] = static_cast<uint8_t>(col);
+  for (int row = 0; row < 256; ++row)
+    for (int c = 0; c < 256; ++c) pelBlendTable[row][c] = static_cast<uint8_t>(row + c);
+  texture8_[7] = 7;
+  texture32_[7] = 0xFF010203;
+  pelPolygon.shade = 10;
+  pelPolygon.spanB = pelPolygon.spanC = -1;  // windows as wide as the texture
+  const std::vector<double> at = {Fixed(263), 0, Fixed(80.75)};
+
+  // 8 bits: the shade column on an even row from the first pixel is the
+  // level, L >> 18 = 20 or the polygon's 10; unlit, the texel itself.
+  for (const Case& c : cases) {
+    FlatSpan(c.fill8, 0, 2, 1, at, at);
+    EXPECT_EQ(Pixel(0, 2), c.light == kUnlit ? 7u : c.light == kAttribute ? 20u : 10u) << c.method;
+  }
+  // 32 bits: each channel through blend row L_int = 80 or 4 x 10 = 40, byte 3
+  // written 0; unlit, the texel's colour.
+  UseScreen(32, 16, 4);
+  for (const Case& c : cases) {
+    SetPixel(0, 2, 0x55555555);
+    FlatSpan(c.fillWide, 0, 2, 1, at, at);
+    const uint32_t row = c.light == kAttribute ? 80 : 40;
+    if (c.light == kUnlit) {
+      EXPECT_EQ(Pixel(0, 2) & 0xFFFFFF, 0x010203u) << c.method;
+    } else {
+      EXPECT_EQ(Pixel(0, 2), (row + 1) << 16 | (row + 2) << 8 | (row + 3)) << c.method;
+    }
+  }
+  _pelCreateBlendTable(256);
+}
+
 TEST_F(PerspectiveTest, CoordinatesWrapWithinTheTexture) {
   // u 257 is column 1; v 256 is row 0 again, under point sampling too, so no
   // read leaves the 256 rows of the texture.
@@ -168,12 +216,19 @@ TEST_F(PerspectiveTest, DepthCueReadsTheWholeLevelOnEveryLine) {
 TEST_F(PerspectiveTest, TheTextureWindowMasksTheRunningCoordinates) {
   // A 4-texel window at texel 0x0102 (row 1, column 2) of rows holding their
   // column: u runs 2, 3, then wraps to 0, 1.
+  // At 32 bits the origin counts texels of four bytes.
   for (int v = 0; v < 4; ++v)
-    for (int u = 0; u < 256; ++u) texture8_[size_t(v) * 256 + size_t(u)] = static_cast<uint8_t>(u);
+    for (int u = 0; u < 256; ++u) {
+      texture8_[size_t(v) * 256 + size_t(u)] = static_cast<uint8_t>(u);
+      texture32_[size_t(v) * 256 + size_t(u)] = 0xFF000000u | static_cast<uint32_t>(v << 8 | u);
+    }
   pelPolygon.spanB = pelPolygon.spanC = 4 * 65536 - 1;
   pelPolygon.spanA = 0x0102;
   FlatSpan(pelFill8_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{4, 5, 2, 3}));
+  UseScreen(32, 16, 4);
+  FlatSpan(pelFillWide_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
+  EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{0x0204, 0x0205, 0x0202, 0x0203}));
 }
 
 TEST_F(PerspectiveTest, TheLightMapLevelIsItsLowBitsLessTheShadeOffset) {
@@ -201,13 +256,20 @@ TEST_F(PerspectiveTest, TheLightMapLevelIsItsLowBitsLessTheShadeOffset) {
   UseScreen(32, 16, 4);
   pelPolygon.texture8 = texture8_.data();
   const uint32_t before = 0xAA102030;
-  Case cases32[] = {{0x25, 0xAA112131}, {0x30, 0xAA112131}, {0x20, 0xAA162636}};
-  for (const Case& c : cases32) {
+  // Texel 0x90 reads as -112, below offset 3.
+  struct Case32 {
+    uint8_t texel, offset;
+    uint32_t expected;
+  } cases32[] = {{0x25, 0x25, 0xAA112131}, {0x25, 0x30, 0xAA112131}, {0x25, 0x20, 0xAA162636},
+                 {0x90, 0x03, 0xAA112131}};
+  for (const Case32& c : cases32) {
+    texture8_[0] = c.texel;
     pelShadeOffset = c.offset;
     SetPixel(0, 0, before);
     FlatSpan(pelFillWide_0600B, 0, 0, 1, {0, 0}, {0, 0});
-    EXPECT_EQ(Pixel(0, 0), c.expected) << int{c.offset};
+    EXPECT_EQ(Pixel(0, 0), c.expected) << int{c.texel} << " " << int{c.offset};
   }
+  texture8_[0] = 0x25;
   pelShadeOffset = 3;
   pelLevelTableRows = 16;
   SetPixel(0, 0, before);
