@@ -96,12 +96,20 @@ class PerspectiveTest : public LandscapeTest {
   }
 };
 
-TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAndAtZeroAt32Bits) {
+TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAtZeroAt32BitsAndRunsOnThroughTheSpan) {
   // u = 10.5 everywhere, v = 0, light 100.
   FlatSpan(pelFill8_1080, 0, 0, 4, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{11, 10, 11, 10}));
   FlatSpan(pelFill8_1180, 0, 1, 2, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
   EXPECT_EQ(Row(0, 1, 2), (std::vector<uint32_t>{10, 10})) << "point sampling";
+
+  // The accumulators run on over the block boundary: with a fraction of
+  // 0x2800 the carries fall on pixels 3, 9 and 15, and the sixteen pixels
+  // leave the u accumulator at 0, so the next carry is pixel 22, not 19.
+  FlatSpan(pelFill8_1080, 0, 2, 20, {Fixed(10) + 0x2800, 0, Fixed(100)}, {Fixed(10) + 0x2800, 0, Fixed(100)});
+  std::vector<uint32_t> columns(20, 10);
+  columns[3] = columns[9] = columns[15] = 11;
+  EXPECT_EQ(Row(0, 2, 20), columns);
 
   UseScreen(32, 16, 4);
   FlatSpan(pelFillWide_1080, 0, 0, 4, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
