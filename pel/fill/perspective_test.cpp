@@ -234,6 +234,12 @@ TEST_F(PerspectiveTest, TheTextureWindowMasksTheRunningCoordinates) {
   pelPolygon.spanA = 0x0102;
   FlatSpan(pelFill8_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{4, 5, 2, 3}));
+  // Over a block and a tail the steps come from the exact values (6 to 22,
+  // 22 to 26: one texel a pixel), not from the masked ones.
+  FlatSpan(pelFill8_1800, 0, 1, 20, {Fixed(6), Fixed(1)}, {Fixed(26), Fixed(1)});
+  std::vector<uint32_t> repeated;
+  for (int k = 0; k < 5; ++k) repeated.insert(repeated.end(), {4, 5, 2, 3});
+  EXPECT_EQ(Row(0, 1, 20), repeated);
   UseScreen(32, 16, 4);
   FlatSpan(pelFillWide_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{0x0204, 0x0205, 0x0202, 0x0203}));
