@@ -37,6 +37,9 @@ std::vector<uint32_t> Times(uint32_t step, int32_t count, uint32_t start = 0) {
 TEST_F(LandscapeTest, TheFrameDividesEvery16PixelsAndStepsTheTailThroughTheReciprocals) {
   EXPECT_EQ(Frame(1, 2.0f, Fixed(3.25), 2.0f, Fixed(9)), (std::vector<uint32_t>{uint32_t(Fixed(3.25))}))
       << "one pixel, the left end's exact value";
+  // Quotients half-way between two integers go to the even one.
+  for (const auto& [u, expected] : {std::pair{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}})
+    EXPECT_EQ(Frame(1, 2.0f, u, 2.0f, 0), (std::vector<uint32_t>{static_cast<uint32_t>(expected)})) << u;
 
   // W = 15: no block; the tail's step is (15.0 - 0) x floor(2^32 / 15) >> 32,
   // one 65536th short of a texel.
