@@ -34,13 +34,10 @@ inline double Slot(const pelEdge* e, int k) { return double{std::bit_cast<float>
 template <int kN, class Pixel>
 void PerspectiveSpan(const pelEdge* left, const pelEdge* right, int32_t width, Pixel& pixel) {
   uint32_t value[kN], step[kN];
-  const auto run = [&](int32_t pixels) {
+  const auto draw = [&] {
+    pixel(value);
+    for (int k = 0; k < kN; ++k) value[k] += step[k];
     pixel.Mask(value);
-    for (int32_t i = 0; i < pixels; ++i) {
-      pixel(value);
-      for (int k = 0; k < kN; ++k) value[k] += step[k];
-      pixel.Mask(value);
-    }
   };
 
   for (int k = 0; k < kN; ++k) value[k] = Nearest(Slot(left, k + 1), Slot(left, 0));
@@ -59,7 +56,10 @@ void PerspectiveSpan(const pelEdge* left, const pelEdge* right, int32_t width, P
         next[k] = Nearest(running[k + 1], running[0]);
         step[k] = static_cast<uint32_t>(static_cast<int32_t>(next[k] - value[k]) >> 4);
       }
-      run(16);
+      // The block's sixteen pixels, unrolled.
+      pixel.Mask(value);
+#pragma GCC unroll 16
+      for (int i = 0; i < 16; ++i) draw();
       // The next block starts at the exact values, not the stepped ones.
       for (int k = 0; k < kN; ++k) value[k] = next[k];
     }
@@ -70,7 +70,8 @@ void PerspectiveSpan(const pelEdge* left, const pelEdge* right, int32_t width, P
       const uint32_t end = Nearest(Slot(right, k + 1), Slot(right, 0));
       step[k] = static_cast<uint32_t>((int64_t{static_cast<int32_t>(end - value[k])} * reciprocal) >> 32);
     }
-    run(tail);
+    pixel.Mask(value);
+    for (int32_t i = 0; i < tail; ++i) draw();
   }
 }
 

@@ -27,15 +27,19 @@ std::vector<uint32_t> Frame(int32_t width, float q0, double u0, float q1, double
   return r.u;
 }
 
-std::vector<uint32_t> Times(uint32_t step, int32_t count) {
+// count values from start on by step, in 32-bit wrap-around.
+std::vector<uint32_t> Times(uint32_t step, int32_t count, uint32_t start = 0) {
   std::vector<uint32_t> v;
-  for (int32_t i = 0; i < count; ++i) v.push_back(step * static_cast<uint32_t>(i));
+  for (int32_t i = 0; i < count; ++i) v.push_back(start + step * static_cast<uint32_t>(i));
   return v;
 }
 
 TEST_F(LandscapeTest, TheFrameDividesEvery16PixelsAndStepsTheTailThroughTheReciprocals) {
   EXPECT_EQ(Frame(1, 2.0f, Fixed(3.25), 2.0f, Fixed(9)), (std::vector<uint32_t>{uint32_t(Fixed(3.25))}))
       << "one pixel, the left end's exact value";
+  // Quotients half-way between two integers go to the even one.
+  for (const auto& [u, expected] : {std::pair{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}})
+    EXPECT_EQ(Frame(1, 2.0f, u, 2.0f, 0), (std::vector<uint32_t>{static_cast<uint32_t>(expected)})) << u;
 
   // W = 15: no block; the tail's step is (15.0 - 0) x floor(2^32 / 15) >> 32,
   // one 65536th short of a texel.
@@ -51,6 +55,21 @@ TEST_F(LandscapeTest, TheFrameDividesEvery16PixelsAndStepsTheTailThroughTheRecip
   std::vector<uint32_t> seventeen = Times(0x20000, 16);
   seventeen.push_back(uint32_t(Fixed(32)));
   EXPECT_EQ(Frame(17, 1.0f, 0, 2.0625f, 17 * 262144 / 2.0625), seventeen);
+
+  // W = 35, q from 1 by 1/16 a pixel, u x q by 98307 (1.5 texels) a pixel:
+  // exact values 786456 at pixel 16 (u x q / q = 1572912 / 2) and 1048608 at
+  // pixel 32 (3145824 / 3), the right end 1079449 (3440745 / 3.1875). Each
+  // block restarts at its exact value, not at the stepped one (16 x 49153 =
+  // 786448), and the 3-pixel tail steps by floor(30841 x floor(2^32 / 3) /
+  // 2^32). Falling values shift and take the high word towards minus
+  // infinity.
+  for (const int sign : {1, -1}) {
+    const auto s = static_cast<uint32_t>(sign);
+    std::vector<uint32_t> expected = Times(s * 49153 - (sign < 0), 16);
+    for (uint32_t v : Times(s * 16384 - (sign < 0), 16, s * 786456)) expected.push_back(v);
+    for (uint32_t v : Times(s * 10280 - (sign < 0), 3, s * 1048608)) expected.push_back(v);
+    EXPECT_EQ(Frame(35, 1.0f, 0, 3.1875f, sign * 98307.0 * 35 / 3.1875), expected) << sign;
+  }
 
   // A 2-pixel tail steps by the difference times 2^31 - 1: just under half.
   EXPECT_EQ(Frame(2, 1.0f, 0, 1.0f, Fixed(2)), (std::vector<uint32_t>{0, 65535}));
@@ -80,18 +99,74 @@ class PerspectiveTest : public LandscapeTest {
   }
 };
 
-TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAndAtZeroAt32Bits) {
+TEST_F(PerspectiveTest, DitheredSamplingStartsHalfWayAt8BitsAtZeroAt32BitsAndRunsOnThroughTheSpan) {
   // u = 10.5 everywhere, v = 0, light 100.
   FlatSpan(pelFill8_1080, 0, 0, 4, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{11, 10, 11, 10}));
   FlatSpan(pelFill8_1180, 0, 1, 2, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
   EXPECT_EQ(Row(0, 1, 2), (std::vector<uint32_t>{10, 10})) << "point sampling";
 
+  // The accumulators run on over the block boundary: with a fraction of
+  // 0x2800 the carries fall on pixels 3, 9 and 15, and the sixteen pixels
+  // leave the u accumulator at 0, so the next carry is pixel 22, not 19.
+  FlatSpan(pelFill8_1080, 0, 2, 20, {Fixed(10) + 0x2800, 0, Fixed(100)}, {Fixed(10) + 0x2800, 0, Fixed(100)});
+  std::vector<uint32_t> columns(20, 10);
+  columns[3] = columns[9] = columns[15] = 11;
+  EXPECT_EQ(Row(0, 2, 20), columns);
+
   UseScreen(32, 16, 4);
   FlatSpan(pelFillWide_1080, 0, 0, 4, {Fixed(10.5), 0, Fixed(100)}, {Fixed(10.5), 0, Fixed(100)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{10, 11, 10, 11}));
   FlatSpan(pelFillWide_1040, 0, 1, 2, {Fixed(10.5), 0}, {Fixed(10.5), 0});
   EXPECT_EQ(Row(0, 1, 2), (std::vector<uint32_t>{10, 11}));
+}
+
+// Every textured routine of both depths on texel 7 of row 0, reached through
+// u = 263.0 (the column wraps at 256), lit as its method says: by attribute 3
+// (80.75), by the polygon's shade level 10, or not at all.
+TEST_F(PerspectiveTest, EveryTexturedRoutineTakesItsLightFromItsMethod) {
+  enum Light { kUnlit, kAttribute, kPolygon };
+  const struct Case {
+    const char* method;
+    pelSpanFn fill8, fillWide;
+    Light light;
+  } cases[] = {
+      {"1000", pelFill8_1000, pelFillWide_1000, kUnlit},     {"1040", pelFill8_1040, pelFillWide_1040, kPolygon},
+      {"1080", pelFill8_1080, pelFillWide_1080, kAttribute}, {"1140", pelFill8_1140, pelFillWide_1140, kPolygon},
+      {"1180", pelFill8_1180, pelFillWide_1180, kAttribute}, {"1800", pelFill8_1800, pelFillWide_1800, kUnlit},
+      {"1840", pelFill8_1840, pelFillWide_1840, kPolygon},   {"1880", pelFill8_1880, pelFillWide_1880, kAttribute},
+      {"2000", pelFill8_2000, pelFillWide_2000, kUnlit},     {"2040", pelFill8_2040, pelFillWide_2040, kPolygon},
+      {"2080", pelFill8_2080, pelFillWide_2080, kAttribute}, {"2880", pelFill8_2880, pelFillWide_2880, kAttribute},
+  };
+  for (int col = 0; col < 256; ++col) pelShadeTable8[7][col] = static_cast<uint8_t>(col);
+  for (int row = 0; row < 256; ++row)
+    for (int c = 0; c < 256; ++c) pelBlendTable[row][c] = static_cast<uint8_t>(row + c);
+  texture8_[7] = 7;
+  texture32_[7] = 0xFF010203;
+  pelPolygon.shade = 10;
+  pelPolygon.spanB = pelPolygon.spanC = -1;  // windows as wide as the texture
+  const std::vector<double> at = {Fixed(263), 0, Fixed(80.75)};
+
+  // 8 bits: the shade column on an even row from the first pixel is the
+  // level, L >> 18 = 20 or the polygon's 10; unlit, the texel itself.
+  for (const Case& c : cases) {
+    FlatSpan(c.fill8, 0, 2, 1, at, at);
+    EXPECT_EQ(Pixel(0, 2), c.light == kUnlit ? 7u : c.light == kAttribute ? 20u : 10u) << c.method;
+  }
+  // 32 bits: each channel through blend row L_int = 80 or 4 x 10 = 40, byte 3
+  // written 0; unlit, the texel's colour.
+  UseScreen(32, 16, 4);
+  for (const Case& c : cases) {
+    SetPixel(0, 2, 0x55555555);
+    FlatSpan(c.fillWide, 0, 2, 1, at, at);
+    const uint32_t row = c.light == kAttribute ? 80 : 40;
+    if (c.light == kUnlit) {
+      EXPECT_EQ(Pixel(0, 2) & 0xFFFFFF, 0x010203u) << c.method;
+    } else {
+      EXPECT_EQ(Pixel(0, 2), (row + 1) << 16 | (row + 2) << 8 | (row + 3)) << c.method;
+    }
+  }
+  _pelCreateBlendTable(256);
 }
 
 TEST_F(PerspectiveTest, CoordinatesWrapWithinTheTexture) {
@@ -152,12 +227,25 @@ TEST_F(PerspectiveTest, DepthCueReadsTheWholeLevelOnEveryLine) {
 TEST_F(PerspectiveTest, TheTextureWindowMasksTheRunningCoordinates) {
   // A 4-texel window at texel 0x0102 (row 1, column 2) of rows holding their
   // column: u runs 2, 3, then wraps to 0, 1.
+  // At 32 bits the origin counts texels of four bytes.
   for (int v = 0; v < 4; ++v)
-    for (int u = 0; u < 256; ++u) texture8_[size_t(v) * 256 + size_t(u)] = static_cast<uint8_t>(u);
+    for (int u = 0; u < 256; ++u) {
+      texture8_[size_t(v) * 256 + size_t(u)] = static_cast<uint8_t>(u);
+      texture32_[size_t(v) * 256 + size_t(u)] = 0xFF000000u | static_cast<uint32_t>(v << 8 | u);
+    }
   pelPolygon.spanB = pelPolygon.spanC = 4 * 65536 - 1;
   pelPolygon.spanA = 0x0102;
   FlatSpan(pelFill8_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
   EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{4, 5, 2, 3}));
+  // Over a block and a tail the steps come from the exact values (6 to 22,
+  // 22 to 26: one texel a pixel), not from the masked ones.
+  FlatSpan(pelFill8_1800, 0, 1, 20, {Fixed(6), Fixed(1)}, {Fixed(26), Fixed(1)});
+  std::vector<uint32_t> repeated;
+  for (int k = 0; k < 5; ++k) repeated.insert(repeated.end(), {4, 5, 2, 3});
+  EXPECT_EQ(Row(0, 1, 20), repeated);
+  UseScreen(32, 16, 4);
+  FlatSpan(pelFillWide_1800, 0, 0, 4, {Fixed(6), Fixed(1)}, {Fixed(10), Fixed(1)});
+  EXPECT_EQ(Row(0, 0, 4), (std::vector<uint32_t>{0x0204, 0x0205, 0x0202, 0x0203}));
 }
 
 TEST_F(PerspectiveTest, TheLightMapLevelIsItsLowBitsLessTheShadeOffset) {
@@ -185,13 +273,20 @@ TEST_F(PerspectiveTest, TheLightMapLevelIsItsLowBitsLessTheShadeOffset) {
   UseScreen(32, 16, 4);
   pelPolygon.texture8 = texture8_.data();
   const uint32_t before = 0xAA102030;
-  Case cases32[] = {{0x25, 0xAA112131}, {0x30, 0xAA112131}, {0x20, 0xAA162636}};
-  for (const Case& c : cases32) {
+  // Texel 0x90 reads as -112, below offset 3.
+  struct Case32 {
+    uint8_t texel, offset;
+    uint32_t expected;
+  } cases32[] = {{0x25, 0x25, 0xAA112131}, {0x25, 0x30, 0xAA112131}, {0x25, 0x20, 0xAA162636},
+                 {0x90, 0x03, 0xAA112131}};
+  for (const Case32& c : cases32) {
+    texture8_[0] = c.texel;
     pelShadeOffset = c.offset;
     SetPixel(0, 0, before);
     FlatSpan(pelFillWide_0600B, 0, 0, 1, {0, 0}, {0, 0});
-    EXPECT_EQ(Pixel(0, 0), c.expected) << int{c.offset};
+    EXPECT_EQ(Pixel(0, 0), c.expected) << int{c.texel} << " " << int{c.offset};
   }
+  texture8_[0] = 0x25;
   pelShadeOffset = 3;
   pelLevelTableRows = 16;
   SetPixel(0, 0, before);
