@@ -107,8 +107,10 @@ HRSRC FindResourceA(HMODULE module, const char* name, const char* type) {
 }
 
 HRSRC FindResourceExA(HMODULE module, const char* type, const char* name, WORD language) {
+  // A null name is MAKEINTRESOURCEA(0): id 0, the first message of a message
+  // table. No type has id 0, so a null type finds nothing.
   const platResourceDirectory* dir = DirectoryOf(module);
-  if (!dir || !type || !name) return nullptr;
+  if (!dir) return nullptr;
   if (language == LANG_NEUTRAL) return ToHandle(FindDefault(dir, type, name));
   const LANGID order[] = {language, MAKELANGID(PRIMARYLANGID(language), SUBLANG_NEUTRAL), LANG_NEUTRAL};
   for (LANGID l : order)
@@ -131,7 +133,7 @@ DWORD SizeofResource(HMODULE module, HRSRC resource) {
 BOOL EnumResourceLanguagesA(HMODULE module, const char* type, const char* name, ENUMRESLANGPROCA callback,
                             LONG_PTR param) {
   const platResourceDirectory* dir = DirectoryOf(module);
-  if (!dir || !type || !name || !callback) return FALSE;
+  if (!dir || !callback) return FALSE;
   bool any = false;
   for (uint32_t i = 0; i < dir->count; ++i) {
     const platResourceEntry& e = dir->entries[i];
@@ -145,6 +147,8 @@ BOOL EnumResourceLanguagesA(HMODULE module, const char* type, const char* name, 
 int LoadStringA(HMODULE module, UINT id, char* buffer, int bufferMax) {
   if (!buffer || bufferMax <= 0) return 0;
   buffer[0] = 0;
+  // String ids are 16-bit: the high word of the argument plays no part.
+  id &= 0xFFFF;
   HRSRC block = FindResourceA(module, MAKEINTRESOURCEA(id / 16 + 1), RT_STRING);
   if (!block) return 0;
   const platResourceEntry* e = FromHandle(block);

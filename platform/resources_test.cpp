@@ -54,6 +54,7 @@ TEST_F(Resources, FoundByTypeNameAndLanguageWithFallbacks) {
       {"FILE", "HELLO.TXT", 0x0407, "hello"},   // only language-neutral
       {"file", "Hello.Txt", 0x0009, "hello"},
       {"MESSAGE_TABLE", one, 0x0409, std::string("Good day\0en1.wav\0", 17)},
+      {"MESSAGE_TABLE", MAKEINTRESOURCEA(0), 0x0009, std::string("Tally\0primary1.wav\0", 19)},  // id 0 is null
       {"MESSAGE_TABLE", "1", 0x0409, std::string("named one\0", 10)},  // a name is not an id
       {"MESSAGE_TABLE", MAKEINTRESOURCEA(2), 0x0409, "(none)"},
       {"VOLUME", MAKEINTRESOURCEA(5), 0x0009, std::string("\x19\0\0\0", 4)},
@@ -94,6 +95,9 @@ TEST_F(Resources, LanguagesAreEnumeratedUntilTheCallbackStops) {
   EXPECT_FALSE(EnumResourceLanguagesA(module_, "MESSAGE_TABLE", MAKEINTRESOURCEA(1), firstOnly, param));
   EXPECT_EQ(seen, std::vector<WORD>{7});
   EXPECT_FALSE(EnumResourceLanguagesA(module_, "MESSAGE_TABLE", MAKEINTRESOURCEA(9), collect, param));
+  seen.clear();
+  EXPECT_TRUE(EnumResourceLanguagesA(module_, "MESSAGE_TABLE", MAKEINTRESOURCEA(0), collect, param));
+  EXPECT_EQ(seen, std::vector<WORD>{9});
 }
 
 TEST_F(Resources, StringsInEachLanguage) {
@@ -112,6 +116,7 @@ TEST_F(Resources, StringsInEachLanguage) {
       {0x040C, 300, "A text somewhat longer than sixteen characters"},  // French lacks the block
       {0x0409, 259, ""},
       {0x0409, 4000, ""},
+      {0x0409, 0x10000 + 258, "Software"},  // ids are 16-bit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -12,7 +12,8 @@
 //   string <id> "<text>"              entry id (0-65535) of the string table of
 //                                     the current language
 //
-// A type or name written as a number (1-65535) is a numeric id; a word or a
+// A type written as a number (1-65535) or a name written as a number (0-65535)
+// is a numeric id; a word or a
 // quoted text is a name (looked up without regard to case). Items:
 //
 //   file "<path>"     the bytes of a file, the path relative to the description

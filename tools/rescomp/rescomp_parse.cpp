@@ -96,12 +96,15 @@ uint32_t Number(const Token& t, uint64_t max, const char* what) {
   return static_cast<uint32_t>(v);
 }
 
-Key MakeKey(const Token& t, const char* what) {
+// Type ids run from 1; name ids from 0, as message tables number their
+// messages from 0.
+Key MakeKey(const Token& t, const char* what, uint32_t lowestId) {
   Key k;
   if (IsNumber(t)) {
     k.isId = true;
     k.id = Number(t, 0xFFFF, what);
-    if (k.id == 0) throw Failure{std::string(what) + " ids run from 1 to 65535"};
+    if (k.id < lowestId)
+      throw Failure{std::string(what) + " ids run from " + std::to_string(lowestId) + " to 65535"};
   } else {
     if (t.text.empty()) throw Failure{std::string(what) + " must not be empty"};
     // Names are kept in capitals, as they are compared without regard to case.
@@ -209,8 +212,8 @@ bool Parse(const std::string& text, const std::string& baseDir, Description* out
         if (tokens.size() > 2) throw Failure{"unexpected " + tokens[2].text};
       } else if (directive == "resource") {
         Resource r;
-        r.type = MakeKey(At(tokens, 1, "type"), "type");
-        r.name = MakeKey(At(tokens, 2, "name"), "name");
+        r.type = MakeKey(At(tokens, 1, "type"), "type", 1);
+        r.name = MakeKey(At(tokens, 2, "name"), "name", 0);
         r.language = language;
         r.data = Items(tokens, 3, baseDir, out);
         out->resources.push_back(std::move(r));

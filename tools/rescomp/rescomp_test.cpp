@@ -31,23 +31,27 @@ TEST(ResourceCompiler, ItemsTypesNamesAndLanguages) {
                              "language 9\n"
                              "resource MESSAGE_TABLE 1 text \"Go\" text \"go.wav\"\n"
                              "resource VOLUME 3 u32 25 u16 0x1234 u8 255\n"
+                             "resource MESSAGE_TABLE 0 text \"Tally\" text \"primary1.wav\"\n"
                              "language 0x0C\n"
                              "resource MESSAGE_TABLE 1 text \"Allez\\x21\" text \"\"\n",
                              dir.path(), &d, &error))
       << error;
-  ASSERT_EQ(d.resources.size(), 5u);
+  ASSERT_EQ(d.resources.size(), 6u);
   // Names are kept in capitals; numbers are ids.
   ASSERT_NE(Find(d, "FILE", "HELLO.TXT", 0), nullptr);
   EXPECT_EQ(Find(d, "FILE", "HELLO.TXT", 0)->data, Bytes("hi"));
   EXPECT_EQ(Find(d, "FILE", "PIC.RAW", 0)->data, Bytes(std::string("\x01\x02\x00\x03", 4)));
   EXPECT_EQ(Find(d, "MESSAGE_TABLE", "1", 9)->data, Bytes(std::string("Go\0go.wav\0", 10)));
   EXPECT_EQ(Find(d, "MESSAGE_TABLE", "1", 12)->data, Bytes(std::string("Allez!\0\0", 8)));
+  ASSERT_NE(Find(d, "MESSAGE_TABLE", "0", 9), nullptr) << "a message table numbers its messages from 0";
+  EXPECT_EQ(Find(d, "MESSAGE_TABLE", "0", 9)->data, Bytes(std::string("Tally\0primary1.wav\0", 19)));
   EXPECT_EQ(Find(d, "VOLUME", "3", 9)->data, Bytes(std::string("\x19\0\0\0\x34\x12\xFF", 7)));
   EXPECT_EQ(d.files, std::vector<std::string>{dir.path() + "/pic.raw"});
   // Sorted by type (ids first), name and language.
   EXPECT_EQ(d.resources[0].type.name, "FILE");
-  EXPECT_EQ(d.resources[2].language, 9u);
-  EXPECT_EQ(d.resources[3].language, 12u);
+  EXPECT_EQ(d.resources[2].name.id, 0u);
+  EXPECT_EQ(d.resources[3].language, 9u);
+  EXPECT_EQ(d.resources[4].language, 12u);
 }
 
 TEST(ResourceCompiler, StringTablesBecomeBlocksOfSixteen) {
@@ -92,7 +96,8 @@ TEST(ResourceCompiler, ErrorsNameTheLine) {
       {"\nresource FILE a data \"x", "line 2: unterminated text"},
       {"resource FILE a", "line 1: a resource needs at least one item"},
       {"resource FILE a blob \"x\"", "line 1: unknown item blob"},
-      {"resource FILE 0 data \"x\"", "line 1: name ids run from 1 to 65535"},
+      {"resource 0 a data \"x\"", "line 1: type ids run from 1 to 65535"},
+      {"resource FILE 65536 data \"x\"", "line 1: name is too large: 65536"},
       {"resource FILE a u8 256", "line 1: u8 is too large: 256"},
       {"resource FILE a u32 twelve", "line 1: u32 must be a number: twelve"},
       {"resource FILE a file \"missing.bin\"", "line 1: cannot read ./missing.bin"},
