@@ -195,10 +195,12 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
     return m.width == width && m.height == height && m.bitsPerPixel == bitsPerPixel;
   });
   if (it == d.modes.end()) return DDERR_INVALIDMODE;
+  // A window the system will not put in full screen (it has gone, or the
+  // video driver refuses) keeps the mode as it was, and the caller is told.
+  if (!plat::SetFullScreen(d.exclusiveWindow, true)) return DDERR_UNSUPPORTEDMODE;
   d.current = *it;
   d.modeSet = true;
   LoseVideoSurfaces();
-  plat::SetFullScreen(d.exclusiveWindow, true);
   return DD_OK;
 }
 

@@ -41,6 +41,7 @@ constexpr HRESULT DDERR_SURFACELOST = MakeDirectDrawError(450);
 constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDirectDrawError(564);
 constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDirectDrawError(582);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawError(584);
+constexpr HRESULT DDERR_UNSUPPORTEDMODE = MakeDirectDrawError(590);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDirectDrawError(609);
 
 // Cooperative levels.
@@ -135,8 +136,10 @@ class IDirectDraw {
   // DDSCL_NORMAL, or DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN for a window.
   // Leaving exclusive mode restores the display mode.
   HRESULT SetCooperativeLevel(HWND window, DWORD flags);
-  // Needs exclusive mode; the mode must be one of the list. Every surface in
-  // video memory is lost.
+  // Needs exclusive mode; the mode must be one of the list
+  // (DDERR_INVALIDMODE). DDERR_UNSUPPORTEDMODE, the mode unchanged, when the
+  // exclusive window cannot go full screen. Every surface in video memory is
+  // lost.
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
   HRESULT RestoreDisplayMode();
   // The modes in ascending order of width, height and depth.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -126,6 +127,14 @@ TEST_F(DirectDrawTest, DisplayModesNeedExclusiveModeAndAListedMode) {
   ASSERT_EQ(dd_->SetCooperativeLevel(window_.handle(), DDSCL_NORMAL), DD_OK);
   ASSERT_EQ(dd_->GetDisplayMode(&mode), DD_OK);
   EXPECT_EQ(mode.dwWidth, 800u) << "leaving exclusive mode restores the desktop";
+
+  // A window that cannot go full screen: the mode is refused and stays the desktop's.
+  auto gone = std::make_unique<qortest::TestWindow>();
+  ASSERT_EQ(dd_->SetCooperativeLevel(gone->handle(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+  gone.reset();
+  EXPECT_EQ(dd_->SetDisplayMode(640, 480, 8), DDERR_UNSUPPORTEDMODE);
+  ASSERT_EQ(dd_->GetDisplayMode(&mode), DD_OK);
+  EXPECT_EQ(std::tie(mode.dwWidth, mode.ddpfPixelFormat.dwRGBBitCount), std::make_tuple(DWORD{800}, DWORD{32}));
 }
 
 TEST_F(DirectDrawTest, FlipShowsTheBackBufferThroughThePalette) {
