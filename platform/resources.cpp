@@ -160,8 +160,17 @@ int LoadStringA(HMODULE module, UINT id, char* buffer, int bufferMax) {
     p += 2;
     if (static_cast<size_t>(end - p) < length * 2u) return 0;
     if (index == id % 16) {
+      // A character beyond 16 bits is a pair of surrogate units and becomes
+      // one '?'.
       int n = 0;
-      for (; n < static_cast<int>(length) && n < bufferMax - 1; ++n) buffer[n] = ToAnsi(Unit(p + 2 * n));
+      for (uint32_t u = 0; u < length && n < bufferMax - 1; ++u) {
+        const uint16_t unit = Unit(p + 2 * u);
+        if (unit >= 0xD800 && unit < 0xDC00 && u + 1 < length) {
+          const uint16_t next = Unit(p + 2 * (u + 1));
+          if (next >= 0xDC00 && next < 0xE000) ++u;
+        }
+        buffer[n++] = ToAnsi(unit);
+      }
       buffer[n] = 0;
       return n;
     }

@@ -108,6 +108,7 @@ TEST_F(Resources, StringsInEachLanguage) {
   } cases[] = {
       {0x0407, 257, "Hardware"},
       {0x0407, 258, "\xD6lkanne \x80 ?"},  // Windows-1252; a character it lacks becomes '?'
+      {0x0407, 260, "x?y"},                  // also one beyond 16 bits, two UTF-16 units
       {0x0409, 258, "Software"},
       {0x040C, 257, "Mat\xE9riel"},
       {0x040C, 258, "Logiciel"},
