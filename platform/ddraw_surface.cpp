@@ -176,6 +176,8 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
   if (HRESULT r = Usable(s)) return r;
   RECT d;
   if (!CheckRect(s, destination, &d)) return DDERR_INVALIDRECT;
+  // Effects asked for without their description would be dropped unseen.
+  if ((flags & DDBLT_DDFX) && !fx) return DDERR_INVALIDPARAMS;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
     Fill(s, d, fx->dwFillColor);
@@ -186,7 +188,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
     if (from->format.dwRGBBitCount != s->format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
     RECT r;
     if (!CheckRect(from, sourceRect, &r)) return DDERR_INVALIDRECT;
-    Copy(s, d, from, r, (flags & DDBLT_DDFX) && fx ? fx->dwDDFX : 0);
+    Copy(s, d, from, r, (flags & DDBLT_DDFX) ? fx->dwDDFX : 0);
   }
   ShowIfPrimary(s);
   return DD_OK;

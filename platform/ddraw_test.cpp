@@ -260,6 +260,7 @@ TEST_F(DirectDrawTest, BlitsFillStretchAndMirror) {
 
   const RECT reversed{8, 0, 0, 1};
   EXPECT_EQ(b->Blt(&reversed, a, nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
+  EXPECT_EQ(b->Blt(nullptr, a, nullptr, DDBLT_DDFX, nullptr), DDERR_INVALIDPARAMS) << "effects without their description";
   EXPECT_EQ(b->BltFast(4, 0, a, nullptr, DDBLTFAST_WAIT), DDERR_INVALIDRECT) << "it would reach past the edge";
   IDirectDrawSurface* wide = Offscreen(8, 2, 32, DDSCAPS_SYSTEMMEMORY);
   EXPECT_EQ(wide->BltFast(0, 0, a, nullptr, DDBLTFAST_WAIT), DDERR_INVALIDPIXELFORMAT);
