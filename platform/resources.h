@@ -4,7 +4,8 @@
 // A library carries its resources as a directory compiled into it from a
 // resource description of ours (tools/rescomp). A resource has a type and a
 // name, each either a text (compared without regard to case) or a number
-// (MAKEINTRESOURCEA), and a language. String tables are resources of type
+// (MAKEINTRESOURCEA; a name may be number 0, a null pointer, as message
+// tables and sound libraries number from 0), and a language. String tables are resources of type
 // RT_STRING named by block: id N lies in block N / 16 + 1 at index N mod 16,
 // a block being 16 entries of a 16-bit length and that many UTF-16 units.
 //
