@@ -172,7 +172,7 @@ TEST_F(RenderTest, PerspectiveTexturedSlab) {
   pelObject* slab = Load("SLAB.3DW", shape, 0, 0, 1000);
   _pelRotateTo(slab, 3000, 8192, 0);
   AddLights(50, 205);
-  DrawAndCompare({slab}, "perspective");
+  DrawAndCompare({slab}, "hyperbolic");
 }
 
 // A translucent textured cube in front of an opaque box: the box shows

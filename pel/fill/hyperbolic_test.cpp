@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pel/fill/landscape_fixture.h"
-#include "pel/fill/perspective_frame.h"
+#include "pel/fill/hyperbolic_frame.h"
 #include "testing/reference_image.h"
 
 namespace {

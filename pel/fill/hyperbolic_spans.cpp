@@ -4,7 +4,7 @@
 // neighbouring texels, depth cue, the light-map overlay and the translucency
 // overlay. Each routine is one instance of a pixel rule run by the span frame.
 #include "pel/fill/landscape_affine.h"
-#include "pel/fill/perspective_frame.h"
+#include "pel/fill/hyperbolic_frame.h"
 
 namespace {
 
