@@ -2,30 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/dib.h"
-#include "platform/files.h"
-#include "platform/gdi.h"
-#include "platform/messages.h"
-
 namespace qortest {
-
-namespace {
-
-template <typename F>
-void* Entry(F* f) {
-  return reinterpret_cast<void*>(f);
-}
-
-}  // namespace
-
-void InstallSystemFunctions() {
-  pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
-                        Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
-                        Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
-                        Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
-                        Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
-                        Entry(_lwrite), Entry(_llseek));
-}
 
 int BlockCount(int32_t area) {
   int n = 0;

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "pel/pel.h"
+#include "tools/library_setup.h"
 
 namespace qortest {
 
 // Hands the platform layer's entry points to the library in their fixed order.
-void InstallSystemFunctions();
+using qortool::InstallSystemFunctions;
 
 // The number of blocks in a tracked-memory area.
 int BlockCount(int32_t area);

@@ -19,13 +19,17 @@ void* Entry(F* f) {
 
 }  // namespace
 
-void SetUpLibrary(int32_t bitsPerPixel) {
+void InstallSystemFunctions() {
   pelSetSystemFunctions(21, Entry(CreateDCA), Entry(CreatePalette), Entry(DeleteDC), Entry(DeleteObject),
                         Entry(DispatchMessageA), Entry(GetDC), Entry(GetSystemPaletteEntries),
                         Entry(PeekMessageA), Entry(PostMessageA), Entry(RealizePalette), Entry(ReleaseDC),
                         Entry(SelectPalette), Entry(SetDIBitsToDevice), Entry(StretchDIBits),
                         Entry(UnrealizeObject), Entry(_lopen), Entry(_lclose), Entry(_lcreat), Entry(_lread),
                         Entry(_lwrite), Entry(_llseek));
+}
+
+void SetUpLibrary(int32_t bitsPerPixel) {
+  InstallSystemFunctions();
   _pelInitSystem(std::malloc, std::free, PELLOADFILE);
   _pelSetBitsPerPixel(bitsPerPixel);
   _pelSetRenderFunctions(bitsPerPixel == 8 ? 0 : 1);

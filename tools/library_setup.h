@@ -7,6 +7,9 @@
 
 namespace qortool {
 
+// Hands the platform layer's entry points to the library in their fixed order.
+void InstallSystemFunctions();
+
 void SetUpLibrary(int32_t bitsPerPixel);
 
 }  // namespace qortool
