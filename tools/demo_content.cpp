@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/formats/demo_palette.h"
 #include "tools/formats/demo_shapes.h"
 
 int main(int argc, char** argv) {
@@ -13,11 +12,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  auto files = qorfmt::DemoShapeFiles();
-  files.emplace_back(qorfmt::kDemoPaletteFile, qorfmt::DemoPalette());
-  files.emplace_back(qorfmt::kDemoGradientFile, qorfmt::DemoGradients());
   bool written = true;
-  for (const auto& [name, bytes] : files) {
+  for (const auto& [name, bytes] : qorfmt::DemoContentFiles()) {
     if (qorfmt::SaveBytes(folder + "/" + name, bytes)) continue;
     std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), name.c_str());
     written = false;

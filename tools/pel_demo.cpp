@@ -38,9 +38,7 @@ class ContentFolder {
     path_ = std::filesystem::temp_directory_path() / ("qor_pel_demo_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path_);
     std::filesystem::current_path(path_);
-    for (const auto& [name, bytes] : qorfmt::DemoShapeFiles()) qorfmt::SaveBytes(name, bytes);
-    qorfmt::SaveBytes(qorfmt::kDemoPaletteFile, qorfmt::DemoPalette());
-    qorfmt::SaveBytes(qorfmt::kDemoGradientFile, qorfmt::DemoGradients());
+    for (const auto& [name, bytes] : qorfmt::DemoContentFiles()) qorfmt::SaveBytes(name, bytes);
   }
   ~ContentFolder() {
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/formats/demo_palette.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 
@@ -198,6 +199,13 @@ std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
       {kDemoShipGunFile, DemoShipGun()},
       {kDemoWindowTexture, DemoWindowTexture()},
   };
+}
+
+std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
+  auto files = DemoShapeFiles();
+  files.emplace_back(kDemoPaletteFile, DemoPalette());
+  files.emplace_back(kDemoGradientFile, DemoGradients());
+  return files;
 }
 
 }  // namespace qorfmt

@@ -33,5 +33,8 @@ Bytes DemoWindowTexture();
 
 // Every demo shape and texture with its file name.
 std::vector<std::pair<std::string, Bytes>> DemoShapeFiles();
+// Every file of the demo content: the shapes and texture, then the demo
+// palette and its colour gradients.
+std::vector<std::pair<std::string, Bytes>> DemoContentFiles();
 
 }  // namespace qorfmt
