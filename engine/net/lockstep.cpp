@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 
-#include "engine/net/controls_record.h"
 #include "engine/net/net_bytes.h"
 #include "engine/net/recording.h"
 
@@ -22,10 +21,6 @@ constexpr uint32_t kReceiveQueueCapacity = 1024;
 constexpr uint32_t kReceiveQueueGrowth = 64;
 constexpr uint32_t kStreamQueueCapacity = 4096;
 constexpr uint32_t kStreamQueueGrowth = 1024;
-
-// A controls entry in a receive queue: u32 delta, then the controls record.
-constexpr uint32_t kEntryDelta = 4;
-constexpr uint32_t kEntrySize = kEntryDelta + CONTROLS_TICK_RECORD_SIZE;
 
 void FreeEntry(SyncPlayer* player) {
   ByteQueue_Destroy_(player->receiveQueue);
@@ -61,9 +56,9 @@ int32_t FileControls(SyncPlayer* player, const uint8_t* message, uint32_t length
   }
   uint32_t delta = 0;
   for (uint32_t i = 0; i < width; ++i) delta |= static_cast<uint32_t>(message[1 + i]) << (8 * i);
-  uint8_t entry[kEntrySize];
+  uint8_t entry[VN_CONTROLS_ENTRY_SIZE];
   StoreU32(entry, delta);
-  std::memcpy(entry + kEntryDelta, message + 1 + width, CONTROLS_TICK_RECORD_SIZE);
+  std::memcpy(entry + VN_CONTROLS_ENTRY_DELTA, message + 1 + width, CONTROLS_TICK_RECORD_SIZE);
   ByteQueue_Push_(player->receiveQueue, entry, sizeof entry);
   player->receivedMs = static_cast<int32_t>(static_cast<uint32_t>(player->receivedMs) + delta);
   if (RecordStream* stream = player->recordStream) {
@@ -89,8 +84,8 @@ void ApplyControls(SyncPlayer* player, uint32_t tick) {
     }
     StoreU32(entry, delta);
     if (GameMessageHandler handler = ControlHandler()) {
-      handler(player->key, static_cast<int32_t>(tick), entry + kEntryDelta,
-              static_cast<int32_t>(ByteQueue_RecordLength_(entry) - kEntryDelta));
+      handler(player->key, static_cast<int32_t>(tick), entry + VN_CONTROLS_ENTRY_DELTA,
+              static_cast<int32_t>(ByteQueue_RecordLength_(entry) - VN_CONTROLS_ENTRY_DELTA));
       // A handler's own messages come back here and may have moved the queue.
       entry = ByteQueue_Peek_(player->receiveQueue);
     }

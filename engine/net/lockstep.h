@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "engine/net/byte_queue.h"
+#include "engine/net/controls_record.h"
 #include "engine/net/game_messages.h"
 #include "engine/net/om_services.h"
 #include "pel/pel_api.h"
@@ -38,6 +39,11 @@ struct SyncPlayer {
   RecordStream* recordStream;
   SyncPlayer* next;
 };
+
+// A controls entry, as a receive queue, a record stream and a playback queue
+// hold it: u32 delta in ms, then the controls record.
+constexpr uint32_t VN_CONTROLS_ENTRY_DELTA = 4;
+constexpr uint32_t VN_CONTROLS_ENTRY_SIZE = VN_CONTROLS_ENTRY_DELTA + CONTROLS_TICK_RECORD_SIZE;
 
 // Controls messages: the type byte gives the width of the time delta that
 // follows (1, 2 or 4 bytes, little-endian), then the controls bytes.

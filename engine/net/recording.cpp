@@ -13,9 +13,6 @@ namespace {
 
 using SyncLock = std::lock_guard<std::recursive_mutex>;
 
-// Data of a recorded controls entry: u32 delta, then the controls record.
-constexpr uint32_t kEntrySize = 4 + CONTROLS_TICK_RECORD_SIZE;
-
 ControlsTickRecord PackControls(Controls* controls) {
   ControlsTickRecord record{};
   record.throttle = static_cast<uint8_t>(uiControls_Throttle_(controls));
@@ -34,9 +31,9 @@ ControlsTickRecord PackControls(Controls* controls) {
 bool PlaybackRecordsWhole(ByteQueue* queue, const char* name) {
   for (uint32_t at = 0; at < queue->used; at += LoadU32(queue->buffer + at)) {
     uint32_t length = LoadU32(queue->buffer + at);
-    if (length != BYTE_QUEUE_RECORD_HEAD + kEntrySize) {
+    if (length != BYTE_QUEUE_RECORD_HEAD + VN_CONTROLS_ENTRY_SIZE) {
       std::fprintf(stderr, "qor: cannot play back \"%s\": a record of %u bytes (expected %u)\n", name, length,
-                   BYTE_QUEUE_RECORD_HEAD + kEntrySize);
+                   BYTE_QUEUE_RECORD_HEAD + VN_CONTROLS_ENTRY_SIZE);
       return false;
     }
   }
@@ -54,7 +51,7 @@ uint32_t SendPlayback(SyncPlayer* player, uint32_t deltaMs) {
     uint8_t* entry = ByteQueue_Peek_(player->playbackQueue);
     if (!entry) return 0;
     uint32_t recorded = LoadU32(entry);
-    SendControlsMessage(player->playerNumber, recorded, entry + 4, CONTROLS_TICK_RECORD_SIZE);
+    SendControlsMessage(player->playerNumber, recorded, entry + VN_CONTROLS_ENTRY_DELTA, CONTROLS_TICK_RECORD_SIZE);
     player->playbackCreditMs = static_cast<int32_t>(static_cast<int64_t>(player->playbackCreditMs) - recorded);
     ByteQueue_Pop_(entry);
   }
