@@ -6,15 +6,13 @@
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "pel/io/resources.h"
+#include "pel/shape/shape.h"
 
 namespace {
 
 uint32_t FileSize(const void* file) { return pelHeaderOf(file)->requestedSize; }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 void* Refuse(void* file) {
   PELMEMFREE(file);
@@ -127,9 +125,9 @@ void* pelCheckFont(void* file, const char*) {
   const auto* in = static_cast<const uint8_t*>(file);
   const uint64_t size = FileSize(file);
   if (size < PEL_FONT_HEADER_BYTES) return Refuse(file);
-  const uint32_t cellWidth = U32(in + 0);
-  const uint64_t rows = U32(in + 4);
-  const uint64_t maskOffset = U32(in + 16);
+  const uint32_t cellWidth = pelGet32(in);
+  const uint64_t rows = pelGet32(in + 4);
+  const uint64_t maskOffset = pelGet32(in + 16);
   if (cellWidth > PEL_FONT_MAX_CELL_WIDTH || maskOffset + rows * PEL_FONT_ROW_BYTES > size)
     return Refuse(file);
   return file;

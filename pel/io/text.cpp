@@ -1,20 +1,9 @@
 // Text: each character is a cell of the font, drawn row by row from its masks.
-#include <cstring>
-
 #include "pel/display/screen.h"
 #include "pel/io/text.h"
 #include "pel/raster/render_functions.h"
 #include "pel/shape/polygon.h"
-
-namespace {
-
-uint32_t Word(const uint8_t* font, uint64_t offset) {
-  uint32_t v;
-  std::memcpy(&v, font + offset, sizeof v);  // fonts are little-endian, as is this machine
-  return v;
-}
-
-}  // namespace
+#include "pel/shape/shape.h"
 
 extern "C" {
 
@@ -23,9 +12,9 @@ void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const cha
   const int64_t height = pelScreen.height;
   if (!font || x >= width || y >= height) return;
   const auto* f = static_cast<const uint8_t*>(font);
-  const uint32_t cellWidth = Word(f, 0);
-  const uint32_t rows = Word(f, 4);
-  const uint32_t maskOffset = Word(f, 16);
+  const uint32_t cellWidth = pelGet32(f);
+  const uint32_t rows = pelGet32(f + 4);
+  const uint32_t maskOffset = pelGet32(f + 16);
   pelPolygon.colour8 = colour;
   pelPolygon.colour32 = colour;
 
@@ -39,7 +28,7 @@ void PELPRINT(const void* font, uint32_t colour, int32_t x, int32_t y, const cha
     for (const char* p = text; *p && sx < width; ++p) {
       const auto code = static_cast<uint8_t>(*p);
       // A row holds masks for codes 0-127 only: higher codes are blank cells.
-      const uint32_t mask = code < 128 ? Word(f, rowOffset + code * 4u) : 0;
+      const uint32_t mask = code < 128 ? pelGet32(f + rowOffset + code * 4u) : 0;
       // The cell's last column is always blank.
       for (uint32_t column = 0; column < cellWidth && sx < width; ++column, ++sx)
         if (sx >= 0 && column + 1 < cellWidth && column < 32 && (mask >> column & 1))

@@ -67,7 +67,6 @@ PEL_API void PELPROJECTPOINT(int32_t* position, const uint16_t* angles, int32_t 
 // The head of a scene object: position, then the angle triple. The record
 // passed to _pelPositionAt starts with this layout.
 constexpr size_t PEL_PLACEMENT_ANGLES_OFFSET = 3 * sizeof(int32_t);
-constexpr size_t PEL_PLACEMENT_SIZE = PEL_PLACEMENT_ANGLES_OFFSET + 3 * sizeof(uint16_t);
 
 // Copies position and angles into the record, then moves the record's
 // position `distance` units backwards along them. Returns 0.

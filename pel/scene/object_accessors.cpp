@@ -78,7 +78,7 @@ uint32_t PELGETRENDERMETHOD(pelObject* object) { return object->flags & PEL_OBJE
 uint32_t _pelGetRenderMethod(pelObject* object) { return PELGETRENDERMETHOD(object); }
 
 void PELSETRENDERMETHOD(pelObject* object, uint32_t bits) {
-  object->flags = static_cast<uint16_t>((object->flags & 0x1Fu) | (bits & PEL_OBJECT_RENDER_MASK));
+  object->flags = static_cast<uint16_t>(pel::KindAndOwner(object) | (bits & PEL_OBJECT_RENDER_MASK));
   for (pelObject* child = object->firstChild; child; child = child->nextSibling)
     PELSETRENDERMETHOD(child, bits);
 }

@@ -34,12 +34,8 @@ int32_t PELATTACHOBJECT(pelObject* child, pelObject* parent, const char* name, i
 
   child->parent = parent;
   std::memcpy(child->name, padded, kNameSize);
-  child->x = x;
-  child->y = y;
-  child->z = z;
-  child->pitch = static_cast<uint16_t>(pitch);
-  child->yaw = static_cast<uint16_t>(yaw);
-  child->roll = static_cast<uint16_t>(roll);
+  PELMOVETO(child, x, y, z);
+  PELROTATETO(child, pitch, yaw, roll);
   child->internal->matricesValid = 0;
 
   child->previousSibling = nullptr;
@@ -59,8 +55,7 @@ int32_t _pelAttachObject(pelObject* child, pelObject* parent, const char* name, 
 int32_t PELATTACHOBJECTAT(pelObject* child, pelObject* parent, const char* pointName) {
   int32_t position[3];
   uint16_t angles[3];
-  if (!PELGETPOINTPOSITION(parent, pointName, position) || !PELGETPOINTANGLES(parent, pointName, angles))
-    return 0;
+  if (!pel::FindPoint(parent, pointName, position, angles)) return 0;
   return PELATTACHOBJECT(child, parent, pointName, position[0], position[1], position[2], angles[0],
                          angles[1], angles[2]);
 }
@@ -83,12 +78,8 @@ int32_t PELDETACHOBJECT(pelObject* object) {
   object->nextSibling = object->previousSibling = nullptr;
   std::memset(object->name, 0, kNameSize);
 
-  object->x = position[0];
-  object->y = position[1];
-  object->z = position[2];
-  object->pitch = angles[0];
-  object->yaw = angles[1];
-  object->roll = angles[2];
+  PELMOVETO(object, position[0], position[1], position[2]);
+  PELROTATETO(object, angles[0], angles[1], angles[2]);
   return 0;
 }
 int32_t _pelDetachObject(pelObject* object) { return PELDETACHOBJECT(object); }

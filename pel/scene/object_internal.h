@@ -15,6 +15,10 @@ void AdvanceFrameStamp();
 // object was already current for the frame stamp.
 bool RefreshObject(pelObject* object);
 
+// The position and angles of a named point of a shape object's shape; false
+// when the object has no such point.
+bool FindPoint(const pelObject* object, const char* name, int32_t position[3], uint16_t angles[3]);
+
 // The object's kind row; an object without one behaves as if every slot were
 // empty.
 const pelKindFunctions& KindRow(const pelObject* object);

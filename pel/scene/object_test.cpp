@@ -113,15 +113,15 @@ TEST_F(ObjectTest, FailedCreationFreesWhatTheLibraryAllocated) {
   Recorder::result = 0;
   pelKindFunctions row{};
   row.create = Recorder::TakeTwo;
-  const int before = scenetest::CountBlocks(PEL_AREA_SCENE);
+  const int before = qortest::BlockCount(PEL_AREA_SCENE);
   EXPECT_EQ(_pelCreateObject(nullptr, PEL_KIND_CALLER, &row, 1, 2), nullptr);
-  EXPECT_EQ(scenetest::CountBlocks(PEL_AREA_SCENE), before);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_SCENE), before);
 
   // The caller's record stays, without an internal record.
   pelObject record{};
   EXPECT_EQ(_pelCreateObject(&record, PEL_KIND_CALLER, &row, 1, 2), nullptr);
   EXPECT_EQ(record.internal, nullptr);
-  EXPECT_EQ(scenetest::CountBlocks(PEL_AREA_SCENE), before);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_SCENE), before);
 }
 
 TEST_F(ObjectTest, LoadMakesShapeObjectsOfThreeDwFilesOnly) {
@@ -171,10 +171,10 @@ TEST_F(ObjectTest, ShapeObjectsShareTheLoadedShape) {
   EXPECT_EQ(pelHeaderOf(first->shape)->lockCount, 2);
 
   // A file that cannot be loaded makes no object and leaves nothing behind.
-  const int before = scenetest::CountBlocks(PEL_AREA_SCENE);
+  const int before = qortest::BlockCount(PEL_AREA_SCENE);
   EXPECT_EQ(_pelLoad("NOSUCHFILE.3DW"), nullptr);
   EXPECT_EQ(_pelCreateObject(nullptr, PEL_KIND_SHAPE, "NOSUCHFILE"), nullptr);
-  EXPECT_EQ(scenetest::CountBlocks(PEL_AREA_SCENE), before);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_SCENE), before);
 }
 
 TEST_F(ObjectTest, AttachRefusesReservedLongAndDuplicateNames) {
@@ -487,7 +487,7 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAlong) {
   Recorder::Reset();
   pelKindFunctions row{};
   row.destroy = Recorder::Destroy;
-  const int before = scenetest::CountBlocks(PEL_AREA_SCENE);
+  const int before = qortest::BlockCount(PEL_AREA_SCENE);
   pelObject* root = _pelCreateObject(nullptr, PEL_KIND_CALLER, &row);
   pelObject* a = _pelCreateObject(nullptr, PEL_KIND_CALLER, &row);
   pelObject* b = _pelCreateCamera(1000, 100, 100);
@@ -500,7 +500,7 @@ TEST_F(ObjectTest, DestroyTakesTheChildrenAlong) {
   _pelDestroyObject(root);
   EXPECT_EQ(Recorder::destroyed, (std::vector<pelObject*>{&record, a, root}));
   EXPECT_EQ(record.internal, nullptr);  // the caller's record stays
-  EXPECT_EQ(scenetest::CountBlocks(PEL_AREA_SCENE), before);
+  EXPECT_EQ(qortest::BlockCount(PEL_AREA_SCENE), before);
 
   // A destroyed child leaves its parent's list.
   pelObject* parent = _pelAllocObject();

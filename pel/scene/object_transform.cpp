@@ -23,14 +23,14 @@ void BuildOwnMatrix(pelObject* object, int32_t* matrix) {
   std::memcpy(in->cachedAngles, angles, sizeof angles);
 }
 
-// A named point of a shape object's shape. Only a shape object's shape word
-// holds a shape; other kinds keep the caller's data there.
+}  // namespace
+
+// Only a shape object's shape word holds a shape; other kinds keep the
+// caller's data there.
 bool FindPoint(const pelObject* object, const char* name, int32_t position[3], uint16_t angles[3]) {
   return (object->flags & PEL_OBJECT_KIND_MASK) == PEL_KIND_SHAPE && object->shape &&
          pelFindShapePoint(object->shape, name, position, angles);
 }
-
-}  // namespace
 
 int32_t* StaticPosition() { return g_position; }
 uint16_t* StaticAngles() { return g_angles; }

@@ -114,11 +114,4 @@ class SceneTest : public qortest::PelTest {
   uint32_t savedWidth_ = 0, savedHeight_ = 0;
 };
 
-// Blocks in a tracked-memory area.
-inline int CountBlocks(int32_t area) {
-  int n = 0;
-  for (void* b = _pelMemGetArea(static_cast<uintptr_t>(area)); b; b = _pelMemGetArea(reinterpret_cast<uintptr_t>(b))) ++n;
-  return n;
-}
-
 }  // namespace scenetest
