@@ -66,19 +66,18 @@ void* pelPoolAllocate(size_t size) {
   }
   if (!*link) return g_previousAllocate ? g_previousAllocate(size) : nullptr;
 
-  for (pelPool* run = *link; run; run = run->nextRun) {
-    if (!run->freeMap) continue;
-    const uint32_t i = static_cast<uint32_t>(std::countr_zero(run->freeMap));
-    run->freeMap &= ~(1u << i);
-    Trace("Via Memory Blocks");
-    return Block(run, i);
+  // The first run with a free block, or a new run in front of the class.
+  pelPool* run = *link;
+  while (run && !run->freeMap) run = run->nextRun;
+  if (!run) {
+    run = NewRun(BlockSize(*link), PEL_POOL_RUN_BLOCKS, ServesSmaller(*link));
+    if (!run) return nullptr;
+    PushRun(link, run);
   }
-  pelPool* run = NewRun(BlockSize(*link), PEL_POOL_RUN_BLOCKS, ServesSmaller(*link));
-  if (!run) return nullptr;
-  PushRun(link, run);
-  run->freeMap &= ~1u;
+  const uint32_t i = static_cast<uint32_t>(std::countr_zero(run->freeMap));
+  run->freeMap &= ~(1u << i);
   Trace("Via Memory Blocks");
-  return Block(run, 0);
+  return Block(run, i);
 }
 
 void pelPoolFree(void* block) {

@@ -96,17 +96,14 @@ void _pelSetScreenCentre(int32_t x, int32_t y) { PELSETSCREENCENTRE(x, y); }
 void PELSETSCREENADDRESS(void* pixels) { pelScreen.pixels = static_cast<uint8_t*>(pixels); }
 void _pelSetScreenAddress(void* pixels) { PELSETSCREENADDRESS(pixels); }
 
-void PELCLS(void) {
-  std::memset(pelDrawStats.totals, 0, sizeof pelDrawStats.totals);
-  FillArea(0);
-}
-void _pelCls(void) { PELCLS(); }
-
 void PELCLSCOLOUR(uint32_t colour) {
   std::memset(pelDrawStats.totals, 0, sizeof pelDrawStats.totals);
   FillArea(static_cast<uint8_t>(colour));
 }
 void _pelClsColour(uint32_t colour) { PELCLSCOLOUR(colour); }
+
+void PELCLS(void) { PELCLSCOLOUR(0); }
+void _pelCls(void) { PELCLS(); }
 
 void PELZBCLS(void) {
   std::fill_n(pelScreen.depth, AreaPixels(), static_cast<uint16_t>(pelScreen.depthClear));

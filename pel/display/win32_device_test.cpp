@@ -96,11 +96,6 @@ int32_t FakeStretchDIBits(HDC dc, int32_t x, int32_t y, int32_t w, int32_t h, in
   return sh;
 }
 
-template <typename F>
-void* Entry(F* f) {
-  return reinterpret_cast<void*>(f);
-}
-
 void InstallFakes() {
   pelSystemFunctions.GetDC = FakeGetDC;
   pelSystemFunctions.ReleaseDC = FakeReleaseDC;

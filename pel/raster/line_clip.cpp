@@ -3,7 +3,6 @@
 // slot 2 with the ends.
 #include <initializer_list>
 
-#include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/raster/poly_clip.h"
 #include "pel/raster/polygon_routines.h"
@@ -16,7 +15,7 @@ constexpr uint32_t kLeft = 1, kAbove = 2, kRight = 4, kBelow = 8;
 // need at most two, and a line whose ends keep leaving it is dropped.
 constexpr int kMaxPasses = 8;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+using pel::Wrap;
 
 uint32_t OutCode(const pelVertex* v) {
   const int64_t right = int64_t{pelScreen.width} - 1;
@@ -41,7 +40,7 @@ void MoveOnto(pelVertex* s, const pelVertex* t, uint32_t bit) {
   const int32_t f = Wrap(Wrap((int64_t{c} - bound) * 65536) / divisor);
   c = bound;
   d = Wrap(int64_t{d} + (Wrap(int64_t{Wrap(int64_t{td} - d)} * f) >> 16));
-  s->reciprocalDepth = Wrap(s->reciprocalDepth + pel::Interpolate(int64_t{t->reciprocalDepth} - s->reciprocalDepth, f));
+  s->reciprocalDepth = pel::Lerp(s->reciprocalDepth, t->reciprocalDepth, f);
 }
 
 }  // namespace
@@ -63,8 +62,7 @@ void pelDrawLineClipped(pelVertex* a, pelVertex* b, uint32_t lineFlags) {
       ends[1] = *t;
       const int64_t f = pel::NearClipVertex(&ends[0], s, t);
       if (lineFlags & PEL_POLY_DEPTH_TEST)
-        ends[0].reciprocalDepth =
-            Wrap(s->reciprocalDepth + pel::Interpolate(int64_t{t->reciprocalDepth} - s->reciprocalDepth, f));
+        ends[0].reciprocalDepth = pel::Lerp(s->reciprocalDepth, t->reciprocalDepth, f);
       first = &ends[0];
       second = &ends[1];
     }

@@ -15,7 +15,6 @@ constexpr int64_t kReciprocalDividend = (int64_t{1} << 44) - 1;
 // No ring of this routine comes near this many vertices; walks stop there.
 constexpr int32_t kMaxWalk = 64;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 int64_t MulWrap(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) * static_cast<uint64_t>(b));
 }
@@ -38,7 +37,7 @@ pelVertex* TakeCopy(const pelVertex* s) {
 // Attribute slots n down to 1 of the interpolation code.
 void InterpolateSlots(pelVertex* c, pelVertex* s, pelVertex* t, int64_t f) {
   for (uint32_t slot = InterpolationCode() & 7; slot >= 1; --slot)
-    SlotOf(c, slot) = Wrap(SlotOf(s, slot) + Interpolate(int64_t{SlotOf(t, slot)} - SlotOf(s, slot), f));
+    SlotOf(c, slot) = Lerp(SlotOf(s, slot), SlotOf(t, slot), f);
 }
 
 // The extent of the ring from the entry; the top vertex is the last one met
@@ -98,16 +97,16 @@ pelVertex* ScreenClipVertex(pelVertex* s, pelVertex* t, const Plane& p) {
   int32_t& other = p.onX ? c->screenY : c->screenX;
   const int64_t sc = p.onX ? s->screenX : s->screenY;
   const int64_t tc = p.onX ? t->screenX : t->screenY;
-  const int64_t sd = p.onX ? s->screenY : s->screenX;
-  const int64_t td = p.onX ? t->screenY : t->screenX;
+  const int32_t sd = p.onX ? s->screenY : s->screenX;
+  const int32_t td = p.onX ? t->screenY : t->screenX;
   int64_t f = 0;
   if (tc != sc) {
     f = MulWrap(sc - p.bound, 65536) / (sc - tc);
     coordinate = p.bound;
   }
-  other = Wrap(sd + Interpolate(td - sd, f));
+  other = Lerp(sd, td, f);
   if (InterpolationCode() & 8) {
-    c->reciprocalDepth = Wrap(s->reciprocalDepth + Interpolate(int64_t{t->reciprocalDepth} - s->reciprocalDepth, f));
+    c->reciprocalDepth = Lerp(s->reciprocalDepth, t->reciprocalDepth, f);
     if (c->reciprocalDepth) c->z = Wrap(kReciprocalDividend / c->reciprocalDepth);
   }
   InterpolateSlots(c, s, t, f);

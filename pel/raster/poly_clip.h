@@ -41,4 +41,10 @@ int64_t NearClipVertex(pelVertex* c, const pelVertex* s, const pelVertex* t);
 // (d x t) >> 16 with a 16.16 fraction t, as the clippers interpolate.
 int64_t Interpolate(int64_t d, int64_t t);
 
+// Fixed-point words wrap at 32 bits.
+inline int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The word a 16.16 fraction f of the way from `from` to `to`.
+inline int32_t Lerp(int32_t from, int32_t to, int64_t f) { return Wrap(from + Interpolate(int64_t{to} - from, f)); }
+
 }  // namespace pel

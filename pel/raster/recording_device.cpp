@@ -16,14 +16,8 @@ int32_t Plot(int32_t) {
   return 0;
 }
 void Line(pelVertex*, pelVertex*, uint32_t) { ++g_calls.line; }
-int32_t Rasterise(pelVertex*, uint32_t, int32_t, int32_t) {
-  ++g_calls.rasterise;
-  return 1;
-}
-int32_t KindPoly(pelVertex*, uint32_t, int32_t, int32_t) {
-  ++g_calls.kindPoly;
-  return 1;
-}
+// Both fill steps: the device fills whatever it is handed.
+int32_t Fill(pelVertex*, uint32_t, int32_t, int32_t) { return 1; }
 int32_t Poly(pelVertex* head, uint32_t flags) {
   ++g_calls.poly;
   g_calls.lastHead = head;
@@ -38,6 +32,21 @@ const void* VertexBlock(const void* chunk) {
   return static_cast<const uint8_t*>(chunk) + 12 + 12 * size_t{count};
 }
 
+// The device's routines in the slots it takes; the other slots are unused.
+constexpr pelRenderFunctions kDeviceSlots = {GetPixel, Plot, Line, nullptr, Fill, Poly, Fill, nullptr, nullptr, 0,
+                                             VertexBlock};
+
+// Puts the slots a device takes, from `source`, into the live record.
+void TakeSlots(const pelRenderFunctions& source) {
+  _pelrender_function.getPixel = source.getPixel;
+  _pelrender_function.plot = source.plot;
+  _pelrender_function.drawLine = source.drawLine;
+  _pelrender_function.rasterisePoly = source.rasterisePoly;
+  _pelrender_function.drawPoly = source.drawPoly;
+  _pelrender_function.rasteriseKindPoly = source.rasteriseKindPoly;
+  _pelrender_function.vertexBlockHook = source.vertexBlockHook;
+}
+
 }  // namespace
 
 void RecordingDevice::SurfBegin() {
@@ -45,25 +54,13 @@ void RecordingDevice::SurfBegin() {
   drawing_ = true;
   g_calls = {};
   kept_ = _pelrender_function;
-  _pelrender_function.getPixel = GetPixel;
-  _pelrender_function.plot = Plot;
-  _pelrender_function.drawLine = Line;
-  _pelrender_function.rasterisePoly = Rasterise;
-  _pelrender_function.drawPoly = Poly;
-  _pelrender_function.rasteriseKindPoly = KindPoly;
-  _pelrender_function.vertexBlockHook = VertexBlock;
+  TakeSlots(kDeviceSlots);
 }
 
 void RecordingDevice::SurfEnd() {
   if (!drawing_) return;
   drawing_ = false;
-  _pelrender_function.getPixel = kept_.getPixel;
-  _pelrender_function.plot = kept_.plot;
-  _pelrender_function.drawLine = kept_.drawLine;
-  _pelrender_function.rasterisePoly = kept_.rasterisePoly;
-  _pelrender_function.drawPoly = kept_.drawPoly;
-  _pelrender_function.rasteriseKindPoly = kept_.rasteriseKindPoly;
-  _pelrender_function.vertexBlockHook = kept_.vertexBlockHook;
+  TakeSlots(kept_);
 }
 
 const DeviceCalls& RecordingDevice::calls() const { return g_calls; }
