@@ -7,13 +7,19 @@
 namespace fmw {
 namespace {
 
+// A value as the files hold it: nine significant digits, enough to give back
+// every float exactly.
+std::string Number(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.9g", v);
+  return buf;
+}
+
 // Text of a description file: each value followed by its remark.
 class Text {
  public:
   Text& Value(double v, const char* remark = nullptr) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.9g", v);
-    out_ += buf;
+    out_ += Number(v);
     if (remark) out_ += std::string(" (") + remark + ")";
     out_ += '\n';
     return *this;
@@ -24,11 +30,7 @@ class Text {
   }
   template <class C>
   Text& Values(const C& values, const char* remark) {
-    for (float v : values) {
-      char buf[48];
-      std::snprintf(buf, sizeof buf, "%.9g ", v);
-      out_ += buf;
-    }
+    for (float v : values) out_ += Number(v) + ' ';
     out_ += std::string("(") + remark + ")\n";
     return *this;
   }
@@ -46,9 +48,7 @@ class Text {
 std::string Table(const float* values, size_t count, size_t perLine) {
   std::string out;
   for (size_t i = 0; i < count; ++i) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.9g", values[i]);
-    out += buf;
+    out += Number(values[i]);
     out += (i + 1) % perLine == 0 || i + 1 == count ? '\n' : ' ';
   }
   return out;

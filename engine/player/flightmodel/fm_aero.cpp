@@ -15,6 +15,9 @@ void fmSurfaces_(AircraftState* s, const FlightInputs* in, const FlightModelReco
   const float negOmega[3] = {-s->rollRate, -s->pitchRate, -s->yawRate};
   const float flap = s->flapAngle;
   const float aileron = (static_cast<float>(in->rollInput) + 0.1f * static_cast<float>(in->rollTrim)) * r->aileronScale;
+  // The induced drag's least-drag lift and divisor depend on the flaps alone.
+  const float minDragLift = fmFlapTable_(flap, r->minDragLift);
+  const float inducedDivisor = 3.1415927f * r->aspectRatio * fmFlapTable_(flap, r->spanEfficiency);
 
   for (const fmLiftingSurface& surface : r->surfaces) {
     // Local flow at the panel: the aircraft's airspeed plus the rotation.
@@ -38,8 +41,7 @@ void fmSurfaces_(AircraftState* s, const FlightInputs* in, const FlightModelReco
     vecScale_(liftDir, q * surface.area * cl, lift);
 
     const float induced = static_cast<float>(
-        std::pow(std::fabs(static_cast<double>(cl - fmFlapTable_(flap, r->minDragLift))), double{r->inducedDragExponent}) /
-        (3.1415927f * r->aspectRatio * fmFlapTable_(flap, r->spanEfficiency)));
+        std::pow(std::fabs(static_cast<double>(cl - minDragLift)), double{r->inducedDragExponent}) / inducedDivisor);
     const float cd = fmAngleTable_(degrees, surface.dragTable) + fmFlapTable_(flap, surface.dragIncrements) + induced;
     float drag[3];
     vecScale_(dir, -q * surface.area * cd, drag);

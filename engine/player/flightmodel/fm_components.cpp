@@ -1,7 +1,6 @@
 // The component files a description names: engine with its curves or jet
 // thrust tables, propeller with its thrust table, ice curves, wing, gear,
 // contact points, Mach drag and the angle tables.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,16 +13,6 @@
 #include "engine/player/flightmodel/fm_models.h"
 
 namespace {
-
-// Messages of the system kind go to the error stream with the system's text.
-void SystemError(const char* text) { std::fprintf(stderr, "%s: %s\n", text, std::strerror(errno)); }
-
-// Reads `count` comment-aware numbers into consecutive floats.
-bool Numbers(fmText& text, float* out, int count) {
-  for (int i = 0; i < count; ++i)
-    if (!fmReadNumber_(text, &out[i])) return false;
-  return true;
-}
 
 bool Integer(fmText& text, int32_t* out) {
   float v;
@@ -43,11 +32,6 @@ std::optional<fmText> Open(fmFileSource& files, const char* name, const char* mi
   return fmText(std::move(bytes));
 }
 
-bool EndMarker(fmText& text) {
-  float v;
-  return fmReadNumber_(text, &v) && v == FM_END_MARKER;
-}
-
 }  // namespace
 
 int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* r) {
@@ -56,7 +40,7 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
   fmText& text = *file;
   float v[12];
   if (!fmReadName_(text, r->engineName, sizeof r->engineName) || !Integer(text, &r->engineType) ||
-      !Numbers(text, v, 12))
+      !fmReadNumbers_(text, v, 12))
     return FM_FAULTY;
   r->fuelWeight = v[0];
   r->fuelConsumption = v[1] * (1.0f / 3600.0f);  // the float nearest to 1/3600
@@ -70,7 +54,7 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
   const int32_t type = r->engineType;
   if (type == FM_ENGINE_PISTON || type == FM_ENGINE_SUPERCHARGED || type == FM_ENGINE_TWO_STAGE) {
     float p[21];
-    if (!Numbers(text, p, 21)) return FM_FAULTY;
+    if (!fmReadNumbers_(text, p, 21)) return FM_FAULTY;
     float* const piston[] = {&r->carburettorType,   &r->unused3344,        &r->exhaustThrust,
                              &r->ratedPressureEmergency, &r->ratedPressureNormal, &r->unused34FC,
                              &r->pressureOffset[0], &r->speedOffset[0],    &r->ramFactor,
@@ -87,7 +71,7 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
     r->criticalPressure[0] = p[20];
     if (type == FM_ENGINE_TWO_STAGE) {
       float s[9];
-      if (!Numbers(text, s, 9)) return FM_FAULTY;
+      if (!fmReadNumbers_(text, s, 9)) return FM_FAULTY;
       float* const stage[] = {&r->pressureOffset[1],      &r->speedOffset[1],  &r->pressureExponent[1],
                               &r->speedExponent[1],       &r->temperatureExponent[1], &r->powerConstant[1],
                               &r->criticalPressure[1],    &r->stageUpAltitude, &r->stageDownAltitude};
@@ -96,25 +80,21 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
     char curves[80];
     if (!fmReadName_(text, curves, sizeof curves)) return FM_FAULTY;
     if (fmReadEngineCurves_(files, curves, r) != 0) {
-      SystemError("Engine data tables returned an error");
+      fmSystemError_("Engine data tables returned an error");
       return -1;
     }
   } else if (type == FM_ENGINE_JET) {
     char table[80];
     float j[4];
-    if (!fmReadName_(text, table, sizeof table) || !Numbers(text, j, 4)) return FM_FAULTY;
+    if (!fmReadName_(text, table, sizeof table) || !fmReadNumbers_(text, j, 4)) return FM_FAULTY;
     r->jetMaxMach = j[0];
     r->jetMaxAltitude = j[1];
     r->jetMachStep = j[2];
     r->jetAltitudeStep = j[3];
-    // The thrust lookup replaces a Mach number at the tables' top by the top
-    // less 1.0, so a top below 1.0 would look up a negative Mach number.
-    if (!(r->jetMachStep > 0.0f) || !(r->jetAltitudeStep > 0.0f) || !(r->jetMaxMach >= 1.0f) ||
-        !(r->jetMaxAltitude >= 0.0f) || fmJetRows_(r) > FM_JET_ROWS || fmJetColumns_(r) > FM_JET_COLUMNS)
-      return FM_FAULTY;
+    if (!fmJetTablesFit_(r)) return FM_FAULTY;
     result = fmReadJetThrustTable_(files, table, r);
   }
-  if (!EndMarker(text)) return FM_FAULTY;
+  if (!fmReadEndMarker_(text)) return FM_FAULTY;
   return result;
 }
 
@@ -142,7 +122,7 @@ int32_t fmReadJetThrustTable_(fmFileSource& files, const char* name, FlightModel
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j)
         if (!fmReadValue_(text, &r->jetThrust[i][j][k])) {
-          SystemError("Unexpected end of file in prop thrust data");
+          fmSystemError_("Unexpected end of file in prop thrust data");
           return -1;
         }
   return 0;
@@ -153,7 +133,7 @@ int32_t fmReadPropeller_(fmFileSource& files, const char* name, FlightModelRecor
   if (!file) return -1;
   fmText& text = *file;
   float v[12];
-  if (!Numbers(text, v, 12)) return FM_FAULTY;
+  if (!fmReadNumbers_(text, v, 12)) return FM_FAULTY;
   r->unused468C = fmTrunc_(v[0]);
   r->propDiameter = v[1];
   r->propInertia = v[2];
@@ -166,14 +146,12 @@ int32_t fmReadPropeller_(fmFileSource& files, const char* name, FlightModelRecor
   r->propColumns = fmTrunc_(v[9]);
   r->propAdvanceStep = v[10];
   r->propPowerStep = v[11];
-  if (r->propRows < 1 || r->propRows > FM_PROP_ROWS || r->propColumns < 1 || r->propColumns > FM_PROP_COLUMNS ||
-      !(r->propAdvanceStep > 0.0f) || !(r->propPowerStep > 0.0f))
-    return FM_FAULTY;
+  if (!fmPropTableFits_(r)) return FM_FAULTY;
   std::memset(r->propThrust, 0, sizeof r->propThrust);
   char table[80];
   if (!fmReadName_(text, table, sizeof table)) return FM_FAULTY;
   if (fmReadPropThrustTable_(files, table, r) != 0) {
-    SystemError("prop table returned an error");
+    fmSystemError_("prop table returned an error");
     return -1;
   }
   return 0;
@@ -186,7 +164,7 @@ int32_t fmReadPropThrustTable_(fmFileSource& files, const char* name, FlightMode
   for (int i = 0; i < r->propRows; ++i)
     for (int j = 0; j < r->propColumns; ++j)
       if (!fmReadValue_(text, &r->propThrust[i][j])) {
-        SystemError("Unexpected end of file in prop thrust data");
+        fmSystemError_("Unexpected end of file in prop thrust data");
         return -1;
       }
   return 0;
@@ -209,13 +187,13 @@ int32_t fmReadWing_(fmFileSource& files, const char* name, FlightModelRecord* r)
   if (!file) return -1;
   fmText& text = *file;
   r->flapMoment[0] = r->flapDrag[0] = r->flapLift[0] = 0.0f;
-  if (!Numbers(text, &r->flapLift[1], 5) || !Numbers(text, &r->flapMoment[1], 5) ||
-      !Numbers(text, &r->flapDrag[1], 5) || !Numbers(text, r->minDragLift, 6) ||
-      !Numbers(text, r->spanEfficiency, 6))
+  if (!fmReadNumbers_(text, &r->flapLift[1], 5) || !fmReadNumbers_(text, &r->flapMoment[1], 5) ||
+      !fmReadNumbers_(text, &r->flapDrag[1], 5) || !fmReadNumbers_(text, r->minDragLift, 6) ||
+      !fmReadNumbers_(text, r->spanEfficiency, 6))
     return FM_FAULTY;
   for (fmLiftingSurface& s : r->surfaces) {
     float v[9];
-    if (!Numbers(text, v, 9)) return FM_FAULTY;
+    if (!fmReadNumbers_(text, v, 9)) return FM_FAULTY;
     s.area = v[0];
     s.chord = v[1];
     s.position[0] = v[2];
@@ -242,7 +220,7 @@ int32_t fmReadGear_(fmFileSource& files, const char* name, FlightModelRecord* r)
   fmText& text = *file;
   for (fmGearLeg& g : r->gearLegs) {
     float v[18];
-    if (!Numbers(text, v, 18)) return FM_FAULTY;
+    if (!fmReadNumbers_(text, v, 18)) return FM_FAULTY;
     g.strutLength = v[0];
     for (int i = 0; i < 3; ++i) {
       g.attachment[i] = v[1 + i];
@@ -267,7 +245,7 @@ int32_t fmReadContactPoints_(fmFileSource& files, const char* name, FlightModelR
   fmText& text = *file;
   for (fmContactPoint& c : r->contactPoints) {
     float v[6];
-    if (!Numbers(text, v, 6)) return FM_FAULTY;
+    if (!fmReadNumbers_(text, v, 6)) return FM_FAULTY;
     for (int i = 0; i < 3; ++i) c.position[i] = v[i];
     c.springRate = v[3];
     c.damping = v[4];

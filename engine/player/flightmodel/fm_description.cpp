@@ -17,14 +17,6 @@ namespace {
 constexpr int32_t kOk = 0;
 constexpr int32_t kFailed = -1;
 
-void SystemError(const char* text) { std::fprintf(stderr, "%s: %s\n", text, std::strerror(errno)); }
-
-bool Numbers(fmText& text, float* out, int count) {
-  for (int i = 0; i < count; ++i)
-    if (!fmReadNumber_(text, &out[i])) return false;
-  return true;
-}
-
 // How a parse went: faulty ends the load; a component that could not be read
 // lets it go on but keeps the cache from being written.
 struct Parse {
@@ -49,7 +41,7 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
     return false;
 
   float g[10];  // tokens 3 to 12
-  if (!Numbers(text, g, 10)) return false;
+  if (!fmReadNumbers_(text, g, 10)) return false;
   r->referenceArea = g[0];
   r->sideArea1 = g[2] + g[3];
   r->sideArea2 = g[5];
@@ -66,7 +58,7 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
   if (r->engineCount < 0 || r->engineCount > FM_MAX_ENGINES) return false;
   for (int i = 0; i < r->engineCount; ++i) {
     float e[4];
-    if (!Numbers(text, e, 4)) return false;
+    if (!fmReadNumbers_(text, e, 4)) return false;
     r->thrustPoint[i][0] = e[0];
     r->thrustPoint[i][1] = e[1];
     r->thrustPoint[i][2] = -e[2];
@@ -99,13 +91,13 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
   parse->Component(fmReadAngleTable_(files, r->tableH, names[kTableH]));
 
   // Tokens 20 to 23: the lift curve per flap step.
-  if (!Numbers(text, r->liftSlope, FM_FLAP_STEPS) || !fmReadNumber_(text, &r->sideForceCoefficient) ||
-      !Numbers(text, r->maxLift, FM_FLAP_STEPS) || !Numbers(text, r->zeroLift, FM_FLAP_STEPS))
+  if (!fmReadNumbers_(text, r->liftSlope, FM_FLAP_STEPS) || !fmReadNumber_(text, &r->sideForceCoefficient) ||
+      !fmReadNumbers_(text, r->maxLift, FM_FLAP_STEPS) || !fmReadNumbers_(text, r->zeroLift, FM_FLAP_STEPS))
     return false;
   for (int i = 0; i < FM_FLAP_STEPS; ++i) r->stallAngle[i] = (r->maxLift[i] - r->zeroLift[i]) / r->liftSlope[i];
 
   float a[11];  // tokens 24 to 34
-  if (!Numbers(text, a, 11)) return false;
+  if (!fmReadNumbers_(text, a, 11)) return false;
   r->sideslipDrag = a[0];
   r->gearDrag = static_cast<float>(a[1] * 0.3333333333333333);
   r->groundEffectDrag = a[2];
@@ -121,7 +113,7 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
   for (int i = 0; i < FM_FLAP_STEPS; ++i) r->tailTerm[i] = r->tailArm * r->liftSlope[i] * r->tailDownwash;
 
   float b[19];  // tokens 35 to 53
-  if (!Numbers(text, b, 19)) return false;
+  if (!fmReadNumbers_(text, b, 19)) return false;
   r->pitchInertia = b[0];
   r->rollInertia = b[1];
   r->yawInertia = b[2];
@@ -144,11 +136,11 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
 
   for (int i = 0; i < FM_TANKS; ++i)
     if (!fmReadNumber_(text, &r->tankCapacity[i]) || !fmReadNumber_(text, &r->tankArm[i])) return false;
-  if (!Numbers(text, r->gearTravelTime, FM_LEGS)) return false;
+  if (!fmReadNumbers_(text, r->gearTravelTime, FM_LEGS)) return false;
 
   if (r->flightControlSystem != 0) {
     float k[6];
-    if (!Numbers(text, k, 6)) return false;
+    if (!fmReadNumbers_(text, k, 6)) return false;
     r->pitchGain = k[0];
     r->alphaRateGain = k[1];
     r->sideslipGain = k[2];
@@ -157,8 +149,7 @@ bool ParseMain(fmFileSource& files, fmText& text, FlightModelRecord* r, Parse* p
     r->rollAccelerationGain = k[5];
   }
 
-  float marker;
-  return fmReadNumber_(text, &marker) && marker == FM_END_MARKER;
+  return fmReadEndMarker_(text);
 }
 
 int32_t ReadInitialConditions(fmFileSource& files, const std::string& base, AircraftState* s,
@@ -168,7 +159,7 @@ int32_t ReadInitialConditions(fmFileSource& files, const std::string& base, Airc
   if (!files.Read(name, &bytes)) return kFailed;
   fmText text(std::move(bytes));
   float v[21];
-  if (!Numbers(text, v, 21)) {
+  if (!fmReadNumbers_(text, v, 21)) {
     std::printf("Error in initial conditions file %s\n", name.c_str());
     return kFailed;
   }
@@ -201,6 +192,25 @@ int32_t ReadInitialConditions(fmFileSource& files, const std::string& base, Airc
 
 }  // namespace
 
+void fmSystemError_(const char* text) { std::fprintf(stderr, "%s: %s\n", text, std::strerror(errno)); }
+
+bool fmReadEndMarker_(fmText& text) {
+  float marker;
+  return fmReadNumber_(text, &marker) && marker == FM_END_MARKER;
+}
+
+bool fmJetTablesFit_(const FlightModelRecord* r) {
+  // The thrust lookup replaces a Mach number at the tables' top by the top
+  // less 1.0, so a top below 1.0 would look up a negative Mach number.
+  return r->jetMachStep > 0.0f && r->jetAltitudeStep > 0.0f && r->jetMaxMach >= 1.0f && r->jetMaxAltitude >= 0.0f &&
+         fmJetRows_(r) <= FM_JET_ROWS && fmJetColumns_(r) <= FM_JET_COLUMNS;
+}
+
+bool fmPropTableFits_(const FlightModelRecord* r) {
+  return r->propRows >= 1 && r->propRows <= FM_PROP_ROWS && r->propColumns >= 1 && r->propColumns <= FM_PROP_COLUMNS &&
+         r->propAdvanceStep > 0.0f && r->propPowerStep > 0.0f;
+}
+
 bool fmCheckRecord_(const FlightModelRecord* r) {
   if (r->engineCount < 0 || r->engineCount > FM_MAX_ENGINES) return false;
   // Values the model divides by.
@@ -220,13 +230,8 @@ bool fmCheckRecord_(const FlightModelRecord* r) {
   if (r->engineCount > 0 && type >= FM_ENGINE_PISTON && type <= FM_ENGINE_JET && !(r->engineTimeConstant > 0.0f))
     return false;
   // Table sizes, which the lookups rely on.
-  if (type == FM_ENGINE_JET &&
-      (!(r->jetMachStep > 0.0f) || !(r->jetAltitudeStep > 0.0f) || !(r->jetMaxMach >= 1.0f) ||
-       !(r->jetMaxAltitude >= 0.0f) || fmJetRows_(r) > FM_JET_ROWS || fmJetColumns_(r) > FM_JET_COLUMNS))
-    return false;
-  if (type >= FM_ENGINE_PISTON && type <= FM_ENGINE_TWO_STAGE &&
-      (r->propRows < 1 || r->propRows > FM_PROP_ROWS || r->propColumns < 1 || r->propColumns > FM_PROP_COLUMNS ||
-       !(r->propAdvanceStep > 0.0f) || !(r->propPowerStep > 0.0f) || !(r->propDiameter > 0.0f)))
+  if (type == FM_ENGINE_JET && !fmJetTablesFit_(r)) return false;
+  if (type >= FM_ENGINE_PISTON && type <= FM_ENGINE_TWO_STAGE && (!fmPropTableFits_(r) || !(r->propDiameter > 0.0f)))
     return false;
   if (type == FM_ENGINE_PISTON && r->fuelWeight == 0.0f) return false;  // its burn is in pounds
   return true;
@@ -244,7 +249,7 @@ int32_t fmLoadDescriptionFrom_(fmFileSource& files, const char* basePath, Aircra
     std::string image;
     if (!files.Read(cache, &image)) return kFailed;
     if (image.size() < FM_CACHE_SIZE) {
-      SystemError("Problem reading file");
+      fmSystemError_("Problem reading file");
       return kFailed;
     }
     fmRecordFromImage_(reinterpret_cast<const uint8_t*>(image.data()), record);
@@ -272,7 +277,7 @@ int32_t fmLoadDescriptionFrom_(fmFileSource& files, const char* basePath, Aircra
     if (written != static_cast<int64_t>(FM_CACHE_SIZE)) {
       // Without a cache the next load parses the description again; the
       // aircraft can fly all the same.
-      SystemError("Problem writing file");
+      fmSystemError_("Problem writing file");
       if (written >= 0) files.Remove(cache);
     }
   }

@@ -22,6 +22,17 @@ int32_t fmLoadDescriptionFrom_(fmFileSource& files, const char* base, AircraftSt
 // The description's values that the model divides by, its counts and its
 // table sizes; false when the record cannot be flown.
 bool fmCheckRecord_(const FlightModelRecord* record);
+// The jet thrust tables' steps and tops, and the rows and columns they give,
+// fit the record; the propeller table's counts and steps likewise.
+bool fmJetTablesFit_(const FlightModelRecord* record);
+bool fmPropTableFits_(const FlightModelRecord* record);
+
+// Reads the end marker that closes a description file; false when the next
+// number is missing or not the marker.
+bool fmReadEndMarker_(fmText& text);
+// Prints a message of the system kind to the error stream with the system's
+// text for errno.
+void fmSystemError_(const char* text);
 
 int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* record);
 int32_t fmReadEngineCurves_(fmFileSource& files, const char* name, FlightModelRecord* record);

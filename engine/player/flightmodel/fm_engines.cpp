@@ -38,17 +38,15 @@ void Burn(float fuel, const FlightInputs* in, AircraftState* s, int32_t e) {
 }
 
 float Jet(int32_t e, FlightInputs* in, AircraftState* s, const FlightModelRecord* r) {
-  const float dt = fmStepLength, tau = r->engineTimeConstant;
-  const float target = fmJetThrust_(e, in, s, r);
+  const float tau = r->engineTimeConstant;
   float* force = s->engineForce[e];
-  force[0] += (target - force[0]) * dt / tau;
+  fmLag_(&force[0], fmJetThrust_(e, in, s, r), tau);
   force[1] = force[2] = 0.0f;
-  s->engineSpeed[e] += (static_cast<float>(s->engineRunning[e]) * (0.5f * in->throttle[e] + 60.0f) -
-                        s->engineSpeed[e]) * dt / tau;
+  fmLag_(&s->engineSpeed[e], static_cast<float>(s->engineRunning[e]) * (0.5f * in->throttle[e] + 60.0f), tau);
   if (fmTrunc_(s->engineSpeed[e]) != 0) {
     const float fuel = fmJetFuel_(e, in, s, r);
     Burn(fuel, in, s, e);
-    s->fuelFlow[e] = fuel / dt * 3600.0f * r->fuelWeight;
+    s->fuelFlow[e] = fuel / fmStepLength * 3600.0f * r->fuelWeight;
   } else {
     s->fuelFlow[e] = 0.0f;
   }

@@ -330,8 +330,8 @@ int32_t Load(FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
   matApplyTransposed_(s->attitude, s->velocity, s->bodyGroundVelocity);
   vecSub_(s->velocity, s->windVector, s->airspeedVector);
 
-  const bool allUp = in->gearLever[0] == 0 && in->gearLever[1] == 0 && in->gearLever[2] == 0;
-  for (float& g : s->gearPosition) g = allUp ? 0.0f : 1.0f;
+  // The gear stands as its levers, which the defaults above put down.
+  for (float& g : s->gearPosition) g = 1.0f;
   return Step(in, s, r);
 }
 
@@ -355,9 +355,8 @@ int32_t Reset(FlightInputs* in, AircraftState* s, FlightModelRecord* r) {
 
   SetSteadyFlight(s, r);
   matApply_(s->attitude, s->bodyAirspeed, s->airspeedVector);
-  vecAdd_(s->airspeedVector, s->windVector, s->velocity);
+  fmResetPosition_(s);  // the initial conditions hold the current position
   matApplyTransposed_(s->attitude, s->velocity, s->bodyGroundVelocity);
-  for (float& a : s->acceleration) a = 0.0f;
   s->rollAcceleration = 0.0f;
   return 0;
 }

@@ -87,6 +87,12 @@ bool fmReadNumber_(fmText& text, float* value) {
   return NextUncommented(text, &token) && fmParseNumber_(token, value);
 }
 
+bool fmReadNumbers_(fmText& text, float* values, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!fmReadNumber_(text, &values[i])) return false;
+  return true;
+}
+
 bool fmReadName_(fmText& text, char* buffer, size_t size) {
   std::string_view token;
   if (!NextUncommented(text, &token) || token.size() + 1 > size) return false;

@@ -30,6 +30,8 @@ class fmText {
 // contains ")", otherwise after the next ")". False at the end of the text, in
 // an unclosed comment, or when the token is not a finite number.
 bool fmReadNumber_(fmText& text, float* value);
+// Reads `count` numbers that way into consecutive floats.
+bool fmReadNumbers_(fmText& text, float* values, int count);
 // The same for a name token, stored with its terminating zero. False also when
 // the name does not fit the buffer.
 bool fmReadName_(fmText& text, char* buffer, size_t size);
