@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/player/flightmodel/fm_maths.h"
+#include "pel/scene/fixed_point.h"
 
 namespace {
 
@@ -73,7 +74,9 @@ void fmAfterStep_(fmFlight* f) {
   // Standing height of the reference point (world y) and the aircraft's
   // height above it.
   const int32_t standing = f->terrain.heightAt(x, z) - f->wheelHeight;
-  const int32_t height = standing + fmTrunc_(kCentimetresPerFoot * s.position[2]);
+  // A diverged altitude truncates to the integer indefinite; the sum keeps
+  // 32-bit machine arithmetic instead of overflowing.
+  const int32_t height = pel::Add32(standing, fmTrunc_(kCentimetresPerFoot * s.position[2]));
   if (height >= 0) {
     f->heightAboveGround = height;
     f->heightAboveGroundFt = static_cast<float>(standing * kFeetPerCentimetre + s.position[2]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "engine/player/flightmodel/fm_flight.h"
@@ -313,6 +314,10 @@ TEST_F(FlightTest, AfterStepKeepsTheJetAboveTheTerrainAndSamplesIt) {
   EXPECT_EQ(s.position[2], 200.0f);
   EXPECT_EQ(flight_->heightAboveGround, 6096 - 3048 - kWheelHeight);
   EXPECT_NEAR(flight_->heightAboveGroundFt, 200.0f - 100.0f - kWheelHeight / 30.48f, 1e-3);
+  // A flight that has diverged (altitude not a number) must not overflow the
+  // height sum; the sanitizer build stops on it if it does.
+  s.position[2] = std::numeric_limits<float>::quiet_NaN();
+  fmAfterStep_(flight_.get());
 }
 
 TEST_F(FlightTest, LoadSetsTheControlsDefaultsAndDescriptionsWithoutWheelbaseAreRefused) {
