@@ -29,8 +29,6 @@ int32_t SetClearColour(pelSurface* s, uint32_t colour) {
 
 int32_t SetFiltering(pelSurface*, int32_t) { return 0; }
 
-uint32_t SurfaceColourToPixel(pelSurface* s, uint32_t colour) { return ColourToPixel(s, colour); }
-
 void* SetFillColour(pelSurface* s, uint32_t colour) { return FillRoutine(Format(s).depth, ColourToPixel(s, colour)); }
 
 const char* CheckTable(void* record, void*) {
@@ -101,7 +99,7 @@ void EndAndUnlock(pelSurface* s) {
 void SetSharedOperations(pelSurface* s) {
   s->surfSetClearColour = SetClearColour;
   s->surfSetFiltering = SetFiltering;
-  s->surfColourToPixel = SurfaceColourToPixel;
+  s->surfColourToPixel = ColourToPixel;
   s->surfSetFillColour = SetFillColour;
 }
 
