@@ -114,6 +114,17 @@ Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t
 
 namespace {
 
+// A display mode as EnumDisplayModes and GetDisplayMode describe it.
+void DescribeMode(const DisplayModeInfo& m, DDSURFACEDESC* out) {
+  std::memset(out, 0, sizeof *out);
+  out->dwSize = sizeof *out;
+  out->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
+  out->dwWidth = m.width;
+  out->dwHeight = m.height;
+  out->lPitch = PitchOf(m.width, m.bitsPerPixel);
+  out->ddpfPixelFormat = FormatOf(m.bitsPerPixel);
+}
+
 HRESULT CreatePrimary(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, IDirectDrawSurface** out) {
   Display& d = TheDisplay();
   if (d.primary) return DDERR_PRIMARYSURFACEALREADYEXISTS;
@@ -220,13 +231,8 @@ HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context
     return std::tie(a.width, a.height, a.bitsPerPixel) < std::tie(b.width, b.height, b.bitsPerPixel);
   });
   for (const plat::DisplayModeInfo& m : modes) {
-    DDSURFACEDESC desc{};
-    desc.dwSize = sizeof desc;
-    desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-    desc.dwWidth = m.width;
-    desc.dwHeight = m.height;
-    desc.lPitch = PitchOf(m.width, m.bitsPerPixel);
-    desc.ddpfPixelFormat = FormatOf(m.bitsPerPixel);
+    DDSURFACEDESC desc;
+    DescribeMode(m, &desc);
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
   }
   return DD_OK;
@@ -234,14 +240,7 @@ HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context
 
 HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* description) {
   if (!description) return DDERR_INVALIDPARAMS;
-  plat::DisplayModeInfo m = CurrentMode();
-  std::memset(description, 0, sizeof *description);
-  description->dwSize = sizeof *description;
-  description->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
-  description->dwWidth = m.width;
-  description->dwHeight = m.height;
-  description->lPitch = PitchOf(m.width, m.bitsPerPixel);
-  description->ddpfPixelFormat = FormatOf(m.bitsPerPixel);
+  DescribeMode(CurrentMode(), description);
   return DD_OK;
 }
 

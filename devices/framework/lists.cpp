@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "devices/framework/framework.h"
 
 namespace dev {
@@ -40,6 +42,11 @@ void UnlinkSurface(pelSurface* surface) {
     else (*head)->previous = surface->previous;
   }
   surface->next = surface->previous = nullptr;
+}
+
+void ReleaseSurfaces(pelDeviceRecord* device) {
+  for (pelSurface** list : {&device->hardwareTextures, &device->textures, &device->surfaces})
+    while (*list) (*list)->header.release(*list);
 }
 
 }  // namespace dev

@@ -42,6 +42,8 @@ int32_t AllocPrivateState(devObjectHeader* record, uint32_t words, uint32_t bloc
   return 0;
 }
 
+int32_t RestoreNothing(void*) { return 0; }
+
 void FreeRecord(devObjectHeader* record) {
   const uintptr_t* table = record->libraryTable;
   for (pelDisplayMode* mode = record->modes; mode;) {

@@ -16,20 +16,8 @@ namespace {
 const pelDisplayMode* g_pixelFormat;
 const pelDisplayMode* g_savedPixelFormat;
 
-int32_t RestoreNothing(void*) { return 0; }
-
 HRESULT ListMode(DDSURFACEDESC* mode, void* context) {
-  dev::SurfaceDesc desc{};
-  desc.flags = mode->dwFlags & (dev::DESC_WIDTH | dev::DESC_HEIGHT);
-  desc.width = mode->dwWidth;
-  desc.height = mode->dwHeight;
-  desc.pitch = mode->lPitch;
-  desc.pixelFormatFlags = mode->ddpfPixelFormat.dwFlags;
-  desc.bitCount = mode->ddpfPixelFormat.dwRGBBitCount;
-  desc.redMask = mode->ddpfPixelFormat.dwRBitMask;
-  desc.greenMask = mode->ddpfPixelFormat.dwGBitMask;
-  desc.blueMask = mode->ddpfPixelFormat.dwBBitMask;
-  desc.alphaMask = mode->ddpfPixelFormat.dwRGBAlphaBitMask;
+  const dev::SurfaceDesc desc = Describe(*mode);
   dev::ListDisplayMode(static_cast<pelDeviceRecord*>(context), &desc);
   return DDENUMRET_OK;
 }
@@ -44,8 +32,7 @@ char* DeviceName(const uintptr_t* table) {
 }
 
 void ReleaseEverySurface(pelDeviceRecord* d) {
-  for (pelSurface** list : {&d->hardwareTextures, &d->textures, &d->surfaces})
-    while (*list) (*list)->header.release(*list);
+  dev::ReleaseSurfaces(d);
   for (DeviceWord word : {BACK, FRONT}) {
     auto* record = reinterpret_cast<pelSurface*>(State(d)[word]);
     State(d)[word] = 0;
@@ -175,7 +162,7 @@ DEVSOFT_EXPORT const char* _Init(pelDeviceRecord* record, HWND window) {
   // DirectDraw first, so that a refusal leaves the record as it was.
   IDirectDraw* dd = nullptr;
   if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK) return "Unable to create DirectDraw object";
-  dev::AllocPrivateState(&record->header, DEVICE_WORDS, 1, nullptr, nullptr, RestoreNothing);
+  dev::AllocPrivateState(&record->header, DEVICE_WORDS, 1, nullptr, nullptr, dev::RestoreNothing);
   if (!record->header.privateState || !record->header.ownedBlocks) {
     dd->Release();
     return "Out of memory";

@@ -5,6 +5,7 @@
 // Calls that a lost surface makes fail are repeated after restoring, at most
 // kRetries times; a surface that stays lost makes the operation report 1.
 #include <cstdarg>
+#include <initializer_list>
 #include <utility>
 
 #include "devices/software/software.h"
@@ -14,6 +15,20 @@ namespace soft {
 namespace {
 
 bool Halved(pelSurface* s) { return State(s)[FULL_SIZE_PIXELS] != 0; }
+
+// Makes the DirectDraw call until it reports anything but a lost surface, at
+// most kRetries times, restoring the surfaces (in this order) after each
+// loss; the last result.
+template <typename Call>
+HRESULT WhileLost(Call call, std::initializer_list<pelSurface*> restore) {
+  HRESULT result = DDERR_SURFACELOST;
+  for (int attempt = 0; attempt < kRetries && result == DDERR_SURFACELOST; ++attempt) {
+    result = call();
+    if (result == DDERR_SURFACELOST)
+      for (pelSurface* s : restore) Restored(s);
+  }
+  return result;
+}
 
 int32_t Lock(pelSurface* s) {
   if (g_lockedSurface && g_lockedSurface != s) EndAndUnlock(g_lockedSurface);
@@ -76,11 +91,8 @@ int32_t ClearRect(pelSurface* s, const RECT* rectangle, uint32_t colour) {
     return 0;
   }
   DDBLTFX fx{sizeof fx, 0, pixel};
-  for (int attempt = 0; attempt < kRetries; ++attempt) {
-    if (DirectDrawOf(s)->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx) != DDERR_SURFACELOST) return 0;
-    Restored(s);
-  }
-  return 1;
+  const auto fill = [&] { return DirectDrawOf(s)->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx); };
+  return WhileLost(fill, {s}) == DDERR_SURFACELOST ? 1 : 0;
 }
 
 int32_t Present(pelSurface* s, int32_t) {
@@ -96,22 +108,11 @@ int32_t Present(pelSurface* s, int32_t) {
   if (!front) return 1;
   // A lost flip chain needs its primary restored before the copy succeeds.
   pelSurface* target = back ? back : front;
-  HRESULT result = DDERR_SURFACELOST;
-  for (int attempt = 0; attempt < kRetries && result == DDERR_SURFACELOST; ++attempt) {
-    result = DirectDrawOf(target)->BltFast(0, 0, DirectDrawOf(s), nullptr, DDBLTFAST_WAIT);
-    if (result == DDERR_SURFACELOST) {
-      Restored(s);
-      Restored(front);
-    }
-  }
-  if (result != DD_OK) return 1;
+  const auto copy = [&] { return DirectDrawOf(target)->BltFast(0, 0, DirectDrawOf(s), nullptr, DDBLTFAST_WAIT); };
+  if (WhileLost(copy, {s, front}) != DD_OK) return 1;
   if (!back) return 0;
-  result = DDERR_SURFACELOST;
-  for (int attempt = 0; attempt < kRetries && result == DDERR_SURFACELOST; ++attempt) {
-    result = DirectDrawOf(front)->Flip(nullptr, DDFLIP_WAIT);
-    if (result == DDERR_SURFACELOST) Restored(front);
-  }
-  return result == DD_OK ? 0 : 1;
+  const auto flip = [&] { return DirectDrawOf(front)->Flip(nullptr, DDFLIP_WAIT); };
+  return WhileLost(flip, {front}) == DD_OK ? 0 : 1;
 }
 
 int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t count, ...) {
@@ -169,12 +170,8 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
     fx.dwDDFX |= DDBLTFX_MIRRORUPDOWN;
     std::swap(r.top, r.bottom);
   }
-  for (int attempt = 0; attempt < kRetries; ++attempt) {
-    if (to->Blt(&d, from, &r, DDBLT_WAIT | DDBLT_DDFX, &fx) != DDERR_SURFACELOST) return 0;
-    Restored(destination);
-    Restored(source);
-  }
-  return 1;
+  const auto blit = [&] { return to->Blt(&d, from, &r, DDBLT_WAIT | DDBLT_DDFX, &fx); };
+  return WhileLost(blit, {destination, source}) == DDERR_SURFACELOST ? 1 : 0;
 }
 
 }  // namespace

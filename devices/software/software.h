@@ -94,6 +94,10 @@ inline const pelPalette* SavedPalette(pelDeviceRecord* d) {
   return d->header.ownedBlocks ? static_cast<const pelPalette*>(d->header.ownedBlocks[SAVED_PALETTE]) : nullptr;
 }
 
+// A DirectDraw surface description (a surface's or a display mode's) as the
+// framework reads it.
+dev::SurfaceDesc Describe(const DDSURFACEDESC& d);
+
 // The current pixel format: one of the framework's two built-in formats.
 const pelDisplayMode* CurrentPixelFormat();
 

@@ -22,8 +22,6 @@ uint32_t g_nextTextureMark = 0x100;
 // The record that the library keeps as its current memory screen.
 pelMemoryScreen g_screen;
 
-int32_t RestoreNothing(void*) { return 0; }
-
 int32_t SetClearColour(pelSurface* s, uint32_t colour) {
   State(s)[CLEAR_COLOUR] = colour & 0xFFFFFF;
   return 0;
@@ -31,27 +29,10 @@ int32_t SetClearColour(pelSurface* s, uint32_t colour) {
 
 int32_t SetFiltering(pelSurface*, int32_t) { return 0; }
 
-uint32_t SurfaceColourToPixel(pelSurface* s, uint32_t colour) { return ColourToPixel(s, colour); }
-
 void* SetFillColour(pelSurface* s, uint32_t colour) { return FillRoutine(Format(s).depth, ColourToPixel(s, colour)); }
 
 const char* CheckTable(void* record, void*) {
   return static_cast<devObjectHeader*>(record)->libraryTable ? nullptr : DEV_NO_TABLE_TEXT;
-}
-
-dev::SurfaceDesc Describe(const DDSURFACEDESC& d) {
-  dev::SurfaceDesc desc{};
-  desc.flags = d.dwFlags & (dev::DESC_WIDTH | dev::DESC_HEIGHT);
-  desc.width = d.dwWidth;
-  desc.height = d.dwHeight;
-  desc.pitch = d.lPitch;
-  desc.pixelFormatFlags = d.ddpfPixelFormat.dwFlags;
-  desc.bitCount = d.ddpfPixelFormat.dwRGBBitCount;
-  desc.redMask = d.ddpfPixelFormat.dwRBitMask;
-  desc.greenMask = d.ddpfPixelFormat.dwGBitMask;
-  desc.blueMask = d.ddpfPixelFormat.dwBBitMask;
-  desc.alphaMask = d.ddpfPixelFormat.dwRGBAlphaBitMask;
-  return desc;
 }
 
 // A zeroed record of the device with its private state, tint off.
@@ -63,7 +44,7 @@ pelSurface* NewRecord(pelDeviceRecord* d, uint32_t flags, void* target, bool dir
   s->header.flags = flags;
   s->owner = d;
   dev::AllocPrivateState(&s->header, SURFACE_WORDS, 1, CheckTable, ReleaseSurface,
-                         directDraw ? RestoreSurface : RestoreNothing);
+                         directDraw ? RestoreSurface : dev::RestoreNothing);
   if (!s->header.privateState || !s->header.ownedBlocks) {
     dev::FreeRecord(&s->header);
     return nullptr;
@@ -93,6 +74,21 @@ pelSurface* WrapDirectDraw(pelDeviceRecord* d, IDirectDrawSurface* dds, uint32_t
 
 }  // namespace
 
+dev::SurfaceDesc Describe(const DDSURFACEDESC& d) {
+  dev::SurfaceDesc desc{};
+  desc.flags = d.dwFlags & (dev::DESC_WIDTH | dev::DESC_HEIGHT);
+  desc.width = d.dwWidth;
+  desc.height = d.dwHeight;
+  desc.pitch = d.lPitch;
+  desc.pixelFormatFlags = d.ddpfPixelFormat.dwFlags;
+  desc.bitCount = d.ddpfPixelFormat.dwRGBBitCount;
+  desc.redMask = d.ddpfPixelFormat.dwRBitMask;
+  desc.greenMask = d.ddpfPixelFormat.dwGBitMask;
+  desc.blueMask = d.ddpfPixelFormat.dwBBitMask;
+  desc.alphaMask = d.ddpfPixelFormat.dwRGBAlphaBitMask;
+  return desc;
+}
+
 const pelDisplayMode& Format(const pelSurface* s) { return s->header.modes ? *s->header.modes : kNoFormat; }
 
 void EndAndUnlock(pelSurface* s) {
@@ -103,7 +99,7 @@ void EndAndUnlock(pelSurface* s) {
 void SetSharedOperations(pelSurface* s) {
   s->surfSetClearColour = SetClearColour;
   s->surfSetFiltering = SetFiltering;
-  s->surfColourToPixel = SurfaceColourToPixel;
+  s->surfColourToPixel = ColourToPixel;
   s->surfSetFillColour = SetFillColour;
 }
 

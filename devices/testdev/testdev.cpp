@@ -47,13 +47,6 @@ dev::SurfaceDesc Describe(const Reported& r) {
 
 uintptr_t* State(pelDeviceRecord* device) { return device->header.privateState; }
 
-void ReleaseAllSurfaces(pelDeviceRecord* device) {
-  for (pelSurface** list : {&device->hardwareTextures, &device->textures, &device->surfaces})
-    while (*list) (*list)->header.release(*list);
-}
-
-int32_t RestoreNothing(void*) { return 0; }
-
 void* SetPalette(pelDeviceRecord* device, void* palette) {
   Note("devSetPalette " + Hex(reinterpret_cast<uintptr_t>(palette)));
   if (!palette) return nullptr;
@@ -63,7 +56,7 @@ void* SetPalette(pelDeviceRecord* device, void* palette) {
 
 void* SetDisplayMode(pelDeviceRecord* device, pelDisplayMode* mode, void* palette) {
   Note(std::string("devSetDisplayMode ") + (mode ? mode->name : "windowed"));
-  ReleaseAllSurfaces(device);
+  dev::ReleaseSurfaces(device);
   uintptr_t* state = State(device);
   state[FULL_SCREEN] = mode != nullptr;
   if (mode) {
@@ -170,7 +163,7 @@ DEVTEST_EXPORT uintptr_t _GetInfo(pelDeviceRecord* record, int32_t subIndex) {
 DEVTEST_EXPORT const char* _Init(pelDeviceRecord* record, HWND window) {
   Note("_Init " + Hex(reinterpret_cast<uintptr_t>(window)));
   if (!record->header.libraryTable) return DEV_NO_TABLE_TEXT;
-  dev::AllocPrivateState(&record->header, DEVICE_WORDS, 0, nullptr, nullptr, RestoreNothing);
+  dev::AllocPrivateState(&record->header, DEVICE_WORDS, 0, nullptr, nullptr, dev::RestoreNothing);
   if (!record->header.privateState) return "Out of memory";
   record->setDisplayMode = SetDisplayMode;
   record->setPalette = SetPalette;
@@ -190,7 +183,7 @@ DEVTEST_EXPORT const char* _Init(pelDeviceRecord* record, HWND window) {
 DEVTEST_EXPORT int32_t _Release(pelDeviceRecord* record) {
   Note("_Release");
   if (!record->header.libraryTable) return 0;
-  if (record->header.privateState) ReleaseAllSurfaces(record);
+  if (record->header.privateState) dev::ReleaseSurfaces(record);
   dev::FreeRecord(&record->header);
   return 0;
 }

@@ -132,8 +132,6 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
   return 0;
 }
 
-int32_t RestoreNothing(void*) { return 0; }
-
 }  // namespace
 
 pelSurface* NewSurface(pelDeviceRecord* device, uint32_t flags, const pelDisplayMode* format, void* pixels,
@@ -144,7 +142,7 @@ pelSurface* NewSurface(pelDeviceRecord* device, uint32_t flags, const pelDisplay
   s->header.libraryTable = table;
   s->header.flags = flags;
   s->owner = device;
-  dev::AllocPrivateState(&s->header, SURFACE_WORDS, SURFACE_BLOCKS, nullptr, ReleaseSurface, RestoreNothing);
+  dev::AllocPrivateState(&s->header, SURFACE_WORDS, SURFACE_BLOCKS, nullptr, ReleaseSurface, dev::RestoreNothing);
   s->header.modes = format ? dev::CopyMode(table, nullptr, format)
                            : static_cast<pelDisplayMode*>(dev::Alloc(table, sizeof(pelDisplayMode)));
   void** owned = s->header.ownedBlocks;
