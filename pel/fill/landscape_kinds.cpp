@@ -100,7 +100,7 @@ void pelKind8Filtered(pelKindPolygon* r) {
 
 void pelKindWideAdd(pelKindPolygon* r) {
   EachKindTexel<uint32_t, uint32_t>(r, [](uint32_t& pixel, uint32_t t) {
-    pixel = (pixel & 0xFF000000u) | AddSaturating(pixel, t);
+    pixel = KeepByte3(pixel, AddSaturating(pixel, t));
   });
 }
 
@@ -111,7 +111,7 @@ void pelKindWideOffsetAdd(pelKindPolygon* r) {
       const int32_t d = static_cast<int32_t>(Channel(t, k)) - offset;
       return d > 0 ? std::min<uint32_t>(255, c + static_cast<uint32_t>(d)) : c;
     });
-    pixel = (pixel & 0xFF000000u) | added;
+    pixel = KeepByte3(pixel, added);
   });
 }
 
@@ -122,7 +122,7 @@ void pelKindWideLevel(pelKindPolygon* r) {
     const int32_t d = int32_t{t} - offset;
     if (d <= 0) return;
     const uint8_t* row = LevelTableRow(static_cast<uint32_t>(d));
-    pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [row](uint32_t c, int) { return row[c]; });
+    pixel = KeepByte3(pixel, ThroughRow(pixel, row));
   });
 }
 
@@ -132,7 +132,7 @@ void pelKindWideChannels(pelKindPolygon* r) {
   if (!pelLevelTable) return;
   EachKindTexel<uint32_t, uint8_t>(r, [](uint32_t& pixel, uint8_t t) {
     const uint8_t* rows[3] = {LevelTableRow(t + 32u), LevelTableRow(t + 16u), LevelTableRow(t)};
-    pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [&rows](uint32_t c, int k) { return rows[k][c]; });
+    pixel = KeepByte3(pixel, EachChannel(pixel, [&rows](uint32_t c, int k) { return rows[k][c]; }));
   });
 }
 
