@@ -30,9 +30,9 @@ struct Sampler {
       accumulatorU += u & 0xFFFF;
       const uint32_t carryU = accumulatorU >> 16;
       accumulatorU &= 0xFFFF;
-      return TexelOffset((u >> 16) + carryU, (v >> 16) + carryV, origin);
+      return TexelIndex<true>((u >> 16) + carryU, (v >> 16) + carryV, origin);
     } else {
-      return TexelOffset(u >> 16, v >> 16, origin);
+      return TexelIndex<true>(u >> 16, v >> 16, origin);
     }
   }
 };
@@ -98,7 +98,7 @@ struct LightMapPixels {
   explicit LightMapPixels(uint8_t* destination) : out(reinterpret_cast<Pixel*>(destination)) {}
   void Mask(uint32_t*) const {}
   void operator()(const uint32_t* value) {
-    const uint8_t t = map[TexelOffset(value[0] >> 16, value[1] >> 16, 0)];
+    const uint8_t t = map[TexelIndex<true>(value[0] >> 16, value[1] >> 16, 0)];
     Pixel& pixel = out[i++];
     if constexpr (sizeof(Pixel) == 1) {
       // The low four bits hold the level; a level of 0 or less leaves the pixel.

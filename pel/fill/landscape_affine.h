@@ -41,9 +41,9 @@ struct AffineTexels {
       v.value &= window.maskV;
     }
     if constexpr (kAddress == Address::kWhole16) {
-      return texture[((((v.value >> 16) & 0xFF) << 8) + (u.value >> 16)) & 0xFFFF];
+      return texture[RunningTexelOffset(u.value >> 16, v.value >> 16)];
     } else {
-      return texture[TexelOffset(u.value >> 8, v.value >> 8, window.origin)];
+      return texture[TexelIndex<true>(u.value >> 8, v.value >> 8, window.origin)];
     }
   }
   static bool Skipped(T t) { return landscape::Skipped<kKey>(t); }

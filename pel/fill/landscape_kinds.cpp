@@ -10,8 +10,6 @@ namespace {
 
 using namespace pel::landscape;
 
-uint32_t SourceOffset(uint32_t column, uint32_t row) { return (row * 256 + column) & 0xFFFF; }
-
 // Every pixel of the clipped rectangle, top row first, handed to
 // f(pixel, source, column, row, column fraction, row fraction) with the
 // texel's whole column and row. Fractions keep `shift` fraction bits.
@@ -38,7 +36,7 @@ void EachKindPixel(const pelKindPolygon* r, int shift, F f) {
 template <class Pixel, class Texel, class F>
 void EachKindTexel(const pelKindPolygon* r, F f) {
   EachKindPixel<Pixel, Texel>(r, 16, [&f](Pixel& pixel, const Texel* source, uint32_t column, uint32_t row, uint32_t,
-                                          uint32_t) { f(pixel, source[SourceOffset(column, row)]); });
+                                          uint32_t) { f(pixel, source[RunningTexelOffset(column, row)]); });
 }
 
 // Channel by channel min(255, a + b).
@@ -87,8 +85,8 @@ void pelKind8Filtered(pelKindPolygon* r) {
   r->fractionY >>= 8;
   EachKindPixel<uint8_t, uint8_t>(r, 8, [](uint8_t& pixel, const uint8_t* s, uint32_t column, uint32_t row,
                                            uint32_t columnFraction, uint32_t rowFraction) {
-    const int32_t t00 = s[SourceOffset(column, row)], t10 = s[SourceOffset(column + 1, row)];
-    const int32_t t01 = s[SourceOffset(column, row + 1)], t11 = s[SourceOffset(column + 1, row + 1)];
+    const int32_t t00 = s[RunningTexelOffset(column, row)], t10 = s[RunningTexelOffset(column + 1, row)];
+    const int32_t t01 = s[RunningTexelOffset(column, row + 1)], t11 = s[RunningTexelOffset(column + 1, row + 1)];
     const uint32_t fu = columnFraction & 0xFF, fv = rowFraction & 0xFF;
     const int32_t top = t00 * 256 + Product(t10 - t00, fu) + static_cast<int32_t>(fv);
     const int32_t bottom = t01 * 256 + Product(t11 - t01, fu);

@@ -16,6 +16,7 @@
 #include "pel/fill/colour_tables.h"
 #include "pel/fill/landscape.h"
 #include "pel/raster/edges.h"
+#include "pel/raster/span_filler.h"
 #include "pel/shape/polygon.h"
 
 namespace pel::landscape {
@@ -70,11 +71,13 @@ inline uint32_t ShadeColumn(uint32_t level, uint32_t pixelPhase, uint32_t rowPha
 // The polygon's shade level 0-63 that the flat shading leaves in word 2.
 inline uint32_t FlatLevel() { return static_cast<uint32_t>(pelPolygon.shade) & 63; }
 
-// The texel of integer column and row, offset by a window's origin: the
-// column wraps at 256 and the whole offset within the 256 rows of a texture.
-inline uint32_t TexelOffset(uint32_t column, uint32_t row, uint32_t origin) {
-  return (origin + (row << 8) + (column & 0xFF)) & 0xFFFF;
-}
+// The texel of integer column and row offset by a window's origin,
+// TexelIndex<true>(column, row, origin): column and row wrap at 256 and the
+// sum within the 256 x 256 texels of a texture.
+using pelspan::TexelIndex;
+// The texel of integer column and row where the column runs on into the next
+// row; the offset wraps within the texture.
+inline uint32_t RunningTexelOffset(uint32_t column, uint32_t row) { return (row * 256 + column) & 0xFFFF; }
 
 // The polygon's texture of the texel type: 8-bit or 32-bit texels.
 template <class T>
