@@ -3,6 +3,9 @@
 // as they are.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "pel/pel_api.h"
 
 extern "C" {
@@ -52,3 +55,15 @@ PEL_API const uint8_t* pelShapeShadeTables[2];
 PEL_API uint8_t pelShadeOffset;
 
 }  // extern "C"
+
+namespace pel {
+
+// The current shading table's row of a level, masked into the rows it has;
+// null when no table is chosen.
+inline const uint8_t* LevelTableRow(uint32_t level) {
+  if (!pelLevelTable) return nullptr;
+  const uint32_t rows = pelLevelTableRows ? pelLevelTableRows : 256;
+  return pelLevelTable + size_t{level & (rows - 1)} * 256;
+}
+
+}  // namespace pel

@@ -5,10 +5,10 @@
 // and spans as wide, divide.
 #include "pel/fill/edge_steppers.h"
 
-#include <bit>
 #include <initializer_list>
 
 #include "pel/core/state.h"
+#include "pel/scene/fixed_point.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ enum Kind { kPlain, kDepth, kFloat };
 template <Kind kKind>
 constexpr int kFirstSlot = kKind == kPlain ? 1 : 0;
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+using pel::Low32;
+using pel::filler::AsBits;
+using pel::filler::AsFloat;
+
 // The high 32 bits of a signed 64-bit product: the product / 2^32 rounded
 // towards minus infinity.
 int32_t High32(int64_t product) { return static_cast<int32_t>(product >> 32); }
-
-float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
-int32_t AsBits(float value) { return std::bit_cast<int32_t>(value); }
 
 // R(d): floor(2^32 / d), but 2^31 - 1 for d = 1 and 2, as the table holds it.
 int64_t IntReciprocal(int32_t d) {
@@ -44,7 +44,7 @@ int32_t SlotStep(int32_t from, int32_t to, int32_t distance) {
     const double difference = double{AsFloat(to)} - double{AsFloat(from)};
     return AsBits(static_cast<float>(difference * FloatReciprocal(distance)));
   } else {
-    return High32(int64_t{Wrap(int64_t{to} - from)} * IntReciprocal(distance));
+    return High32(int64_t{Low32(int64_t{to} - from)} * IntReciprocal(distance));
   }
 }
 
@@ -53,7 +53,7 @@ int32_t SlotAdd(int32_t value, int32_t step) {
   if constexpr (kKind == kFloat) {
     return AsBits(AsFloat(value) + AsFloat(step));
   } else {
-    return Wrap(int64_t{value} + step);
+    return Low32(int64_t{value} + step);
   }
 }
 
@@ -61,8 +61,8 @@ int32_t SlotAdd(int32_t value, int32_t step) {
 template <Kind kKind, int kN>
 void SetUpEdge(pelEdge& e, pelVertex* a, pelVertex* b, int32_t d) {
   e.count = d;
-  e.x = Wrap(int64_t{a->screenX} * 65536 + 32768);
-  e.xStep = High32(int64_t{Wrap((int64_t{b->screenX} - a->screenX) * 65536)} * IntReciprocal(d));
+  e.x = Low32(int64_t{a->screenX} * 65536 + 32768);
+  e.xStep = High32(int64_t{Low32((int64_t{b->screenX} - a->screenX) * 65536)} * IntReciprocal(d));
   for (int s = kFirstSlot<kKind>; s <= kN; ++s) {
     e.slots[s] = SlotOf(a, s);
     e.slotSteps[s] = SlotStep<kKind>(SlotOf(a, s), SlotOf(b, s), d);
@@ -84,7 +84,7 @@ int32_t FlatSide(pelVertex* reached, pelEdge* list) {
   for (int looked = 0; looked < 3 && e->screenX != extreme; ++looked) e = Following<kLeft>(e);
   pelEdge& record = list[0];
   record.count = 1;
-  record.x = Wrap(int64_t{e->screenX} * 65536 + 32768);
+  record.x = Low32(int64_t{e->screenX} * 65536 + 32768);
   record.xStep = 0;
   for (int s = kFirstSlot<kKind>; s <= kN; ++s) {
     record.slots[s] = SlotOf(e, s);
@@ -152,7 +152,7 @@ void WalkSpans(pelEdge* left, pelEdge* right, int32_t scanlines, uint8_t* row, p
       }
     }
     for (pelEdge* e : {left, right}) {
-      e->x = Wrap(int64_t{e->x} + e->xStep);
+      e->x = Low32(int64_t{e->x} + e->xStep);
       for (int s = kFirstSlot<kKind>; s <= kN; ++s) e->slots[s] = SlotAdd<kKind>(e->slots[s], e->slotSteps[s]);
     }
     ++pelScanline;

@@ -13,6 +13,8 @@
 // scanlines from its top vertex to the one above its bottom vertex.
 #pragma once
 
+#include <bit>
+
 #include "pel/pel_api.h"
 #include "pel/raster/edges.h"
 
@@ -65,3 +67,12 @@ PEL_STEPPER_MEMBER_LIST(PEL_DECLARE_STEPPER_MEMBERS)
 // state, which the render device plug-ins write too when they drive span
 // routines with edges of their own.
 inline float (&pelSpanGradients)[8] = pelSpan.gradients;
+
+namespace pel::filler {
+
+// A word of a float slot or attribute read as, and written from, the single
+// float it holds.
+inline float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
+inline int32_t AsBits(float value) { return std::bit_cast<int32_t>(value); }
+
+}  // namespace pel::filler

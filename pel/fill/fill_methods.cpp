@@ -3,10 +3,7 @@
 // routine, the triangle and ring operations, and the pixel routines.
 #include "pel/fill/fill_methods.h"
 
-#include <cstring>
-
 #include "pel/core/state.h"
-#include "pel/display/screen.h"
 #include "pel/fill/filler_work.h"
 #include "pel/fill/generic_filler.h"
 #include "pel/fill/lines.h"
@@ -182,21 +179,11 @@ int32_t _pelDrawPolygonRing(int32_t count, uint32_t flags, pelSpanFn spanRoutine
   return PELDRAWPOLYGONRING(count, flags, spanRoutine, parameter, stepperIndex, vertices);
 }
 
-// Any depth index but 0 is taken as 32-bit pixels.
+// The built-in pixel routines of the depth; any depth index but 0 is taken
+// as 32-bit pixels.
 int32_t pelGetPixelGeneric(int32_t offset) {
-  if (pelPixelDepthIndex == 0) return pelScreen.pixels[offset];
-  uint32_t pixel;
-  std::memcpy(&pixel, pelScreen.pixels + intptr_t{offset} * 4, sizeof pixel);
-  return static_cast<int32_t>(pixel);
+  return pelPixelDepthIndex == 0 ? pelGetPixel8(offset) : pelGetPixel32(offset);
 }
-
-int32_t pelPlotGeneric(int32_t offset) {
-  if (pelPixelDepthIndex == 0) {
-    pelScreen.pixels[offset] = static_cast<uint8_t>(pelPolygon.colour8);
-  } else {
-    std::memcpy(pelScreen.pixels + intptr_t{offset} * 4, &pelPolygon.colour32, sizeof(uint32_t));
-  }
-  return 0;
-}
+int32_t pelPlotGeneric(int32_t offset) { return pelPixelDepthIndex == 0 ? pelPlot8(offset) : pelPlot32(offset); }
 
 }  // extern "C"

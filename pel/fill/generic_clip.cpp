@@ -6,13 +6,14 @@
 // most double the ring and create one vertex per vertex it is given, however
 // many vertices the polygon has. They keep their room from polygon to
 // polygon, so only a polygon larger than any before allocates.
-#include <bit>
 #include <cmath>
 #include <deque>
 #include <vector>
 
+#include "pel/fill/edge_steppers.h"
 #include "pel/fill/filler_work.h"
 #include "pel/raster/poly_clip.h"
+#include "pel/scene/fixed_point.h"
 
 namespace pel::filler {
 
@@ -25,10 +26,6 @@ namespace {
 std::deque<pelVertex> g_pool;
 size_t g_poolUsed;
 std::vector<pelVertex*> g_output;
-
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
-int32_t AsBits(float value) { return std::bit_cast<int32_t>(value); }
 
 // A new vertex, a copy of the outside vertex until its clipped words are set.
 pelVertex* NewVertex(const pelVertex* outside) {
@@ -98,7 +95,7 @@ bool ClipNearIntegers(int32_t plane, int32_t slots) {
   Step<false>(plane, Depth, [&](const pelVertex* o, const pelVertex* i) {
     pelVertex* c = NewVertex(o);
     const int64_t t = (int64_t{plane} - o->z) * 65536 / (int64_t{i->z} - o->z);
-    auto between = [t](int32_t from, int32_t to) { return Wrap(from + Interpolate(int64_t{to} - from, t)); };
+    auto between = [t](int32_t from, int32_t to) { return Low32(from + Interpolate(int64_t{to} - from, t)); };
     c->x = between(o->x, i->x);
     c->y = between(o->y, i->y);
     c->z = plane;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "pel/fill/edge_steppers.h"
 #include "pel/fill/filler_fixture.h"
 
 namespace {
@@ -13,10 +13,9 @@ using filltest::FillerTest;
 using filltest::Ring;
 using filltest::Solid32;
 using filltest::Solid8;
+using pel::filler::AsFloat;
 
 constexpr uint32_t kMethod = 0x1000;  // any method bits will do
-
-float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
 
 // The submitters' way in: a linked ring, its vertex count and the flags.
 int32_t Submit(std::vector<pelVertex>& ring, uint32_t flags) {

@@ -7,7 +7,6 @@
 // table, with no division.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -25,7 +24,7 @@ inline uint32_t Nearest(double a, double b) {
   return static_cast<uint32_t>(static_cast<int32_t>(x));
 }
 
-inline double Slot(const pelEdge* e, int k) { return double{std::bit_cast<float>(e->slots[k])}; }
+inline double Slot(const pelEdge* e, int k) { return double{filler::AsFloat(e->slots[k])}; }
 
 // Runs the span's pixels in order: pixel.Mask(values) masks the running
 // attributes where the routine has a texture window (at the start of every

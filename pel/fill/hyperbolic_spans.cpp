@@ -30,9 +30,9 @@ struct Sampler {
       accumulatorU += u & 0xFFFF;
       const uint32_t carryU = accumulatorU >> 16;
       accumulatorU &= 0xFFFF;
-      return TexelOffset((u >> 16) + carryU, (v >> 16) + carryV, origin);
+      return TexelIndex<true>((u >> 16) + carryU, (v >> 16) + carryV, origin);
     } else {
-      return TexelOffset(u >> 16, v >> 16, origin);
+      return TexelIndex<true>(u >> 16, v >> 16, origin);
     }
   }
 };
@@ -56,14 +56,8 @@ struct TexturePixels {
   void operator()(const uint32_t* value) {
     const Pixel t = texture[sampler.Offset(value[0], value[1], window.origin)];
     Pixel& pixel = out[i];
-    if (!Skipped(t)) pixel = Colour(t, value);
+    if (!Skipped<kKey>(t)) pixel = Colour(t, value);
     ++i;
-  }
-
-  static bool Skipped(Pixel t) {
-    if constexpr (kKey == Key::kZero) return t == 0;
-    if constexpr (kKey == Key::kAlpha) return Byte3(t) == 0;
-    return false;
   }
 
   Pixel Colour(Pixel t, const uint32_t* value) const {
@@ -79,8 +73,7 @@ struct TexturePixels {
     }
   }
 
-  const Pixel* texture =
-      static_cast<const Pixel*>(sizeof(Pixel) == 1 ? pelPolygon.texture8 : pelPolygon.texture32);
+  const Pixel* texture = PolygonTexture<Pixel>();
   Pixel* out;
   int32_t i = 0;
   Window window = kWindow ? Window16() : kNoWindow;
@@ -105,7 +98,7 @@ struct LightMapPixels {
   explicit LightMapPixels(uint8_t* destination) : out(reinterpret_cast<Pixel*>(destination)) {}
   void Mask(uint32_t*) const {}
   void operator()(const uint32_t* value) {
-    const uint8_t t = map[TexelOffset(value[0] >> 16, value[1] >> 16, 0)];
+    const uint8_t t = map[TexelIndex<true>(value[0] >> 16, value[1] >> 16, 0)];
     Pixel& pixel = out[i++];
     if constexpr (sizeof(Pixel) == 1) {
       // The low four bits hold the level; a level of 0 or less leaves the pixel.
@@ -115,7 +108,7 @@ struct LightMapPixels {
       // Texel and offset are signed bytes here, and every pixel is written.
       const int32_t texel = static_cast<int8_t>(t), offset = static_cast<int8_t>(pelShadeOffset);
       const uint8_t* row = LevelTableRow(static_cast<uint32_t>(texel >= offset ? texel - offset : 0));
-      pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [row](uint32_t c, int) { return row[c]; });
+      pixel = KeepByte3(pixel, ThroughRow(pixel, row));
     }
   }
   const uint8_t* map = static_cast<const uint8_t*>(pelPolygon.texture8);
@@ -146,7 +139,7 @@ struct OverlayPixels {
       pixel = table[level * 256 + pixel];
     } else {
       const uint8_t* row = pelLevelBlendTable[LevelRow(static_cast<int32_t>(value[0]) >> 16)];
-      pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [row](uint32_t c, int) { return row[c]; });
+      pixel = KeepByte3(pixel, ThroughRow(pixel, row));
     }
     ++i;
   }

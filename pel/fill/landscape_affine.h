@@ -11,6 +11,14 @@ namespace pel::landscape {
 // Which texels leave the destination as it is.
 enum class Key { kNone, kZero, kOne, kAlpha };
 
+template <Key kKey, class T>
+bool Skipped(T texel) {
+  if constexpr (kKey == Key::kZero) return texel == 0;
+  if constexpr (kKey == Key::kOne) return texel == 1;
+  if constexpr (kKey == Key::kAlpha) return Byte3(texel) == 0;
+  return false;
+}
+
 // How u and v address the texture: 8.8 rounded or truncated (the column wraps
 // at 256), or 16.16 with the row wrapping at 256 and the column running on
 // into the next row.
@@ -33,24 +41,19 @@ struct AffineTexels {
       v.value &= window.maskV;
     }
     if constexpr (kAddress == Address::kWhole16) {
-      return texture[((((v.value >> 16) & 0xFF) << 8) + (u.value >> 16)) & 0xFFFF];
+      return texture[RunningTexelOffset(u.value >> 16, v.value >> 16)];
     } else {
-      return texture[TexelOffset(u.value >> 8, v.value >> 8, window.origin)];
+      return texture[TexelIndex<true>(u.value >> 8, v.value >> 8, window.origin)];
     }
   }
-  static bool Skipped(T t) {
-    if constexpr (kKey == Key::kZero) return t == 0;
-    if constexpr (kKey == Key::kOne) return t == 1;
-    if constexpr (kKey == Key::kAlpha) return Byte3(t) == 0;
-    return false;
-  }
+  static bool Skipped(T t) { return landscape::Skipped<kKey>(t); }
   void Step() {
     u.Step();
     v.Step();
   }
 
   Attribute u, v;
-  const T* texture = static_cast<const T*>(sizeof(T) == 1 ? pelPolygon.texture8 : pelPolygon.texture32);
+  const T* texture = PolygonTexture<T>();
   Window window = kWindow ? Window8() : kNoWindow;
 };
 

@@ -10,8 +10,6 @@ namespace {
 
 using namespace pel::landscape;
 
-uint32_t SourceOffset(uint32_t column, uint32_t row) { return (row * 256 + column) & 0xFFFF; }
-
 // Every pixel of the clipped rectangle, top row first, handed to
 // f(pixel, source, column, row, column fraction, row fraction) with the
 // texel's whole column and row. Fractions keep `shift` fraction bits.
@@ -38,7 +36,7 @@ void EachKindPixel(const pelKindPolygon* r, int shift, F f) {
 template <class Pixel, class Texel, class F>
 void EachKindTexel(const pelKindPolygon* r, F f) {
   EachKindPixel<Pixel, Texel>(r, 16, [&f](Pixel& pixel, const Texel* source, uint32_t column, uint32_t row, uint32_t,
-                                          uint32_t) { f(pixel, source[SourceOffset(column, row)]); });
+                                          uint32_t) { f(pixel, source[RunningTexelOffset(column, row)]); });
 }
 
 // Channel by channel min(255, a + b).
@@ -87,8 +85,8 @@ void pelKind8Filtered(pelKindPolygon* r) {
   r->fractionY >>= 8;
   EachKindPixel<uint8_t, uint8_t>(r, 8, [](uint8_t& pixel, const uint8_t* s, uint32_t column, uint32_t row,
                                            uint32_t columnFraction, uint32_t rowFraction) {
-    const int32_t t00 = s[SourceOffset(column, row)], t10 = s[SourceOffset(column + 1, row)];
-    const int32_t t01 = s[SourceOffset(column, row + 1)], t11 = s[SourceOffset(column + 1, row + 1)];
+    const int32_t t00 = s[RunningTexelOffset(column, row)], t10 = s[RunningTexelOffset(column + 1, row)];
+    const int32_t t01 = s[RunningTexelOffset(column, row + 1)], t11 = s[RunningTexelOffset(column + 1, row + 1)];
     const uint32_t fu = columnFraction & 0xFF, fv = rowFraction & 0xFF;
     const int32_t top = t00 * 256 + Product(t10 - t00, fu) + static_cast<int32_t>(fv);
     const int32_t bottom = t01 * 256 + Product(t11 - t01, fu);
@@ -100,7 +98,7 @@ void pelKind8Filtered(pelKindPolygon* r) {
 
 void pelKindWideAdd(pelKindPolygon* r) {
   EachKindTexel<uint32_t, uint32_t>(r, [](uint32_t& pixel, uint32_t t) {
-    pixel = (pixel & 0xFF000000u) | AddSaturating(pixel, t);
+    pixel = KeepByte3(pixel, AddSaturating(pixel, t));
   });
 }
 
@@ -111,7 +109,7 @@ void pelKindWideOffsetAdd(pelKindPolygon* r) {
       const int32_t d = static_cast<int32_t>(Channel(t, k)) - offset;
       return d > 0 ? std::min<uint32_t>(255, c + static_cast<uint32_t>(d)) : c;
     });
-    pixel = (pixel & 0xFF000000u) | added;
+    pixel = KeepByte3(pixel, added);
   });
 }
 
@@ -122,7 +120,7 @@ void pelKindWideLevel(pelKindPolygon* r) {
     const int32_t d = int32_t{t} - offset;
     if (d <= 0) return;
     const uint8_t* row = LevelTableRow(static_cast<uint32_t>(d));
-    pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [row](uint32_t c, int) { return row[c]; });
+    pixel = KeepByte3(pixel, ThroughRow(pixel, row));
   });
 }
 
@@ -132,7 +130,7 @@ void pelKindWideChannels(pelKindPolygon* r) {
   if (!pelLevelTable) return;
   EachKindTexel<uint32_t, uint8_t>(r, [](uint32_t& pixel, uint8_t t) {
     const uint8_t* rows[3] = {LevelTableRow(t + 32u), LevelTableRow(t + 16u), LevelTableRow(t)};
-    pixel = (pixel & 0xFF000000u) | EachChannel(pixel, [&rows](uint32_t c, int k) { return rows[k][c]; });
+    pixel = KeepByte3(pixel, EachChannel(pixel, [&rows](uint32_t c, int k) { return rows[k][c]; }));
   });
 }
 

@@ -16,9 +16,12 @@
 #include "pel/fill/colour_tables.h"
 #include "pel/fill/landscape.h"
 #include "pel/raster/edges.h"
+#include "pel/raster/span_filler.h"
 #include "pel/shape/polygon.h"
 
 namespace pel::landscape {
+
+using pel::LevelTableRow;
 
 // An integer attribute and its per-pixel step, in 32-bit wrap-around
 // arithmetic.
@@ -68,10 +71,18 @@ inline uint32_t ShadeColumn(uint32_t level, uint32_t pixelPhase, uint32_t rowPha
 // The polygon's shade level 0-63 that the flat shading leaves in word 2.
 inline uint32_t FlatLevel() { return static_cast<uint32_t>(pelPolygon.shade) & 63; }
 
-// The texel of integer column and row, offset by a window's origin: the
-// column wraps at 256 and the whole offset within the 256 rows of a texture.
-inline uint32_t TexelOffset(uint32_t column, uint32_t row, uint32_t origin) {
-  return (origin + (row << 8) + (column & 0xFF)) & 0xFFFF;
+// The texel of integer column and row offset by a window's origin,
+// TexelIndex<true>(column, row, origin): column and row wrap at 256 and the
+// sum within the 256 x 256 texels of a texture.
+using pelspan::TexelIndex;
+// The texel of integer column and row where the column runs on into the next
+// row; the offset wraps within the texture.
+inline uint32_t RunningTexelOffset(uint32_t column, uint32_t row) { return (row * 256 + column) & 0xFFFF; }
+
+// The polygon's texture of the texel type: 8-bit or 32-bit texels.
+template <class T>
+const T* PolygonTexture() {
+  return static_cast<const T*>(sizeof(T) == 1 ? pelPolygon.texture8 : pelPolygon.texture32);
 }
 
 // A texture window: masks for u and v, and the origin in texels.
@@ -98,13 +109,18 @@ uint32_t EachChannel(uint32_t colour, F f) {
   return uint32_t{f(Channel(colour, 0), 0)} | uint32_t{f(Channel(colour, 1), 1)} << 8 |
          uint32_t{f(Channel(colour, 2), 2)} << 16;
 }
+// The three channels of a colour each looked up in a 256-byte row; byte 3 is 0.
+inline uint32_t ThroughRow(uint32_t colour, const uint8_t* row) {
+  return EachChannel(colour, [row](uint32_t c, int) { return row[c]; });
+}
 // A colour's channels lit at a row of the blend table, with byte 3 given.
 inline uint32_t Lit32(uint32_t row, uint32_t colour, uint32_t byte3) {
-  const uint8_t* b = pelBlendTable[row & 0xFF];
-  return EachChannel(colour, [b](uint32_t c, int) { return b[c]; }) | byte3 << 24;
+  return ThroughRow(colour, pelBlendTable[row & 0xFF]) | byte3 << 24;
 }
 // Byte 3 of a pixel or texel.
 inline uint32_t Byte3(uint32_t colour) { return colour >> 24; }
+// The three channels of rgb with byte 3 of the pixel.
+inline uint32_t KeepByte3(uint32_t pixel, uint32_t rgb) { return (pixel & 0xFF000000u) | rgb; }
 
 // A row of the level blend table: overlay levels run from 0 to 32.
 inline uint32_t LevelRow(int32_t level) {
@@ -118,14 +134,6 @@ inline uint32_t DitheredLevel(uint32_t a, int32_t x, int32_t y) {
   const uint32_t level = static_cast<uint32_t>(static_cast<int32_t>(a) >> 12);
   const uint32_t entry = (level + 512 * (static_cast<uint32_t>(y) & 3)) & 2047;
   return pelLevelDitherTable[4 * entry + (static_cast<uint32_t>(x) & 3)];
-}
-
-// The current shading table's row of a level, masked into the rows it has;
-// null when no table is chosen.
-inline const uint8_t* LevelTableRow(uint32_t level) {
-  if (!pelLevelTable) return nullptr;
-  const uint32_t rows = pelLevelTableRows ? pelLevelTableRows : 256;
-  return pelLevelTable + size_t{level & (rows - 1)} * 256;
 }
 
 // Pixels of a span in order, each handed to f(pixel, i).

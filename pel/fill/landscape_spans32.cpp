@@ -10,9 +10,6 @@ using namespace pel::landscape;
 
 #define PEL_FILL_ARGS uint8_t *destination, int32_t count, const int32_t *steps, const pelEdge *left, const pelEdge *
 
-// The three channels of rgb with byte 3 of the destination.
-uint32_t KeepByte3(uint32_t pixel, uint32_t rgb) { return (pixel & 0xFF000000u) | rgb; }
-
 // Channel by channel, (a + b) >> 1 of the nine-bit sum.
 uint32_t Average(uint32_t a, uint32_t b) {
   return EachChannel(a, [b](uint32_t c, int k) { return (c + Channel(b, k)) >> 1; });
@@ -42,7 +39,7 @@ void OverDestination(uint8_t* destination, int32_t count, const int32_t* steps, 
   Attribute level = Take<Fixed::kTrunc8>(left, steps, 1);
   EachPixel<uint32_t>(destination, count, [&](uint32_t& pixel, int32_t) {
     const uint8_t* row = rowOf(static_cast<int32_t>(level.value) >> 8);
-    pixel = KeepByte3(pixel, EachChannel(pixel, [row](uint32_t c, int) { return row[c]; }));
+    pixel = KeepByte3(pixel, ThroughRow(pixel, row));
     level.Step();
   });
 }

@@ -77,9 +77,9 @@ void Draw(const pelLineWork& w, int32_t minorRoom) {
   const uint32_t flags = static_cast<uint32_t>(w.flags);
   if (flags & PEL_LINE_SHADED) {
     // A colour beyond the table's rows is masked into them.
-    if (!pelLevelTable) return;
-    const uint32_t rows = pelLevelTableRows ? pelLevelTableRows : 256;
-    Walk(w, minorRoom, Shaded<Bytes>{pelLevelTable + (colour & (rows - 1)) * 256});
+    const uint8_t* row = pel::LevelTableRow(colour);
+    if (!row) return;
+    Walk(w, minorRoom, Shaded<Bytes>{row});
   } else if (flags & PEL_LINE_STIPPLED) {
     Walk(w, minorRoom, Stippled<Bytes>{colour, static_cast<uint32_t>(w.pattern)});
   } else {

@@ -3,7 +3,6 @@
 // bounds) and the shading runs after them, except for float attributes, whose
 // preparation turns the shaded values into perspective-divided floats.
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <vector>
 
@@ -13,11 +12,14 @@
 #include "pel/fill/filler_work.h"
 #include "pel/fill/generic_filler.h"
 #include "pel/raster/polygon_routines.h"
+#include "pel/scene/fixed_point.h"
 #include "pel/shape/polygon.h"
 #include "pel/shape/projection.h"
 
 namespace {
 
+using pel::filler::AsBits;
+using pel::filler::AsFloat;
 using pel::filler::ClipScreenEdge;
 using pel::filler::Edge;
 using pel::filler::work;
@@ -32,10 +34,6 @@ constexpr size_t kEdgeRecords = 6;
 // vertices than any before makes them longer.
 std::vector<pelEdge> pelLeftEdges(kEdgeRecords);
 std::vector<pelEdge> pelRightEdges(kEdgeRecords);
-
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-float AsFloat(int32_t bits) { return std::bit_cast<float>(bits); }
-int32_t AsBits(float value) { return std::bit_cast<int32_t>(value); }
 
 template <typename Visit>
 void ForEachVertex(Visit visit) {
@@ -114,7 +112,7 @@ int32_t FillRing() {
   const pelVertex* a = work.head;
   const pelVertex* b = a->next;
   const pelVertex* c = b->next;
-  auto d = [](int32_t p, int32_t q) { return int64_t{Wrap(int64_t{p} - q)}; };
+  auto d = [](int32_t p, int32_t q) { return int64_t{pel::Sub32(p, q)}; };
   if (d(c->screenX, b->screenX) * d(a->screenY, b->screenY) - d(a->screenX, b->screenX) * d(c->screenY, b->screenY) < 0)
     return 0;
 
