@@ -27,14 +27,13 @@ pelDeviceRecord* g_presentDevice = nullptr;
 
 // Plug-ins come from the program's folder or a folder below it (LoadLibraryA
 // refuses any other): a relative folder is taken from the program's folder.
-// The folder is spelt as on disk, so that the search and the loads agree.
+// The folder is spelt as on disk, so that the search and the loads agree;
+// resolving it also turns backslashes into '/' and drops trailing separators.
 std::string PluginFolder(const char* folder) {
-  std::string f = folder ? folder : "";
-  for (char& c : f)
-    if (c == '\\') c = '/';
-  while (f.size() > 1 && f.back() == '/') f.pop_back();
+  const std::string f = folder ? folder : "";
   if (f.empty()) return plat::ProgramDir();
-  return plat::ResolvePath((f[0] == '/' ? f : plat::ProgramDir() + "/" + f).c_str());
+  const bool absolute = f[0] == '/' || f[0] == '\\';
+  return plat::ResolvePath((absolute ? f : plat::ProgramDir() + "/" + f).c_str());
 }
 
 const char* FullPathOf(const pelDeviceRecord* record) {

@@ -5,6 +5,7 @@
 
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
+#include "engine/objects/vector_maths.h"
 
 namespace {
 
@@ -192,14 +193,9 @@ OM_Word classGetMainObject_(OM_Word, OM_Word, OM_Word, OM_Word) {
   return reinterpret_cast<OM_Word>(OM_Object3DOf(OM_MyData));
 }
 
-// The forward axis: the third column of the world rotation matrix.
 OM_Word classGetForwardDirection_(OM_Word out, OM_Word, OM_Word, OM_Word) {
   om::LoadFrame();
-  const int32_t* m = _pelGetWorldMatrix(&OM_Object3DOf(OM_MyData)->object);
-  int32_t* v = reinterpret_cast<int32_t*>(out);
-  v[0] = m[2];
-  v[1] = m[5];
-  v[2] = m[8];
+  objectForwardVector_(reinterpret_cast<int32_t*>(out), &OM_Object3DOf(OM_MyData)->object);
   return 0;
 }
 

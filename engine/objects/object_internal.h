@@ -27,7 +27,6 @@ struct IdList {
   IdNode* head = nullptr;
   uint32_t changes = 0;  // counts insertions and removals, for walks that call handlers
 
-  bool Contains(ObjectId id) const;
   void Insert(ObjectId id);     // a record that cannot be allocated is dropped
   void Remove(ObjectId id);
   ObjectId PopFirst();          // OM_NO_OBJECT when empty

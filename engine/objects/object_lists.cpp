@@ -10,12 +10,6 @@ IdList benignList;
 IdList gridList;
 KillNode* killQueue;
 
-bool IdList::Contains(ObjectId id) const {
-  for (const IdNode* n = head; n && n->id <= id; n = n->next)
-    if (n->id == id) return true;
-  return false;
-}
-
 void IdList::Insert(ObjectId id) {
   IdNode** link = &head;
   while (*link && (*link)->id < id) link = &(*link)->next;
