@@ -52,6 +52,8 @@ extern KillNode* killQueue;
 // id, appends a benign heap entry and stamps the owner. OM_NO_OBJECT when no
 // id is free, the 3D object is missing or the heap is full.
 ObjectId Register(ObjectClass* objectClass, void* data);
+// Puts an entry at a heap index and points the id's table entry there.
+void Append(uint16_t heapIndex, const OM_HeapEntry& entry, ObjectId id);
 // Removes the heap entry of a live id, filling the hole with the last entry of
 // its area.
 void RemoveHeapEntry(uint16_t heapIndex, ObjectId id);

@@ -16,11 +16,6 @@ bool Has(const ObjectClass* objectClass, uint32_t flag) { return (objectClass->f
 
 CollisionObject* CollisionOf(GameObject3D* record) { return reinterpret_cast<CollisionObject*>(record); }
 
-// Appends an entry to the end of an area and points its id table entry there.
-void Append(uint16_t heapIndex, const OM_HeapEntry& entry) {
-  _OM_HandlerHeap[heapIndex] = entry;
-  _OM_IdTable[OM_SlotOf(OM_Object3DOf(entry.data)->owner)].heapIndex = heapIndex;
-}
 
 // Frees the blocks of an object that never got an id.
 void Discard(void* data, GameObject3D* record) {
@@ -41,6 +36,17 @@ uint16_t OM_BenignCount;
 
 namespace om {
 
+// The id of each live heap entry. An entry that fills a hole takes its id from
+// here, not from the owner word of its 3D object: objects of a pooled class may
+// share one 3D object, whose owner word then names another of them.
+static ObjectId heapIds[OM_HEAP_SIZE];
+
+void Append(uint16_t heapIndex, const OM_HeapEntry& entry, ObjectId id) {
+  _OM_HandlerHeap[heapIndex] = entry;
+  heapIds[heapIndex] = id;
+  _OM_IdTable[OM_SlotOf(id)].heapIndex = heapIndex;
+}
+
 ObjectId Register(ObjectClass* objectClass, void* data) {
   const ObjectId id = TakeId();
   if (id == OM_NO_OBJECT) return OM_NO_OBJECT;
@@ -50,19 +56,16 @@ ObjectId Register(ObjectClass* objectClass, void* data) {
     return OM_NO_OBJECT;
   }
   record->owner = id;
-  Append(static_cast<uint16_t>(OM_BENIGN_BASE + OM_BenignCount++), {objectClass, data});
+  Append(static_cast<uint16_t>(OM_BENIGN_BASE + OM_BenignCount++), {objectClass, data}, id);
   return id;
 }
 
-// The leaving entry's id table entry is found by the id itself, not through
-// the owner word of its 3D object: objects of a pooled class may share one
-// 3D object, whose owner word then names another of them.
 void RemoveHeapEntry(uint16_t heapIndex, ObjectId id) {
   const bool active = heapIndex < OM_BENIGN_BASE;
   uint16_t& count = active ? OM_ActiveCount : OM_BenignCount;
   const uint16_t last = static_cast<uint16_t>((active ? 0 : OM_BENIGN_BASE) + count - 1);
   _OM_IdTable[OM_SlotOf(id)].heapIndex = OM_NULL_HEAP_INDEX;
-  if (heapIndex != last) Append(heapIndex, _OM_HandlerHeap[last]);
+  if (heapIndex != last) Append(heapIndex, _OM_HandlerHeap[last], heapIds[last]);
   _OM_HandlerHeap[last] = {};
   count--;
 }

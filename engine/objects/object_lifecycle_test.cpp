@@ -203,6 +203,25 @@ TEST_F(ObjectsTest, ReleasingAnObjectOnASharedRecordLeavesTheRecordsOwner) {
   _pelMemFree(ownRecord);
 }
 
+// An object on another's record that moves into a hole keeps its own heap
+// entry: the owner word of the record names the other object.
+TEST_F(ObjectsTest, AnObjectOnASharedRecordMovingIntoAHoleKeepsItsEntry) {
+  const ObjectId owner = _OM_idCreateObject(pooled_);
+  const ObjectId leaving = _OM_idCreateObject(pooled_);
+  const ObjectId user = _OM_idCreateObject(pooled_);
+  GameObject3D* ownRecord = OM_Object3DOf(DataOf(user));
+  *static_cast<GameObject3D**>(DataOf(user)) = OM_Object3DOf(DataOf(owner));
+  OM_ReleaseObject_(leaving, 1);
+  ASSERT_TRUE(OM_IsLive(owner));
+  ASSERT_TRUE(OM_IsLive(user));
+  EXPECT_EQ(OM_HeapIndexOf(owner), OM_BENIGN_BASE);
+  EXPECT_EQ(OM_HeapIndexOf(user), OM_BENIGN_BASE + 1);
+  EXPECT_EQ(_OM_HandlerHeap[OM_HeapIndexOf(user)].data, DataOf(user));
+  EXPECT_EQ(_OM_HandlerHeap[OM_HeapIndexOf(owner)].data, DataOf(owner));
+  _pelDestroyObject(&ownRecord->object);
+  _pelMemFree(ownRecord);
+}
+
 TEST_F(ObjectsTest, BenignWithoutCollisionsLeavesTheCollisionAndGridLists) {
   const ObjectId tracked = Spawn(grid_);
   const ObjectId collider = Spawn(collidable_);

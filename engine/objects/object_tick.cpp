@@ -16,8 +16,7 @@ void MoveBetweenAreas(uint16_t heapIndex, ObjectId id, bool toActive) {
   const OM_HeapEntry entry = _OM_HandlerHeap[heapIndex];
   om::RemoveHeapEntry(heapIndex, id);
   const uint16_t target = toActive ? OM_ActiveCount++ : static_cast<uint16_t>(OM_BENIGN_BASE + OM_BenignCount++);
-  _OM_HandlerHeap[target] = entry;
-  _OM_IdTable[OM_SlotOf(id)].heapIndex = target;
+  om::Append(target, entry, id);
 }
 
 // Ids that died meanwhile, and objects already in the wanted area, stay.
