@@ -14,8 +14,6 @@ namespace pel {
 namespace {
 
 constexpr uint32_t kDepthTestBit = 0x20;
-constexpr uint32_t kLitVariants = 0xC0;
-constexpr uint32_t kShadeTableBit = 0x200;
 constexpr uint32_t kLineDepthFlags = PEL_POLY_DEPTH_TEST | PEL_POLY_LINE_DEPTH;
 constexpr uint32_t kMappedMethod = 0x1000;
 constexpr uint32_t kSpriteMethod = 0x1C00;
@@ -24,14 +22,12 @@ constexpr uint32_t kFixedSpriteMethod = 0x1D00;
 constexpr uint32_t kSpriteValues = 8;  // u and v of four corners
 constexpr int32_t kMappedTextureSet = 4;
 
-uint32_t Word(const uint8_t* chunk, uint32_t offset) { return pelGet32(chunk + offset); }
-
 // The vertex records of the listed slots, in order; false when a slot is not
 // the object's.
 bool ListVertices(const uint8_t* indices, uint32_t count, std::vector<pelVertex*>& out) {
   out.clear();
   for (uint32_t i = 0; i < count; ++i) {
-    pelVertex* v = VertexAt(Word(indices, 4 * i));
+    pelVertex* v = VertexAt(ChunkWord(indices, 4 * i));
     if (!v) return false;
     out.push_back(v);
   }
@@ -52,13 +48,13 @@ void SetColours(uint32_t colourWord) {
 // whose set 0 has not been given, or gives fewer than its eight values, is
 // not drawn.
 Step Sprite(const uint8_t* chunk, uint32_t method) {
-  const pelVertex* centre = VertexAt(Word(chunk, 4));
+  const pelVertex* centre = VertexAt(ChunkWord(chunk, 4));
   const pelAttributeSet* set = pelAttributeSets[0];
   if (!centre || centre->z < PEL_NEAR_Z || !set || set->valueCount < kSpriteValues) return kNextStep;
   method += pelState.methodBits & kDepthTestBit;
   const int32_t depth = centre->z >> 8;
-  const int32_t hw = Low32(int64_t{static_cast<int32_t>(Word(chunk, 8))} * pelState.focalScaleX / depth);
-  const int32_t hh = Low32(int64_t{static_cast<int32_t>(Word(chunk, 12))} * pelState.focalScaleY / depth);
+  const int32_t hw = Low32(int64_t{static_cast<int32_t>(ChunkWord(chunk, 8))} * pelState.focalScaleX / depth);
+  const int32_t hh = Low32(int64_t{static_cast<int32_t>(ChunkWord(chunk, 12))} * pelState.focalScaleY / depth);
   const int32_t xs[4] = {Sub32(centre->screenX, hw), Add32(centre->screenX, hw), Add32(centre->screenX, hw),
                          Sub32(centre->screenX, hw)};
   const int32_t ys[4] = {Sub32(centre->screenY, hh), Sub32(centre->screenY, hh), Add32(centre->screenY, hh),
@@ -89,19 +85,19 @@ Step Sprite(const uint8_t* chunk, uint32_t method) {
 }  // namespace
 
 Step RunPolygon(uint8_t* chunk) {
-  const uint32_t count = Word(chunk, 16);
+  const uint32_t count = ChunkWord(chunk, 16);
   if (!ListVertices(chunk + 20, count, g_ring)) return kNextStep;
   // A located image holds the method's record number, a node's chunk its
   // byte offset.
-  const uint32_t method = drawState.image ? Word(chunk, 8) * PEL_METHOD_RECORD_BYTES : Word(chunk, 8);
-  pelSubmitShapePolygon(Word(chunk, 12), Word(chunk, 4), method, g_ring.data(), static_cast<int32_t>(count));
+  const uint32_t method = drawState.image ? ChunkWord(chunk, 8) * PEL_METHOD_RECORD_BYTES : ChunkWord(chunk, 8);
+  pelSubmitShapePolygon(ChunkWord(chunk, 12), ChunkWord(chunk, 4), method, g_ring.data(), static_cast<int32_t>(count));
   return kNextStep;
 }
 
 // Texture coordinates come from the vertex normals and the first light, so
 // a mapped polygon needs a light in the scene and attribute set 4 (or 3).
 Step RunMappedPolygon(uint8_t* chunk) {
-  const uint32_t count = Word(chunk, 4), normal = Word(chunk, 8);
+  const uint32_t count = ChunkWord(chunk, 4), normal = ChunkWord(chunk, 8);
   const pelAttributeSet* set = pelAttributeSets[kMappedTextureSet];
   if (!set || pelState.lightCount == 0 || !ListVertices(chunk + 12, count, g_ring)) return kNextStep;
   pelPolygon.texture8 = set->texture8;
@@ -120,10 +116,10 @@ Step RunSprite(uint8_t* chunk) {
 Step RunFixedSprite(uint8_t* chunk) { return Sprite(chunk, kFixedSpriteMethod); }
 
 Step RunLine(uint8_t* chunk) {
-  pelVertex* a = VertexAt(Word(chunk, 8));
-  pelVertex* b = VertexAt(Word(chunk, 12));
+  pelVertex* a = VertexAt(ChunkWord(chunk, 8));
+  pelVertex* b = VertexAt(ChunkWord(chunk, 12));
   if (!a || !b) return kNextStep;
-  SetColours(Word(chunk, 4));
+  SetColours(ChunkWord(chunk, 4));
   const uint32_t flags = (pelState.methodBits & kDepthTestBit) ? kLineDepthFlags : 0;
   _pelrender_function.drawClippedLine(b, a, flags + PEL_POLY_CAMERA_WHOLE);
   return kNextStep;
@@ -132,11 +128,11 @@ Step RunLine(uint8_t* chunk) {
 // A lit line takes the light of its normal at the midpoint of its ends; the
 // line routine shades its colour by that intensity.
 Step RunLitLine(uint8_t* chunk) {
-  pelVertex* a = VertexAt(Word(chunk, 12));
-  pelVertex* b = VertexAt(Word(chunk, 16));
+  pelVertex* a = VertexAt(ChunkWord(chunk, 12));
+  pelVertex* b = VertexAt(ChunkWord(chunk, 16));
   if (!a || !b) return kNextStep;
-  SetColours(Word(chunk, 4));
-  const uint32_t normal = Word(chunk, 8);
+  SetColours(ChunkWord(chunk, 4));
+  const uint32_t normal = ChunkWord(chunk, 8);
   pelLightNormalIndex = normal;
   uint32_t flags = pelState.methodBits;
   if (flags & kDepthTestBit) flags += PEL_POLY_LINE_DEPTH;
@@ -154,8 +150,8 @@ Step RunLitLine(uint8_t* chunk) {
 }
 
 Step RunPoint(uint8_t* chunk) {
-  pelVertex* v = VertexAt(Word(chunk, 8));
-  const uint32_t colour = Word(chunk, 4);
+  pelVertex* v = VertexAt(ChunkWord(chunk, 8));
+  const uint32_t colour = ChunkWord(chunk, 4);
   if (v) pelSubmitPoint(v, pelState.methodBits & kDepthTestBit, colour & 0xFF, colour >> 8);
   return kNextStep;
 }

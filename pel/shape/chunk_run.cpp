@@ -9,6 +9,7 @@
 #include "pel/shape/draw_statistics.h"
 #include "pel/shape/polygon.h"
 #include "pel/shape/projection.h"
+#include "pel/shape/shape_image.h"
 
 namespace pel {
 
@@ -22,15 +23,8 @@ constexpr int kMaxCallDepth = 32;
 // A stream that jumps back into itself would run for ever: an object's draw
 // ends after this many chunks, far more than any model runs.
 constexpr uint32_t kMaxChunkSteps = 1u << 20;
-// What a test that fails steps over.
-constexpr uint32_t kSkippedChunkBytes = 8;
-
 constexpr uint32_t kShadeTableRestore = 2;
 constexpr uint32_t kMethodVariantRestore = 0xFFFFFFFFu;
-constexpr uint32_t kLitVariants = 0xC0;
-constexpr uint32_t kShadeTableBit = 0x200;
-
-uint32_t Word(const uint8_t* chunk, uint32_t offset) { return pelGet32(chunk + offset); }
 
 // The attribute sets the chunks give, by number; set 10 is reached only as
 // the second name of set 9.
@@ -60,14 +54,15 @@ bool Compare(uint32_t op, uint32_t value, uint32_t operand) {
 // bits 16-23, then right by bits 24-31, its low 16 bits against the
 // operand's.
 Step VariableTest(uint8_t* chunk) {
-  const uint32_t op = Word(chunk, 4), operand = Word(chunk, 8), value = drawState.object->data;
+  const uint32_t op = ChunkWord(chunk, 4), operand = ChunkWord(chunk, 8), value = drawState.object->data;
   if (op < 8) return Holds(Compare(op, value, operand));
   const uint32_t field = ((value << ((operand >> 16) & 31)) >> ((operand >> 24) & 31)) & 0xFFFF;
   return Holds(Compare(op - 8, field, operand & 0xFFFF));
 }
 
 Step DepthTest(uint8_t* chunk) {
-  return Holds(Compare(Word(chunk, 4), static_cast<uint32_t>(Low32(drawState.cameraSum[2] >> 16)), Word(chunk, 8)));
+  const auto depth = static_cast<uint32_t>(Low32(drawState.cameraSum[2] >> 16));
+  return Holds(Compare(ChunkWord(chunk, 4), depth, ChunkWord(chunk, 8)));
 }
 
 int64_t Cross(int64_t ax, int64_t ay, int64_t bx, int64_t by, int64_t cx, int64_t cy) {
@@ -85,7 +80,7 @@ bool Facing(uint32_t slotA, uint32_t slotC, const pelVertex& a, const pelVertex&
 }
 
 Step FacingTest(uint8_t* chunk) {
-  const uint32_t a = Word(chunk, 4), b = Word(chunk, 8), c = Word(chunk, 12);
+  const uint32_t a = ChunkWord(chunk, 4), b = ChunkWord(chunk, 8), c = ChunkWord(chunk, 12);
   const pelVertex *va = VertexAt(a), *vb = VertexAt(b), *vc = VertexAt(c);
   if (!va || !vb || !vc) return kNextStep;
   return Holds(Facing(a, c, *va, *vb, *vc));
@@ -94,7 +89,7 @@ Step FacingTest(uint8_t* chunk) {
 Step Vertices(uint8_t* chunk) {
   if (pelVertexBlockHook hook = _pelrender_function.vertexBlockHook)
     return {Flow::kAt, static_cast<const uint8_t*>(hook(chunk))};
-  const uint32_t first = Word(chunk, 4), count = Word(chunk, 8);
+  const uint32_t first = ChunkWord(chunk, 4), count = ChunkWord(chunk, 8);
   if (uint64_t{first} + count > drawState.vertexSlots) return kNextStep;
   const int32_t* m = drawState.combined;
   const uint8_t* model = chunk + 12;
@@ -118,12 +113,12 @@ Step Vertices(uint8_t* chunk) {
 // leads to a texture item's references (node lists hold the textures in the
 // node); the values that follow are handed out to the polygons' vertices.
 Step AttributeSet(uint8_t* chunk) {
-  const uint32_t number = Word(chunk, 4), count = Word(chunk, 8);
+  const uint32_t number = ChunkWord(chunk, 4), count = ChunkWord(chunk, 8);
   if (number >= PEL_ATTRIBUTE_SET_COUNT || count == 0) return kNextStep;
   pelAttributeSet& set = g_sets[number];
   set = {};
   if (drawState.image) {
-    const uint32_t item = Word(chunk, 12);
+    const uint32_t item = ChunkWord(chunk, 12);
     set.texture8 = pelShapeReference(drawState.image, item);
     set.texture32 = pelShapeReference(drawState.image, item + 4);
   } else if (drawState.node && drawState.node->textures) {
@@ -138,8 +133,8 @@ Step AttributeSet(uint8_t* chunk) {
 }
 
 Step SpanParameters(uint8_t* chunk) {
-  const uint32_t b = Word(chunk, 8), c = Word(chunk, 12);
-  pelPolygon.spanA = static_cast<int32_t>(Word(chunk, 4));
+  const uint32_t b = ChunkWord(chunk, 8), c = ChunkWord(chunk, 12);
+  pelPolygon.spanA = static_cast<int32_t>(ChunkWord(chunk, 4));
   pelPolygon.spanB = static_cast<int32_t>(b);
   pelPolygon.spanC = static_cast<int32_t>(c);
   pelPolygon.spanBUp8 = static_cast<int32_t>(b << 8);
@@ -150,7 +145,7 @@ Step SpanParameters(uint8_t* chunk) {
 }
 
 Step MethodVariant(uint8_t* chunk) {
-  const uint32_t value = Word(chunk, 4);
+  const uint32_t value = ChunkWord(chunk, 4);
   if (value == kMethodVariantRestore) pelState.methodBits = drawState.methodBits;
   else pelState.methodBits = (pelState.methodBits & ~kLitVariants) | value;
   return kNextStep;
@@ -159,7 +154,7 @@ Step MethodVariant(uint8_t* chunk) {
 // True colour uses the library's two fixed tables, 8-bit pixels the two the
 // game's renderer supplies; value 0 takes the second of either pair.
 Step ShadeTable(uint8_t* chunk) {
-  const uint32_t value = Word(chunk, 4);
+  const uint32_t value = ChunkWord(chunk, 4);
   if (value == kShadeTableRestore) {
     pelState.methodBits = drawState.methodBits;
     return kNextStep;
@@ -199,13 +194,13 @@ void RunStream(uint8_t* at) {
     switch (step.flow) {
       case Flow::kNext: at = next; break;
       case Flow::kSkip: at = next + kSkippedChunkBytes; break;
-      case Flow::kJump: at = drawState.image + Word(at, 4); break;
+      case Flow::kJump: at = drawState.image + ChunkWord(at, 4); break;
       case Flow::kCall:
         if (depth == kMaxCallDepth) {
           at = next;
         } else {
           returns[depth++] = next;
-          at = drawState.image + Word(at, 4);
+          at = drawState.image + ChunkWord(at, 4);
         }
         break;
       case Flow::kEnd:

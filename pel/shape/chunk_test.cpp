@@ -26,7 +26,7 @@ int32_t RecordPlot(int32_t offset) {
   return 0;
 }
 
-const std::vector<qorfmt::Vec3> kCorners = {{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}};
+const std::vector<qorfmt::Vec3> kCorners = drawtest::SquareCorners(10);
 constexpr int32_t kEveryDistance = 0x7FFFFFFE;
 constexpr uint32_t kModes = PEL_POLY_CAMERA_WHOLE | PEL_POLY_SHADED;
 

@@ -40,6 +40,14 @@ extern ObjectDrawState drawState;
 // device's own vertex transform reads it through the library table.
 void PublishPlacement();
 
+// A word of a chunk.
+inline uint32_t ChunkWord(const uint8_t* chunk, uint32_t offset) { return pelGet32(chunk + offset); }
+
+// Method bits that chunks set and read: the lit variants, which a
+// MethodVariant replaces, and the shade-table bit of a ShadeTable.
+constexpr uint32_t kLitVariants = 0xC0;
+constexpr uint32_t kShadeTableBit = 0x200;
+
 // How drawing goes on after a chunk.
 enum class Flow : uint8_t {
   kNext,  // the chunk that follows

@@ -42,11 +42,15 @@ inline std::vector<uint32_t> DrawnColours() {
   return colours;
 }
 
-// A square of side 2 x half in the plane z = 0, facing the camera when the
-// object is seen along +z: its corners run clockwise on the screen.
+// The corners of a square of side 2 x half in the plane z = 0, in the order
+// that runs clockwise on the screen when the object is seen along +z.
+inline std::vector<qorfmt::Vec3> SquareCorners(int32_t half) {
+  return {{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+}
+
+// That square as a polygon, facing the camera.
 inline void Square(qorfmt::ShapeLevel& level, int32_t half, uint32_t colour, uint32_t method = qorfmt::kMethodFlat) {
-  const uint32_t first =
-      level.Vertices({{-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}});
+  const uint32_t first = level.Vertices(SquareCorners(half));
   level.Polygon(method, colour, {first, first + 1, first + 2, first + 3});
 }
 

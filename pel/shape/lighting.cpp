@@ -8,6 +8,7 @@
 #include "pel/scene/draw_list.h"
 #include "pel/scene/fixed_point.h"
 #include "pel/scene/maths.h"
+#include "pel/scene/object_internal.h"
 #include "pel/shape/draw_state.h"
 
 namespace pel {
@@ -38,10 +39,6 @@ int64_t Dot(const int64_t a[3], const int64_t b[3]) {
   return Plus(Plus(Mul(a[0], b[0]), Mul(a[1], b[1])), Mul(a[2], b[2]));
 }
 
-pelLightParams* ParamsOf(const pelObject* light) {
-  return light->internal ? static_cast<pelLightParams*>(light->internal->parameters) : nullptr;
-}
-
 // Column `column` of the light's world matrix, each entry shifted right by 4,
 // turned into the object's axes by the transposed world matrix of the object.
 void AxisInObject(const int32_t* light, int column, const int32_t* object, int32_t out[3]) {
@@ -59,9 +56,10 @@ class LightSum {
   int64_t Total() {
     for (uint32_t i = pelState.lightCount; i-- > 0;) {
       const pelObject* light = pelState.lightList[i];
-      const pelLightParams* p = ParamsOf(light);
+      const pelLightParams* p = LightParamsOf(light);
       if (!p || p->intensity == 0) continue;
-      switch (light->flags & 0x1F) {
+      const uint32_t kind = KindAndOwner(light);
+      switch (kind) {
         case PEL_KIND_AMBIENT_LIGHT:
           total_ = Plus(total_, p->intensity);
           break;
@@ -70,7 +68,7 @@ class LightSum {
           break;
         case PEL_KIND_OMNI_LIGHT:
         case PEL_KIND_SPOT_LIGHT:
-          AddPositional(*p, (light->flags & 0x1F) == PEL_KIND_SPOT_LIGHT);
+          AddPositional(*p, kind == PEL_KIND_SPOT_LIGHT);
           break;
         default:
           break;
@@ -131,11 +129,15 @@ pelNormal* VertexNormal(uint32_t slot) {
 
 }  // namespace
 
+pelLightParams* LightParamsOf(const pelObject* light) {
+  return light->internal ? static_cast<pelLightParams*>(light->internal->parameters) : nullptr;
+}
+
 void PlaceLightsForObject(const pelObject* object) {
   const int32_t* world = object->internal->worldMatrix;
   for (uint32_t i = pelState.lightCount; i-- > 0;) {
     const pelObject* light = pelState.lightList[i];
-    pelLightParams* p = ParamsOf(light);
+    pelLightParams* p = LightParamsOf(light);
     if (!p) continue;
     const int32_t* axes = light->internal->worldMatrix;
     AxisInObject(axes, 2, world, p->forward);
@@ -179,7 +181,7 @@ void SetPolygonCentre(const pelVertex* ring, uint32_t count) {
 
 bool EnvironmentCoordinates(pelVertex* ring, uint32_t count) {
   if (pelState.lightCount == 0) return false;
-  const pelLightParams* p = ParamsOf(pelState.lightList[0]);
+  const pelLightParams* p = LightParamsOf(pelState.lightList[0]);
   if (!p) return false;
   const int64_t first[3] = {p->firstAxis[0], p->firstAxis[1], p->firstAxis[2]};
   const int64_t second[3] = {p->secondAxis[0], p->secondAxis[1], p->secondAxis[2]};
@@ -222,7 +224,7 @@ void pelPlaceLightsInCameraSpace(void) {
   const int32_t* m = pelState.cameraMatrix;
   for (uint32_t i = pelState.lightCount; i-- > 0;) {
     const pelObject* light = pelState.lightList[i];
-    pelLightParams* p = pel::ParamsOf(light);
+    pelLightParams* p = pel::LightParamsOf(light);
     if (!p) continue;
     const pelObjectInternal* in = light->internal;
     int64_t d[3], axis[3];

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "pel/scene/object.h"
+#include "pel/scene/draw_list.h"
 #include "pel/shape/vertex.h"
 
 extern "C" {
@@ -20,6 +20,10 @@ void pelPlaceLightsInCameraSpace(void);
 }  // extern "C"
 
 namespace pel {
+
+// The parameter record of a light in the light list; null for one made
+// without parameters.
+pelLightParams* LightParamsOf(const pelObject* light);
 
 // At the start of an object's draw: each light's forward, first and second
 // axes in the object's axes, from the last light to the first.

@@ -1,19 +1,12 @@
 // Face and vertex normals of located shapes.
 #include "pel/shape/normals.h"
 
+#include "pel/scene/fixed_point.h"
 #include "pel/scene/maths.h"
 
 namespace pel {
 
 namespace {
-
-// Wrapping 32-bit arithmetic, as the model's integer maths is defined.
-int32_t Sub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t Mul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 
 uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
@@ -42,12 +35,13 @@ bool FaceNormal(const uint8_t* a, const uint8_t* b, const uint8_t* c, int32_t ou
   int32_t e1[3], e2[3];
   for (int i = 0; i < 3; ++i) {
     const auto ai = static_cast<int32_t>(pelGet32(a + 4 * i));
-    e1[i] = Sub(static_cast<int32_t>(pelGet32(b + 4 * i)), ai);
-    e2[i] = Sub(static_cast<int32_t>(pelGet32(c + 4 * i)), ai);
+    e1[i] = Sub32(static_cast<int32_t>(pelGet32(b + 4 * i)), ai);
+    e2[i] = Sub32(static_cast<int32_t>(pelGet32(c + 4 * i)), ai);
   }
-  out[0] = Sub(Mul(e1[1], e2[2]), Mul(e1[2], e2[1]));
-  out[1] = Sub(Mul(e1[2], e2[0]), Mul(e1[0], e2[2]));
-  out[2] = Sub(Mul(e1[0], e2[1]), Mul(e1[1], e2[0]));
+  // The cross product wraps as the model's 32-bit integer maths does.
+  out[0] = Sub32(Mul32(e1[1], e2[2]), Mul32(e1[2], e2[1]));
+  out[1] = Sub32(Mul32(e1[2], e2[0]), Mul32(e1[0], e2[2]));
+  out[2] = Sub32(Mul32(e1[0], e2[1]), Mul32(e1[1], e2[0]));
   return UnitVector(out);
 }
 

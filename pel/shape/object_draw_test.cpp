@@ -12,6 +12,7 @@ using drawtest::DistanceForDepth;
 using drawtest::DrawnColours;
 using drawtest::g_drawn;
 using drawtest::Square;
+using drawtest::SquareCorners;
 using Colours = std::vector<uint32_t>;
 
 class ObjectDrawTest : public drawtest::DrawTest {
@@ -160,7 +161,7 @@ TEST_F(ObjectDrawTest, TestChunksRunOrSkipTheChunkThatFollows) {
     SCOPED_TRACE(::testing::Message() << "test " << c.kind << ", operator " << std::hex << c.op);
     qorfmt::ShapeFile shape;
     qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
-    const uint32_t first = level.Vertices({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+    const uint32_t first = level.Vertices(SquareCorners(10));
     if (c.kind == kDepth) level.DepthTest(c.op, c.operand);
     else if (c.kind == kVariable) level.VariableTest(c.op, c.operand);
     else level.FacingTest(first + (c.op & 0xFF), first + (c.op >> 8 & 0xFF), first + (c.op >> 16 & 0xFF));
@@ -219,7 +220,7 @@ TEST_F(ObjectDrawTest, CallsComeBackAndEndFinishesTheObject) {
   Record();
   qorfmt::ShapeFile shape;
   qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
-  const uint32_t first = level.Vertices({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  const uint32_t first = level.Vertices(SquareCorners(10));
   const std::vector<uint32_t> square = {first, first + 1, first + 2, first + 3};
   level.Call(4);
   level.Polygon(qorfmt::kMethodFlat, 3, square);
@@ -236,7 +237,7 @@ TEST_F(ObjectDrawTest, EndlessStreamsAreCutShort) {
   Record();
   qorfmt::ShapeFile calling;
   qorfmt::ShapeLevel& level = calling.Level(0x7FFFFFFE);
-  const uint32_t first = level.Vertices({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  const uint32_t first = level.Vertices(SquareCorners(10));
   level.Call(3);
   level.End();
   level.Polygon(qorfmt::kMethodFlat, 5, {first, first + 1, first + 2, first + 3});
@@ -244,7 +245,7 @@ TEST_F(ObjectDrawTest, EndlessStreamsAreCutShort) {
 
   qorfmt::ShapeFile looping;
   qorfmt::ShapeLevel& loop = looping.Level(0x7FFFFFFE);
-  loop.Vertices({{-10, -10, 0}, {10, -10, 0}, {10, 10, 0}, {-10, 10, 0}});
+  loop.Vertices(SquareCorners(10));
   loop.Jump(1);
 
   qorfmt::ShapeFile plain;

@@ -7,12 +7,13 @@
 #include "pel/display/screen.h"
 #include "pel/raster/picking.h"
 #include "pel/raster/polygon_routines.h"
+#include "pel/scene/fixed_point.h"
 #include "pel/shape/polygon.h"
 #include "pel/shape/projection.h"
 
 namespace {
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+using pel::Low32;
 
 // Calls visit(vertex) for each of the count vertex arguments.
 template <typename Visit>
@@ -33,12 +34,12 @@ void WorldToCamera(pelVertex* v) {
   int32_t* out[3] = {&v->x, &v->y, &v->z};
   for (int r = 0; r < 3; ++r) {
     const int32_t* row = pelState.cameraMatrix + r * 3;
-    *out[r] = Wrap((d[0] * row[0] + d[1] * row[1] + d[2] * row[2]) >> 8);
+    *out[r] = Low32((d[0] * row[0] + d[1] * row[1] + d[2] * row[2]) >> 8);
   }
 }
 
 void ShiftCoordinates(pelVertex* v, bool up) {
-  for (int32_t* c : {&v->x, &v->y, &v->z}) *c = up ? Wrap(int64_t{*c} * 256) : *c >> 8;
+  for (int32_t* c : {&v->x, &v->y, &v->z}) *c = up ? Low32(int64_t{*c} * 256) : *c >> 8;
 }
 
 void DrawPolygon(va_list arguments, uint32_t flags, uintptr_t colour, int32_t count) {

@@ -5,14 +5,15 @@
 
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
+#include "pel/raster/polygon_routines.h"
+#include "pel/scene/fixed_point.h"
 
 namespace {
 
-constexpr int32_t kNearZ = 0x2000;
+using pel::Low32;
+
 constexpr int32_t kNearUnits = 32;
 constexpr int64_t kReciprocalDividend = (int64_t{1} << 44) - 1;
-
-int32_t Low32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 
 int32_t ScreenX(int64_t x, int64_t divisor) { return Low32(x * pelState.focalScaleX / divisor + pelScreen.centreX); }
 int32_t ScreenY(int64_t y, int64_t divisor) { return Low32(y * pelState.focalScaleY / divisor + pelScreen.centreY); }
@@ -26,6 +27,13 @@ int64_t Scaled8(int32_t v, int32_t scale) {
   return static_cast<int64_t>(static_cast<uint64_t>(int64_t{v} * scale) * 256 + 128);
 }
 
+// Screen x and y of a vertex, whatever its depth.
+void ProjectPosition(pelVertex* v) {
+  const int64_t divisor = Divisor(v->z);
+  v->screenX = ScreenX(v->x, divisor);
+  v->screenY = ScreenY(v->y, divisor);
+}
+
 int32_t g_staticOut[3];
 
 }  // namespace
@@ -33,19 +41,15 @@ int32_t g_staticOut[3];
 extern "C" {
 
 void pelProjectVertex(pelVertex* v) {
-  if (v->z < kNearZ) return;
+  if (v->z < PEL_NEAR_Z) return;
   v->reciprocalDepth = pelState.parallelDivisor ? -pelState.parallelDivisor : Low32(kReciprocalDividend / v->z);
-  const int64_t divisor = Divisor(v->z);
-  v->screenX = ScreenX(v->x, divisor);
-  v->screenY = ScreenY(v->y, divisor);
+  ProjectPosition(v);
 }
 
 void pelProjectVertexList(pelVertex* first, int32_t count) {
   pelVertex* v = first;
   do {
-    const int64_t divisor = Divisor(v->z);
-    v->screenX = ScreenX(v->x, divisor);
-    v->screenY = ScreenY(v->y, divisor);
+    ProjectPosition(v);
     v = v->next;
   } while (--count > 0);
 }

@@ -29,13 +29,6 @@ bool IsEmpty(const void* shape) {
   return pelGet32(static_cast<const uint8_t*>(shape) + PEL_SHAPE_VERTEX_COUNT) == 0;
 }
 
-// Calls `visit(chunk, type)` for every chunk of a located level block.
-template <typename Visit>
-void ForEachChunk(uint8_t* block, Visit visit) {
-  for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END; chunk += pelChunkBytes(chunk))
-    visit(chunk, pelGet32(chunk));
-}
-
 // A texture loaded from its own 8-bit file (it has a name) keeps its indices,
 // and a missing true-colour texture has no colours to take them from. Otherwise
 // the 8-bit texture becomes the true-colour image's copy; in place of the 8-bit
@@ -62,7 +55,7 @@ void ModulateShape(uint8_t* image, uint32_t colour) {
   const uint32_t scale[3] = {(colour & 0xFF) + 1, ((colour >> 8) & 0xFF) + 1, ((colour >> 16) & 0xFF) + 1};
   pel::ForEachLevel(image, [&](uint8_t* block) {
     bool on = true;  // every level starts modulated
-    ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) {
+    pel::ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) {
       if (type == PEL_CHUNK_MODULATION_SWITCH) {
         on = pelGet32(chunk + 4) != 0;
       } else if (on && kColourAt[type]) {
@@ -118,7 +111,7 @@ void PELREMAPSHAPE(void* shape, const pelPalette* palette) {
     });
   }
   pel::ForEachLevel(image, [&](uint8_t* block) {
-    ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) {
+    pel::ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) {
       if (!kColourAt[type]) return;
       uint8_t* word = chunk + kColourAt[type];
       word[0] = static_cast<uint8_t>(_pelNearestColour(palette, word[3], word[2], word[1]));

@@ -29,8 +29,6 @@ constexpr uint32_t kInvalidOperator = 7;
 constexpr uint32_t kStipplePatternKind = 1;
 constexpr uint32_t kStipplePatterns = 6;  // built-in patterns 1-6
 constexpr uint32_t kStippleGenerators = 32;
-constexpr uint32_t kOscillatorTail = 16;    // field, minimum, maximum, step
-constexpr uint32_t kSkippedChunkBytes = 8;  // what a failed test skips
 
 struct Region {
   uint64_t begin, end;

@@ -54,8 +54,7 @@ void WalkLevel(uint8_t* image, uint8_t* block) {
   const uint32_t vertexSlots = pelGet32(block + PEL_LEVEL_VERTEX_COUNT);
   const auto* faceTable = pelShapeReference(image, static_cast<uint32_t>(block - image) + PEL_LEVEL_FACE_NORMALS);
   const uint32_t faceSlots = pelHeaderOf(faceTable)->requestedSize / sizeof(pelNormal);
-  for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END; chunk += pelChunkBytes(chunk)) {
-    const uint32_t type = pelGet32(chunk);
+  pel::ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) {
     Require(type < PEL_CHUNK_TYPE_COUNT && pel::kChunkLayouts[type].length != pel::ChunkLength::kMissing);
     Require(pelChunkBytes(chunk) >= 4 && chunk + pelChunkBytes(chunk) + 4 <= image + bytes);
     if (type == PEL_CHUNK_JUMP || type == PEL_CHUNK_CALL) {
@@ -67,7 +66,7 @@ void WalkLevel(uint8_t* image, uint8_t* block) {
     } else if (type == PEL_CHUNK_ATTRIBUTE_SET) {
       Require(pelShapeReference(image, pelGet32(chunk + 12)) != nullptr);
     }
-  }
+  });
 }
 
 void Exercise(pelObject* object) {

@@ -65,6 +65,20 @@ void ForEachLevel(uint8_t* image, Visit visit) {
     visit(entry + static_cast<int32_t>(pelGet32(entry + 4)));
 }
 
+// Calls `visit(chunk, type)` for every chunk of a located level block, stepping
+// over each by its size.
+template <typename Visit>
+void ForEachChunk(uint8_t* block, Visit visit) {
+  for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END; chunk += pelChunkBytes(chunk))
+    visit(chunk, pelGet32(chunk));
+}
+
+// What a test chunk that fails steps over: the chunk after it, which is
+// always 8 bytes.
+constexpr uint32_t kSkippedChunkBytes = 8;
+// An Oscillator ends with four words: field, minimum, maximum, step.
+constexpr uint32_t kOscillatorTail = 16;
+
 // The side table of a located image: a block in the shapes' area attached to
 // the image and marked with this type word.
 constexpr uint32_t kSideTableType = 0x53494445;  // "SIDE"

@@ -77,9 +77,7 @@ class Locator {
     pelPut32(block + PEL_LEVEL_VERTEX_NORMALS, slot);
     pelPut32(block + PEL_LEVEL_FACE_NORMALS, slot + 1);
 
-    for (uint8_t* chunk = block + PEL_LEVEL_CHUNKS; pelGet32(chunk) != PEL_SHAPE_END;
-         chunk += pelChunkBytes(chunk))
-      LocateChunk(chunk);
+    pel::ForEachChunk(block, [&](uint8_t* chunk, uint32_t type) { LocateChunk(chunk, type); });
 
     for (uint32_t s = vertexSlots; s-- > 0;) {
       int32_t normal[3];
@@ -89,8 +87,8 @@ class Locator {
 
   // The type word already is the routine index; the steps below resolve the
   // words that hold references and compute the normals.
-  void LocateChunk(uint8_t* chunk) {
-    switch (pelGet32(chunk)) {
+  void LocateChunk(uint8_t* chunk, uint32_t type) {
+    switch (type) {
       case PEL_CHUNK_VERTICES: {
         const uint32_t first = pelGet32(chunk + 4), count = pelGet32(chunk + 8);
         for (uint32_t i = 0; i < count; ++i) vertices_[first + i].model = chunk + 12 + 12 * i;

@@ -10,13 +10,14 @@
 #include "pel/scene/object_internal.h"
 #include "pel/shape/draw_state.h"
 #include "pel/shape/draw_statistics.h"
+#include "pel/shape/lighting.h"
 #include "pel/shape/polygon.h"
+#include "pel/shape/shape_image.h"
 
 namespace pel {
 namespace {
 
-constexpr uint32_t kOscillatorTail = 16;  // field, minimum, maximum, step
-constexpr uint32_t kSizedChunkHead = 8;   // type and size words
+constexpr uint32_t kSizedChunkHead = 8;  // type and size words
 
 // The save stack holds, per nesting level, the drawing state and then the
 // parameter record of every light.
@@ -24,10 +25,7 @@ size_t RecordBytes() { return sizeof(ObjectDrawState) + sizeof(pelLightParams) *
 
 uint8_t* StackRecord(uint32_t level) { return static_cast<uint8_t*>(pelState.subObjectStack) + level * RecordBytes(); }
 
-pelLightParams* LightParams(uint32_t i) {
-  const pelObject* light = pelState.lightList[i];
-  return light->internal ? static_cast<pelLightParams*>(light->internal->parameters) : nullptr;
-}
+pelLightParams* LightParams(uint32_t i) { return LightParamsOf(pelState.lightList[i]); }
 
 void SaveState(uint8_t* record) {
   ObjectDrawState state = drawState;

@@ -1,6 +1,4 @@
 // The view-volume test of objects, and the two queries built on it.
-#include <cstring>
-
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
 #include "pel/scene/fixed_point.h"
