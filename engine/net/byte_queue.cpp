@@ -6,11 +6,8 @@
 #include <new>
 #include <unordered_map>
 
-#include "engine/net/net_bytes.h"
+#include "pel/core/bytes.h"
 #include "pel/io/files.h"
-
-using net::LoadU32;
-using net::StoreU32;
 
 namespace {
 
@@ -115,8 +112,8 @@ uint32_t ByteQueue_Push_(ByteQueue* queue, const void* data, uint32_t length) {
     if (!ByteQueue_Grow_(queue)) return 0;
   }
   uint8_t* record = queue->buffer + queue->used;
-  StoreU32(record, length + BYTE_QUEUE_RECORD_HEAD);
-  StoreU32(record + 4, queue->handle);
+  pelPut32(record, length + BYTE_QUEUE_RECORD_HEAD);
+  pelPut32(record + 4, queue->handle);
   std::memcpy(record + BYTE_QUEUE_RECORD_HEAD, data, length);
   queue->used = static_cast<uint32_t>(end);
   return length;
@@ -129,14 +126,14 @@ uint8_t* ByteQueue_Peek_(ByteQueue* queue) {
 }
 
 uint32_t ByteQueue_RecordLength_(const uint8_t* data) {
-  return LoadU32(data - BYTE_QUEUE_RECORD_HEAD) - BYTE_QUEUE_RECORD_HEAD;
+  return pelGet32(data - BYTE_QUEUE_RECORD_HEAD) - BYTE_QUEUE_RECORD_HEAD;
 }
 
 void ByteQueue_Pop_(uint8_t* data) {
   if (!data) return;
-  ByteQueue* queue = Lookup(LoadU32(data - 4));
+  ByteQueue* queue = Lookup(pelGet32(data - 4));
   if (!queue || data != queue->buffer + BYTE_QUEUE_RECORD_HEAD) return;  // not the first record
-  uint32_t length = LoadU32(queue->buffer);
+  uint32_t length = pelGet32(queue->buffer);
   if (length < BYTE_QUEUE_RECORD_HEAD || length > queue->used) return;
   std::memmove(queue->buffer, queue->buffer + length, queue->used - length);
   queue->used -= length;
@@ -152,10 +149,10 @@ uint32_t ByteQueue_Save_(ByteQueue* queue, const char* name, uint32_t extra) {
   // The words that held addresses (buffer, lock state, operations) are
   // ignored on load and written as zeros.
   uint8_t head[BYTE_QUEUE_IMAGE_HEAD] = {};
-  StoreU32(head + 4, queue->capacity);
-  StoreU32(head + 8, queue->growthStep);
-  StoreU32(head + 12, queue->used);
-  StoreU32(head + 44, extra);
+  pelPut32(head + 4, queue->capacity);
+  pelPut32(head + 8, queue->growthStep);
+  pelPut32(head + 12, queue->used);
+  pelPut32(head + 44, extra);
   bool written = _pelFWrite(file, head, sizeof head) == static_cast<int32_t>(sizeof head) &&
                  _pelFWrite(file, queue->buffer, queue->capacity) == static_cast<int32_t>(queue->capacity);
   _pelFClose(file);
@@ -174,9 +171,9 @@ ByteQueue* ByteQueue_Load_(const char* name, uint32_t* extra) {
     Refuse(file, nullptr, name, "shorter than its header");
     return nullptr;
   }
-  uint32_t capacity = LoadU32(head + 4);
-  uint32_t growthStep = LoadU32(head + 8);
-  uint32_t used = LoadU32(head + 12);
+  uint32_t capacity = pelGet32(head + 4);
+  uint32_t growthStep = pelGet32(head + 8);
+  uint32_t used = pelGet32(head + 12);
   if (capacity > static_cast<uint32_t>(size) - sizeof head) {
     Refuse(file, nullptr, name, "shorter than its records");
     return nullptr;
@@ -196,7 +193,7 @@ ByteQueue* ByteQueue_Load_(const char* name, uint32_t* extra) {
   }
   // Every record must lie inside the used bytes, back to back.
   for (uint32_t at = 0; at < used;) {
-    uint32_t length = used - at >= BYTE_QUEUE_RECORD_HEAD ? LoadU32(buffer + at) : 0;
+    uint32_t length = used - at >= BYTE_QUEUE_RECORD_HEAD ? pelGet32(buffer + at) : 0;
     if (length < BYTE_QUEUE_RECORD_HEAD || length > used - at) {
       Refuse(file, buffer, name, "a record's length runs past its records");
       return nullptr;
@@ -206,8 +203,8 @@ ByteQueue* ByteQueue_Load_(const char* name, uint32_t* extra) {
   _pelFClose(file);
   ByteQueue* queue = MakeQueue(buffer, capacity, growthStep, used);
   if (!queue) return nullptr;
-  for (uint32_t at = 0; at < used; at += LoadU32(buffer + at)) StoreU32(buffer + at + 4, queue->handle);
-  if (extra) *extra = LoadU32(head + 44);
+  for (uint32_t at = 0; at < used; at += pelGet32(buffer + at)) pelPut32(buffer + at + 4, queue->handle);
+  if (extra) *extra = pelGet32(head + 44);
   return queue;
 }
 

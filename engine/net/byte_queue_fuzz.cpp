@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/net/byte_queue.h"
-#include "engine/net/net_bytes.h"
+#include "pel/core/bytes.h"
 #include "pel/pel.h"
 
 namespace {

@@ -5,15 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "engine/net/net_bytes.h"
+#include "pel/core/bytes.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
 #include "tools/formats/net_formats.h"
 
 namespace {
-
-using net::LoadU32;
-using net::StoreU32;
 
 class ByteQueueTest : public qortest::PelTest {
  protected:
@@ -53,8 +50,8 @@ TEST_F(ByteQueueTest, PushGrowsByTheStepUntilTheRecordFits) {
     Push(data);
     EXPECT_EQ(queue->capacity, c.capacityAfter);
     EXPECT_EQ(queue->used, c.length + 8);
-    EXPECT_EQ(LoadU32(queue->buffer), c.length + 8);
-    EXPECT_EQ(LoadU32(queue->buffer + 4), queue->handle);
+    EXPECT_EQ(pelGet32(queue->buffer), c.length + 8);
+    EXPECT_EQ(pelGet32(queue->buffer + 4), queue->handle);
     EXPECT_EQ(First(), data);
     ByteQueue_Destroy_(queue);
     queue = nullptr;
@@ -137,8 +134,8 @@ TEST_F(ByteQueueTest, LoadGivesBackTheQueueWithNewOwnerWordsAndAWorkingLock) {
   EXPECT_EQ(loaded->growthStep, 24u);
   EXPECT_EQ(loaded->used, queue->used);
   EXPECT_NE(loaded->handle, queue->handle);
-  for (uint32_t at = 0; at < loaded->used; at += LoadU32(loaded->buffer + at))
-    EXPECT_EQ(LoadU32(loaded->buffer + at + 4), loaded->handle);
+  for (uint32_t at = 0; at < loaded->used; at += pelGet32(loaded->buffer + at))
+    EXPECT_EQ(pelGet32(loaded->buffer + at + 4), loaded->handle);
 
   // The loaded queue works as any other: its records pop through their owner
   // words, and it takes pushes and grows under its own new lock.
@@ -166,7 +163,7 @@ TEST_F(ByteQueueTest, DamagedImagesAreRefusedWithAMessage) {
   image.owner = 0x1234;
   image.records = {qorfmt::Bytes(16, 1), qorfmt::Bytes(4, 2)};
   const std::string good = Bytes(qorfmt::WriteQueueImage(image));
-  auto word = [](std::string& s, size_t at, uint32_t v) { StoreU32(reinterpret_cast<uint8_t*>(&s[at]), v); };
+  auto word = [](std::string& s, size_t at, uint32_t v) { pelPut32(reinterpret_cast<uint8_t*>(&s[at]), v); };
 
   struct Case {
     const char* what;

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "engine/net/byte_queue.h"
-#include "engine/net/net_bytes.h"
+#include "pel/core/bytes.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
 
 namespace {
-
-using net::LoadU32;
-using net::StoreU32;
 
 using ByteQueueThreadsTest = qortest::PelTest;
 
@@ -32,8 +29,8 @@ TEST_F(ByteQueueThreadsTest, ConcurrentProducersLoseAndReorderNothing) {
     producers.emplace_back([queue, p] {
       for (uint32_t i = 0; i < kRecords; ++i) {
         uint8_t record[8];
-        StoreU32(record, p);
-        StoreU32(record + 4, i);
+        pelPut32(record, p);
+        pelPut32(record + 4, i);
         EXPECT_EQ(ByteQueue_Push_(queue, record, sizeof record), 8u);
       }
     });
@@ -55,11 +52,11 @@ TEST_F(ByteQueueThreadsTest, ConcurrentProducersLoseAndReorderNothing) {
   ASSERT_EQ(queue->used, kProducers * kRecords * 16);
   std::vector<uint32_t> next(kProducers, 0);
   for (uint32_t at = 0; at < queue->used; at += 16) {
-    ASSERT_EQ(LoadU32(queue->buffer + at), 16u);
-    ASSERT_EQ(LoadU32(queue->buffer + at + 4), queue->handle);
-    uint32_t p = LoadU32(queue->buffer + at + 8);
+    ASSERT_EQ(pelGet32(queue->buffer + at), 16u);
+    ASSERT_EQ(pelGet32(queue->buffer + at + 4), queue->handle);
+    uint32_t p = pelGet32(queue->buffer + at + 8);
     ASSERT_LT(p, kProducers);
-    ASSERT_EQ(LoadU32(queue->buffer + at + 12), next[p]++) << "producer " << p;
+    ASSERT_EQ(pelGet32(queue->buffer + at + 12), next[p]++) << "producer " << p;
   }
   // Every snapshot was taken whole, under the queue's lock.
   uint32_t extra = 0;

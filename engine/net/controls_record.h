@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/net/net_bytes.h"
+#include "pel/core/bytes.h"
 
 struct ControlsTickRecord {
   uint8_t throttle;   // 0-100 engine power, 101-104 afterburner stages
@@ -25,13 +25,13 @@ inline void WriteControlsTickRecord(const ControlsTickRecord& record, uint8_t* o
   out[1] = static_cast<uint8_t>(record.ailerons);
   out[2] = static_cast<uint8_t>(record.elevators);
   out[3] = static_cast<uint8_t>(record.rudder);
-  StoreU32(out + 4, record.actions);
-  StoreU32(out + 8, record.selections);
+  pelPut32(out + 4, record.actions);
+  pelPut32(out + 8, record.selections);
 }
 
 inline ControlsTickRecord ReadControlsTickRecord(const uint8_t* in) {
   return {in[0], static_cast<int8_t>(in[1]), static_cast<int8_t>(in[2]), static_cast<int8_t>(in[3]),
-          LoadU32(in + 4), LoadU32(in + 8)};
+          pelGet32(in + 4), pelGet32(in + 8)};
 }
 
 }  // namespace net

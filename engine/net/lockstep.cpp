@@ -5,11 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/net/net_bytes.h"
 #include "engine/net/recording.h"
-
-using net::LoadU32;
-using net::StoreU32;
+#include "pel/core/bytes.h"
 
 vnSchedulerState vnState{};
 
@@ -57,7 +54,7 @@ int32_t FileControls(SyncPlayer* player, const uint8_t* message, uint32_t length
   uint32_t delta = 0;
   for (uint32_t i = 0; i < width; ++i) delta |= static_cast<uint32_t>(message[1 + i]) << (8 * i);
   uint8_t entry[VN_CONTROLS_ENTRY_SIZE];
-  StoreU32(entry, delta);
+  pelPut32(entry, delta);
   std::memcpy(entry + VN_CONTROLS_ENTRY_DELTA, message + 1 + width, CONTROLS_TICK_RECORD_SIZE);
   ByteQueue_Push_(player->receiveQueue, entry, sizeof entry);
   player->receivedMs = static_cast<int32_t>(static_cast<uint32_t>(player->receivedMs) + delta);
@@ -74,7 +71,7 @@ int32_t FileControls(SyncPlayer* player, const uint8_t* message, uint32_t length
 void ApplyControls(SyncPlayer* player, uint32_t tick) {
   uint8_t* entry = ByteQueue_Peek_(player->receiveQueue);
   while (entry && player->availableMs >= tick) {
-    uint32_t delta = LoadU32(entry) + player->carryMs;
+    uint32_t delta = pelGet32(entry) + player->carryMs;
     player->carryMs = 0;
     if (delta < tick) {
       player->carryMs = delta;
@@ -82,14 +79,14 @@ void ApplyControls(SyncPlayer* player, uint32_t tick) {
       entry = ByteQueue_Peek_(player->receiveQueue);
       continue;
     }
-    StoreU32(entry, delta);
+    pelPut32(entry, delta);
     if (GameMessageHandler handler = ControlHandler()) {
       handler(player->key, static_cast<int32_t>(tick), entry + VN_CONTROLS_ENTRY_DELTA,
               static_cast<int32_t>(ByteQueue_RecordLength_(entry) - VN_CONTROLS_ENTRY_DELTA));
       // A handler's own messages come back here and may have moved the queue.
       entry = ByteQueue_Peek_(player->receiveQueue);
     }
-    StoreU32(entry, LoadU32(entry) - tick);  // the entry stays first while it covers more ticks
+    pelPut32(entry, pelGet32(entry) - tick);  // the entry stays first while it covers more ticks
     player->availableMs -= tick;
     player->receivedMs = static_cast<int32_t>(static_cast<uint32_t>(player->receivedMs) - tick);
     player->ticksAhead++;

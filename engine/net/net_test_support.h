@@ -95,7 +95,7 @@ class LockstepTest : public qortest::PelTest {
   // Delta of the first entry of the player's receive queue, or -1 when empty.
   static int64_t FirstQueuedDelta(const SyncPlayer* player) {
     const uint8_t* entry = ByteQueue_Peek_(player->receiveQueue);
-    return entry ? static_cast<int64_t>(net::LoadU32(entry)) : -1;
+    return entry ? static_cast<int64_t>(pelGet32(entry)) : -1;
   }
 };
 

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "engine/net/net_bytes.h"
-
-using net::LoadU32;
+#include "pel/core/bytes.h"
 
 RecordingState netRecording{};
 
@@ -29,8 +27,8 @@ ControlsTickRecord PackControls(Controls* controls) {
 // Playback sends every record as a whole controls record: a file whose
 // records are of another size is refused.
 bool PlaybackRecordsWhole(ByteQueue* queue, const char* name) {
-  for (uint32_t at = 0; at < queue->used; at += LoadU32(queue->buffer + at)) {
-    uint32_t length = LoadU32(queue->buffer + at);
+  for (uint32_t at = 0; at < queue->used; at += pelGet32(queue->buffer + at)) {
+    uint32_t length = pelGet32(queue->buffer + at);
     if (length != BYTE_QUEUE_RECORD_HEAD + VN_CONTROLS_ENTRY_SIZE) {
       std::fprintf(stderr, "qor: cannot play back \"%s\": a record of %u bytes (expected %u)\n", name, length,
                    BYTE_QUEUE_RECORD_HEAD + VN_CONTROLS_ENTRY_SIZE);
@@ -50,7 +48,7 @@ uint32_t SendPlayback(SyncPlayer* player, uint32_t deltaMs) {
   while (player->playbackCreditMs > 0) {
     uint8_t* entry = ByteQueue_Peek_(player->playbackQueue);
     if (!entry) return 0;
-    uint32_t recorded = LoadU32(entry);
+    uint32_t recorded = pelGet32(entry);
     SendControlsMessage(player->playerNumber, recorded, entry + VN_CONTROLS_ENTRY_DELTA, CONTROLS_TICK_RECORD_SIZE);
     player->playbackCreditMs = static_cast<int32_t>(static_cast<int64_t>(player->playbackCreditMs) - recorded);
     ByteQueue_Pop_(entry);

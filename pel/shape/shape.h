@@ -36,6 +36,7 @@
 
 #include <cstdint>
 
+#include "pel/core/bytes.h"
 #include "pel/pel_api.h"
 #include "pel/scene/object.h"
 
@@ -129,19 +130,6 @@ struct pelNormalSum {
   int32_t x, y, z;
 };
 static_assert(sizeof(pelNormalSum) == 16, "a normal accumulator is 16 bytes");
-
-// Little-endian words of an image, at any byte offset.
-inline uint32_t pelGet32(const void* at) {
-  const auto* p = static_cast<const uint8_t*>(at);
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-inline void pelPut32(void* at, uint32_t value) {
-  auto* p = static_cast<uint8_t*>(at);
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-  p[2] = static_cast<uint8_t>(value >> 16);
-  p[3] = static_cast<uint8_t>(value >> 24);
-}
 
 // Bytes of a checked chunk, file or located form.
 uint32_t pelChunkBytes(const uint8_t* chunk);

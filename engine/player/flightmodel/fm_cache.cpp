@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "pel/core/bytes.h"
+
 namespace {
 
 // Every field of the record with its offset in the image, in image order. The
@@ -218,22 +220,10 @@ consteval bool CacheLayoutIsExact() {
 }
 static_assert(CacheLayoutIsExact(), "the cache image must hold every field at its offset");
 
-void Put32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 struct ImageWriter {
   uint8_t* image;
-  void f32(uint32_t offset, const float& v) { Put32(image + offset, std::bit_cast<uint32_t>(v)); }
-  void i32(uint32_t offset, const int32_t& v) { Put32(image + offset, static_cast<uint32_t>(v)); }
+  void f32(uint32_t offset, const float& v) { pelPut32(image + offset, std::bit_cast<uint32_t>(v)); }
+  void i32(uint32_t offset, const int32_t& v) { pelPut32(image + offset, static_cast<uint32_t>(v)); }
   template <size_t N>
   void f32s(uint32_t offset, const float (&v)[N]) {
     for (size_t i = 0; i < N; ++i) f32(offset + 4 * static_cast<uint32_t>(i), v[i]);
@@ -243,13 +233,13 @@ struct ImageWriter {
   template <class T, size_t N>
   void bytes(uint32_t offset, const T (&v)[N]) { std::memcpy(image + offset, v, N); }
   // Addresses mean nothing outside the running program.
-  void address(uint32_t offset) { Put32(image + offset, 0); }
+  void address(uint32_t offset) { pelPut32(image + offset, 0); }
 };
 
 struct ImageReader {
   const uint8_t* image;
-  void f32(uint32_t offset, float& v) { v = std::bit_cast<float>(Get32(image + offset)); }
-  void i32(uint32_t offset, int32_t& v) { v = static_cast<int32_t>(Get32(image + offset)); }
+  void f32(uint32_t offset, float& v) { v = std::bit_cast<float>(pelGet32(image + offset)); }
+  void i32(uint32_t offset, int32_t& v) { v = static_cast<int32_t>(pelGet32(image + offset)); }
   template <size_t N>
   void f32s(uint32_t offset, float (&v)[N]) {
     for (size_t i = 0; i < N; ++i) f32(offset + 4 * static_cast<uint32_t>(i), v[i]);
