@@ -383,7 +383,7 @@ TEST_F(FillerTest, TrueColourShadingTurnsLightIntoChannels) {
   pelPolygon.colour32 = 0x00C86432;
   std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
   EXPECT_EQ(pelShadeFlat32(&ring[0]), 128);
-  EXPECT_EQ(pelPolygon.colour32, 0x1C3870u) << "channel 0 moves to bits 16-23";
+  EXPECT_EQ(pelPolygon.colour32, 0x70381Cu) << "each channel lit in its place";
 
   // A gouraud method of one attribute goes on with three colour channels.
   CaptureRings();
