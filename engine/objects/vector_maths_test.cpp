@@ -205,6 +205,38 @@ TEST(VectorMaths, LeadAimAlongTheLineOfFire) {
   }
 }
 
+TEST(VectorMaths, LeadAimFindsNoMeetingPointBehindTheShooter) {
+  // A target 1000 ahead. Three times faster than the projectile and flying
+  // away, on the line or a little off it, it cannot be caught; head-on the
+  // two close at the sum of their speeds, whichever is faster.
+  const V shooter = {0, 0, 0}, target = {0, 0, 1000};
+  struct Row {
+    const char* name;
+    V velocity;
+    int32_t projectileSpeed, targetSpeed, result;
+    V aim;
+  };
+  const Row rows[] = {
+      {"faster, straight away", {0, 0, 300}, 1, 3, 0, {}},
+      {"faster, a little off the line", {40, 0, 300}, 1, 3, 0, {}},
+      {"faster, across", {300, 0, 0}, 1, 3, 0, {}},
+      {"faster, head-on", {0, 0, -300}, 1, 3, 1, {0, 0, 250}},
+      {"slower, head-on", {0, 0, -300}, 3, 1, 1, {0, 0, 750}},
+      {"slower, head-on, a little off the line", {3, 0, -300}, 3, 1, 1, {2, 0, 750}},
+      {"slower, straight away", {0, 0, 300}, 3, 1, 1, {0, 0, 1500}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    V aim{};
+    EXPECT_EQ(vectorLeadAim_(shooter.data(), target.data(), r.projectileSpeed, r.targetSpeed, r.velocity.data(),
+                             1.0f, aim.data()),
+              r.result);
+    if (r.result) {
+      EXPECT_EQ(aim, r.aim);
+    }
+  }
+}
+
 TEST(VectorMaths, RotatedOffsetsKeepTheirInputWithoutATurn) {
   for (const auto& [x, z] : {std::pair{0, 0}, {17, -3}, {-65535, 12345}, {1, 1}}) {
     EXPECT_EQ(vectorRotatedX_(x, z, 0), x);
