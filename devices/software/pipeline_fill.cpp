@@ -16,6 +16,7 @@ namespace soft {
 namespace {
 
 constexpr int kEdgesPerSide = 32;
+constexpr uint32_t kFlatLit = 0x40;  // the flat-lit variant of a render method
 constexpr int kSlots = 6;  // slot 0, the depth word, and the five attributes
 
 struct Edge {
@@ -108,6 +109,13 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
   for (devVertex* v = ring->next; v != ring; v = v->next) ++ringSize;
   const uint8_t depthIndex = lib.DepthIndex();
   uint32_t method = flags & PEL_METHOD_MASK;
+  // The library's flat shading leaves the polygon's row of the gradient
+  // tables in word 2, as its own 8-bit render methods read it; the fill
+  // methods read a shade level 0-63 there, the level the generic filler
+  // makes of the same light. Without it every flat-lit polygon would be
+  // filled at a level taken from an address.
+  if ((flags & DEV_POLY_RENDER_METHOD) && (method & kFlatLit))
+    lib.Polygon().shade = (lib.Polygon().intensity & 0xFF) >> 2;
   if (depthIndex != 0) method = LightForTrueColour(lib, ring, ringSize, flags);
   const pelFillMethod& fill = lib.Data<pelFillMethod>(PEL_SLOT_FILL_METHODS)[method >> PEL_METHOD_SHIFT];
   const pelSpanFn routine = depthIndex == 0 ? fill.fill8 : fill.fillWide;

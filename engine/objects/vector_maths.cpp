@@ -152,12 +152,18 @@ int32_t vectorLeadAim_(const int32_t* shooter, const int32_t* target, int32_t pr
   if (sinB > 1.0 || sinB < -1.0) return 0;
   const double b = std::asin(sinB);
   double travel = range * sinB / std::sin(kPi - b - c);
-  if (!std::isfinite(travel)) {
-    // The target flies straight away along the line of fire (its path and the
-    // line make no triangle): the projectile gains projectileSpeed -
-    // targetSpeed on it, or never catches it.
-    if (projectileSpeed <= targetSpeed) return 0;
-    travel = range * targetSpeed / (static_cast<double>(projectileSpeed) - targetSpeed);
+  if (cosA >= 1.0 || cosA <= -1.0) {
+    // The target's path lies on the line of fire, so the two make no
+    // triangle and the sines above are rounding noise. Flying away, the
+    // projectile gains projectileSpeed - targetSpeed on it, or never catches
+    // it; coming head-on, the two close at the sum of their speeds.
+    const double ps = projectileSpeed, ts = targetSpeed;
+    if (cosA > 0 && ps <= ts) return 0;
+    travel = range * ts / (cosA > 0 ? ps - ts : ps + ts);
+  } else if (!std::isfinite(travel) || travel < 0 || (travel == 0 && targetSpeed != 0)) {
+    // The angles at the shooter and the target leave none for a meeting
+    // point ahead: a faster target flying away slips out of the triangle.
+    return 0;
   }
   for (int i = 0; i < 3; ++i) out[i] = TruncateToWord(target[i] + targetVelocity[i] * travel / speed);
   return 1;

@@ -178,23 +178,32 @@ TEST(VectorMaths, LeadAimMeetsACrossingTargetAndGivesUpOnAFasterOne) {
   EXPECT_EQ(aim, (V{2264, 2000, 103000}));
 }
 
-TEST(VectorMaths, LeadAimAlongTheLineOfFire) {
-  // Flying straight away (the second path is a hair off the line, but its
-  // truncated length makes the angle exactly 0): the projectile gains its
-  // speed less the target's on it.
+TEST(VectorMaths, LeadAimAlongAndNearTheLineOfFire) {
+  // A target 1000 ahead. Flying away, the projectile gains its speed less the
+  // target's on it, and a target faster than the projectile, on the line or
+  // a little off it, cannot be caught; head-on the two close at the sum of
+  // their speeds, whichever is faster. A path a hair off the line whose
+  // truncated length makes the angle exactly 0 counts as on it.
   const V shooter = {0, 0, 0}, target = {0, 0, 1000};
   struct Row {
+    const char* name;
     V velocity;
     int32_t projectileSpeed, targetSpeed, result;
     V aim;
   };
   const Row rows[] = {
-      {{0, 0, 300}, 2, 1, 1, {0, 0, 2000}},
-      {{1, 0, 1000}, 3, 1, 1, {0, 0, 1500}},
-      {{0, 0, 300}, 1, 1, 0, {}},
+      {"slower, straight away", {0, 0, 300}, 2, 1, 1, {0, 0, 2000}},
+      {"slower, a hair off the line away", {1, 0, 1000}, 3, 1, 1, {0, 0, 1500}},
+      {"as fast, straight away", {0, 0, 300}, 1, 1, 0, {}},
+      {"faster, straight away", {0, 0, 300}, 1, 3, 0, {}},
+      {"faster, a little off the line away", {40, 0, 300}, 1, 3, 0, {}},
+      {"faster, across", {300, 0, 0}, 1, 3, 0, {}},
+      {"faster, head-on", {0, 0, -300}, 1, 3, 1, {0, 0, 250}},
+      {"slower, head-on", {0, 0, -300}, 3, 1, 1, {0, 0, 750}},
+      {"slower, a hair off the line head-on", {3, 0, -300}, 3, 1, 1, {2, 0, 750}},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << r.projectileSpeed << " " << r.targetSpeed << " " << r.velocity[0]);
+    SCOPED_TRACE(r.name);
     V aim{};
     EXPECT_EQ(vectorLeadAim_(shooter.data(), target.data(), r.projectileSpeed, r.targetSpeed, r.velocity.data(),
                              1.0f, aim.data()),

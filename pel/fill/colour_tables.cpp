@@ -24,6 +24,24 @@ uint8_t pelBlendTable[256][256];
 uint8_t pelDepthCueTable32[256][256];
 uint8_t pelShadeTable8[256][256];
 
+}  // extern "C"
+
+namespace {
+
+// Until a mission brings its shade table, every colour is its own shade at
+// every level and dither cell: lit 8-bit polygons are drawn in their plain
+// colour instead of all in colour 0.
+struct PlainShades {
+  PlainShades() {
+    for (int colour = 0; colour < 256; ++colour)
+      for (int column = 0; column < 256; ++column) pelShadeTable8[colour][column] = static_cast<uint8_t>(colour);
+  }
+} g_plainShades;
+
+}  // namespace
+
+extern "C" {
+
 void PELCREATETRANSPARENCYTABLE(const pelPalette* palette) {
   // The average of a and b is that of b and a, so each pair is searched once.
   const pelPaletteEntry* e = palette->entries;

@@ -37,7 +37,7 @@ PEL_API void PELCREATEDEPTHCUETABLE32(int32_t grey);
 
 // Shades of 8-bit colours, filled from mission data: row by colour, column =
 // shade level 0-63 + 64 x pixel phase + 128 x row phase, four ramps for the
-// cells of a 2 x 2 ordered dither.
+// cells of a 2 x 2 ordered dither. Until then every colour is its own shade.
 PEL_API uint8_t pelShadeTable8[256][256];
 
 // The current shading table of the fillers that look levels up: 256-byte

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "pel/core/state.h"
 #include "pel/raster/render_functions.h"
 
 namespace pel::filler {
@@ -23,6 +24,13 @@ extern Work work;
 // Flags of the last polygon-routine call; ORed into the stepper index that
 // render-function slot 4 receives.
 extern uint32_t lastFlags;
+
+// The clip rectangle the fillers and the line clipper draw within:
+// pelClipArea, cut to the selected screen. Whoever selects a screen sets the
+// clip area, but a caller that selects a smaller screen without doing so
+// must not have pixels written beyond its buffer. Bounds the screen cuts get
+// their 24.8 values anew; the others keep those pelClipArea holds.
+pelClipRect ClipAreaOnScreen();
 
 // Screen edges of the clip rectangle, in the order they are clipped at.
 enum class Edge { kTop, kRight, kLeft, kBottom };

@@ -6,10 +6,13 @@
 // most double the ring and create one vertex per vertex it is given, however
 // many vertices the polygon has. They keep their room from polygon to
 // polygon, so only a polygon larger than any before allocates.
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <vector>
 
+#include "pel/display/screen.h"
 #include "pel/fill/edge_steppers.h"
 #include "pel/fill/filler_work.h"
 #include "pel/raster/poly_clip.h"
@@ -19,6 +22,29 @@ namespace pel::filler {
 
 Work work;
 uint32_t lastFlags;
+
+pelClipRect ClipAreaOnScreen() {
+  pelClipRect c = pelClipArea;
+  const auto width = static_cast<int32_t>(std::min<uint32_t>(pelScreen.width, INT32_MAX / 256));
+  const auto height = static_cast<int32_t>(std::min<uint32_t>(pelScreen.height, INT32_MAX / 256));
+  if (c.left < 0) {
+    c.left = 0;
+    c.left8 = 128;
+  }
+  if (c.top < 0) {
+    c.top = 0;
+    c.top8 = 128;
+  }
+  if (c.right > width) {
+    c.right = width;
+    c.right8 = width * 256 - 128;
+  }
+  if (c.bottom > height) {
+    c.bottom = height;
+    c.bottom8 = height * 256 - 128;
+  }
+  return c;
+}
 
 namespace {
 

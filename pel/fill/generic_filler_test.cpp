@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -383,7 +384,7 @@ TEST_F(FillerTest, TrueColourShadingTurnsLightIntoChannels) {
   pelPolygon.colour32 = 0x00C86432;
   std::vector<pelVertex> ring = Ring({{5, 0}, {10, 10}, {0, 10}});
   EXPECT_EQ(pelShadeFlat32(&ring[0]), 128);
-  EXPECT_EQ(pelPolygon.colour32, 0x1C3870u) << "channel 0 moves to bits 16-23";
+  EXPECT_EQ(pelPolygon.colour32, 0x70381Cu) << "each channel lit in its place";
 
   // A gouraud method of one attribute goes on with three colour channels.
   CaptureRings();
@@ -415,6 +416,57 @@ TEST_F(FillerTest, VertexReciprocalsDivideTwoToThe36ByTheDepth) {
   EXPECT_EQ(ring[1].reciprocalDepth, 268435455);
   EXPECT_EQ(ring[2].reciprocalDepth, -1) << "depths below 16 saturate";
   EXPECT_EQ(ring[3].reciprocalDepth, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The renderer initialised with a 64 x 48 screen selected, then a 32 x 24
+// screen selected without a new clip area: polygons, lines and scaled
+// images reaching past it stay inside its 32 x 24 pixels. The screen's
+// pixels are followed by guard bytes that must stay untouched.
+TEST_F(FillerTest, ASmallerScreenSelectedLaterIsNeverDrawnPast) {
+  std::vector<uint8_t> largePixels(64 * 48);
+  std::vector<uint16_t> largeDepth(64 * 48);
+  pelMemoryScreen large{64, 48, 64, 48, largePixels.data(), largeDepth.data()};
+  _pelSelectMemoryScreen(&large);
+  _pelInitRenderer();
+  constexpr size_t kGuard = 64 * 48;
+  std::vector<uint8_t> pixels(32 * 24 + kGuard, 0);
+  std::vector<uint16_t> depth(32 * 24);
+  pelMemoryScreen small{32, 24, 32, 24, pixels.data(), depth.data()};
+  _pelSelectMemoryScreen(&small);
+  _pelSetFillMethod(kMethod, Solid8, Solid32, 0, PEL_FILL_PARAMETER_COLOUR);
+  auto count = [&pixels](uint8_t colour) {
+    return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+  };
+
+  // A rectangle from (20, 10) to (60, 40): its part on the screen is 12 x 14.
+  std::vector<pelVertex> v = Ring({{20, 10}, {60, 10}, {60, 40}, {20, 40}});
+  _pelDrawPoly(kMethod, 7, 4, &v[0], &v[1], &v[2], &v[3]);
+  EXPECT_EQ(count(7), 12 * 14);
+
+  // A level line along row 5 from x 10 to x 60: 22 pixels on the screen.
+  const int32_t from[3] = {10 * 256 + 128, 5 * 256 + 128, 0}, to[3] = {60 * 256 + 128, 5 * 256 + 128, 0};
+  const pelLineRecord line = {0, from, to, 8, 0xFFFFFFFFu};
+  _pelDrawLine(&line);
+  EXPECT_EQ(count(8), 22);
+
+  // A 40 x 30 image at (10, 2): 22 x 22 of it on the screen.
+  std::vector<uint8_t> image(256 * 256, 9);
+  pelKindPolygon kind{};
+  kind.source = image.data();
+  kind.sourceWidth = kind.width = 40;
+  kind.sourceHeight = kind.height = 30;
+  kind.x = 10;
+  kind.y = 2;
+  kind.kind = 2;
+  _pelDrawKindPolygon(&kind);
+  EXPECT_EQ(count(9), 22 * 22);
+
+  EXPECT_EQ(std::count(pixels.begin() + 32 * 24, pixels.end(), 0), static_cast<long>(kGuard))
+      << "nothing drawn past the screen";
 }
 
 }  // namespace

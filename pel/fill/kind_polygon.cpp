@@ -1,6 +1,7 @@
 // Kind polygons: scaled screen-aligned images, clipped to the clip rectangle
 // here and drawn by the kind table's routine for the pixel depth.
 #include "pel/core/state.h"
+#include "pel/fill/filler_work.h"
 #include "pel/fill/generic_filler.h"
 
 namespace {
@@ -36,7 +37,7 @@ extern "C" {
 
 int32_t PELDRAWKINDPOLYGON(pelKindPolygon* r) {
   pelCurrentKindPolygon = r;
-  const pelClipRect& clip = pelClipArea;
+  const pelClipRect clip = pel::filler::ClipAreaOnScreen();
   if (r->width <= 1 || r->height <= 1 || r->x >= clip.right || int64_t{r->x} + r->width <= clip.left ||
       r->y >= clip.bottom || int64_t{r->y} + r->height <= clip.top)
     return 0;

@@ -98,11 +98,9 @@ extern "C" {
 void pelFillWide_0000(PEL_FILL_ARGS) { Solid(destination, count, pelPolygon.colour8); }
 void pelFillWide_0040(PEL_FILL_ARGS) { Solid(destination, count, pelPolygon.colour32); }
 
-// Half the destination and half the flat-shaded colour, whose channels the
-// flat shading packed in reverse order.
+// Half the destination and half the flat-shaded colour.
 void pelFillWide_0140(PEL_FILL_ARGS) {
-  const uint32_t c = pelPolygon.colour32;
-  const uint32_t colour = Channel(c, 2) | Channel(c, 1) << 8 | Channel(c, 0) << 16;
+  const uint32_t colour = pelPolygon.colour32 & 0xFFFFFF;
   EachPixel<uint32_t>(destination, count,
                       [colour](uint32_t& pixel, int32_t) { pixel = KeepByte3(pixel, Average(pixel, colour)); });
 }

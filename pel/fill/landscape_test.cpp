@@ -324,11 +324,11 @@ TEST_F(LandscapeTest, TrueColourRoutinesWorkChannelByChannel) {
     EXPECT_EQ(Pixel(0, 0), c.expected) << c.name;
   }
 
-  // The flat-shaded colour comes with its channels reversed.
+  // Half the flat-shaded colour over half the pixel, channel by channel.
   pelPolygon.colour32 = 0x00204060;
   SetPixel(0, 1, 0xAA0010F0);
   Span(pelFillWide_0140, 0, 1, 1, {});
-  EXPECT_EQ(Pixel(0, 1), 0xAA302888u);
+  EXPECT_EQ(Pixel(0, 1), 0xAA1028A8u);
   // The gouraud channels: attributes 1-3 are blue, green and red.
   Span(pelFillWide_0080, 0, 2, 1, {Fixed(10), Fixed(20), Fixed(30)});
   EXPECT_EQ(Pixel(0, 2) & 0xFFFFFF, 0x1E140Au);

@@ -4,6 +4,7 @@
 #include "pel/fill/lines.h"
 
 #include "pel/core/state.h"
+#include "pel/fill/filler_work.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/raster/polygon_routines.h"
 #include "pel/raster/render_functions.h"
@@ -53,7 +54,7 @@ bool ClipAtBound(int32_t* a, int32_t* b, int axis, int32_t bound, bool low) {
 }
 
 bool ClipToScreen(int32_t* a, int32_t* b) {
-  const pelClipRect& clip = pelClipArea;
+  const pelClipRect clip = pel::filler::ClipAreaOnScreen();
   return ClipAtBound(a, b, 0, clip.left8, true) && ClipAtBound(a, b, 0, clip.right8, false) &&
          ClipAtBound(a, b, 1, clip.top8, true) && ClipAtBound(a, b, 1, clip.bottom8, false);
 }

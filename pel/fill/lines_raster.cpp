@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pel/core/state.h"
+#include "pel/fill/filler_work.h"
 #include "pel/display/screen.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/fill/lines.h"
@@ -136,7 +137,7 @@ void pelRasteriseLineGeneric(pelLineWork* work) {
   }
 
   // Pixels the minor axis may still step before it leaves the clip rectangle.
-  const pelClipRect& clip = pelClipArea;
+  const pelClipRect clip = pel::filler::ClipAreaOnScreen();
   const int32_t minorRoom = xMajor ? (down ? clip.bottom - 1 - w.y0 : w.y0 - clip.top)
                                    : (right ? clip.right - 1 - w.x0 : w.x0 - clip.left);
   if (shift == 0) {

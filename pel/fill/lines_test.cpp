@@ -216,12 +216,13 @@ TEST_F(LineTest, ShapeLinesTakeThePolygonColourAndIgnoreTheDepthBuffer) {
   pelPolygon.colour8 = 7;
   pelPolygon.colour32 = 0x00C08040;
   pelPolygon.shade = 0x40;
+  const uint8_t kept = pelShadeTable8[7][0x10];
   pelShadeTable8[7][0x10] = 99;
   pelDrawLineGeneric(&a, &b, PEL_POLY_SHADED | PEL_POLY_DEPTH_TEST);
   _pelSetBitsPerPixel(32);
   pelDrawLineGeneric(&a, &b, PEL_POLY_SHADED);
   pelDrawLineGeneric(&a, &b, 0);
-  pelShadeTable8[7][0x10] = 0;
+  pelShadeTable8[7][0x10] = kept;
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].colour, 99);
   EXPECT_EQ(lines[1].colour, pelBlendTable[0x40][0x40] | pelBlendTable[0x40][0x80] << 8 |

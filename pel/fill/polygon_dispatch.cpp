@@ -117,7 +117,7 @@ int32_t FillRing() {
     return 0;
 
   Measure();
-  const pelClipRect& clip = pelClipArea;
+  const pelClipRect clip = pel::filler::ClipAreaOnScreen();
   // A ring whose least y is the clip bottom has no scanline inside the clip
   // rectangle; drawn, a ring lying on that row would fill the row below it.
   if (work.minY >= clip.bottom || work.maxX < clip.left || work.minX > clip.right || work.maxY < clip.top) return 0;

@@ -19,12 +19,14 @@ uint32_t Lit(uint32_t level, int channel) {
 
 extern "C" {
 
-// Channel 0 moves to bits 16-23 and channel 2 to bits 0-7: the order the
-// flat-shaded true-colour span routines read.
+// Every channel stays in its place: the flat-shaded true-colour span
+// routines write the colour as a pixel, as they do the colour that a render
+// device's own flat lighting leaves (packed with its channels reversed, a lit
+// polygon would show red and blue exchanged).
 int32_t pelShadeFlat32(pelVertex* ring) {
   const int32_t intensity = pelShadingTable[0](ring);
   const uint32_t level = static_cast<uint32_t>(intensity);
-  pelPolygon.colour32 = Lit(level, 0) << 16 | Lit(level, 1) << 8 | Lit(level, 2);
+  pelPolygon.colour32 = Lit(level, 2) << 16 | Lit(level, 1) << 8 | Lit(level, 0);
   return intensity;
 }
 

@@ -42,4 +42,23 @@ Bytes DemoGradients() {
   return WriteCg(rows);
 }
 
+Bytes DemoShadeTable() {
+  // Quarter steps of a ramp level, spread over the four cells of the dither.
+  constexpr int kThreshold[2][2] = {{0, 2}, {3, 1}};  // [row phase][pixel phase]
+  Bytes table(256 * 256);
+  for (int colour = 0; colour < 256; ++colour) {
+    const int ramp = colour - colour % kLevels, levels = colour % kLevels + 1;
+    for (int s = 0; s < 64; ++s) {
+      const int quarters = levels * 4 * s / 63;
+      for (int p = 0; p < 2; ++p)
+        for (int r = 0; r < 2; ++r) {
+          const int shown = quarters / 4 + (quarters % 4 > kThreshold[r][p] ? 1 : 0);
+          table[static_cast<size_t>(colour) * 256 + static_cast<size_t>(s + 64 * p + 128 * r)] =
+              static_cast<uint8_t>(ramp + (shown > 0 ? shown - 1 : 0));
+        }
+    }
+  }
+  return table;
+}
+
 }  // namespace qorfmt

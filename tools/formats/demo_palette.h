@@ -25,5 +25,10 @@ Bytes DemoPalette();
 // The .CG file: two rows, then row 2 + L maps every colour to its shade at
 // light level L within its ramp.
 Bytes DemoGradients();
+// The 8-bit shade table that a mission made with the demo palette carries
+// (65536 bytes, row by colour): column s + 64 p + 128 r is the colour's shade
+// at light level s (0-63) within its ramp, in the dither cell of pixel phase
+// p and row phase r of a 2 x 2 ordered dither.
+Bytes DemoShadeTable();
 
 }  // namespace qorfmt

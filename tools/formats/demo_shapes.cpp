@@ -14,9 +14,21 @@ namespace {
 using Section = std::vector<std::pair<int32_t, int32_t>>;
 
 // Palette indices are filled in from the colours when the shapes are remapped
-// to a palette, so the files leave them 0.
+// to a palette, so the files leave them 0. Faces name the unlit methods: the
+// light comes from the level's MethodVariant (see LitLevel).
 Face Solid(uint8_t red, uint8_t green, uint8_t blue) {
-  return {kMethodFlatLit, ShapeColour(0, red, green, blue), {}};
+  return {kMethodFlat, ShapeColour(0, red, green, blue), {}};
+}
+
+// A level whose faces are each shaded by their own light, whatever lit
+// variant the object's render method asks for: the game gives its shapes
+// gouraud lighting (0x80), which these boxy models would smear across their
+// edges, and the fillers know only the lit variants of the plain methods,
+// not a face's lit method with the object's variant added to it.
+ShapeLevel& LitLevel(ShapeFile& shape, int32_t threshold) {
+  ShapeLevel& level = shape.Level(threshold);
+  level.MethodVariant(kMethodFlatLit);
+  return level;
 }
 
 const Face kJetGrey = Solid(150, 158, 168);
@@ -66,7 +78,7 @@ Bytes DemoJet() {
   const Section tailplane = {{60, -520}, {60, -720}, {260, -760}, {260, -660}};
   const Section fin = {{-80, -350}, {-80, -700}, {-360, -760}, {-360, -620}};
 
-  ShapeLevel& fine = jet.Level(3000);
+  ShapeLevel& fine = LitLevel(jet, 8000);
   fine.Prism(Axis::kZ, body, -650, 450, kJetGrey);
   fine.Prism(Axis::kZ, body, 450, 800, kJetGrey, 0);
   fine.Prism(Axis::kZ, body, -650, -750, kExhaust, 70);
@@ -77,13 +89,13 @@ Bytes DemoJet() {
   fine.Prism(Axis::kY, Mirror(tailplane), -5, 5, kJetGrey);
   fine.Prism(Axis::kX, fin, -8, 8, kJetGrey);
 
-  ShapeLevel& middle = jet.Level(30000);
+  ShapeLevel& middle = LitLevel(jet, 30000);
   middle.Box({-80, -75, -750}, {80, 75, 450}, kJetGrey);
   middle.Prism(Axis::kZ, {{-80, -75}, {80, -75}, {80, 75}, {-80, 75}}, 450, 800, kJetGrey, 0);
   middle.Box({-520, -10, -300}, {520, 15, 100}, kJetGrey);
   middle.Prism(Axis::kX, fin, -8, 8, kJetGrey);
 
-  ShapeLevel& far = jet.Level(400000);
+  ShapeLevel& far = LitLevel(jet, 400000);
   far.Box({-80, -75, -750}, {80, 75, 800}, kJetGrey);
   far.Box({-520, -10, -300}, {520, 15, 100}, kJetGrey);
   return jet.Write();
@@ -95,14 +107,14 @@ Bytes DemoTank() {
   tank.Child(kDemoTurretFile, "TURRET", At(0, -170, -20));
   tank.Point("EXHAUST", At(0, -140, -340));
 
-  ShapeLevel& fine = tank.Level(5000);
+  ShapeLevel& fine = LitLevel(tank, 10000);
   fine.Box({-170, -120, -330}, {170, -40, 330}, kOlive);
   fine.Box({-170, -170, -300}, {170, -120, 250}, kOlive);
   fine.Wedge({-170, -170, 250}, {170, -120, 360}, kOlive);
   fine.Box({-210, -110, -350}, {-170, 0, 350}, kTrack);
   fine.Box({170, -110, -350}, {210, 0, 350}, kTrack);
 
-  ShapeLevel& far = tank.Level(200000);
+  ShapeLevel& far = LitLevel(tank, 200000);
   far.Box({-210, -170, -350}, {210, 0, 350}, kOlive);
   return tank.Write();
 }
@@ -112,12 +124,12 @@ Bytes DemoTurret() {
   ShapeFile turret;
   turret.Point("MUZZLE", At(0, -35, 480));
 
-  ShapeLevel& fine = turret.Level(4000);
+  ShapeLevel& fine = LitLevel(turret, 10000);
   fine.Prism(Axis::kY, Ring(6, 0, 0, 120, 140), 0, -70, kOlive, 80);
   fine.Box({-40, -60, 100}, {40, -10, 140}, kOlive);
   fine.Prism(Axis::kZ, Ring(8, 0, -35, 12, 12), 140, 480, kBlack);
 
-  ShapeLevel& far = turret.Level(150000);
+  ShapeLevel& far = LitLevel(turret, 150000);
   far.Box({-110, -70, -120}, {110, 0, 120}, kOlive);
   far.Box({-12, -47, 120}, {12, -23, 480}, kBlack);
   return turret.Write();
@@ -130,13 +142,13 @@ Bytes DemoBuilding() {
   const size_t windows = building.Texture(kDemoWindowTexture);
   building.Point("ROOF", At(0, -3300, 0));
 
-  ShapeLevel& fine = building.Level(10000);
+  ShapeLevel& fine = LitLevel(building, 40000);
   fine.Box({-1000, -3000, -750}, {1000, 0, 750},
-           {kMethodTexturedLit, ShapeColour(0, 170, 165, 155), windows});
+           {kMethodTextured, ShapeColour(0, 170, 165, 155), windows});
   fine.Box({-1020, -3050, -770}, {1020, -3000, 770}, kRoof);
   fine.Box({-300, -3300, -200}, {300, -3050, 200}, kConcrete);
 
-  ShapeLevel& far = building.Level(500000);
+  ShapeLevel& far = LitLevel(building, 500000);
   far.Box({-1000, -3050, -750}, {1000, 0, 750}, kConcrete);
   return building.Write();
 }
@@ -149,7 +161,7 @@ Bytes DemoShip() {
   ship.Point("BRIDGE", At(0, -1600, 900));
 
   const Section hull = {{-600, -500}, {600, -500}, {420, 300}, {-420, 300}};
-  ShapeLevel& fine = ship.Level(20000);
+  ShapeLevel& fine = LitLevel(ship, 60000);
   fine.Prism(Axis::kZ, hull, -4500, 3500, kHullGrey);
   fine.Prism(Axis::kZ, hull, 3500, 5500, kHullGrey, 0);
   fine.Box({-420, -1100, -2200}, {420, -500, 1200}, kDeck);
@@ -158,7 +170,7 @@ Bytes DemoShip() {
   fine.Prism(Axis::kY, Ring(4, 0, 700, 30, 30), -1600, -3200, kBlack);
   fine.Box({-300, -900, -4300}, {300, -500, -3300}, kDeck);  // helicopter hangar
 
-  ShapeLevel& far = ship.Level(800000);
+  ShapeLevel& far = LitLevel(ship, 800000);
   far.Box({-600, -500, -4500}, {600, 300, 5500}, kHullGrey);
   far.Box({-420, -1600, -2200}, {420, -500, 1200}, kDeck);
   return ship.Write();
@@ -169,11 +181,11 @@ Bytes DemoShipGun() {
   ShapeFile gun;
   gun.Point("MUZZLE", At(0, -60, 600));
 
-  ShapeLevel& fine = gun.Level(6000);
+  ShapeLevel& fine = LitLevel(gun, 60000);
   fine.Prism(Axis::kY, Ring(6, 0, 0, 150, 150), 0, -100, kDeck, 75);
   fine.Prism(Axis::kZ, Ring(8, 0, -60, 15, 15), 100, 600, kBlack);
 
-  ShapeLevel& far = gun.Level(200000);
+  ShapeLevel& far = LitLevel(gun, 200000);
   far.Box({-150, -100, -150}, {150, 0, 150}, kDeck);
   return gun.Write();
 }

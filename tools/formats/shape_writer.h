@@ -21,10 +21,15 @@ constexpr uint32_t ShapeColour(uint8_t index, uint8_t red, uint8_t green, uint8_
 }
 
 // Render methods (byte offsets of records in the method table). The object's
-// own method bits (depth test, for shape objects) are added when drawn.
+// own method bits are added when drawn: the depth test (0x20) that a new shape
+// object has, or the lit variant (0x40 flat, 0x80 gouraud) of the render
+// method that the game gives its shapes (0x8080). A face of a game shape
+// therefore names the unlit method and leaves the light to the object, or to
+// a MethodVariant chunk of its own.
 constexpr uint32_t kMethodFlat = 0x000;         // plain colour
 constexpr uint32_t kMethodFlatLit = 0x040;      // colour shaded by the face's light
 constexpr uint32_t kMethodGouraud = 0x080;      // colour shaded per vertex
+constexpr uint32_t kMethodTextured = 0xC00;     // affine texture; takes attribute set 3
 constexpr uint32_t kMethodTexturedLit = 0xC40;  // affine texture, shaded; takes attribute set 3
 
 struct Vec3 {

@@ -23,6 +23,10 @@ bool Integer(fmText& text, int32_t* out) {
 
 // The text of a component file, or nothing when it cannot be opened; then the
 // message (when there is one) is printed with the file's name.
+// A table reader's failure: its file could not be read (the system says
+// why), or its data ended early.
+constexpr char kTableIncomplete[] = "the table could not be read whole";
+
 std::optional<fmText> Open(fmFileSource& files, const char* name, const char* missing) {
   std::string bytes;
   if (!files.Read(name, &bytes)) {
@@ -80,7 +84,7 @@ int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* 
     char curves[80];
     if (!fmReadName_(text, curves, sizeof curves)) return FM_FAULTY;
     if (fmReadEngineCurves_(files, curves, r) != 0) {
-      fmSystemError_("Engine data tables returned an error");
+      fmSystemError_("Engine data tables returned an error", files.LastError(), kTableIncomplete);
       return -1;
     }
   } else if (type == FM_ENGINE_JET) {
@@ -122,7 +126,7 @@ int32_t fmReadJetThrustTable_(fmFileSource& files, const char* name, FlightModel
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j)
         if (!fmReadValue_(text, &r->jetThrust[i][j][k])) {
-          fmSystemError_("Unexpected end of file in prop thrust data");
+          fmSystemError_("Unexpected end of file in prop thrust data", 0, kFmFileShort);
           return -1;
         }
   return 0;
@@ -151,7 +155,7 @@ int32_t fmReadPropeller_(fmFileSource& files, const char* name, FlightModelRecor
   char table[80];
   if (!fmReadName_(text, table, sizeof table)) return FM_FAULTY;
   if (fmReadPropThrustTable_(files, table, r) != 0) {
-    fmSystemError_("prop table returned an error");
+    fmSystemError_("prop table returned an error", files.LastError(), kTableIncomplete);
     return -1;
   }
   return 0;
@@ -164,7 +168,7 @@ int32_t fmReadPropThrustTable_(fmFileSource& files, const char* name, FlightMode
   for (int i = 0; i < r->propRows; ++i)
     for (int j = 0; j < r->propColumns; ++j)
       if (!fmReadValue_(text, &r->propThrust[i][j])) {
-        fmSystemError_("Unexpected end of file in prop thrust data");
+        fmSystemError_("Unexpected end of file in prop thrust data", 0, kFmFileShort);
         return -1;
       }
   return 0;

@@ -1,6 +1,5 @@
 // The description loader: the main file base + ".dat" with the component files
 // it names, the ".bdr" cache and the ".icd" initial conditions.
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -192,7 +191,9 @@ int32_t ReadInitialConditions(fmFileSource& files, const std::string& base, Airc
 
 }  // namespace
 
-void fmSystemError_(const char* text) { std::fprintf(stderr, "%s: %s\n", text, std::strerror(errno)); }
+void fmSystemError_(const char* text, int error, const char* reason) {
+  std::fprintf(stderr, "%s: %s\n", text, error != 0 ? std::strerror(error) : reason);
+}
 
 bool fmReadEndMarker_(fmText& text) {
   float marker;
@@ -249,7 +250,7 @@ int32_t fmLoadDescriptionFrom_(fmFileSource& files, const char* basePath, Aircra
     std::string image;
     if (!files.Read(cache, &image)) return kFailed;
     if (image.size() < FM_CACHE_SIZE) {
-      fmSystemError_("Problem reading file");
+      fmSystemError_("Problem reading file", 0, kFmFileShort);
       return kFailed;
     }
     fmRecordFromImage_(reinterpret_cast<const uint8_t*>(image.data()), record);
@@ -277,7 +278,7 @@ int32_t fmLoadDescriptionFrom_(fmFileSource& files, const char* basePath, Aircra
     if (written != static_cast<int64_t>(FM_CACHE_SIZE)) {
       // Without a cache the next load parses the description again; the
       // aircraft can fly all the same.
-      fmSystemError_("Problem writing file");
+      fmSystemError_("Problem writing file", files.LastError(), "fewer bytes were written than given");
       if (written >= 0) files.Remove(cache);
     }
   }

@@ -30,9 +30,13 @@ bool fmPropTableFits_(const FlightModelRecord* record);
 // Reads the end marker that closes a description file; false when the next
 // number is missing or not the marker.
 bool fmReadEndMarker_(fmText& text);
-// Prints a message of the system kind to the error stream with the system's
-// text for errno.
-void fmSystemError_(const char* text);
+// Prints a message of the system kind to the error stream: the text, ": "
+// and the reason, which is the system's text for `error` when a call failed
+// and set it (error not 0), or else `reason`. A file that merely ends early
+// failed no call, and errno then holds whatever an earlier call left there.
+void fmSystemError_(const char* text, int error, const char* reason);
+// What a file that ends before its data does is reported as.
+inline constexpr char kFmFileShort[] = "the file is shorter than expected";
 
 int32_t fmReadEngine_(fmFileSource& files, const char* name, FlightModelRecord* record);
 int32_t fmReadEngineCurves_(fmFileSource& files, const char* name, FlightModelRecord* record);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -240,6 +241,41 @@ TEST_F(DescriptionTest, FilesThatCannotBeReadOrWritten) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(Load(), -1);
   testing::internal::GetCapturedStdout();
+}
+
+TEST_F(DescriptionTest, SystemMessagesGiveTheSystemsReasonOnlyWhenACallFailed) {
+  // A short cache failed no call: errno, left over from earlier calls, is no
+  // reason.
+  folder_.Write({{"FlightModels\\Qor\\Qor.bdr", std::string(100, '\0')}});
+  testing::internal::CaptureStderr();
+  errno = ENOENT;
+  EXPECT_EQ(Load(), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Problem reading file: the file is shorter than expected\n");
+  std::remove(kCachePath);
+
+  // A thrust table that ends early.
+  std::map<std::string, std::string> files = fmw::DescriptionFiles(kBase, fmw::QorDescription(), fmw::QorInitialConditions());
+  std::string& thrust = files["FlightModels\\Qor\\QorThrust.tab"];
+  ASSERT_FALSE(thrust.empty());
+  thrust.resize(thrust.size() / 2);
+  folder_.Write(files);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  errno = ENOENT;
+  Load();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                "Unexpected end of file in prop thrust data: the file is shorter than expected\n"),
+            std::string::npos);
+
+  // A cache that cannot be created: the system says why.
+  WriteQor();
+  std::remove(kCachePath);
+  ASSERT_EQ(::mkdir(kCachePath, 0755), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("Problem writing file: ") + std::strerror(EISDIR) + "\n");
+  ::rmdir(kCachePath);
 }
 
 TEST_F(DescriptionTest, InitialConditions) {

@@ -1,5 +1,6 @@
 #include "engine/player/flightmodel/fm_text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,13 +25,15 @@ bool NextUncommented(fmText& text, std::string_view* token) {
 class PlatformFiles : public fmFileSource {
  public:
   bool Read(const std::string& name, std::string* bytes) override {
+    lastError_ = 0;
     HFILE file = _lopen(name.c_str(), OF_READ);
-    if (file == HFILE_ERROR) return false;
+    if (file == HFILE_ERROR) return Failed();
     bytes->clear();
     char chunk[4096];
     for (;;) {
       UINT n = _lread(file, chunk, sizeof chunk);
       if (n == static_cast<UINT>(HFILE_ERROR)) {
+        Failed();
         _lclose(file);
         return false;
       }
@@ -42,14 +45,34 @@ class PlatformFiles : public fmFileSource {
   }
 
   int64_t Write(const std::string& name, const uint8_t* bytes, size_t size) override {
+    lastError_ = 0;
     HFILE file = _lcreat(name.c_str(), 0);
-    if (file == HFILE_ERROR) return -1;
+    if (file == HFILE_ERROR) {
+      Failed();
+      return -1;
+    }
     UINT n = _lwrite(file, bytes, static_cast<UINT>(size));
+    if (n == static_cast<UINT>(HFILE_ERROR)) {
+      Failed();
+      n = 0;
+    }
     _lclose(file);
-    return n == static_cast<UINT>(HFILE_ERROR) ? 0 : static_cast<int64_t>(n);
+    return static_cast<int64_t>(n);
   }
 
   void Remove(const std::string& name) override { std::remove(plat::ResolvePath(name.c_str()).c_str()); }
+
+  int LastError() const override { return lastError_; }
+
+ private:
+  // Keeps the error number of the call that just failed, before any other
+  // call can change it.
+  bool Failed() {
+    lastError_ = errno;
+    return false;
+  }
+
+  int lastError_ = 0;
 };
 
 }  // namespace

@@ -50,6 +50,10 @@ class fmFileSource {
   // -1 when the file cannot be created.
   virtual int64_t Write(const std::string& name, const uint8_t* bytes, size_t size) = 0;
   virtual void Remove(const std::string& name) = 0;
+  // The system's error number of the call that made the last Read or Write
+  // fail, 0 when it did not fail (a file read whole or written short failed
+  // no call).
+  virtual int LastError() const { return 0; }
 };
 
 // The files of the game, through the platform's file layer (Windows-style
