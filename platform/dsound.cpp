@@ -85,16 +85,27 @@ using namespace plat::ds;
 HRESULT DirectSoundCreate(GUID*, IDirectSound** device, void*) {
   if (!device) return DSERR_INVALIDPARAM;
   *device = nullptr;
-  Guard guard(LayerLock());
-  if (TheDevice()) return DSERR_ALLOCATED;
-  if (g_failure == plat::SoundFailure::Device) return DSERR_NODRIVER;
-  auto* d = new Device;
-  d->output = DefaultOutput();
-  if (!OpenOutput(*d)) {
-    delete d;
-    return DSERR_NODRIVER;
+  Device* d = nullptr;
+  bool sink = false;
+  {
+    Guard guard(LayerLock());
+    if (TheDevice()) return DSERR_ALLOCATED;
+    if (g_failure == plat::SoundFailure::Device) return DSERR_NODRIVER;
+    d = new Device;
+    d->output = DefaultOutput();
+    TheDevice() = d;
+    sink = SinkMode();
   }
-  TheDevice() = d;
+  if (!sink) {
+    const SDL_AudioDeviceID output = OpenOutput(d->output);
+    Guard guard(LayerLock());
+    if (!output) {
+      TheDevice() = nullptr;
+      delete d;
+      return DSERR_NODRIVER;
+    }
+    d->output_device = output;
+  }
   *device = d;
   return DS_OK;
 }
@@ -276,6 +287,8 @@ HRESULT IDirectSoundBuffer::GetFormat(WAVEFORMATEX* format, DWORD sizeAllocated,
 HRESULT IDirectSoundBuffer::SetFormat(const WAVEFORMATEX* format) {
   if (!format) return DSERR_INVALIDPARAM;
   SDL_AudioDeviceID old;
+  WAVEFORMATEX output;
+  bool sink;
   {
     Guard guard(LayerLock());
     Buffer* b = Impl(this);
@@ -287,16 +300,24 @@ HRESULT IDirectSoundBuffer::SetFormat(const WAVEFORMATEX* format) {
     d->output = *format;
     d->output.cbSize = 0;
     b->format = d->output;
+    output = d->output;
     old = d->output_device;
     d->output_device = 0;
+    sink = SinkMode();
   }
+  if (sink) return DS_OK;
   // The output is opened again in the new format, once the old one's
   // callback has finished.
   CloseOutput(old);
-  Guard guard(LayerLock());
-  Device* d = Impl(this)->device;
-  if (d && !SinkMode() && !OpenOutput(*d)) return DSERR_GENERIC;
-  return DS_OK;
+  const SDL_AudioDeviceID opened = OpenOutput(output);
+  SDL_AudioDeviceID orphan = 0;  // the device went meanwhile
+  {
+    Guard guard(LayerLock());
+    if (Device* d = Impl(this)->device) d->output_device = opened;
+    else orphan = opened;
+  }
+  CloseOutput(orphan);
+  return opened && !orphan ? DS_OK : DSERR_GENERIC;
 }
 
 HRESULT IDirectSoundBuffer::GetStatus(DWORD* status) {

@@ -121,10 +121,10 @@ bool Playable(const WAVEFORMATEX& format);
 // caller holds the layer lock.
 void Mix(Device& device, uint8_t* out, uint32_t frames);
 
-// Opens the audio output for the device's output format (nothing with the
-// sink); false when it cannot be opened. CloseOutput must be called without
-// the layer lock, as it waits for the audio callback.
-bool OpenOutput(Device& device);
+// Opens the audio output in the format, running; 0 when it cannot be opened.
+// Both are called without the layer lock: SDL holds its own lock around the
+// audio callback, which takes the layer's.
+SDL_AudioDeviceID OpenOutput(const WAVEFORMATEX& format);
 void CloseOutput(SDL_AudioDeviceID output);
 bool SinkMode();
 

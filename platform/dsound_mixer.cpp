@@ -105,21 +105,19 @@ void Mix(Device& d, uint8_t* out, uint32_t frames) {
 
 bool SinkMode() { return g_sink; }
 
-bool OpenOutput(Device& d) {
-  if (g_sink) return true;
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+SDL_AudioDeviceID OpenOutput(const WAVEFORMATEX& format) {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec want{};
   SDL_AudioSpec have{};
-  want.freq = static_cast<int>(d.output.nSamplesPerSec);
-  want.format = d.output.wBitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
-  want.channels = static_cast<Uint8>(d.output.nChannels);
+  want.freq = static_cast<int>(format.nSamplesPerSec);
+  want.format = format.wBitsPerSample == 16 ? AUDIO_S16LSB : AUDIO_U8;
+  want.channels = static_cast<Uint8>(format.nChannels);
   want.samples = 1024;
   want.callback = AudioCallback;
   // SDL converts to what the card takes, so the mix is always in our format.
-  d.output_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (d.output_device == 0) return false;
-  SDL_PauseAudioDevice(d.output_device, 0);
-  return true;
+  const SDL_AudioDeviceID output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (output) SDL_PauseAudioDevice(output, 0);
+  return output;
 }
 
 void CloseOutput(SDL_AudioDeviceID output) {

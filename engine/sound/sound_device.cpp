@@ -139,7 +139,8 @@ IDirectSound* smRetrieveSoundDevice_(void) { return smDevice; }
 
 void smSetVolume_(float volume) {
   if (!smPrimary) return;
-  const double level = volume > 0.0f ? 5000.0 * std::log10(static_cast<double>(volume)) : -1e9;
+  // In single precision, as the setting arrives: 0.1 gives -5000 exactly.
+  const double level = volume > 0.0f ? 5000.0f * std::log10(volume) : -1e9;
   const double clamped = level < DSBVOLUME_MIN ? DSBVOLUME_MIN : level > DSBVOLUME_MAX ? DSBVOLUME_MAX : level;
   smPrimary->SetVolume(static_cast<LONG>(clamped));
 }
