@@ -110,10 +110,7 @@ HRESULT DirectSoundCreate(GUID*, IDirectSound** device, void*) {
   return DS_OK;
 }
 
-ULONG IDirectSound::AddRef() {
-  Guard guard(LayerLock());
-  return ++Impl(this)->references;
-}
+ULONG IDirectSound::AddRef() { return AddReference(Impl(this)); }
 
 ULONG IDirectSound::Release() {
   Device* d = Impl(this);
@@ -201,10 +198,7 @@ HRESULT IDirectSound::DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirect
   return DS_OK;
 }
 
-ULONG IDirectSoundBuffer::AddRef() {
-  Guard guard(LayerLock());
-  return ++Impl(this)->references;
-}
+ULONG IDirectSoundBuffer::AddRef() { return AddReference(Impl(this)); }
 
 ULONG IDirectSoundBuffer::Release() {
   Guard guard(LayerLock());

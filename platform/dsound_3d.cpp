@@ -55,20 +55,9 @@ HRESULT Read3D(Object* object, bool given, Read read) {
 
 // 3D buffers.
 
-ULONG IDirectSound3DBuffer::AddRef() {
-  Guard guard(LayerLock());
-  return ++Impl(this)->references;
-}
+ULONG IDirectSound3DBuffer::AddRef() { return AddReference(Impl(this)); }
 
-ULONG IDirectSound3DBuffer::Release() {
-  Guard guard(LayerLock());
-  Buffer3D* b = Impl(this);
-  if (--b->references) return b->references;
-  Forget(b->buffer->device, b);
-  b->buffer->Release();
-  delete b;
-  return 0;
-}
+ULONG IDirectSound3DBuffer::Release() { return ReleaseInterface(Impl(this), Impl(this)->buffer); }
 
 HRESULT IDirectSound3DBuffer::GetAllParameters(DS3DBUFFER* p) {
   return Read3D(Impl(this), p != nullptr, [&](const DS3DBUFFER& c) { *p = c; });
@@ -136,20 +125,9 @@ HRESULT IDirectSound3DBuffer::SetMaxDistance(float d, DWORD apply) {
 
 // The listener.
 
-ULONG IDirectSound3DListener::AddRef() {
-  Guard guard(LayerLock());
-  return ++Impl(this)->references;
-}
+ULONG IDirectSound3DListener::AddRef() { return AddReference(Impl(this)); }
 
-ULONG IDirectSound3DListener::Release() {
-  Guard guard(LayerLock());
-  Listener* l = Impl(this);
-  if (--l->references) return l->references;
-  Forget(l->primary->device, l);
-  l->primary->Release();
-  delete l;
-  return 0;
-}
+ULONG IDirectSound3DListener::Release() { return ReleaseInterface(Impl(this), Impl(this)->primary); }
 
 HRESULT IDirectSound3DListener::GetAllParameters(DS3DLISTENER* p) {
   return Read3D(Impl(this), p != nullptr, [&](const DS3DLISTENER& c) { *p = c; });

@@ -132,4 +132,22 @@ bool SinkMode();
 void Forget(Device* device, Buffer3D* buffer);
 void Forget(Device* device, Listener* listener);
 
+template <typename Object>
+ULONG AddReference(Object* object) {
+  Guard guard(LayerLock());
+  return ++object->references;
+}
+
+// Drops a reference to a 3D interface or listener; the last one forgets it
+// and releases the buffer it holds.
+template <typename Object>
+ULONG ReleaseInterface(Object* object, Buffer* held) {
+  Guard guard(LayerLock());
+  if (--object->references) return object->references;
+  Forget(held->device, object);
+  held->Release();
+  delete object;
+  return 0;
+}
+
 }  // namespace plat::ds
