@@ -198,4 +198,12 @@ HMODULE ModuleContaining(const void* address) {
   return static_cast<HMODULE>(handle);
 }
 
+DWORD ResourceSizeAt(const void* data) {
+  const platResourceDirectory* dir = DirectoryOf(ModuleContaining(data));
+  if (!dir) return 0;
+  for (uint32_t i = 0; i < dir->count; ++i)
+    if (dir->entries[i].data == data) return dir->entries[i].size;
+  return 0;
+}
+
 }  // namespace plat

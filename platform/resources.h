@@ -64,4 +64,8 @@ void SetLanguageForTesting(LANGID language);
 // one of its own functions), or null.
 HMODULE ModuleContaining(const void* address);
 
+// The size of the resource whose data starts at the address (what
+// LockResource gave), or 0 when no loaded library has a resource there.
+DWORD ResourceSizeAt(const void* data);
+
 }  // namespace plat

@@ -133,6 +133,18 @@ TEST_F(Resources, StringsAreCutToTheBuffer) {
   EXPECT_EQ(LoadStringA(module_, 300, nullptr, 10), 0);
 }
 
+TEST_F(Resources, TheSizeOfAResourceIsFoundFromItsData) {
+  HRSRC r = FindResourceA(module_, "HELLO.TXT", "FILE");
+  ASSERT_NE(r, nullptr);
+  const char* data = static_cast<const char*>(LockResource(LoadResource(module_, r)));
+  EXPECT_EQ(plat::ResourceSizeAt(data), 5u);
+  // Only the start of a resource's data is known, and only in a library.
+  EXPECT_EQ(plat::ResourceSizeAt(data + 1), 0u);
+  int local = 0;
+  EXPECT_EQ(plat::ResourceSizeAt(&local), 0u);
+  EXPECT_EQ(plat::ResourceSizeAt(nullptr), 0u);
+}
+
 TEST_F(Resources, LibrariesWithoutResourcesHaveNone) {
   HMODULE plain = LoadLibraryA("platform_testlib.dll");
   ASSERT_NE(plain, nullptr);

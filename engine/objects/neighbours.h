@@ -31,9 +31,6 @@ void gridUpdateObject_(pelObject* object);
 // Ground shadows.
 void ClearShadows_(void);
 
-// Sound channels.
-void smResetSounds_(void);
-
 // Player aircraft: the view record inside a player aircraft's instance data.
 pelObject* p_PlayerCommon_ViewObject_(void* playerData);
 
@@ -48,6 +45,6 @@ extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
 struct NeighbourCalls {
   uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
   uint32_t gridInit, gridClearCoarse, gridUpdateObject;
-  uint32_t clearShadows, resetSounds;
+  uint32_t clearShadows;
 };
 extern NeighbourCalls neighbourCalls;

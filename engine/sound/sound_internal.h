@@ -1,0 +1,26 @@
+// What the modules of the sound manager share beyond its header.
+#pragma once
+
+#include <vector>
+
+#include "engine/sound/sound.h"
+
+namespace smsound {
+
+// Releases a DirectSound interface and forgets it.
+template <typename Interface>
+void ReleaseAndClear(Interface*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+// Releases and clears every entry of the boom and fly-by pools.
+void ReleasePools();
+
+// The outside sound library of the current quality.
+const char* QualityLibrary();
+
+// Frees the libraries a reload replaced, once no class holds samples in them.
+void FreeRetiredLibraries();
+
+}  // namespace smsound

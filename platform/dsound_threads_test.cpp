@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/dsound.h"
+#include "testing/test_window.h"
+
+namespace {
+
+WAVEFORMATEX Mono16(DWORD rate) {
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = 1;
+  f.nSamplesPerSec = rate;
+  f.wBitsPerSample = 16;
+  f.nBlockAlign = 2;
+  f.nAvgBytesPerSec = rate * 2;
+  return f;
+}
+
+// The real output (SDL's dummy driver in CI) mixes on SDL's audio thread
+// while this thread makes, fills, duplicates, retunes, moves and releases
+// buffers and changes the output format: the layer's lock must keep the two
+// apart.
+TEST(SoundThreadsTest, MixerRunsBesideTheCaller) {
+  qortest::TestWindow window;
+  IDirectSound* ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  ASSERT_EQ(ds->SetCooperativeLevel(window.handle(), DSSCL_PRIORITY), DS_OK);
+  IDirectSoundBuffer* primary = nullptr;
+  DSBUFFERDESC pd{sizeof pd, DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRL3D, 0, 0, nullptr};
+  ASSERT_EQ(ds->CreateSoundBuffer(&pd, &primary, nullptr), DS_OK);
+
+  const WAVEFORMATEX format = Mono16(22050);
+  DSBUFFERDESC d{sizeof d, DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRL3D, 4410, 0,
+                 &format};
+  IDirectSoundBuffer* loop = nullptr;
+  ASSERT_EQ(ds->CreateSoundBuffer(&d, &loop, nullptr), DS_OK);
+  ASSERT_EQ(loop->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  DWORD moves = 0, last = 0;
+  for (int round = 0; std::chrono::steady_clock::now() < until; ++round) {
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+    std::memset(p1, round & 0x7F, n1);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
+    IDirectSoundBuffer* copy = nullptr;
+    ASSERT_EQ(ds->DuplicateSoundBuffer(b, &copy), DS_OK);
+    IDirectSound3DBuffer* b3 = nullptr;
+    ASSERT_EQ(copy->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
+    b3->SetPosition(1, 2, 3, DS3D_DEFERRED);
+    ASSERT_EQ(b->Play(0, 0, 0), DS_OK);
+    ASSERT_EQ(copy->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    copy->SetFrequency(11025 + round % 1000);
+    copy->SetPan(round % 2000 - 1000);
+    loop->SetVolume(-(round % 100));
+    if (round % 50 == 0) {
+      const WAVEFORMATEX out = Mono16(round % 100 ? 22050 : 44100);
+      ASSERT_EQ(primary->SetFormat(&out), DS_OK);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    DWORD play = 0;
+    loop->GetCurrentPosition(&play, nullptr);
+    if (play != last) ++moves;
+    last = play;
+    b3->Release();
+    copy->Release();
+    b->Release();
+  }
+  // The audio thread did mix: the looping buffer's cursor moved.
+  EXPECT_GT(moves, 0u);
+  loop->Release();
+  primary->Release();
+  EXPECT_EQ(ds->Release(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "tools/formats/sound_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace qorfmt {
+
+namespace {
+
+void Chunk(ByteWriter& w, const WaveChunk& c) {
+  w.Raw(c.id.data(), 4);
+  w.U32(static_cast<uint32_t>(c.data.size()));
+  w.Raw(c.data.data(), c.data.size());
+  if (c.data.size() & 1) w.U8(0);
+}
+
+void Float(ByteWriter& w, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  w.U32(bits);
+}
+
+// The runtime-free generator of the synthesised noise: the same numbers on
+// every machine.
+struct Noise {
+  uint32_t state;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
+  }
+};
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+Bytes PcmFormat(const WaveSpec& spec) {
+  ByteWriter w;
+  const uint16_t block = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+  w.U16(1);
+  w.U16(spec.channels);
+  w.U32(spec.rate);
+  w.U32(spec.rate * block);
+  w.U16(block);
+  w.U16(spec.bits);
+  return w.Take();
+}
+
+Bytes RiffImage(const std::vector<WaveChunk>& chunks) {
+  ByteWriter body;
+  body.Raw("WAVE", 4);
+  for (const WaveChunk& c : chunks) Chunk(body, c);
+  ByteWriter w;
+  w.Raw("RIFF", 4);
+  w.U32(static_cast<uint32_t>(body.data().size()));
+  w.Raw(body.data().data(), body.data().size());
+  return w.Take();
+}
+
+Bytes WaveImage(const WaveSpec& spec, const Bytes& samples, const std::vector<WaveChunk>& extra) {
+  std::vector<WaveChunk> chunks{{"fmt ", PcmFormat(spec)}};
+  chunks.insert(chunks.end(), extra.begin(), extra.end());
+  chunks.push_back({"data", samples});
+  return RiffImage(chunks);
+}
+
+Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values) {
+  ByteWriter w;
+  for (float v : values) {
+    const float c = v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
+    if (spec.bits == 8) {
+      w.U8(static_cast<uint8_t>(std::lround(c * 127.0f) + 128));
+    } else {
+      w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+    }
+  }
+  return w.Take();
+}
+
+Bytes PropRecord(const SoundProps& p) {
+  ByteWriter w;
+  w.U32(64);
+  for (float f : p.position) Float(w, f);
+  for (float f : p.velocity) Float(w, f);
+  w.U32(p.insideCone);
+  w.U32(p.outsideCone);
+  for (float f : p.coneOrientation) Float(w, f);
+  w.U32(static_cast<uint32_t>(p.outsideVolume));
+  Float(w, p.minDistance);
+  Float(w, p.maxDistance);
+  w.U32(p.mode);
+  return w.Take();
+}
+
+bool WriteSoundLibrary(const std::string& folder, const std::string& stem, const std::vector<SoundEntry>& entries) {
+  std::string qrc = "# The sound classes of " + stem + ", written by the sound writer.\n";
+  for (const SoundEntry& e : entries) {
+    const std::string n = std::to_string(e.soundClass);
+    const std::string wave = stem + "_" + n + ".wav";
+    if (!SaveBytes(folder + "/" + wave, e.wave)) return false;
+    qrc += "resource WAV3D " + n + " file \"" + wave + "\"\n";
+    if (e.props) {
+      const std::string prop = stem + "_" + n + ".prop";
+      if (!SaveBytes(folder + "/" + prop, PropRecord(*e.props))) return false;
+      qrc += "resource Prop " + n + " file \"" + prop + "\"\n";
+    }
+    if (e.flags) qrc += "resource SOUND_FLAGS " + n + " u32 " + std::to_string(*e.flags) + "\n";
+    if (e.volume) qrc += "resource VOLUME " + n + " u32 " + std::to_string(*e.volume) + "\n";
+  }
+  return SaveBytes(folder + "/" + stem + ".qrc", Bytes(qrc.begin(), qrc.end()));
+}
+
+std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
+  Noise noise{0x51A7C0DEu + soundClass};
+  std::vector<float> out;
+  const double r = rate;
+  switch (soundClass) {
+    case 2: {  // gun: four sharp cracks of noise, 60 ms apart
+      out.resize(static_cast<size_t>(0.24 * r));
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = std::fmod(i / r, 0.06);
+        out[i] = static_cast<float>(noise.Next() * std::exp(-t * 80.0) * 0.9);
+      }
+      break;
+    }
+    case 32: {  // boom: a low thump, then a rumble dying away over a second
+      out.resize(static_cast<size_t>(1.2 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(200.0 / r);
+        const double thump = std::sin(2 * kPi * 45.0 * t) * std::exp(-t * 6.0);
+        out[i] = static_cast<float>((thump * 0.7 + low * 6.0 * std::exp(-t * 3.0)) * 0.9);
+      }
+      break;
+    }
+    case 46: {  // typing tick: a 12 ms click
+      out.resize(static_cast<size_t>(0.012 * r));
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        out[i] = static_cast<float>(std::sin(2 * kPi * 2200.0 * t) * std::exp(-t * 500.0) * 0.6);
+      }
+      break;
+    }
+    case 47: {  // whoosh: noise swelling and fading over 0.9 s, darker as it goes
+      out.resize(static_cast<size_t>(0.9 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / 0.9 / r;
+        const float cut = static_cast<float>((3000.0 - 2500.0 * t) / r);
+        low += (noise.Next() - low) * (cut > 1.0f ? 1.0f : cut);
+        out[i] = static_cast<float>(low * 2.5 * std::sin(kPi * t));
+      }
+      break;
+    }
+    default: break;
+  }
+  return out;
+}
+
+std::vector<SoundEntry> GameSoundEntries(const WaveSpec& spec) {
+  auto wave = [&](uint32_t soundClass) {
+    return WaveImage(spec, QuantiseSamples(spec, SynthesiseSound(soundClass, spec.rate)));
+  };
+  SoundProps near;  // heard from up close: a gun, the typing tick
+  near.minDistance = 2000;
+  near.maxDistance = 200000;
+  SoundProps far;  // heard from afar: the boom, the whoosh
+  far.minDistance = 20000;
+  far.maxDistance = 2000000;
+  return {
+      {2, wave(2), near, 0u, 80u},
+      {32, wave(32), far, 0u, 100u},
+      {46, wave(46), near, 0u, 60u},
+      {47, wave(47), far, 0u, 90u},
+  };
+}
+
+}  // namespace qorfmt
