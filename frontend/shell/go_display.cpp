@@ -17,7 +17,11 @@ constexpr DWORD kExclusiveLevel = 0x13;
 
 }  // namespace
 
-void goTrace(const char*, intptr_t) {}
+void (*goTraceHook)(const char* text, intptr_t value) = nullptr;
+
+void goTrace(const char* text, intptr_t value) {
+  if (goTraceHook) goTraceHook(text, value);
+}
 
 int32_t goCreateDirectDraw(intptr_t) {
   IDirectDraw* dd = nullptr;

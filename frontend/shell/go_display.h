@@ -62,8 +62,9 @@ int32_t goSurfaceInVideoMemory();
 int32_t goUpdate();
 
 // The trace sink of the front end: step texts and DirectDraw results go here
-// and are discarded.
+// and are discarded, unless a hook is set (tests follow the presents with it).
 void goTrace(const char* text, intptr_t value);
+extern void (*goTraceHook)(const char* text, intptr_t value);
 
 // An 8-bit-per-channel colour (0xAARRGGBB, alpha ignored) in the work
 // surface's 16-bit format.

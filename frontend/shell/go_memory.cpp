@@ -44,7 +44,7 @@ GoMemRecord* goMemFindSlot(uint32_t sizeClass, uint8_t** chunk) {
     for (GoMemRecord* r = goMemRecords; r; r = r->next) {
       if (!r->block || r->chunkSize != sizeClass) continue;
       for (uint32_t offset = 0; offset < r->blockSize; offset += sizeClass) {
-        if (r->block[offset] == 0) {
+        if (r->block[offset + sizeClass - 1] == 0) {
           *chunk = r->block + offset;
           return r;
         }
@@ -76,8 +76,8 @@ void* goAlloc(uint32_t request) {
     record->chunkSize = size;
     chunk = record->block;
   }
-  chunk[0] = 1;
-  return chunk + 1;
+  chunk[size - 1] = 1;
+  return chunk;
 }
 
 int32_t goFree(const void* pointer) {

@@ -2,6 +2,8 @@
 // 4096-byte blocks (larger requests get blocks of their own), bookkept in
 // pages of records. A chunk is never given back before goFreeAll at exit, so
 // freeing twice, or reading after a free, is harmless; callers rely on that.
+// Every chunk has one in-use byte, its last, so that the caller's bytes start
+// at the chunk itself, aligned as the chunk is.
 //
 // And the interface sounds, played from the data library through the engine.
 #pragma once
