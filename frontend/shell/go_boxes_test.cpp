@@ -104,6 +104,11 @@ TEST_F(GoBoxTest, BoxesAreSizedToTheirTexts) {
 }
 
 TEST_F(GoBoxTest, OkReturnsToTheAskingScreen) {
+  // Message 6 that is not a show request (a screen change) shows nothing.
+  goScreenOKBox(nullptr, GO_MSG_ACTIVATE, 5, 1);
+  EXPECT_EQ(goCurrentScreen, 5);
+  EXPECT_EQ(goOKBoxState.text->text, nullptr);
+
   ASSERT_EQ(goMessageBox(window_.handle(), "Caption", "Text"), 1);
   EXPECT_EQ(goOKBoxState.screen->focused, goOKBoxState.buttons[0]);
   EXPECT_STREQ(goOKBoxState.buttons[0]->text, "Okay");

@@ -62,6 +62,10 @@ TEST_F(GoMemoryTest, ChunksShareBlocksAndAreNeverReused) {
   EXPECT_NE(goAlloc(10), text);
 }
 
+TEST_F(GoMemoryTest, RunningOutOfMemoryStopsWithAMessage) {
+  EXPECT_EXIT(goAlloc(UINT32_MAX), ::testing::ExitedWithCode(1), "out of memory for the interface");
+}
+
 TEST_F(GoMemoryTest, FreeKnowsOnlyItsOwnBlocks) {
   auto* big = static_cast<uint8_t*>(goAlloc(5000));
   EXPECT_EQ(goFree(big + 4999), 1);
