@@ -269,59 +269,38 @@ TEST_F(DirectDrawTest, BlitsFillStretchAndMirror) {
   b->Release();
 }
 
-}  // namespace
-
 // The front end's display: 640 x 480 x 16 is there even when the desktop lists
 // no such size, its flip chain is in video memory (or the back buffer in
 // system memory when the driver is made to put it there), and a 640-pixel
 // 16-bit surface has rows of 1280 bytes.
-TEST(DirectDrawFrontEnd, AlwaysOffers640x480x16WithAVideoMemoryFlipChain) {
-  plat::ResetDisplayForTesting();
-  IDirectDraw* dd = nullptr;
-  ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
+TEST_F(DirectDrawTest, FrontEndModeIsAlwaysOfferedWithAVideoMemoryFlipChain) {
+  plat::ResetDisplayForTesting();  // SDL's own list
   bool offered = false;
-  dd->EnumDisplayModes(0, nullptr, &offered, [](DDSURFACEDESC* m, void* context) -> HRESULT {
+  dd_->EnumDisplayModes(0, nullptr, &offered, [](DDSURFACEDESC* m, void* context) -> HRESULT {
     if (m->dwWidth == 640 && m->dwHeight == 480 && m->ddpfPixelFormat.dwRGBBitCount == 16)
       *static_cast<bool*>(context) = true;
     return DDENUMRET_OK;
   });
   EXPECT_TRUE(offered);
 
-  qortest::TestWindow window;
+  plat::SetDisplayForTesting({{640, 480, 16}}, {800, 600, 32}, kFree);
   for (bool system : {false, true}) {
     plat::SetBackBufferInSystemMemoryForTesting(system);
-    ASSERT_EQ(dd->SetCooperativeLevel(window.handle(), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(dd->SetDisplayMode(640, 480, 16), DD_OK);
-    DDSURFACEDESC d{};
-    d.dwSize = sizeof d;
-    d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    d.dwBackBufferCount = 1;
-    d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    IDirectDrawSurface* primary = nullptr;
     IDirectDrawSurface* back = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&d, &primary, nullptr), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
-    DDSURFACEDESC described{};
-    back->GetSurfaceDesc(&described);
-    EXPECT_EQ((described.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) != 0, system);
-    primary->GetSurfaceDesc(&described);
-    EXPECT_EQ(described.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY, 0u);
-
-    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    d.dwWidth = 640;
-    d.dwHeight = 480;
-    d.ddpfPixelFormat = described.ddpfPixelFormat;
-    d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    IDirectDrawSurface* work = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&d, &work, nullptr), DD_OK);
-    work->GetSurfaceDesc(&described);
-    EXPECT_EQ(described.lPitch, 1280);
+    IDirectDrawSurface* primary = FullScreen(640, 480, 16, &back);
+    ASSERT_NE(back, nullptr);
+    DDSURFACEDESC d{};
+    back->GetSurfaceDesc(&d);
+    EXPECT_EQ((d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) != 0, system);
+    primary->GetSurfaceDesc(&d);
+    EXPECT_EQ(d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY, 0u);
+    IDirectDrawSurface* work = Offscreen(640, 480, 16, DDSCAPS_SYSTEMMEMORY);
+    work->GetSurfaceDesc(&d);
+    EXPECT_EQ(d.lPitch, 1280);
     work->Release();
     back->Release();
     primary->Release();
-    dd->SetCooperativeLevel(window.handle(), DDSCL_NORMAL);
   }
-  dd->Release();
-  plat::ResetDisplayForTesting();
 }
+
+}  // namespace
