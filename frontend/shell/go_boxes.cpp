@@ -117,7 +117,7 @@ int32_t goScreenOKBox(HWND window, int32_t message, intptr_t p, intptr_t q) {
            goScreenOKBox);
   } else if (message == GO_MSG_ACTIVATE && showRequested) {
     // A box over a box would make a box the screen to return to.
-    if (BoxIsCurrent()) return -1;
+    if (BoxIsCurrent() || !box.screen) return -1;
     Show(box, GO_SCREEN_OK_BOX, reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q));
   } else if (message == GO_MSG_COMMAND && goCurrentScreen == GO_SCREEN_OK_BOX &&
              reinterpret_cast<GoWidget*>(p) == box.buttons[0]) {
@@ -132,7 +132,7 @@ int32_t goScreenYesNoBox(HWND window, int32_t message, intptr_t p, intptr_t q) {
     Create(box, GO_SCREEN_YES_NO_BOX, window, reinterpret_cast<GoBackground*>(p),
            reinterpret_cast<const GoStyle*>(q), goScreenYesNoBox);
   } else if (message == GO_MSG_ACTIVATE && showRequested) {
-    if (BoxIsCurrent()) return -1;
+    if (BoxIsCurrent() || !box.screen) return -1;
     Show(box, GO_SCREEN_YES_NO_BOX, reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(q));
   } else if (goCurrentScreen != GO_SCREEN_YES_NO_BOX) {
     return 0;
