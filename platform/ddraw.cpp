@@ -51,7 +51,9 @@ void ReadSdlDisplay(Display& d) {
     uint32_t bytes = SDL_BYTESPERPIXEL(desktop.format);
     d.desktop = {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h), bytes == 4 ? 32 : bytes * 8};
   }
-  std::set<std::pair<uint32_t, uint32_t>> sizes{{d.desktop.width, d.desktop.height}};
+  // 640 x 480 is offered whatever the desktop lists: the front end's screens
+  // are drawn at that size and shown scaled, so it is always there.
+  std::set<std::pair<uint32_t, uint32_t>> sizes{{d.desktop.width, d.desktop.height}, {640, 480}};
   for (int i = 0; i < SDL_GetNumDisplayModes(0); ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(0, i, &m) == 0 && m.w > 0 && m.h > 0)
@@ -140,8 +142,9 @@ HRESULT CreatePrimary(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, 
   Surface* primary = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
                                 (caps & ~DDSCAPS_SYSTEMMEMORY) | DDSCAPS_VIDEOMEMORY | DDSCAPS_FRONTBUFFER);
   if (flipping) {
+    const DWORD memory = d.backBufferInSystemMemory ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY;
     primary->back = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
-                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_VIDEOMEMORY);
+                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | memory);
     primary->back->front = primary;
   }
   d.primary = primary;
@@ -296,6 +299,7 @@ void ResetDisplayForTesting() {
   d.modes.clear();
   d.restoreFails = false;
   d.noDisplay = false;
+  d.backBufferInSystemMemory = false;
   d.modeSet = false;
   d.shown.clear();
 }
@@ -307,6 +311,8 @@ DisplayModeInfo DesktopMode() { return ReadyDisplay().desktop; }
 void SetRestoreFailsForTesting(bool fails) { TheDisplay().restoreFails = fails; }
 
 void SetNoDisplayForTesting(bool none) { TheDisplay().noDisplay = none; }
+
+void SetBackBufferInSystemMemoryForTesting(bool system) { TheDisplay().backBufferInSystemMemory = system; }
 
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
   const Display& d = TheDisplay();

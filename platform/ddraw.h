@@ -5,9 +5,11 @@
 // with a pitch, palettes, colour fill, blits (stretched and mirrored), and
 // surfaces that are lost when the display mode changes and must be restored.
 //
-// There is one display. Its modes are the resolutions SDL reports, each
-// offered at 8, 16 and 32 bits (the picture is converted when it is shown);
-// tests put their own list and video memory in place. A display mode is not
+// There is one display. Its modes are the resolutions SDL reports and
+// 640 x 480, each offered at 8, 16 and 32 bits (the picture is converted when
+// it is shown); tests put their own list and video memory in place. A
+// flipping primary and its back buffer live in video memory; a surface's rows
+// are its width in bytes rounded up to 64 (640 at 16 bits: 1280). A mode is not
 // switched for real: the exclusive window goes full screen and the primary
 // surface is shown in it, scaled with 4:3 kept (plat::PresentFrame). With
 // SDL's dummy driver nothing is shown and everything else runs.
@@ -226,6 +228,10 @@ void SetRestoreFailsForTesting(bool fails);
 // While set, DirectDrawCreate fails as on a machine without a usable display
 // driver.
 void SetNoDisplayForTesting(bool none);
+// While set, a flipping primary gets its back buffer in system memory, as
+// some display drivers place it; otherwise the whole flip chain is in video
+// memory.
+void SetBackBufferInSystemMemoryForTesting(bool system);
 // The last picture shown in full screen as 0x00RRGGBB pixels (also with the
 // dummy driver); false when nothing has been shown.
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);

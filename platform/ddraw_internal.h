@@ -32,6 +32,7 @@ struct Display {
   std::set<Surface*> surfaces;
   bool restoreFails = false;
   bool noDisplay = false;  // tests: no display driver at all
+  bool backBufferInSystemMemory = false;  // tests: a driver that keeps the back buffer there
   std::vector<uint32_t> shown;
   uint32_t shownWidth = 0, shownHeight = 0;
 };

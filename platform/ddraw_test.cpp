@@ -269,4 +269,38 @@ TEST_F(DirectDrawTest, BlitsFillStretchAndMirror) {
   b->Release();
 }
 
+// The front end's display: 640 x 480 x 16 is there even when the desktop lists
+// no such size, its flip chain is in video memory (or the back buffer in
+// system memory when the driver is made to put it there), and a 640-pixel
+// 16-bit surface has rows of 1280 bytes.
+TEST_F(DirectDrawTest, FrontEndModeIsAlwaysOfferedWithAVideoMemoryFlipChain) {
+  plat::ResetDisplayForTesting();  // SDL's own list
+  bool offered = false;
+  dd_->EnumDisplayModes(0, nullptr, &offered, [](DDSURFACEDESC* m, void* context) -> HRESULT {
+    if (m->dwWidth == 640 && m->dwHeight == 480 && m->ddpfPixelFormat.dwRGBBitCount == 16)
+      *static_cast<bool*>(context) = true;
+    return DDENUMRET_OK;
+  });
+  EXPECT_TRUE(offered);
+
+  plat::SetDisplayForTesting({{640, 480, 16}}, {800, 600, 32}, kFree);
+  for (bool system : {false, true}) {
+    plat::SetBackBufferInSystemMemoryForTesting(system);
+    IDirectDrawSurface* back = nullptr;
+    IDirectDrawSurface* primary = FullScreen(640, 480, 16, &back);
+    ASSERT_NE(back, nullptr);
+    DDSURFACEDESC d{};
+    back->GetSurfaceDesc(&d);
+    EXPECT_EQ((d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) != 0, system);
+    primary->GetSurfaceDesc(&d);
+    EXPECT_EQ(d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY, 0u);
+    IDirectDrawSurface* work = Offscreen(640, 480, 16, DDSCAPS_SYSTEMMEMORY);
+    work->GetSurfaceDesc(&d);
+    EXPECT_EQ(d.lPitch, 1280);
+    work->Release();
+    back->Release();
+    primary->Release();
+  }
+}
+
 }  // namespace

@@ -1,0 +1,184 @@
+// Taking and giving back the front end's display, its surfaces, the pixel
+// format and the present.
+#include "frontend/shell/go_display.h"
+
+#include <cstring>
+
+IDirectDraw* goDirectDraw = nullptr;
+IDirectDrawSurface* goFrontSurface = nullptr;
+IDirectDrawSurface* goBackSurface = nullptr;
+IDirectDrawSurface* goWorkSurface = nullptr;
+GoPixelFormat goPixelFormat{};
+
+namespace {
+
+// Exclusive, full screen, allow reboot.
+constexpr DWORD kExclusiveLevel = 0x13;
+
+}  // namespace
+
+void (*goTraceHook)(const char* text, intptr_t value) = nullptr;
+
+void goTrace(const char* text, intptr_t value) {
+  if (goTraceHook) goTraceHook(text, value);
+}
+
+int32_t goCreateDirectDraw(intptr_t) {
+  IDirectDraw* dd = nullptr;
+  HRESULT r = DirectDrawCreate(nullptr, &dd, nullptr);
+  goTrace("DirectDrawCreate", r);
+  if (!dd) return 0;
+  goDirectDraw = dd;
+  return 1;
+}
+
+int32_t goSetDisplayMode(HWND window, int32_t width, int32_t height, int32_t bits) {
+  if (!goDirectDraw) return 0;
+  // The desktop is not blackened first: the mode is never switched for real,
+  // the window takes the display and nothing of the desktop shows.
+  goTrace("IDirectDraw2_SetCooperativeLevel", goDirectDraw->SetCooperativeLevel(window, kExclusiveLevel));
+  goTrace("IDirectDraw2_SetDisplayMode", goDirectDraw->SetDisplayMode(static_cast<DWORD>(width),
+                                                                      static_cast<DWORD>(height),
+                                                                      static_cast<DWORD>(bits)));
+  goCreateSurfaces();
+  return 1;
+}
+
+int32_t goCreateSurfaces() {
+  if (!goDirectDraw) return 0;
+  goReleaseSurfaces();
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+  d.dwBackBufferCount = 1;
+  d.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+  goTrace("IDirectDraw2_CreateSurface primary", goDirectDraw->CreateSurface(&d, &goFrontSurface, nullptr));
+  if (!goFrontSurface) return 0;
+  DDSCAPS caps{DDSCAPS_BACKBUFFER};
+  goTrace("IDirectDrawSurface2_GetAttachedSurface", goFrontSurface->GetAttachedSurface(&caps, &goBackSurface));
+
+  DDSURFACEDESC primary{};
+  primary.dwSize = sizeof primary;
+  goFrontSurface->GetSurfaceDesc(&primary);
+  DDSURFACEDESC w{};
+  w.dwSize = sizeof w;
+  w.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  w.dwWidth = primary.dwWidth;
+  w.dwHeight = primary.dwHeight;
+  w.ddpfPixelFormat = primary.ddpfPixelFormat;
+  w.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  goTrace("IDirectDraw2_CreateSurface work", goDirectDraw->CreateSurface(&w, &goWorkSurface, nullptr));
+  return 1;
+}
+
+int32_t goReleaseSurfaces() {
+  for (IDirectDrawSurface** s : {&goWorkSurface, &goBackSurface, &goFrontSurface}) {
+    if (*s) (*s)->Release();
+    *s = nullptr;
+  }
+  return 1;
+}
+
+int32_t goRestoreDisplayMode(HWND window) {
+  if (!goDirectDraw) return 0;
+  goTrace("IDirectDraw2_RestoreDisplayMode", goDirectDraw->RestoreDisplayMode());
+  goTrace("IDirectDraw2_SetCooperativeLevel", goDirectDraw->SetCooperativeLevel(window, DDSCL_NORMAL));
+  return 1;
+}
+
+int32_t goCloseDirectDraw(HWND window) {
+  goReleaseSurfaces();
+  goRestoreDisplayMode(window);
+  if (goDirectDraw) goDirectDraw->Release();
+  goDirectDraw = nullptr;
+  return 1;
+}
+
+void goGetSurfaces(intptr_t, GoSurfaceSet* set) {
+  if (!set) return;
+  *set = {&goDirectDraw, &goFrontSurface, &goWorkSurface, &goBackSurface};
+}
+
+int32_t goReadPixelFormat() {
+  if (!goWorkSurface) return 0;
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  goWorkSurface->GetSurfaceDesc(&d);
+  goDecodePixelFormat(&goPixelFormat, &d.ddpfPixelFormat);
+  return 1;
+}
+
+namespace {
+
+// The number of right shifts after which the mask reads 63 or 31; -1 when no
+// shift does (a mask of another width, or none).
+int32_t RunPosition(uint32_t mask) {
+  for (int32_t shift = 0; shift < 32; ++shift)
+    if ((mask >> shift) == 63 || (mask >> shift) == 31) return shift;
+  return -1;
+}
+
+}  // namespace
+
+int32_t goDecodePixelFormat(GoPixelFormat* f, const DDPIXELFORMAT* pf) {
+  if (!f || !pf) return 0;
+  std::memset(f, 0, sizeof *f);
+  f->redMask = pf->dwRBitMask;
+  f->greenMask = pf->dwGBitMask;
+  f->blueMask = pf->dwBBitMask;
+  const int32_t r = RunPosition(f->redMask), g = RunPosition(f->greenMask), b = RunPosition(f->blueMask);
+  f->redPosition = r < 0 ? 0 : r;
+  f->greenPosition = g < 0 ? 0 : g;
+  f->bluePosition = b < 0 ? 0 : b;
+  f->redMaximum = static_cast<int32_t>(f->redMask >> f->redPosition);
+  f->greenMaximum = static_cast<int32_t>(f->greenMask >> f->greenPosition);
+  f->blueMaximum = static_cast<int32_t>(f->blueMask >> f->bluePosition);
+  auto set = [f](int32_t rw, int32_t gw, int32_t bw, int32_t rs, int32_t gs, int32_t bs) {
+    f->redWidth = rw;
+    f->greenWidth = gw;
+    f->blueWidth = bw;
+    f->redShift = rs;
+    f->greenShift = gs;
+    f->blueShift = bs;
+  };
+  if (r == 11 && g == 5 && b == 0) {
+    set(5, 6, 5, 8, 5, 3);
+    return 565;
+  }
+  if (r == 11 && g == 6 && b == 0) {
+    set(5, 5, 6, 8, 5, 2);
+    return 556;
+  }
+  if (r == 10 && g == 5 && b == 0) {
+    if (f->redMaximum == 31) {
+      set(5, 5, 5, 9, 6, 3);
+      return 555;
+    }
+    set(6, 5, 5, 8, 6, 3);
+    return 655;
+  }
+  return 0;
+}
+
+int32_t goSurfaceInVideoMemory() {
+  if (!goBackSurface) return 0;
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  goBackSurface->GetSurfaceDesc(&d);
+  return (d.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) ? 0 : 1;
+}
+
+int32_t goUpdate() {
+  if (!goFrontSurface || !goBackSurface || !goWorkSurface) return 0;
+  goTrace("goUpdate FLIP", goFrontSurface->Flip(nullptr, DDFLIP_WAIT));
+  RECT whole{0, 0, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT};
+  goTrace("goUpdate BLTFAST", goBackSurface->BltFast(0, 0, goFrontSurface, &whole, DDBLTFAST_WAIT));
+  return 1;
+}
+
+uint16_t goPackColour(uint32_t c) {
+  const GoPixelFormat& f = goPixelFormat;
+  return static_cast<uint16_t>((((c & 0xFF0000u) >> f.redShift) & f.redMask) +
+                               (((c & 0xFF00u) >> f.greenShift) & f.greenMask) +
+                               (((c & 0xFFu) >> f.blueShift) & f.blueMask));
+}

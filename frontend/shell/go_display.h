@@ -1,0 +1,75 @@
+// The front end's display: the DirectDraw object, the flipping primary with
+// its back buffer, and the work surface in system memory that every toolkit
+// drawing routine composes into; the 16-bit pixel format they all draw in;
+// taking the 640 x 480 x 16 display and giving it back; and the present.
+//
+// Drawing cycle: compose into goWorkSurface, copy the finished area to
+// goBackSurface, goUpdate. After every goUpdate the back surface holds exactly
+// what is on the display, so any area of it can be updated and presented
+// again without redrawing the rest.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ddraw.h"
+#include "platform/win32_types.h"
+
+// The three surfaces and the display object; none while not created or after
+// release (the application is inactive, or a flight has the display).
+extern IDirectDraw* goDirectDraw;
+extern IDirectDrawSurface* goFrontSurface;
+extern IDirectDrawSurface* goBackSurface;
+extern IDirectDrawSurface* goWorkSurface;
+
+// Where the toolkit and the screens find the surfaces: the addresses of the
+// globals, so that they always see the current ones after a re-creation.
+struct GoSurfaceSet {
+  IDirectDraw** directDraw;
+  IDirectDrawSurface** front;
+  IDirectDrawSurface** work;
+  IDirectDrawSurface** back;
+};
+
+// The work surface's 16-bit layout. The shifts bring the top bits of an 8-bit
+// channel held in place in a 0xAARRGGBB pixel down to the channel's field.
+struct GoPixelFormat {
+  int32_t redPosition, greenPosition, bluePosition;
+  int32_t redWidth, greenWidth, blueWidth;
+  int32_t redMaximum, greenMaximum, blueMaximum;
+  int32_t redShift, greenShift, blueShift;
+  uint32_t redMask, greenMask, blueMask;
+};
+extern GoPixelFormat goPixelFormat;
+
+// Every display width the front end draws for.
+constexpr int32_t GO_DISPLAY_WIDTH = 640;
+constexpr int32_t GO_DISPLAY_HEIGHT = 480;
+
+int32_t goCreateDirectDraw(intptr_t ignored);
+int32_t goSetDisplayMode(HWND window, int32_t width, int32_t height, int32_t bits);
+int32_t goCreateSurfaces();
+int32_t goReleaseSurfaces();
+int32_t goRestoreDisplayMode(HWND window);
+int32_t goCloseDirectDraw(HWND window);
+void goGetSurfaces(intptr_t ignored, GoSurfaceSet* set);
+int32_t goReadPixelFormat();
+// 565, 555, 556, 655, or 0 for any other layout (then only the positions,
+// maxima and masks are filled; a mask without a run of 5 or 6 bits has
+// position 0).
+int32_t goDecodePixelFormat(GoPixelFormat* format, const DDPIXELFORMAT* pixelFormat);
+int32_t goSurfaceInVideoMemory();
+// Flip, then copy the new front surface back into the back surface.
+int32_t goUpdate();
+
+// The trace sink of the front end: step texts and DirectDraw results go here
+// and are discarded, unless a hook is set (tests follow the presents with it).
+void goTrace(const char* text, intptr_t value);
+extern void (*goTraceHook)(const char* text, intptr_t value);
+
+// An 8-bit-per-channel colour (0xAARRGGBB, alpha ignored) in the work
+// surface's 16-bit format.
+uint16_t goPackColour(uint32_t colour);
+// A channel of a 16-bit pixel taken back to 8 bits, its low bits 0.
+inline uint32_t goChannel8(uint32_t pixel, uint32_t mask, int32_t position, int32_t width) {
+  return ((pixel & mask) >> position) << (8 - width);
+}
