@@ -23,11 +23,6 @@ void colDoCollisions_(void);
 void colInitScanners_(void);
 void colReleaseScanners_(void);
 
-// Spatial grid.
-void gridInit_(void);
-void gridClearCoarse_(void);
-void gridUpdateObject_(pelObject* object);
-
 // Ground shadows.
 void ClearShadows_(void);
 
@@ -47,7 +42,6 @@ extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
 // see where in a tick each service runs. Goes with the last stand-in.
 struct NeighbourCalls {
   uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
-  uint32_t gridInit, gridClearCoarse, gridUpdateObject;
   uint32_t clearShadows, resetSounds;
 };
 extern NeighbourCalls neighbourCalls;

@@ -8,6 +8,7 @@
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
 #include "engine/objects/object_refs.h"
+#include "engine/objects/spatial_grid.h"
 #include "pel/core/memory.h"
 
 namespace {

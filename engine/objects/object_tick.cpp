@@ -3,6 +3,7 @@
 // objects are entered into the grid again.
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
+#include "engine/objects/spatial_grid.h"
 
 extern "C" {
 int32_t OM_TickLength = 16;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/objects/objects_fixture.h"
+#include "engine/objects/spatial_grid.h"
 
 namespace {
 
@@ -27,13 +28,16 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   const ObjectId created = _OM_idCreateObject(recorder_);
   events.clear();
 
-  // Where each handler stands among the neighbours' passes of this tick.
+  // Where each handler stands among the neighbours' passes of this tick. An
+  // entry left in the coarse grid shows whether the tick start emptied it.
+  pelObject marker{};
+  gridUpdateObject_(&marker);
   const NeighbourCalls before = neighbourCalls;
   std::vector<std::string> stages;
   int32_t tickLength = 0;
   onHandler = [&](int slot, OM_Word) {
     const NeighbourCalls& now = neighbourCalls;
-    stages.push_back(std::to_string(now.gridClearCoarse - before.gridClearCoarse) +
+    stages.push_back(std::string(gridEntryCount() == 0 ? "1" : "0") +
                      std::to_string(now.clearShadows - before.clearShadows) +
                      std::to_string(now.colDoCollisions - before.colDoCollisions) +
                      std::to_string(now.colReleaseScanners - before.colReleaseScanners));
@@ -55,8 +59,10 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   _OM_CleanUp(1);
   ASSERT_EQ(_OM_InitObjectManager(nullptr), 1);
   neighbourCalls = {};
+  gridUpdateObject_(&marker);
   _OM_DoAI(40);
-  EXPECT_EQ(neighbourCalls.gridClearCoarse, 1u);
+  EXPECT_EQ(gridCoarseHead(0), GRID_NONE);
+  EXPECT_EQ(gridEntryCount(), 0);
   EXPECT_EQ(neighbourCalls.clearShadows, 1u);
   EXPECT_EQ(neighbourCalls.colDoCollisions, 1u);
   EXPECT_EQ(neighbourCalls.colReleaseScanners, 1u);
