@@ -176,8 +176,8 @@ TEST_F(SceneryTest, ThePatchCacheKeepsTheSixteenMostRecentlyUsedPatches) {
   // hash bucket with (0, 0).
   std::vector<landtest::StaticObject> statics;
   for (int32_t i = 0; i < 17; ++i)
-    for (int32_t k = 0; k <= i; ++k) statics.push_back({.x = i * kPatch + k * 3800, .z = k * 3000});
-  statics.push_back({.x = 15 * kPatch + 100, .z = 15 * kPatch + 100});
+    for (int32_t k = 0; k <= i; ++k) statics.emplace_back(i * kPatch + k * 3800, 0, k * 3000);
+  statics.emplace_back(15 * kPatch + 100, 0, 15 * kPatch + 100);
   Statics(statics);
 
   std::vector<std::vector<pelObject*>> first;
@@ -207,8 +207,8 @@ TEST_F(SceneryTest, ThePatchCacheKeepsTheSixteenMostRecentlyUsedPatches) {
 
 TEST_F(SceneryTest, APatchBeyondTheChainPoolKeepsItsFirstObjects) {
   std::vector<landtest::StaticObject> statics;
-  for (int32_t k = 0; k < 40; ++k) statics.push_back({.x = k * 1000, .z = 1000});                // patch (0, 0)
-  for (int32_t k = 0; k < 300; ++k) statics.push_back({.x = kPatch + (k % 64) * 1000, .z = k * 200});  // (1, 0)
+  for (int32_t k = 0; k < 40; ++k) statics.emplace_back(k * 1000, 0, 1000);                // patch (0, 0)
+  for (int32_t k = 0; k < 300; ++k) statics.emplace_back(kPatch + (k % 64) * 1000, 0, k * 200);  // (1, 0)
   Statics(statics);
   const PatchCacheRecord* small = colPatchCacheGet_(0, 0);
   EXPECT_EQ(Contents(small).size(), 40u);

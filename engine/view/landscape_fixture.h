@@ -45,11 +45,14 @@ inline PatchHash BuildHash(const std::vector<PatchEntry>& entries, uint16_t xm, 
 // One static object of the scenery. A shape file name makes it a shape
 // object (loaded from the working folder), else it is a dummy object.
 struct StaticObject {
-  int32_t x = 0, y = 0, z = 0;
+  StaticObject(int32_t x, int32_t y, int32_t z, std::string shape = "", ObjectId owner = OM_NO_OBJECT,
+               uint8_t kind = 3, uint16_t yaw = 0)
+      : x(x), y(y), z(z), shape(std::move(shape)), owner(owner), kind(kind), yaw(yaw) {}
+  int32_t x, y, z;
   std::string shape;
-  ObjectId owner = OM_NO_OBJECT;
-  uint8_t kind = 3;
-  uint16_t yaw = 0;
+  ObjectId owner;
+  uint8_t kind;
+  uint16_t yaw;
 };
 
 class Landscape {
