@@ -8,14 +8,9 @@
 
 namespace {
 
-using coltest::BoxShape;
-using coltest::CollisionTest;
+using namespace coltest;  // the scenes' class, shapes, kinds and log
 using coltest::log;
-using Log = std::vector<std::string>;
 using qorfmt::CollisionBox;
-
-constexpr uint8_t kPlane = 4, kGroundUnit = 2;
-constexpr int32_t kPatch = 65536;
 
 // Sets an object's previous and current positions.
 void Path(CollisionObject* c, qorfmt::Vec3 from, qorfmt::Vec3 to) {

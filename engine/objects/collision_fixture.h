@@ -17,6 +17,11 @@
 
 namespace coltest {
 
+using Log = std::vector<std::string>;
+constexpr int32_t kPatch = 65536;
+// Kind bytes of the scenes.
+constexpr uint8_t kGroundUnit = 2, kPlane = 4, kMissile = 7, kBullet = 8, kExplosion = 10, kBeacon = 14;
+
 struct MoverData {
   GameObject3D* object;
   int32_t step[3];

@@ -7,13 +7,8 @@
 
 namespace {
 
-using coltest::BoxShape;
-using coltest::CollisionTest;
+using namespace coltest;  // the scenes' class, shapes, kinds and log
 using coltest::log;
-using Log = std::vector<std::string>;
-
-// Kind bytes.
-constexpr uint8_t kPlane = 4, kMissile = 7, kBullet = 8, kGroundUnit = 2, kExplosion = 10, kBeacon = 14;
 
 TEST_F(CollisionTest, ObjectsAreTestedFromTheTickAfterTheyJoinInKeyOrder) {
   PutShape("CUBE.3DW", BoxShape({100, 100, 100}));
@@ -142,6 +137,22 @@ TEST_F(CollisionTest, GroundContactsComeFirstAndNeedNoOtherObject) {
   _OM_DoAI(40);
   _OM_DoAI(40);
   EXPECT_EQ(log, (Log{"A>ground", "C>ground", "A>B", "B>A", "A>C", "C>A", "B>C", "C>B"}));
+}
+
+TEST_F(CollisionTest, TheBoundingRadiusHoldsTheChildren) {
+  int32_t parentNodes[4] = {100, 0, 0, 0}, childNodes[4] = {50, 0, 0, 0};
+  CollisionObject parent{};
+  pelObject child{};
+  _pelCreateObject(&parent.game.object, PEL_KIND_INTERNAL_SHAPE, parentNodes);
+  _pelCreateObject(&child, PEL_KIND_INTERNAL_SHAPE, childNodes);
+  EXPECT_EQ(colBoundingRadius_(&parent.game.object), 100);
+  // A child 500 away (300, 400) with extent 50 reaches 550.
+  ASSERT_EQ(_pelAttachObject(&child, &parent.game.object, "C", 300, 400, 0, 0, 0, 0), 1);
+  _colAddMe(&parent);
+  EXPECT_EQ(parent.boundingRadius, 550);
+  colRemoveMe_(&parent);
+  _pelDestroyObject(&child);
+  _pelDestroyObject(&parent.game.object);
 }
 
 TEST_F(CollisionTest, SortingKeepsEqualKeysInOrderAndRemovalKeepsTheWalkGoing) {

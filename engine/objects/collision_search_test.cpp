@@ -7,14 +7,9 @@
 
 namespace {
 
-using coltest::BoxShape;
-using coltest::CollisionTest;
+using namespace coltest;  // the scenes' class, shapes, kinds and log
 using coltest::log;
-using Log = std::vector<std::string>;
 using qorfmt::CollisionBox;
-
-constexpr int32_t kPatch = 65536;
-constexpr uint8_t kPlane = 4, kGroundUnit = 2;
 
 class SearchTest : public CollisionTest {
  protected:
