@@ -138,7 +138,11 @@ class CollisionTest : public omtest::ObjectsTest {
   // Names the static objects of the installed scenery S0, S1, ... in array
   // order.
   void NameStatics(int32_t count) {
-    for (int32_t i = 0; i < count; ++i) names[&Land().statics()[i]] = "S" + std::to_string(i);
+    for (int32_t i = 0; i < count; ++i) {
+      std::string& name = names[&Land().statics()[i]];
+      name = "S";
+      name += std::to_string(i);
+    }
   }
 
   qortest::TempDir dir_;

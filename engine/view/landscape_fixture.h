@@ -45,7 +45,7 @@ inline PatchHash BuildHash(const std::vector<PatchEntry>& entries, uint16_t xm, 
 // One static object of the scenery. A shape file name makes it a shape
 // object (loaded from the working folder), else it is a dummy object.
 struct StaticObject {
-  StaticObject(int32_t x, int32_t y, int32_t z, std::string shape = "", ObjectId owner = OM_NO_OBJECT,
+  StaticObject(int32_t x, int32_t y, int32_t z, std::string shape = {}, ObjectId owner = OM_NO_OBJECT,
                uint8_t kind = 3, uint16_t yaw = 0)
       : x(x), y(y), z(z), shape(std::move(shape)), owner(owner), kind(kind), yaw(yaw) {}
   int32_t x, y, z;
