@@ -184,13 +184,20 @@ TEST_F(SceneryTest, ThePatchCacheKeepsTheSixteenMostRecentlyUsedPatches) {
   }
   // Patch (3, 0) holds objects 6 to 9, all in cell 0, the last pushed first.
   EXPECT_EQ(colPatchCacheGet_(3, 0)->cells[0]->object, &Land().statics()[9].object);
-  PatchCacheRecord* zero = colPatchCacheGet_(0, 0);  // now the most recent
+  colPatchCacheGet_(0, 0);  // now the most recent
   PatchCacheRecord* sixteen = colPatchCacheGet_(16, 0);  // evicts (1, 0), the least recent
   EXPECT_EQ(Contents(sixteen).size(), 17u);
-  EXPECT_EQ(colPatchCacheGet_(0, 0), zero) << "still cached";
+  // A cached record keeps the cells it was filled with, a record filled again
+  // sorts afresh: the first objects of (0, 0) and (1, 0) move to cell 15.
+  pelObject& moved0 = Land().statics()[0].object;
+  pelObject& moved1 = Land().statics()[1].object;
+  moved0.x += 60000, moved0.z += 60000, moved1.x += 60000, moved1.z += 60000;
+  EXPECT_EQ(colPatchCacheGet_(0, 0)->cells[0]->object, &moved0) << "still cached";
   const PatchCacheRecord* again = colPatchCacheGet_(1, 0);  // evicts (2, 0) and fills afresh
   EXPECT_EQ(again->patchX, 1);
-  EXPECT_EQ(Contents(again), first[1]);
+  EXPECT_EQ(again->cells[15]->object, &moved1) << "filled again";
+  moved0.x -= 60000, moved0.z -= 60000, moved1.x -= 60000, moved1.z -= 60000;
+  // Filled again, a patch gives what its first fill gave.
   EXPECT_EQ(Contents(colPatchCacheGet_(2, 0)), first[2]);
 
   // Two patches of one bucket are both found.
