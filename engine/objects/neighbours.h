@@ -1,6 +1,6 @@
 // The services the object manager calls in the modules around it: the
-// collision lists and area searches, the spatial grid, the ground shadows,
-// the sound channels, the player aircraft and the lockstep layer.
+// ground shadows, the sound channels, the player aircraft and the lockstep
+// layer.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -13,20 +13,6 @@
 #include "engine/objects/objects.h"
 
 extern "C" {
-
-// Collision lists and pass.
-PEL_API void _colAddMe(CollisionObject* object);
-void colRemoveMe_(CollisionObject* object);
-void colInit_(void);
-void colDoCollisions_(void);
-// Area-search requests.
-void colInitScanners_(void);
-void colReleaseScanners_(void);
-
-// Spatial grid.
-void gridInit_(void);
-void gridClearCoarse_(void);
-void gridUpdateObject_(pelObject* object);
 
 // Ground shadows.
 void ClearShadows_(void);
@@ -43,8 +29,6 @@ extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
 // How often the stand-ins were called since the last reset, so that tests can
 // see where in a tick each service runs. Goes with the last stand-in.
 struct NeighbourCalls {
-  uint32_t colAddMe, colRemoveMe, colInit, colDoCollisions, colInitScanners, colReleaseScanners;
-  uint32_t gridInit, gridClearCoarse, gridUpdateObject;
   uint32_t clearShadows;
 };
 extern NeighbourCalls neighbourCalls;

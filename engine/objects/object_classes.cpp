@@ -5,6 +5,7 @@
 
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
+#include "engine/objects/spatial_grid.h"
 #include "engine/objects/vector_maths.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/objects/collision.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
 

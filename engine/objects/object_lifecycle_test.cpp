@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/objects/collision.h"
 #include "engine/objects/objects_fixture.h"
 #include "pel/scene/scene_fixture.h"
 #include "testing/temp_dir.h"
@@ -31,7 +32,8 @@ TEST_F(ObjectsTest, CreationMakesABenignObjectWithItsRecordAndHandlers) {
   EXPECT_EQ(record->object.flags, PEL_OBJECT_CALLER_OWNED);  // a dummy object
   EXPECT_EQ(pelMemAreaOf(record), PEL_AREA_OBJECTS);
   EXPECT_EQ(pelMemAreaOf(data), PEL_AREA_OBJECTS);
-  EXPECT_EQ(neighbourCalls.colAddMe, 1u);
+  // A collidable object waits in the new-objects ring for the next pass.
+  EXPECT_EQ(col::newObjects.next, reinterpret_cast<CollisionObject*>(record));
   EXPECT_EQ(OM_LastResult, 1);
 
   // A grid-tracked object is entered into the grid right after its Create.
@@ -72,7 +74,7 @@ TEST_F(ObjectsTest, ACreateHandlerRefusingLeavesNothingBehind) {
   EXPECT_EQ(_OM_idCreateObject(collidable_), OM_NO_OBJECT);
   EXPECT_EQ(_OM_idCreateObject(grid_), OM_NO_OBJECT);
   EXPECT_EQ(OM_LastResult, 0);
-  EXPECT_EQ(neighbourCalls.colRemoveMe, 1u);
+  EXPECT_TRUE(col::Empty(&col::newObjects)) << "the refused object left its ring";
   EXPECT_EQ(OM_BenignCount, 0);
   EXPECT_EQ(CountBlocks(PEL_AREA_SCENE), sceneBlocks);
   EXPECT_EQ(_OM_IdTable[1].serial, 1);
@@ -225,13 +227,17 @@ TEST_F(ObjectsTest, AnObjectOnASharedRecordMovingIntoAHoleKeepsItsEntry) {
 TEST_F(ObjectsTest, BenignWithoutCollisionsLeavesTheCollisionAndGridLists) {
   const ObjectId tracked = Spawn(grid_);
   const ObjectId collider = Spawn(collidable_);
-  _OM_MakeActive(collider);  // every activation adds to collision again
-  EXPECT_EQ(neighbourCalls.colAddMe, 3u);
+  _OM_MakeActive(collider);  // every activation adds to collision again, once
+  auto* record = reinterpret_cast<CollisionObject*>(OM_Object3DOf(DataOf(collider)));
+  EXPECT_EQ(col::newObjects.next, record);
+  EXPECT_EQ(record->next, &col::newObjects);
   _OM_DoAI(40);
+  EXPECT_EQ(col::objects.next, record);
 
   OM_MakeBenignNoCollisions_(tracked);
   OM_MakeBenignNoCollisions_(collider);
-  EXPECT_EQ(neighbourCalls.colRemoveMe, 1u);
+  EXPECT_EQ(record->next, nullptr);
+  EXPECT_TRUE(col::Empty(&col::objects));
   events.clear();
   _OM_DoAI(40);
   EXPECT_TRUE(events.empty());

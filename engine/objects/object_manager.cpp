@@ -5,9 +5,11 @@
 // place (the registered classes stay). Clean-up kills and frees every object;
 // given 0 it also frees all of the 3D library's tracked memory.
 #include "engine/objects/class_registry.h"
+#include "engine/objects/collision.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
 #include "engine/objects/object_refs.h"
+#include "engine/objects/spatial_grid.h"
 #include "engine/sound/sound.h"
 #include "pel/core/memory.h"
 

@@ -1,8 +1,10 @@
 // The object-manager tick: the requests of the last tick take effect, every
 // active object runs its AI handler, collisions are found, and grid-tracked
 // objects are entered into the grid again.
+#include "engine/objects/collision.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_internal.h"
+#include "engine/objects/spatial_grid.h"
 
 extern "C" {
 int32_t OM_TickLength = 16;

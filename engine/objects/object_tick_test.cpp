@@ -4,7 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/objects/collision.h"
 #include "engine/objects/objects_fixture.h"
+#include "engine/objects/spatial_grid.h"
 
 namespace {
 
@@ -27,16 +29,27 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   const ObjectId created = _OM_idCreateObject(recorder_);
   events.clear();
 
-  // Where each handler stands among the neighbours' passes of this tick.
+  // Where each handler stands among the neighbours' passes of this tick. An
+  // entry left in the coarse grid shows whether the tick start emptied it, a
+  // collidable record waiting in the new-objects ring whether the collision
+  // pass has merged it, and a filed area search whether the requests have
+  // been released.
+  pelObject marker{};
+  gridUpdateObject_(&marker);
+  CollisionObject waiting{};
+  _pelCreateObject(&waiting.game.object, PEL_KIND_DUMMY);
+  _colAddMe(&waiting);
+  const int32_t centre[3] = {0, 0, 0};
+  ASSERT_EQ(lookInAreaForTypesEx_(centre, OM_NO_OBJECT, nullptr, 1000, 0, nullptr), 1);
   const NeighbourCalls before = neighbourCalls;
   std::vector<std::string> stages;
   int32_t tickLength = 0;
   onHandler = [&](int slot, OM_Word) {
     const NeighbourCalls& now = neighbourCalls;
-    stages.push_back(std::to_string(now.gridClearCoarse - before.gridClearCoarse) +
+    stages.push_back(std::string(gridEntryCount() == 0 ? "1" : "0") +
                      std::to_string(now.clearShadows - before.clearShadows) +
-                     std::to_string(now.colDoCollisions - before.colDoCollisions) +
-                     std::to_string(now.colReleaseScanners - before.colReleaseScanners));
+                     std::string(col::Empty(&col::newObjects) ? "1" : "0") +
+                     std::string(colScannerCount() == 0 ? "1" : "0"));
     if (slot == OMSlot::AI) tickLength = _iReturngameTimeChange();
   };
   const uint32_t ticks = OM_TickCounter;
@@ -52,14 +65,21 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   EXPECT_EQ(OM_TickCounter, ticks + 1);
 
   // With no objects at all a tick still runs every pass.
+  colRemoveMe_(&waiting);
   _OM_CleanUp(1);
   ASSERT_EQ(_OM_InitObjectManager(nullptr), 1);
   neighbourCalls = {};
+  gridUpdateObject_(&marker);
+  _colAddMe(&waiting);
+  ASSERT_EQ(lookInAreaForTypesEx_(centre, OM_NO_OBJECT, nullptr, 1000, 0, nullptr), 1);
   _OM_DoAI(40);
-  EXPECT_EQ(neighbourCalls.gridClearCoarse, 1u);
+  EXPECT_EQ(gridCoarseHead(0), GRID_NONE);
+  EXPECT_EQ(gridEntryCount(), 0);
   EXPECT_EQ(neighbourCalls.clearShadows, 1u);
-  EXPECT_EQ(neighbourCalls.colDoCollisions, 1u);
-  EXPECT_EQ(neighbourCalls.colReleaseScanners, 1u);
+  EXPECT_EQ(col::objects.next, &waiting);
+  EXPECT_EQ(colScannerCount(), 0);
+  colRemoveMe_(&waiting);
+  _pelDestroyObject(&waiting.game.object);
 }
 
 TEST_F(ObjectsTest, AnObjectActivatedDuringTheAIPassIsTickedFromTheNextTick) {

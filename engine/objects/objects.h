@@ -151,16 +151,6 @@ enum : uint8_t {
   OBJ_KIND_PLAYER = 0x40,          // a player aircraft
 };
 
-// The record of collidable classes: the game record, then the collision
-// fields.
-struct CollisionObject {
-  GameObject3D game;
-  int32_t previousPosition[3];  // where the object was when its tick began
-  int32_t boundingRadius;
-  CollisionObject* next;        // ring links; next is null while in no ring
-  CollisionObject* previous;
-};
-
 // The 3D object that the first word of an instance data block points to.
 inline GameObject3D* OM_Object3DOf(const void* data) { return *static_cast<GameObject3D* const*>(data); }
 
