@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pel/core/memory.h"
+#include "pel/core/state.h"
 #include "pel/io/files.h"
 #include "theatres/mission.h"
 #include "theatres/mission_reader.h"
@@ -25,11 +26,28 @@ struct MissionFileHandle {
 
 MissionFileHandle* HandleOf(pelHandle h) { return reinterpret_cast<MissionFileHandle*>(h); }
 
+// The 3D library opens a file between choosing the area of its next block
+// and allocating it: a handle must leave that choice as it found it.
+struct KeepAllocatorChoice {
+  uint32_t area = pelState.areaSelector;
+  uint32_t alignment = pelState.alignment;
+  ~KeepAllocatorChoice() {
+    pelState.areaSelector = area;
+    pelState.alignment = alignment;
+  }
+};
+
 MissionFileHandle* NewHandle() {
+  KeepAllocatorChoice keep;
   _pelMemSetArea(PEL_AREA_DEFAULT);
   auto* h = static_cast<MissionFileHandle*>(_pelMemAlloc(sizeof(MissionFileHandle)));
   *h = {};
   return h;
+}
+
+void FreeHandle(MissionFileHandle* h) {
+  KeepAllocatorChoice keep;
+  _pelMemFree(h);
 }
 
 MissionFileEntry* Search(MissionTable table, const char* upperName) {
@@ -52,7 +70,7 @@ pelHandle Open(const char* name, int32_t mode) {
     h->real = 1;
     h->file = missionOpenFile(name, mode == 0 ? "rb" : "ab+");
     if (!h->file) {
-      _pelMemFree(h);
+      FreeHandle(h);
       return 0;
     }
   }
@@ -63,7 +81,7 @@ int32_t Close(pelHandle handle) {
   MissionFileHandle* h = HandleOf(handle);
   if (!h) return 0;
   if (h->real) std::fclose(h->file);
-  _pelMemFree(h);
+  FreeHandle(h);
   return 1;
 }
 
