@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pel/core/memory.h"
+#include "pel/core/state.h"
 #include "pel/io/files.h"
 #include "pel/io/resources.h"
 #include "pel/shape/shape.h"
@@ -86,6 +88,18 @@ TEST_F(MissionFilesTest, ATextureTheModeDoesNotWantIsAnEmptyDummy) {
   EXPECT_EQ(_pelFRead(h, buffer, 100), 100);
   EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 0xEE), 100) << "nothing is filled";
   _pelFClose(h);
+
+  // The 3D library still loads it at full size, as zeros, and hands it to
+  // the renderer's hook like any other image.
+  static int hookCalls;
+  hookCalls = 0;
+  pelHooks.textureHook = [](void*) -> uint32_t { return ++hookCalls; };
+  auto* image = static_cast<uint32_t*>(_pelTextureTgaLoad("terrain\\grass"));
+  pelHooks.textureHook = nullptr;
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(pelHeaderOf(image)->requestedSize, PEL_TEXTURE32_BYTES);
+  EXPECT_EQ(std::count(image, image + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4);
+  EXPECT_EQ(hookCalls, 1);
 }
 
 TEST_F(MissionFilesTest, ASliceReadsAndSeeksWithinItsEntry) {
