@@ -216,7 +216,7 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   std::vector<std::pair<uint32_t, uint32_t>> patches;
   for (uint32_t i = 0; i < f.mapCount; ++i) {
     mapAt.push_back(Here(w));
-    MapRecord(w, f, patches);
+    if (f.mapRecords) MapRecord(w, f, patches);
   }
   const uint32_t layerCount = static_cast<uint32_t>(f.layers.size());
   for (uint32_t i = 0; i < f.staticHashCount; ++i) {

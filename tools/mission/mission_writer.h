@@ -86,6 +86,10 @@ struct MissionFile {
   std::vector<MisTexture> textures;
   std::vector<MisShape> shapes;
   uint32_t cloudSize = 8;  // width and height of each time of day's cloud map
+  // False leaves the map records out (their offsets then point at the static
+  // hashes): small files for the readers of the header and the objects,
+  // such as the fuzz seeds.
+  bool mapRecords = true;
 };
 
 // Where some fields of a written file lie, for tests that damage them.
