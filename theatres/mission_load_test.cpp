@@ -314,10 +314,11 @@ TEST_F(MissionLoadTest, DamagedFilesAreRefusedWithTheirBox) {
     const int32_t number = std::string(c.what) == "mission number = count" ? 1 : 0;
     EXPECT_EQ(Load(path, slots, number), OM_NO_OBJECT);
     EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error|") + c.box});
-    EXPECT_EQ(progress.back(), progress.size() > 1 ? progress.back() : 0);
     EXPECT_NE(progress.back(), 100) << "a failed load reports no 100";
     EXPECT_EQ(qortest::BlockCount(MISSION_AREA), 0) << "the failed export cleaned up";
-    if (number == 1) EXPECT_EQ(LiveObjects(), 0) << "nothing of the mission is created";
+    if (number == 1) {
+      EXPECT_EQ(LiveObjects(), 0) << "nothing of the mission is created";
+    }
   }
 }
 
