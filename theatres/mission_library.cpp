@@ -3,6 +3,7 @@
 #include "engine/objects/class_registry.h"
 #include "theatres/engine_links.h"
 #include "theatres/mission.h"
+#include "theatres/script_classes.h"
 
 OM_ModuleLinks missionOMLinks;
 void* missionRendererLinks[RENDERER_LINKS];
@@ -42,3 +43,7 @@ void missionInitGlobals(MissionGlobals* globals) {
 LTMRecord* missionGetLTMRecord(int32_t index) { return mission.ltms + index; }
 
 }  // extern "C"
+
+void missionRegisterClassList(ObjectClass* const* classes, size_t count) {
+  for (size_t i = 0; i < count; ++i) OM_CreateClass_(classes[i]);
+}

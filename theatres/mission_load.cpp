@@ -80,9 +80,19 @@ MissionHead ReadMissionHead(const char* where) {
 
 void SeekMission(const char* where, uint32_t number) { missionSeek(where, mission.missions[number]); }
 
-void SeekLayer(const char* where, uint32_t layerIndex) {
+// Seeks to a layer and reads its head: the count of its player entries.
+uint32_t ReadLayerHead(const char* where, uint32_t layerIndex) {
   if (layerIndex >= mission.layerCount) missionFatalError(where, "Layer index out of range");
   missionSeek(where, mission.layers[layerIndex]);
+  missionReadU32(where);
+  return missionReadCount(where, 8 + 16);
+}
+
+// A player entry's length: at least the record's four words, within the file.
+uint32_t ReadEntryLength(const char* where) {
+  const uint32_t length = missionReadCount(where, 1);
+  if (length < 16) missionFatalError(where, "Player entry too short");
+  return length;
 }
 
 void FinishLoad() {
@@ -92,57 +102,65 @@ void FinishLoad() {
 
 }  // namespace
 
-ObjectId missionLoadPlayer(uint32_t slotParameter) {
-  const char* where = "missionLoadPlayer";
-  const uint32_t reference = missionReadU32(where);
+namespace {
+
+// Errors of one object record reader: its name and the texts of a failed
+// creation, a failed queue node and a failed parameter block.
+struct RecordErrors {
+  const char* where;
+  const char* create;
+  const char* node;
+  const char* block;
+};
+
+// Reads one object record, creates its object and queues it for set-up with
+// its parameter block: the slot parameter first for a player, when the
+// record has parameter bytes. 0xFFFF for the record that ends a list.
+ObjectId LoadRecord(const RecordErrors& e, const uint32_t* slotParameter) {
+  const uint32_t reference = missionReadU32(e.where);
   if (reference == 0) return OM_NO_OBJECT;
-  const uint32_t classNumber = missionReadU32(where);
-  const uint32_t active = missionReadU32(where);
-  const uint32_t length = missionReadCount(where, 1);
-  const ObjectId id = CreateObjectOfClass(where, classNumber, "missionLoadPlayer: Can't create object!");
+  const uint32_t classNumber = missionReadU32(e.where);
+  const uint32_t active = missionReadU32(e.where);
+  const uint32_t length = missionReadCount(e.where, 1);
+  const ObjectId id = CreateObjectOfClass(e.where, classNumber, e.create);
   OM_bCreateObjectRef_(reference, id);
   uint8_t* block = nullptr;
   if (length) {
-    block = missionNewBlock(4 + length);
-    if (!block) missionFatalError("missionLoadPlayer: Can't create object!");
-    std::memcpy(block, &slotParameter, 4);
-    missionReadBytes(where, block + 4, length);
+    const uint32_t head = slotParameter ? 4 : 0;
+    block = missionNewBlock(head + length);
+    if (!block) missionFatalError(e.block);
+    if (slotParameter) std::memcpy(block, slotParameter, 4);
+    missionReadBytes(e.where, block + head, length);
   }
-  Push(id, block, active, "missionLoadPlayer: Can't create object!");
+  Push(id, block, active, e.node);
   return id;
 }
 
+}  // namespace
+
+ObjectId missionLoadPlayer(uint32_t slotParameter) {
+  static const RecordErrors errors = {"missionLoadPlayer", "missionLoadPlayer: Can't create object!",
+                                      "missionLoadPlayer: Can't create object!",
+                                      "missionLoadPlayer: Can't create object!"};
+  return LoadRecord(errors, &slotParameter);
+}
+
 ObjectId missionLoadObject(void) {
-  const char* where = "missionLoadObject";
-  const uint32_t reference = missionReadU32(where);
-  if (reference == 0) return OM_NO_OBJECT;
-  const uint32_t classNumber = missionReadU32(where);
-  const uint32_t active = missionReadU32(where);
-  const uint32_t length = missionReadCount(where, 1);
-  const ObjectId id = CreateObjectOfClass(where, classNumber, "missionLoadObject: Can't create object! (1)");
-  OM_bCreateObjectRef_(reference, id);
-  uint8_t* block = nullptr;
-  if (length) {
-    block = missionNewBlock(length);
-    if (!block) missionFatalError("missionLoadObject: Can't create object! (3)");
-    missionReadBytes(where, block, length);
-  }
-  Push(id, block, active, "missionLoadObject: Can't create object! (2)");
-  return id;
+  static const RecordErrors errors = {"missionLoadObject", "missionLoadObject: Can't create object! (1)",
+                                      "missionLoadObject: Can't create object! (2)",
+                                      "missionLoadObject: Can't create object! (3)"};
+  return LoadRecord(errors, nullptr);
 }
 
 void missionLoadLayer(uint32_t layerIndex, MissionSlotTable* slots, uint32_t* slotCounter) {
   const char* where = "missionLoadLayer";
   KeepPosition keep;
-  SeekLayer(where, layerIndex);
-  missionReadU32(where);
-  const uint32_t players = missionReadCount(where, 8 + 16);
+  const uint32_t players = ReadLayerHead(where, layerIndex);
   for (uint32_t p = 0; p < players; ++p) {
     const uint32_t slot = *slotCounter;
     if (slot >= MISSION_MAX_SLOTS) missionFatalError(where, "Too many player slots");
     missionReadU32(where);  // the slot word is the front end's
-    const uint32_t entryLength = missionReadCount(where, 1);
-    if (entryLength < 16) missionFatalError(where, "Player entry too short");
+    const uint32_t entryLength = ReadEntryLength(where);
     const uint32_t entryEnd = missionTell() + entryLength;
     ObjectId id = OM_NO_OBJECT;
     if (slots->active[slot]) {
@@ -224,15 +242,12 @@ void missionLoadMission(int32_t number, MissionSlotTable* slots, MissionProgress
 void missionGetLayerSlots(uint32_t layerIndex, MissionInfoEntry* entry) {
   const char* where = "missionGetLayerSlots";
   KeepPosition keep;
-  SeekLayer(where, layerIndex);
-  missionReadU32(where);
-  const uint32_t players = missionReadCount(where, 8 + 16);
+  const uint32_t players = ReadLayerHead(where, layerIndex);
   for (uint32_t p = 0; p < players; ++p) {
     if (entry->slotCount >= MISSION_MAX_SLOTS) missionFatalError(where, "Too many player slots");
     MissionSlotEntry& slot = entry->slots[entry->slotCount++];
     slot.slotWord = missionReadU32(where);
-    const uint32_t entryLength = missionReadCount(where, 1);
-    if (entryLength < 16) missionFatalError(where, "Player entry too short");
+    const uint32_t entryLength = ReadEntryLength(where);
     slot.parameterLength = entryLength - 12;
     slot.parameterOffset = missionTell() + 12;
     missionSkip(where, entryLength);

@@ -4,7 +4,14 @@
 // with the defaults, so that registration order and class ids are right.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/objects/objects.h"
+
+// Registers a theatre's classes in the order given. A refused class (the
+// class table is full) stays unregistered, and mission files naming it stay
+// unbound.
+void missionRegisterClassList(ObjectClass* const* classes, size_t count);
 
 extern ObjectClass attackClass;
 extern ObjectClass attackGroupClass;

@@ -57,8 +57,4 @@ static_assert(sizeof kClasses / sizeof kClasses[0] == 46);
 
 }  // namespace
 
-// A refused class (the class table is full) stays unregistered, and mission
-// files naming it stay unbound.
-void missionRegisterClasses(void) {
-  for (ObjectClass* c : kClasses) OM_CreateClass_(c);
-}
+void missionRegisterClasses(void) { missionRegisterClassList(kClasses, sizeof kClasses / sizeof kClasses[0]); }
