@@ -3,11 +3,9 @@
 #pragma once
 
 #include "engine/objects/objects.h"
+#include "theatres/ltm_record.h"
 
 extern "C" {
-
-// The theatre library's 92-byte land-texture-map record.
-struct LTMRecord;
 
 // Filled by the theatre library right after it is loaded; the engine only
 // reads it.

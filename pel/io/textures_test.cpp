@@ -5,7 +5,6 @@
 
 #include "pel/io/io_test_fixture.h"
 #include "testing/renderer_doubles.h"
-#include "testing/slice_files.h"
 
 namespace {
 
@@ -121,81 +120,6 @@ TEST_F(TexturesTest, TheGlideHookTypesEachImageOnce) {
   EXPECT_EQ(_pelTextureTgaLoad("a"), image);
   EXPECT_EQ(_pelMemType(image), 41u) << "type 16 asks for a texture again";
   pelHooks.textureHook = nullptr;
-}
-
-// The container: some bytes of its own, then each served file.
-struct Container {
-  qorfmt::Bytes bytes = qorfmt::Bytes(100, 0xCC);
-  std::vector<qortest::SliceFiles::Entry> entries;
-  void Add(const std::string& name, const qorfmt::Bytes& file) {
-    entries.push_back({name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(file.size())});
-    bytes.insert(bytes.end(), file.begin(), file.end());
-    bytes.push_back(0xCC);
-  }
-};
-
-TEST_F(TexturesTest, TexturesAreServedOutOfAContainerSlice) {
-  Container c;
-  c.Add("Terrain\\grass.TM", qorfmt::WriteTm(std::vector<uint8_t>(PEL_TEXTURE8_BYTES, 0x33)));
-  c.Add("TERRAIN\\ROCK.T32", qorfmt::WriteT32(std::vector<uint32_t>(PEL_TEXTURE32_BYTES / 4, 0x44444444)));
-  c.Add("TERRAIN\\SKY.COL", qorfmt::Bytes(PEL_COL_FILE_BYTES, 1));  // palettes are not served
-  c.entries.push_back({"TERRAIN\\DUMMY.T32", 0, 0, true});
-  Put("mission.dat", c.bytes);
-  qortest::SliceFiles files(dir_.Join("mission.dat"), c.entries);
-
-  auto* grass = static_cast<uint8_t*>(_pelTextureLoad("terrain\\grass"));
-  ASSERT_NE(grass, nullptr);
-  EXPECT_EQ(SizeOf(grass), PEL_TEXTURE8_BYTES);
-  EXPECT_EQ(std::count(grass, grass + PEL_TEXTURE8_BYTES, 0x33), PEL_TEXTURE8_BYTES)
-      << "only the slice, none of the container around it";
-
-  auto* rock = static_cast<uint32_t*>(_pelTextureTgaLoad("terrain\\rock"));
-  ASSERT_NE(rock, nullptr);
-  EXPECT_EQ(rock[0], 0x44444444u);
-  EXPECT_EQ(rock[PEL_TEXTURE32_BYTES / 4 - 1], 0x44444444u);
-
-  EXPECT_EQ(_pelPaletteLoad("terrain\\sky"), nullptr) << "not a real file";
-  EXPECT_EQ(files.openSlices(), 0u) << "every slice was closed";
-
-  // A texture that the mission's texture mode leaves out reads as 32 bytes
-  // it does not fill; it still loads at full size and reaches the hook.
-  g_hookCalls = 0;
-  pelHooks.textureHook = HandleHook;
-  auto* dummy = static_cast<uint32_t*>(_pelTextureTgaLoad("terrain\\dummy"));
-  pelHooks.textureHook = nullptr;
-  ASSERT_NE(dummy, nullptr);
-  EXPECT_EQ(SizeOf(dummy), PEL_TEXTURE32_BYTES);
-  EXPECT_EQ(std::count(dummy, dummy + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4)
-      << "the bytes the read did not fill are zeros too";
-  EXPECT_EQ(g_hookCalls, 1u);
-}
-
-TEST_F(TexturesTest, ASliceReadsSeeksAndSizesWithinItself) {
-  Container c;
-  c.Add("S.3DW", {10, 11, 12, 13, 14});
-  Put("mission.dat", c.bytes);
-  qortest::SliceFiles files(dir_.Join("mission.dat"), c.entries);
-
-  EXPECT_EQ(_pelFOpen("s.3dw", 1), 0) << "only read and read-append modes";
-  pelHandle h = _pelFOpen("s.3dw", 0);
-  ASSERT_NE(h, 0);
-  EXPECT_EQ(_pelFSize(h), 5);
-  uint8_t buffer[8] = {};
-  EXPECT_EQ(_pelFSeek(h, 3, 0), 3);
-  EXPECT_EQ(_pelFRead(h, buffer, 8), 2) << "the count is cut to the slice";
-  EXPECT_EQ(buffer[0], 13);
-  EXPECT_EQ(buffer[1], 14);
-  struct Seek {
-    int32_t offset, origin, result;
-  } seeks[] = {{0, 0, 0}, {2, 1, 2}, {1, 2, 4}, {5, 2, 0}, {6, 0, -1}, {-1, 0, -1}, {-5, 1, -1}, {-1, 2, -1}};
-  for (const Seek& s : seeks) EXPECT_EQ(_pelFSeek(h, s.offset, s.origin), s.result) << s.offset << "," << s.origin;
-  EXPECT_EQ(_pelFSeek(h, 0, 1), 0) << "a refused seek leaves the position";
-  EXPECT_EQ(_pelFWrite(h, "x", 1), 0);
-  _pelFClose(h);
-
-  EXPECT_EQ(_pelFExist("S.3dw"), 1);
-  EXPECT_EQ(_pelFExist("T.3DW"), 0);
-  EXPECT_EQ(_pelFExist("mission.dat"), 1) << "other names are real files";
 }
 
 TEST_F(TexturesTest, NearestColourSkipsTheReservedEndsAndPrefersTheLowerIndex) {

@@ -1,0 +1,102 @@
+// Placeholder descriptors for the mission-script classes not built yet: the
+// class name, a script object's instance data, flags 0 and default
+// handlers. A class module that lands removes its line here.
+#include "theatres/mission_script.h"
+#include "theatres/script_classes.h"
+
+namespace {
+
+template <ObjectClass* C>
+void DefaultHandlers() {
+  OM_InitFunctionTable_(C);
+}
+
+}  // namespace
+
+#define PLACEHOLDER(className) \
+  ObjectClass className##Class = { \
+      .name = #className, .size = sizeof(ScriptObjectData), .flags = 0, .init = DefaultHandlers<&className##Class>}
+
+PLACEHOLDER(attack);
+PLACEHOLDER(attackGroup);
+PLACEHOLDER(awac);
+PLACEHOLDER(bomber_refuel);
+PLACEHOLDER(bombwayform);
+PLACEHOLDER(BonusControl);
+PLACEHOLDER(bordercheck);
+PLACEHOLDER(changeSide);
+PLACEHOLDER(circWyPntJrny);
+PLACEHOLDER(DeathManager);
+PLACEHOLDER(DelayedAttack);
+PLACEHOLDER(detActiveGroup);
+PLACEHOLDER(detectGo);
+PLACEHOLDER(detectimertakeoff);
+PLACEHOLDER(detMessage);
+PLACEHOLDER(detStop);
+PLACEHOLDER(escortGroup);
+PLACEHOLDER(Eth7Cont);
+PLACEHOLDER(Eth8Control);
+PLACEHOLDER(Ethiopia10Control);
+PLACEHOLDER(Ethiopia3Control);
+PLACEHOLDER(FailedControl);
+PLACEHOLDER(FollowMe);
+PLACEHOLDER(GoChinookGo);
+PLACEHOLDER(goneHome);
+PLACEHOLDER(GrpAttk);
+PLACEHOLDER(HeliLand);
+PLACEHOLDER(helpme);
+PLACEHOLDER(Herc_interceptor_m10);
+PLACEHOLDER(hercdetect);
+PLACEHOLDER(ilsteam);
+PLACEHOLDER(IndentificationDatabase);
+PLACEHOLDER(instantcontrol);
+PLACEHOLDER(instantFatController);
+PLACEHOLDER(InstantHeliAction);
+PLACEHOLDER(InstantLaserAction);
+PLACEHOLDER(InstantPlaneAction);
+PLACEHOLDER(instantPlayerManager);
+PLACEHOLDER(InstantShipAction);
+PLACEHOLDER(instantshipcontrol);
+PLACEHOLDER(instantStartPointManager);
+PLACEHOLDER(InstantTankAction);
+PLACEHOLDER(instanttankcontrol);
+PLACEHOLDER(InstantTransportAction);
+PLACEHOLDER(instanttransportcontrol);
+PLACEHOLDER(landtaxi);
+PLACEHOLDER(Mad3Cont);
+PLACEHOLDER(MasterControl);
+PLACEHOLDER(MissionState);
+PLACEHOLDER(mm3_plane_death);
+PLACEHOLDER(MM3Detect);
+PLACEHOLDER(MM3FollowMe);
+PLACEHOLDER(Moroc_Multi_2_PlanesDead);
+PLACEHOLDER(Moroc_Multi_2_RwayDead);
+PLACEHOLDER(Moroc_multi_Home);
+PLACEHOLDER(Moroc_multi_PlaneAttack);
+PLACEHOLDER(Moroc_multi_planecheck);
+PLACEHOLDER(Moroc_multi_planes_dead);
+PLACEHOLDER(Moroc_multi_Truck);
+PLACEHOLDER(MultiplayerControl);
+PLACEHOLDER(PlaneKiller);
+PLACEHOLDER(Planes_Dead_Obj_Done);
+PLACEHOLDER(PrimaryControl);
+PLACEHOLDER(ReturnFire);
+PLACEHOLDER(samradar);
+PLACEHOLDER(SecondaryControl);
+PLACEHOLDER(shipsretreat);
+PLACEHOLDER(shipwayform);
+PLACEHOLDER(SimpleController);
+PLACEHOLDER(takeoff);
+PLACEHOLDER(targetGroup);
+PLACEHOLDER(test_for_lear_death);
+PLACEHOLDER(test_for_tgt_death);
+PLACEHOLDER(timerActive);
+PLACEHOLDER(trainController);
+PLACEHOLDER(Trainer);
+PLACEHOLDER(Trainer_Escort);
+PLACEHOLDER(Trainer_Takeoff);
+PLACEHOLDER(Trainer_Waypoint);
+PLACEHOLDER(TrainerLanding);
+PLACEHOLDER(Wait);
+PLACEHOLDER(wayPointJourney);
+PLACEHOLDER(ZedriCP);

@@ -1,0 +1,125 @@
+// The four theatre libraries loaded as the front end loads them: by name from
+// the program's folder, bound by their exports, each loading its generated
+// demo mission.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine/objects/class_registry.h"
+#include "platform/dynlib.h"
+#include "theatres/mission_test_fixture.h"
+
+namespace {
+
+using missiontest::boxes;
+using missiontest::progress;
+
+constexpr uint16_t kEngineClasses = 47;
+
+struct Theatre {
+  const char* library;
+  const char* missionFile;
+  uint16_t classCount;
+  const char* firstClass;
+  const char* lastClass;
+};
+const Theatre kTheatres[] = {
+    {"SARN-MAP.dll", "SARN.MIS", 44, "attackGroup", "shipwayform"},
+    {"VELT-MAP.dll", "VELT.MIS", 46, "shipsretreat", "instantcontrol"},
+    {"ORIM-MAP.dll", "ORIM.MIS", 44, "trainController", "bombwayform"},
+    {"TESK-MAP.dll", "TESK.MIS", 41, "InstantHeliAction", "MasterControl"},
+};
+
+struct Exports {
+  decltype(&_missionLoad) load;
+  decltype(&missionGetFileInfo_) fileInfo;
+  decltype(&_missionReloadMission) reload;
+  decltype(&_missionChangeTextures) changeTextures;
+  decltype(&_missionClean) clean;
+};
+
+class TheatreLibrariesTest : public missiontest::MissionTest {
+ protected:
+  void TearDown() override {
+    MissionTest::TearDown();
+    for (HMODULE m : loaded_) FreeLibrary(m);
+  }
+
+  Exports Load(const char* library) {
+    HMODULE m = LoadLibraryExA(library, nullptr, 0);
+    EXPECT_NE(m, nullptr) << library;
+    loaded_.push_back(m);
+    Exports e{};
+    e.load = reinterpret_cast<decltype(e.load)>(GetProcAddress(m, "_missionLoad"));
+    e.fileInfo = reinterpret_cast<decltype(e.fileInfo)>(GetProcAddress(m, "missionGetFileInfo_"));
+    e.reload = reinterpret_cast<decltype(e.reload)>(GetProcAddress(m, "_missionReloadMission"));
+    e.changeTextures = reinterpret_cast<decltype(e.changeTextures)>(GetProcAddress(m, "_missionChangeTextures"));
+    e.clean = reinterpret_cast<decltype(e.clean)>(GetProcAddress(m, "_missionClean"));
+    EXPECT_TRUE(e.load && e.fileInfo && e.reload && e.changeTextures && e.clean) << library;
+    // Nothing but the exports is visible.
+    for (const char* hidden : {"LibMain", "missionLoadHeader", "missionRegisterClasses", "missionOMLinks"})
+      EXPECT_EQ(GetProcAddress(m, hidden), nullptr) << library << " " << hidden;
+    return e;
+  }
+
+  static std::string Demo(const char* file) { return plat::ProgramDir() + "/" + file; }
+
+  std::vector<HMODULE> loaded_;
+};
+
+TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissions) {
+  for (const Theatre& t : kTheatres) {
+    SCOPED_TRACE(t.library);
+    const Exports e = Load(t.library);
+    clean_ = e.clean;
+    for (int32_t number : {0, 1}) {  // the day and the night mission
+      RestartObjects();
+      progress.clear();
+      MissionSlotTable slots = missiontest::Slots({1});
+      const ObjectId local = e.load(Demo(t.missionFile).c_str(), number, &slots, missiontest::RecordProgress, 1);
+      ASSERT_NE(local, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+      EXPECT_TRUE(OM_IsLive(local));
+      EXPECT_EQ(slots.objectId[0], local);
+      EXPECT_EQ(std::string(_OM_HandlerHeap[OM_HeapIndexOf(local)].objectClass->name), "Player_Plane");
+      EXPECT_EQ(progress, (std::vector<int32_t>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+
+      ASSERT_EQ(OM_ClassCount, kEngineClasses + t.classCount);
+      EXPECT_STREQ(OM_ClassTable[kEngineClasses]->name, t.firstClass);
+      EXPECT_STREQ(OM_ClassTable[OM_ClassCount - 1]->name, t.lastClass);
+      for (uint16_t id = kEngineClasses; id < OM_ClassCount; ++id) EXPECT_EQ(OM_ClassTable[id]->flags, 0u);
+      // The shapes were read out of the mission file: none lies on disk.
+      EXPECT_NE(_pelShapeLoad("demojet.3dw"), nullptr);
+      EXPECT_FALSE(std::filesystem::exists(plat::ProgramDir() + "/DEMOJET.3DW"));
+      EXPECT_EQ(*missionGetGlobals_()->missionStartTime, number == 0 ? (14u * 60 + 30) * 60000 : 2u * 3600000);
+      EXPECT_EQ(missionGetGlobals_()->getLTMRecord(0)->size8, 65536u);
+    }
+    EXPECT_TRUE(boxes.empty());
+  }
+}
+
+// Each library's entry fills the mission globals, so pelcore always reaches
+// the library loaded last; every library keeps its own loader state.
+TEST_F(TheatreLibrariesTest, TheLibraryLoadedLastFillsTheMissionGlobals) {
+  const Exports sarn = Load("SARN-MAP.dll");
+  LTMRecord* (*sarnLookup)(int32_t) = missionGetGlobals_()->getLTMRecord;
+  const Exports velt = Load("VELT-MAP.dll");
+  EXPECT_NE(missionGetGlobals_()->getLTMRecord, sarnLookup);
+  EXPECT_NE(sarn.load, velt.load);
+
+  clean_ = velt.clean;
+  MissionSlotTable slots = missiontest::Slots({1});
+  ASSERT_NE(velt.load(Demo("VELT.MIS").c_str(), 0, &slots, nullptr, 0), OM_NO_OBJECT);
+  EXPECT_EQ(missionGetGlobals_()->getLTMRecord(0)->maps[0], 0u);
+  EXPECT_EQ(missionGetGlobals_()->getLTMRecord(0)->size8, 65536u);
+  EXPECT_EQ(velt.changeTextures(2), 2);
+  velt.clean();
+
+  MissionFileInfo info;
+  ASSERT_EQ(sarn.fileInfo(Demo("SARN.MIS").c_str(), &info), 1);
+  EXPECT_EQ(info.missionCount, 2u);
+  EXPECT_EQ(info.missions[1].slotCount, 1u);
+}
+
+}  // namespace

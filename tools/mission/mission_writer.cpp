@@ -1,0 +1,316 @@
+#include "tools/mission/mission_writer.h"
+
+#include <utility>
+
+#include "tools/formats/demo_shapes.h"
+#include "tools/formats/pel_formats.h"
+
+namespace qorfmt {
+
+namespace {
+
+constexpr uint32_t kTexture8Bytes = 65536;
+constexpr uint32_t kGrid = 512;
+
+uint32_t Here(const ByteWriter& w) { return static_cast<uint32_t>(w.data().size()); }
+
+// A table of offsets written as zeros now and filled in once the sections
+// they point to are written.
+struct OffsetTable {
+  uint32_t at = 0;
+  uint32_t count = 0;
+  void Write(ByteWriter& w, uint32_t n) {
+    count = n;
+    w.U32(n);
+    at = Here(w);
+    w.Zeros(size_t{n} * 4);
+  }
+  void Set(Bytes& bytes, uint32_t i, uint32_t offset) const { PatchU32(bytes, at + i * 4, offset); }
+};
+
+void Name(ByteWriter& w, const std::string& s) {
+  w.Raw(s.data(), s.size());
+  w.U8(0);
+}
+
+void SizedName(ByteWriter& w, const std::string& s) {
+  w.U32(static_cast<uint32_t>(s.size() + 1));
+  Name(w, s);
+}
+
+void Record(ByteWriter& w, const MisObject& o) {
+  w.U32(o.reference);
+  w.U32(o.classNumber);
+  w.U32(o.active);
+  w.U32(static_cast<uint32_t>(o.parameters.size()));
+  w.Raw(o.parameters.data(), o.parameters.size());
+}
+
+// Exactly count bytes of an image: cut or padded with zeros.
+void Image(ByteWriter& w, const Bytes& image, uint32_t count) {
+  const size_t n = image.size() < count ? image.size() : count;
+  w.Raw(image.data(), n);
+  w.Zeros(count - n);
+}
+
+void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) {
+  w.Zeros(kGrid * kGrid);  // lighting map
+  w.U32(0);                // sun direction: straight down
+  w.U32(static_cast<uint32_t>(tod.night ? 8192 : 32767));
+  w.U32(0);
+  w.U32(tod.night);
+  for (int i = 0; i < 4; ++i) w.U32(0);
+  w.U32(cloudSize);  // cloud block
+  w.U32(cloudSize);
+  w.Zeros(size_t{cloudSize} * cloudSize);
+  w.Zeros(8448);
+  w.Zeros(32896);
+  w.Zeros(32768);
+  w.Zeros(32768);
+  for (int i = 0; i < 3; ++i) w.U32(0);
+  w.Zeros(8448);
+  for (int i = 0; i < 3; ++i) w.U32(0);
+  const uint8_t haze = tod.night ? 16 : 160;
+  w.U8(haze);
+  w.U8(haze);
+  w.U8(haze);
+  w.U32(0);  // palette: a grey ramp
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
+    w.U8(v);
+    w.U8(v);
+    w.U8(v);
+    w.U8(0);
+  }
+  for (uint32_t size : {65536u, 65536u, 4096u, 4096u, 4096u, 65536u, 65536u, 12288u, 4096u}) w.Zeros(size);
+}
+
+// Flat land at height 0 with one tile of land texture map 0. The offsets of
+// its time-of-day blocks are known only once written: they go to patches.
+void MapRecord(ByteWriter& w, const MissionFile& f, std::vector<std::pair<uint32_t, uint32_t>>& patches) {
+  w.U32(0);
+  w.U32(0);
+  w.U32(1);
+  w.U32(0);  // the tile's land texture map
+  for (int i = 0; i < 9; ++i) w.U32(0);
+  w.Zeros(16);
+  w.Zeros(256 * 4);           // height table
+  w.Zeros(kGrid * kGrid);     // height map
+  w.Zeros(kGrid * kGrid * 2);
+  w.Zeros(65536);             // land and sea map
+  OffsetTable blocks;
+  blocks.Write(w, static_cast<uint32_t>(f.timesOfDay.size()));
+  for (uint32_t i = 0; i < f.timesOfDay.size(); ++i) {
+    patches.emplace_back(blocks.at + i * 4, Here(w));
+    TimeOfDayBlock(w, f.timesOfDay[i], f.cloudSize);
+  }
+}
+
+// A static or road hash with no cells.
+void EmptyHash(ByteWriter& w, uint32_t layers) {
+  w.U32(0);
+  w.U32(0);
+  w.U32(0);
+  w.U32(0);
+  for (uint32_t i = 0; i < layers; ++i) w.U32(0);
+  w.U32(0);
+}
+
+}  // namespace
+
+void PatchU32(Bytes& bytes, uint32_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<uint8_t>(value >> (8 * i));
+}
+
+Bytes Words(std::initializer_list<uint32_t> words) {
+  ByteWriter w;
+  for (uint32_t v : words) w.U32(v);
+  return w.Take();
+}
+
+Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
+  ByteWriter w;
+  MissionLayout l;
+  w.U32(0);
+  Name(w, f.text);
+  l.missionCountAt = Here(w);
+  OffsetTable missions, layers, maps, statics, roads, arcs, routes;
+  missions.Write(w, static_cast<uint32_t>(f.missions.size()));
+  layers.Write(w, static_cast<uint32_t>(f.layers.size()));
+  for (uint32_t v : f.frontEndWords) w.U32(v);
+  maps.Write(w, f.mapCount);
+  statics.Write(w, f.staticHashCount);
+  roads.Write(w, f.roadHashCount);
+  arcs.Write(w, f.roadArcCount);
+  routes.Write(w, f.roadRouteCount);
+  w.U32(static_cast<uint32_t>(f.timesOfDay.size()));
+  for (const MisTimeOfDay& t : f.timesOfDay) {
+    w.U32(t.night);
+    w.U16(t.hours);
+    w.U16(t.minutes);
+    SizedName(w, t.name);
+  }
+  w.U32(static_cast<uint32_t>(f.strings.size()));
+  for (const std::string& s : f.strings) Name(w, s);
+  w.U32(static_cast<uint32_t>(f.classes.size()));
+  for (const std::string& s : f.classes) Name(w, s);
+
+  const uint32_t variants = f.landTextureMaps.empty() ? 0 : static_cast<uint32_t>(f.landTextureMaps[0].variants8.size());
+  w.U32(static_cast<uint32_t>(f.landTextureMaps.size()));
+  w.U32(variants);
+  const uint32_t landOffsetsAt = Here(w);
+  w.Zeros(12);
+  for (const MisLandTextureMap& m : f.landTextureMaps) {
+    w.U32(m.size8);
+    w.U32(m.size3dfx);
+    w.U32(m.alternate);
+    w.U32(m.baseColour);
+    w.U32(static_cast<uint32_t>(m.maps.size()));
+    for (uint32_t map : m.maps) w.U32(map);
+  }
+
+  l.shapeTablesAt = Here(w);
+  const uint32_t textureBaseAt = Here(w);
+  w.U32(0);
+  w.U32(f.textureSets);
+  w.U32(static_cast<uint32_t>(f.textures.size()));
+  for (const MisTexture& t : f.textures) SizedName(w, t.name8);
+  w.Zeros(12);
+  for (const MisTexture& t : f.textures) {
+    SizedName(w, t.name32);
+    w.U32(static_cast<uint32_t>(t.day32.size()));
+    w.U32(static_cast<uint32_t>(t.night32.size()));
+  }
+  w.U32(static_cast<uint32_t>(f.shapes.size()));
+  for (const MisShape& s : f.shapes) {
+    SizedName(w, s.name);
+    w.U32(static_cast<uint32_t>(s.data.size()));
+  }
+  l.headerEnd = Here(w);
+
+  for (const MisMission& m : f.missions) {
+    l.missionOffsets.push_back(Here(w));
+    w.U32(0);
+    w.U32(m.map);
+    w.U32(m.hash);
+    w.U32(m.timeOfDay);
+    w.U32(static_cast<uint32_t>(m.layers.size()));
+    for (uint32_t layer : m.layers) w.U32(layer);
+    for (uint32_t v : m.words) w.U32(v);
+  }
+  for (const MisLayer& layer : f.layers) {
+    l.layerOffsets.push_back(Here(w));
+    w.U32(0);
+    w.U32(static_cast<uint32_t>(layer.players.size()));
+    for (const MisPlayer& p : layer.players) {
+      w.U32(p.slotWord);
+      w.U32(static_cast<uint32_t>(16 + p.object.parameters.size()));
+      Record(w, p.object);
+    }
+    w.U32(0);
+    for (const MisObject& o : layer.objects) Record(w, o);
+    w.U32(0);
+  }
+
+  std::vector<uint32_t> mapAt, staticAt, roadAt, arcAt, routeAt;
+  std::vector<std::pair<uint32_t, uint32_t>> patches;
+  for (uint32_t i = 0; i < f.mapCount; ++i) {
+    mapAt.push_back(Here(w));
+    if (f.mapRecords) MapRecord(w, f, patches);
+  }
+  const uint32_t layerCount = static_cast<uint32_t>(f.layers.size());
+  for (uint32_t i = 0; i < f.staticHashCount; ++i) {
+    staticAt.push_back(Here(w));
+    EmptyHash(w, layerCount);
+  }
+  for (uint32_t i = 0; i < f.roadHashCount; ++i) {
+    roadAt.push_back(Here(w));
+    EmptyHash(w, layerCount);
+  }
+  for (uint32_t i = 0; i < f.roadArcCount; ++i) {
+    arcAt.push_back(Here(w));
+    w.U32(0);
+  }
+  for (uint32_t i = 0; i < f.roadRouteCount; ++i) {
+    routeAt.push_back(Here(w));
+    w.U32(0);
+  }
+
+  const uint32_t land8 = Here(w);
+  for (const MisLandTextureMap& m : f.landTextureMaps)
+    for (uint32_t v = 0; v < variants; ++v) Image(w, v < m.variants8.size() ? m.variants8[v] : Bytes{}, m.size8);
+  const uint32_t land32 = Here(w);
+  for (const MisLandTextureMap& m : f.landTextureMaps) Image(w, m.image32, m.size8 * 4);
+  const uint32_t land3dfx = Here(w);
+  for (const MisLandTextureMap& m : f.landTextureMaps) Image(w, m.image3dfx, m.size3dfx);
+
+  const uint32_t textureBase = Here(w);
+  for (uint32_t s = 0; s < f.textureSets; ++s)
+    for (const MisTexture& t : f.textures) Image(w, s < t.sets8.size() ? t.sets8[s] : Bytes{}, kTexture8Bytes);
+  for (const MisTexture& t : f.textures) {
+    w.Raw(t.day32.data(), t.day32.size());
+    w.Raw(t.night32.data(), t.night32.size());
+  }
+  for (const MisShape& s : f.shapes) w.Raw(s.data.data(), s.data.size());
+
+  Bytes out = w.Take();
+  for (uint32_t i = 0; i < l.missionOffsets.size(); ++i) missions.Set(out, i, l.missionOffsets[i]);
+  for (uint32_t i = 0; i < l.layerOffsets.size(); ++i) layers.Set(out, i, l.layerOffsets[i]);
+  for (uint32_t i = 0; i < f.mapCount; ++i) maps.Set(out, i, mapAt[i]);
+  for (uint32_t i = 0; i < f.staticHashCount; ++i) statics.Set(out, i, staticAt[i]);
+  for (uint32_t i = 0; i < f.roadHashCount; ++i) roads.Set(out, i, roadAt[i]);
+  for (uint32_t i = 0; i < f.roadArcCount; ++i) arcs.Set(out, i, arcAt[i]);
+  for (uint32_t i = 0; i < f.roadRouteCount; ++i) routes.Set(out, i, routeAt[i]);
+  PatchU32(out, landOffsetsAt, land8);
+  PatchU32(out, landOffsetsAt + 4, land32);
+  PatchU32(out, landOffsetsAt + 8, land3dfx);
+  PatchU32(out, textureBaseAt, textureBase);
+  for (const auto& [at, value] : patches) PatchU32(out, at, value);
+  if (layout) *layout = l;
+  return out;
+}
+
+MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
+  MissionFile f;
+  f.timesOfDay = {{0, 14, 30, "Afternoon"}, {1, 2, 0, "Night"}};
+  f.textureSets = 2;
+  f.strings = {"Qor", "Base"};
+  f.classes = {"Player_Plane", "Plane"};
+  f.classes.insert(f.classes.end(), scriptClasses.begin(), scriptClasses.end());
+
+  MisLayer layer;
+  // The player's block: its slot parameter comes first, put there by the
+  // loader; then its position and heading.
+  layer.players.push_back({0, {1, 0, 1, Words({0x1000000, 0xFFFF0000u, 0x1000000, 0})}});
+  layer.objects.push_back({2, 1, 1, Words({0x1200000, 0xFFF00000u, 0x1100000, 16384})});
+  uint32_t reference = 3;
+  for (uint32_t c = 0; c < scriptClasses.size(); ++c) {
+    // No members; the player aircraft is the owner.
+    layer.objects.push_back({reference++, 2 + c, 1, Words({0, 1})});
+  }
+  f.layers.push_back(layer);
+  f.missions.push_back({0, 0, 0, {0}, {1, 0, 0, 0, 0, 0}});
+  f.missions.push_back({0, 0, 1, {0}, {2, 0, 0, 0, 0, 0}});
+
+  MisLandTextureMap land;
+  land.size8 = kTexture8Bytes;
+  land.maps = {0};
+  land.baseColour = 0x40608000u | 12;
+  land.variants8 = {Bytes(kTexture8Bytes, 12), Bytes(kTexture8Bytes, 4)};
+  land.image32.resize(size_t{kTexture8Bytes} * 4);
+  for (size_t i = 0; i < land.image32.size(); i += 4) land.image32[i + 1] = 0x80;  // green
+  f.landTextureMaps.push_back(land);
+
+  MisTexture windows;
+  windows.name8 = "WINDOWS.TM";
+  windows.name32 = kDemoWindowTexture;
+  windows.sets8 = {Bytes(kTexture8Bytes, 7), Bytes(kTexture8Bytes, 3)};
+  windows.day32 = DemoWindowTexture();
+  windows.night32 = DemoWindowTexture();
+  f.textures.push_back(windows);
+  for (auto& [name, data] : DemoShapeFiles())
+    if (name != kDemoWindowTexture) f.shapes.push_back({name, data});
+  return f;
+}
+
+}  // namespace qorfmt

@@ -1,0 +1,117 @@
+// Writer of mission files (".MIS"): a theatre's missions, their layers of
+// objects, the times of day, the string and class tables, the maps, the
+// static and road tables, the land texture maps and the embedded shapes and
+// textures, written field by field. The same description always gives the
+// same bytes. Counts are written from the vectors as given, so that tests can
+// also describe files the loader must refuse.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/formats/byte_writer.h"
+
+namespace qorfmt {
+
+struct MisObject {
+  uint32_t reference = 1;  // 0 would end the layer's object list
+  uint32_t classNumber = 0;
+  uint32_t active = 0;
+  Bytes parameters;
+};
+
+struct MisPlayer {
+  uint32_t slotWord = 0;
+  MisObject object;
+};
+
+struct MisLayer {
+  std::vector<MisPlayer> players;
+  std::vector<MisObject> objects;
+};
+
+struct MisMission {
+  uint32_t map = 0;
+  uint32_t hash = 0;
+  uint32_t timeOfDay = 0;
+  std::vector<uint32_t> layers;        // indices into the file's layers, in creation order
+  std::array<uint32_t, 6> words{};     // the front end's words
+};
+
+struct MisTimeOfDay {
+  uint32_t night = 0;
+  uint16_t hours = 12;
+  uint16_t minutes = 0;
+  std::string name = "Day";
+};
+
+struct MisLandTextureMap {
+  uint32_t size8 = 0;  // bytes of each 8-bit variant; the 32-bit image is four times as large
+  uint32_t size3dfx = 0;
+  uint32_t alternate = 0;
+  uint32_t baseColour = 0;
+  std::vector<uint32_t> maps;  // the maps that use it
+  std::vector<Bytes> variants8;  // one per time of day, size8 bytes each
+  Bytes image32;                 // 4 x size8 bytes
+  Bytes image3dfx;               // size3dfx bytes
+};
+
+// One texture of the shape tables: an 8-bit image per set, and a day and a
+// night 32-bit image.
+struct MisTexture {
+  std::string name8, name32;  // its names in the 8-bit and in the 32-bit table
+  std::vector<Bytes> sets8;  // 65536 bytes each; one per set of the file
+  Bytes day32, night32;
+};
+
+struct MisShape {
+  std::string name;
+  Bytes data;
+};
+
+struct MissionFile {
+  std::string text = "Qor mission file";
+  std::vector<MisMission> missions;
+  std::vector<MisLayer> layers;
+  std::array<uint32_t, 4> frontEndWords{};
+  uint32_t mapCount = 1;
+  uint32_t staticHashCount = 1, roadHashCount = 1, roadArcCount = 1, roadRouteCount = 1;
+  std::vector<MisTimeOfDay> timesOfDay;
+  std::vector<std::string> strings;
+  std::vector<std::string> classes;
+  std::vector<MisLandTextureMap> landTextureMaps;
+  uint32_t textureSets = 1;  // 8-bit images per texture
+  std::vector<MisTexture> textures;
+  std::vector<MisShape> shapes;
+  uint32_t cloudSize = 8;  // width and height of each time of day's cloud map
+  // False leaves the map records out (their offsets then point at the static
+  // hashes): small files for the readers of the header and the objects,
+  // such as the fuzz seeds.
+  bool mapRecords = true;
+};
+
+// Where some fields of a written file lie, for tests that damage them.
+struct MissionLayout {
+  uint32_t missionCountAt = 0;
+  std::vector<uint32_t> missionOffsets;  // the mission records
+  std::vector<uint32_t> layerOffsets;    // the layer records
+  uint32_t shapeTablesAt = 0;
+  uint32_t headerEnd = 0;
+};
+
+Bytes WriteMissionFile(const MissionFile& file, MissionLayout* layout = nullptr);
+
+// A little-endian word written over four bytes of a file image.
+void PatchU32(Bytes& bytes, uint32_t at, uint32_t value);
+
+// Words of a parameter block.
+Bytes Words(std::initializer_list<uint32_t> words);
+
+// A small mission file of a theatre: flat land, a day and a night mission,
+// each with one player slot, an AI aircraft, a few script objects of the
+// classes given (at least one), and the demo shapes and a texture embedded.
+MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses);
+
+}  // namespace qorfmt
