@@ -1,31 +1,26 @@
 // Services of pelcore that the theatre libraries use and whose modules have
-// not landed yet: the module-link fills of the renderer, the game view, the
-// clouds and the terrain-support tables, the sound classes and the message
-// table. Until then they are small stand-ins inside pelcore
+// not landed yet: the module-link fills of the game view, the clouds and the
+// terrain-support tables, and the message table. Until then they are small stand-ins inside pelcore
 // (standin_engine_links.cpp); each declaration moves to its module's header
 // when the module replaces its stand-in.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/sound/sound.h"
+#include "engine/view/renderer_links.h"
 #include "pel/pel_api.h"
 
 extern "C" {
 
-constexpr int RENDERER_LINKS = 36;
 constexpr int CLOUD_LINKS = 14;
 constexpr int KESH_LINKS = 11;
 
 // Each writes the addresses of its module's variables into the caller's
 // record of pointers.
-PEL_API void rendererExternModuleInit_(void** links);  // 36 pointers
 PEL_API void gameExternModuleInit_(void** link);       // 1: the current tick length in ms
 PEL_API void cloudExternModuleInit_(void** links);     // 14 pointers
 PEL_API void keshExternModuleInit_(void** links);      // 11 pointers
-
-// The mission's sound classes.
-PEL_API void smDestroySounds_(void);
-PEL_API void smLoadSoundClasses_(void);
 
 // A message of the message table: its text and its sound file name ("" for
 // none).

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/objects/objects.h"
+#include "engine/view/renderer_links.h"
 #include "theatres/ltm_record.h"
 
 // The library's exports; everything else in it is hidden.
@@ -180,7 +181,7 @@ void missionInstallFileFunctions(void);
 
 // The library's module links, filled by pelcore when the library is loaded.
 extern OM_ModuleLinks missionOMLinks;
-extern void* missionRendererLinks[36];
+extern RendererModuleLinks missionRendererLinks;
 extern int32_t* missionGameLink[1];  // the engine's current tick length in ms
 extern void* missionCloudLinks[14];
 extern void* missionKeshLinks[11];

@@ -6,7 +6,7 @@
 #include "theatres/script_classes.h"
 
 OM_ModuleLinks missionOMLinks;
-void* missionRendererLinks[RENDERER_LINKS];
+RendererModuleLinks missionRendererLinks;
 int32_t* missionGameLink[1];
 void* missionCloudLinks[CLOUD_LINKS];
 void* missionKeshLinks[KESH_LINKS];
@@ -26,7 +26,7 @@ extern "C" {
 int32_t LibMain(void* module, uint32_t reason, void* reserved) {
   if (reason != kProcessAttach) return 1;
   OM_ExternModuleInit_(&missionOMLinks);
-  rendererExternModuleInit_(missionRendererLinks);
+  rendererExternModuleInit_(&missionRendererLinks);
   gameExternModuleInit_(reinterpret_cast<void**>(missionGameLink));
   cloudExternModuleInit_(missionCloudLinks);
   keshExternModuleInit_(missionKeshLinks);

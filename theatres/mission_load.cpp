@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/objects/class_registry.h"
+#include "engine/objects/collision.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/object_refs.h"
 #include "pel/core/memory.h"

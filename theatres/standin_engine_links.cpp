@@ -1,6 +1,6 @@
-// Stand-ins for the module-link fills, the sound classes and the message
-// table, compiled into pelcore until their modules land. The links point at
-// the engine variables that exist already and at scratch words for the rest,
+// Stand-ins for the game, cloud and kesh link fills and the message table,
+// compiled into pelcore until their modules land. The links point at the
+// engine variables that exist already and at scratch words for the rest,
 // so a theatre library can fill them without effect.
 #include <cstdio>
 
@@ -10,23 +10,12 @@
 
 namespace {
 
-void* g_rendererScratch[RENDERER_LINKS];
 void* g_cloudScratch[CLOUD_LINKS];
 void* g_keshScratch[KESH_LINKS];
-void* g_sunLight;
-int32_t g_hasShadows;
 
 }  // namespace
 
 extern "C" {
-
-void rendererExternModuleInit_(void** links) {
-  for (int i = 0; i < RENDERER_LINKS; ++i) links[i] = &g_rendererScratch[i];
-  links[0] = &_HeightData;
-  links[1] = &_HeightTable;
-  links[16] = &g_sunLight;
-  links[35] = &g_hasShadows;
-}
 
 void gameExternModuleInit_(void** link) { link[0] = &OM_TickLength; }
 
@@ -37,9 +26,6 @@ void cloudExternModuleInit_(void** links) {
 void keshExternModuleInit_(void** links) {
   for (int i = 0; i < KESH_LINKS; ++i) links[i] = &g_keshScratch[i];
 }
-
-void smDestroySounds_(void) {}
-void smLoadSoundClasses_(void) {}
 
 // Texts name their id, so that a test can tell which message was sent.
 const char* stGetMessageString_(int32_t id) {
