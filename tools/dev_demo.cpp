@@ -29,7 +29,7 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tools/formats/demo_shapes.h"
-#include "tools/library_setup.h"
+#include "engine/objects/startup.h"
 
 namespace {
 
@@ -289,7 +289,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  qortool::SetUpLibrary(8);
+  // The engine's set-up of the 3D library, at the library's starting depth
+  // of 8 bits.
+  _mvInitialiseTheThreeDeeLibrary();
   // Flat polygons are filled with the library's flat spans: method 0 on 8-bit
   // surfaces, and in true colour method 0 and the 64 that the device's
   // pipeline fills plain polygons with.

@@ -22,7 +22,7 @@
 #include "platform/window.h"
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/demo_shapes.h"
-#include "tools/library_setup.h"
+#include "engine/objects/startup.h"
 
 namespace {
 
@@ -130,7 +130,9 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int main() {
-  qortool::SetUpLibrary(8);
+  // The engine's set-up of the 3D library, at the library's starting depth
+  // of 8 bits.
+  _mvInitialiseTheThreeDeeLibrary();
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProcedure;
   wc.lpszClassName = "QorDemo";
