@@ -97,7 +97,9 @@ TEST_F(MessageTable, EveryLanguageHoldsEveryMessageWithTheSameSound) {
         const auto b = static_cast<uint8_t>(*p);
         EXPECT_TRUE(b == ' ' || b == '\n' || b >= 33) << "language " << language << " byte " << int(b);
       }
-      if (id >= 477) EXPECT_LE(std::string(text).size(), 105u) << "language " << language;
+      if (id >= 477) {
+        EXPECT_LE(std::string(text).size(), 105u) << "language " << language;
+      }
     }
   }
   EXPECT_EQ(present, 681);
@@ -126,7 +128,9 @@ TEST_F(MessageTable, TrainingSoundsAreNumberedPerLesson) {
     for (int32_t id = lesson.first; id <= lesson.last; ++id) {
       if (id >= 568 && id <= 582) continue;  // the escort's clock call-outs have sounds of their own
       const std::string sound = ftGetWAVFileName_(id);
-      if (!sound.empty()) EXPECT_EQ(sound, lesson.prefix + std::to_string(++n) + ".wav") << id;
+      if (!sound.empty()) {
+        EXPECT_EQ(sound, lesson.prefix + std::to_string(++n) + ".wav") << id;
+      }
     }
     EXPECT_EQ(n, lesson.files);
   }
