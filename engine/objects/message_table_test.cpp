@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/start_services.h"
@@ -48,8 +49,14 @@ TEST_F(MessageTable, TheSystemLanguageChoosesTheTable) {
       {"es_ES.UTF-8", LANG_ENGLISH, "PRIMARY OBJECTIVE COMPLETE - RETURN TO BASE", "Yes"},
       {"C", LANG_ENGLISH, "PRIMARY OBJECTIVE COMPLETE - RETURN TO BASE", "Yes"},
   };
-  const char* saved = std::getenv("LANG");
-  const std::string previous = saved ? saved : "";
+  // The locale variables as they were, to put back afterwards.
+  std::vector<std::pair<const char*, const char*>> saved;
+  std::vector<std::string> values;
+  values.reserve(3);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? values.emplace_back(value).c_str() : nullptr});
+  }
   unsetenv("LC_ALL");
   unsetenv("LC_MESSAGES");
   plat::SetLanguageForTesting(0);
@@ -63,8 +70,10 @@ TEST_F(MessageTable, TheSystemLanguageChoosesTheTable) {
     EXPECT_STREQ(stGetMessageString_(113), c.message113);
     EXPECT_STREQ(ftGetWAVFileName_(0), "primary1.wav");
   }
-  if (saved) setenv("LANG", previous.c_str(), 1);
-  else unsetenv("LANG");
+  for (const auto& [name, value] : saved) {
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
 }
 
 // Every number present in one language is present in all three, with the same
