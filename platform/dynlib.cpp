@@ -95,6 +95,16 @@ FARPROC GetProcAddress(HMODULE module, const char* name) {
   return fn;
 }
 
+HMODULE GetModuleHandleA(const char* name) {
+  std::string path = plat::LibraryPathFor(name);
+  if (path.empty()) return nullptr;
+  void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  // RTLD_NOLOAD still counts a reference; the library stays loaded by the one
+  // that loaded it, so the handle outlives dropping ours.
+  if (h) ::dlclose(h);
+  return static_cast<HMODULE>(h);
+}
+
 BOOL FreeLibrary(HMODULE module) {
   if (!module) return 0;
   return ::dlclose(module) == 0 ? 1 : 0;

@@ -15,6 +15,9 @@ PLATFORM_API HMODULE LoadLibraryA(const char* name);
 PLATFORM_API HMODULE LoadLibraryExA(const char* name, void* reserved, DWORD flags);
 PLATFORM_API FARPROC GetProcAddress(HMODULE module, const char* name);
 PLATFORM_API BOOL FreeLibrary(HMODULE module);
+// The handle of a library already loaded under the name LoadLibraryA maps it
+// to, or null; never loads anything and takes no reference.
+PLATFORM_API HMODULE GetModuleHandleA(const char* name);
 
 namespace plat {
 

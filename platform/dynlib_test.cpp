@@ -49,4 +49,17 @@ TEST(DynLib, AFullPathInsideTheProgramFolderLoads) {
   FreeLibrary(m);
 }
 
+TEST(DynLib, ModuleHandlesFindLoadedLibrariesWithoutLoading) {
+  EXPECT_EQ(GetModuleHandleA("platform_testlib.dll"), nullptr) << "not loaded yet, and not loaded by asking";
+  EXPECT_EQ(GetModuleHandleA("platform_testlib.dll"), nullptr);
+  HMODULE m = LoadLibraryA("platform_testlib.dll");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetModuleHandleA("PLATFORM_TESTLIB.DLL"), m);
+  EXPECT_EQ(GetModuleHandleA("nothere.dll"), nullptr);
+  EXPECT_EQ(GetModuleHandleA(nullptr), nullptr);
+  // Asking took no reference: one FreeLibrary unloads it.
+  EXPECT_EQ(FreeLibrary(m), 1);
+  EXPECT_EQ(GetModuleHandleA("platform_testlib.dll"), nullptr);
+}
+
 }  // namespace

@@ -29,4 +29,6 @@ struct platResourceDirectory {
   const platResourceEntry* entries;
 };
 
+typedef const platResourceDirectory* (*platResourceDirectoryFn)(void);
+
 }  // extern "C"

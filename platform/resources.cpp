@@ -14,8 +14,8 @@ namespace {
 
 LANGID g_testLanguage = 0;
 
-// The directory compiled into the module itself; a directory that dlsym finds
-// in one of the module's dependencies belongs to another library.
+// The directory compiled into the module itself; a directory function that
+// dlsym finds in one of the module's dependencies belongs to another library.
 const platResourceDirectory* DirectoryOf(HMODULE module) {
   if (!module) return nullptr;
   void* sym = ::dlsym(module, PLAT_RESOURCE_SYMBOL);
@@ -25,8 +25,11 @@ const platResourceDirectory* DirectoryOf(HMODULE module) {
   if (!::dladdr(sym, &info) || !info.dli_fname || ::dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || !map ||
       !map->l_name || std::strcmp(map->l_name, info.dli_fname) != 0)
     return nullptr;
-  auto* dir = static_cast<const platResourceDirectory*>(sym);
-  return dir->version == PLAT_RESOURCE_VERSION ? dir : nullptr;
+  platResourceDirectoryFn directory;
+  static_assert(sizeof directory == sizeof sym);
+  std::memcpy(&directory, &sym, sizeof directory);
+  const platResourceDirectory* dir = directory();
+  return dir && dir->version == PLAT_RESOURCE_VERSION ? dir : nullptr;
 }
 
 bool SameKey(const char* key, const char* name, uint32_t id) {

@@ -1,6 +1,6 @@
 #include "testing/pel_fixture.h"
 
-#include <cstdlib>
+#include "engine/objects/startup.h"
 
 namespace qortest {
 
@@ -17,10 +17,8 @@ void PelTest::SetUp() {
   // filler not yet installed, so that the renderer initialisation installs it.
   _pelSetRenderFunctions(0);
   pelGenericFillerSaved = {};
-  InstallSystemFunctions();
-  _pelInitSystem(std::malloc, std::free, PELLOADFILE);
   _pelSetBitsPerPixel(32);
-  _pelInitRenderer();
+  _mvInitialiseTheThreeDeeLibrary();
 }
 
 void PelTest::TearDown() {

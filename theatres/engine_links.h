@@ -1,6 +1,6 @@
 // Services of pelcore that the theatre libraries use and whose modules have
 // not landed yet: the module-link fills of the game view, the clouds and the
-// terrain-support tables, and the message table. Until then they are small stand-ins inside pelcore
+// terrain-support tables. Until then they are small stand-ins inside pelcore
 // (standin_engine_links.cpp); each declaration moves to its module's header
 // when the module replaces its stand-in.
 #pragma once
@@ -21,10 +21,5 @@ constexpr int KESH_LINKS = 11;
 PEL_API void gameExternModuleInit_(void** link);       // 1: the current tick length in ms
 PEL_API void cloudExternModuleInit_(void** links);     // 14 pointers
 PEL_API void keshExternModuleInit_(void** links);      // 11 pointers
-
-// A message of the message table: its text and its sound file name ("" for
-// none).
-PEL_API const char* stGetMessageString_(int32_t id);
-PEL_API const char* ftGetWAVFileName_(int32_t id);
 
 }  // extern "C"

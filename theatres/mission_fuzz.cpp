@@ -13,7 +13,7 @@
 #include "pel/pel.h"
 #include "platform/msgbox.h"
 #include "theatres/mission.h"
-#include "tools/library_setup.h"
+#include "engine/objects/startup.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   plat::SetMessageBoxSink(Quiet);
   _pelRestoreAll();
-  qortool::InstallSystemFunctions();
+  mv::HandSystemFunctionsToLibrary();
   _pelInitSystem(std::malloc, std::free, PELLOADFILE);
   _pelSetBitsPerPixel(32);
   _pelInitRenderer();

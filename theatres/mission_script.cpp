@@ -4,6 +4,7 @@
 #include "theatres/mission_script.h"
 
 #include "engine/objects/object_refs.h"
+#include "engine/objects/message_table.h"
 #include "theatres/engine_links.h"
 #include "theatres/mission.h"
 

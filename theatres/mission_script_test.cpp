@@ -3,6 +3,8 @@
 // parameter block reader, timers and radio messages.
 #include <gtest/gtest.h>
 
+#include "engine/objects/message_table.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -198,7 +200,7 @@ TEST_F(ScriptFrameTest, TimersRunOutBelowZeroByTheEnginesTick) {
 TEST_F(ScriptFrameTest, ARadioMessageIsShownThenSpoken) {
   const ObjectId player = New();
   scriptRadioMessage(player, 7);
-  EXPECT_EQ(radio, (std::vector<std::string>{"show Message 7", "speak MSG7.WAV"}));
+  EXPECT_EQ(radio, (std::vector<std::string>{std::string("show ") + stGetMessageString_(7), std::string("speak ") + ftGetWAVFileName_(7)}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Stand-ins for the game, cloud and kesh link fills and the message table,
+// Stand-ins for the game, cloud and kesh link fills,
 // compiled into pelcore until their modules land. The links point at the
 // engine variables that exist already and at scratch words for the rest,
 // so a theatre library can fill them without effect.
@@ -25,19 +25,6 @@ void cloudExternModuleInit_(void** links) {
 
 void keshExternModuleInit_(void** links) {
   for (int i = 0; i < KESH_LINKS; ++i) links[i] = &g_keshScratch[i];
-}
-
-// Texts name their id, so that a test can tell which message was sent.
-const char* stGetMessageString_(int32_t id) {
-  static thread_local char text[32];
-  std::snprintf(text, sizeof text, "Message %d", id);
-  return text;
-}
-
-const char* ftGetWAVFileName_(int32_t id) {
-  static thread_local char name[32];
-  std::snprintf(name, sizeof name, "MSG%d.WAV", id);
-  return name;
 }
 
 }  // extern "C"

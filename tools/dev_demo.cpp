@@ -26,7 +26,6 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tools/demo_scene.h"
-#include "tools/library_setup.h"
 
 namespace {
 

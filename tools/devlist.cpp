@@ -5,10 +5,10 @@
 
 #include "engine/loader/loader.h"
 #include "pel/pel.h"
-#include "tools/library_setup.h"
+#include "engine/objects/startup.h"
 
 int main() {
-  qortool::SetUpLibrary(8);
+  _mvInitialiseTheThreeDeeLibrary();
   int devices = 0;
   _pelResetGetNextDevice();
   while (pelDeviceRecord* device = _pelGetNextDevice(nullptr)) {

@@ -10,7 +10,6 @@
 #include "testing/demo_scene_checks.h"
 #include "testing/reference_image.h"
 #include "tools/demo_scene.h"
-#include "tools/library_setup.h"
 
 namespace softtest {
 namespace {

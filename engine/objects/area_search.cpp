@@ -35,8 +35,9 @@ void colInitScanners_(void) {
 }
 
 void colReleaseScanners_(void) {
+  // Before the first colInit_ the ring is not yet linked: nothing to release.
   CollisionObject* head = &col::scanners;
-  for (CollisionObject* s = head->next; s != head;) {
+  for (CollisionObject* s = head->next; s && s != head;) {
     CollisionObject* following = s->next;
     s->next = nullptr;
     s = following;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/objects/engine_files.h"
 #include "engine/objects/object_internal.h"
 #include "engine/objects/object_refs.h"
 
@@ -134,7 +135,7 @@ int32_t OM_GetStringRef_(const char* text) {
 // file. Afterwards the text table is empty and the count starts again.
 void OM_SaveStringRefs_(void) {
   if (g_newRefs == 0) return;
-  std::FILE* file = std::fopen("temp.ref", "wb");
+  std::FILE* file = mv::OpenEngineFile("temp.ref", "wb");
   if (!file) return;
   PutU32(file, g_newRefs);
   for (StringRef*& head : g_texts) {
@@ -149,7 +150,7 @@ void OM_SaveStringRefs_(void) {
       FreeRecord(r);
     }
   }
-  std::fclose(file);
+  mv::CloseEngineFile(file);
   g_newRefs = 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/objects/startup.h"
 #include "pel/display/win32_device.h"
 #include "testing/pel_fixture.h"
 
@@ -113,7 +114,7 @@ TEST_F(StateTest, SystemFunctionsAreStoredInOrder) {
                         reinterpret_cast<void*>(&FakeOpen));
   EXPECT_EQ(pelSystemFunctions._lopen, &FakeOpen);
   EXPECT_EQ(pelWin32FileOpen("x", 0), 7);
-  qortest::InstallSystemFunctions();
+  mv::HandSystemFunctionsToLibrary();
 }
 
 }  // namespace

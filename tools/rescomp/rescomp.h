@@ -19,6 +19,9 @@
 //   file "<path>"     the bytes of a file, the path relative to the description
 //   text "<chars>"    the characters followed by a terminating zero byte
 //   data "<chars>"    the characters alone
+//   ansi "<chars>"    the characters in Windows-1252, one byte each, followed
+//                     by a terminating zero byte (a character the code page
+//                     lacks is an error)
 //   u8 <n>, u16 <n>, u32 <n>   a little-endian number (0x.. hex)
 //
 // Quoted texts are UTF-8 and know the escapes \\ \" \n \r \t \0 and \xHH (one

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "platform/resource_data.h"
 #include "tools/rescomp/rescomp.h"
 
 namespace rescomp {
@@ -53,10 +54,14 @@ std::string EmitSource(const Description& description, const std::string& source
     out += "    {" + KeyFields(rs[i].type) + ", " + KeyFields(rs[i].name) + ", " + std::to_string(rs[i].language) +
            ", kData" + std::to_string(i) + ", " + std::to_string(rs[i].data.size()) + "},\n";
   if (rs.empty()) out += "    {nullptr, 0, nullptr, 0, 0, nullptr, 0},\n";
-  out += "};\n\n}  // namespace\n\n";
-  out += "extern \"C\" __attribute__((visibility(\"default\"))) const platResourceDirectory qorResourceDirectory;\n";
-  out += "const platResourceDirectory qorResourceDirectory = {PLAT_RESOURCE_VERSION, " +
-         std::to_string(rs.size()) + ", kEntries};\n";
+  out += "};\n\n";
+  out += "const platResourceDirectory kDirectory = {PLAT_RESOURCE_VERSION, " + std::to_string(rs.size()) +
+         ", kEntries};\n\n}  // namespace\n\n";
+  // A function rather than an exported variable: every library with
+  // resources exports the same name, and shared variables of one name in
+  // several libraries would be one variable to the dynamic linker.
+  out += "extern \"C\" __attribute__((visibility(\"default\"))) const platResourceDirectory* " PLAT_RESOURCE_SYMBOL
+         "(void) {\n  return &kDirectory;\n}\n";
   return out;
 }
 

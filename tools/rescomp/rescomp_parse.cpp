@@ -154,6 +154,27 @@ std::vector<uint16_t> Utf16(const std::string& s) {
   return units;
 }
 
+// UTF-8 to Windows-1252 bytes, the code page of the game's own texts.
+// Characters the code page lacks are refused rather than replaced.
+std::string Ansi(const std::string& s) {
+  // The code page's characters at 0x80 to 0x9F (0: the byte is unassigned).
+  static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string bytes;
+  for (uint16_t unit : Utf16(s)) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+      bytes += static_cast<char>(unit);
+      continue;
+    }
+    const uint16_t* hit = std::find(std::begin(kHigh), std::end(kHigh), unit);
+    if (hit == std::end(kHigh)) throw Failure{"text has a character outside Windows-1252"};
+    bytes += static_cast<char>(0x80 + (hit - std::begin(kHigh)));
+  }
+  return bytes;
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw Failure{"cannot read " + path};
@@ -177,6 +198,10 @@ std::vector<uint8_t> Items(const std::vector<Token>& tokens, size_t i, const std
       const std::string& s = Quoted(tokens, i + 1, "text").text;
       data.insert(data.end(), s.begin(), s.end());
       if (kind == "text") data.push_back(0);
+    } else if (kind == "ansi") {
+      const std::string s = Ansi(Quoted(tokens, i + 1, "text").text);
+      data.insert(data.end(), s.begin(), s.end());
+      data.push_back(0);
     } else if (kind == "u8" || kind == "u16" || kind == "u32") {
       int bytes = kind == "u8" ? 1 : kind == "u16" ? 2 : 4;
       PutLittle(data, Number(At(tokens, i + 1, "number"), (uint64_t{1} << (8 * bytes)) - 1, kind.c_str()), bytes);

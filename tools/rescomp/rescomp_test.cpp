@@ -33,16 +33,20 @@ TEST(ResourceCompiler, ItemsTypesNamesAndLanguages) {
                              "resource VOLUME 3 u32 25 u16 0x1234 u8 255\n"
                              "resource MESSAGE_TABLE 0 text \"Tally\" text \"primary1.wav\"\n"
                              "language 0x0C\n"
-                             "resource MESSAGE_TABLE 1 text \"Allez\\x21\" text \"\"\n",
+                             "resource MESSAGE_TABLE 1 text \"Allez\\x21\" text \"\"\n"
+                             "resource MESSAGE_TABLE 2 ansi \"Précis € œ\" text \"\"\n",
                              dir.path(), &d, &error))
       << error;
-  ASSERT_EQ(d.resources.size(), 6u);
+  ASSERT_EQ(d.resources.size(), 7u);
   // Names are kept in capitals; numbers are ids.
   ASSERT_NE(Find(d, "FILE", "HELLO.TXT", 0), nullptr);
   EXPECT_EQ(Find(d, "FILE", "HELLO.TXT", 0)->data, Bytes("hi"));
   EXPECT_EQ(Find(d, "FILE", "PIC.RAW", 0)->data, Bytes(std::string("\x01\x02\x00\x03", 4)));
   EXPECT_EQ(Find(d, "MESSAGE_TABLE", "1", 9)->data, Bytes(std::string("Go\0go.wav\0", 10)));
   EXPECT_EQ(Find(d, "MESSAGE_TABLE", "1", 12)->data, Bytes(std::string("Allez!\0\0", 8)));
+  // Windows-1252: Latin-1 as it stands, the euro sign and the oe ligature
+  // from the 0x80 row.
+  EXPECT_EQ(Find(d, "MESSAGE_TABLE", "2", 12)->data, Bytes(std::string("Pr\xE9" "cis \x80 \x9C\0\0", 12)));
   ASSERT_NE(Find(d, "MESSAGE_TABLE", "0", 9), nullptr) << "a message table numbers its messages from 0";
   EXPECT_EQ(Find(d, "MESSAGE_TABLE", "0", 9)->data, Bytes(std::string("Tally\0primary1.wav\0", 19)));
   EXPECT_EQ(Find(d, "VOLUME", "3", 9)->data, Bytes(std::string("\x19\0\0\0\x34\x12\xFF", 7)));
@@ -105,6 +109,8 @@ TEST(ResourceCompiler, ErrorsNameTheLine) {
       {"language 70000", "line 1: language is too large: 70000"},
       {"string 3 \"a\"\nstring 3 \"b\"", "line 2: string 3 is given twice"},
       {"string 3 \"\\xFF\"", "line 1: text is not valid UTF-8"},
+      {"resource 5 1 ansi \"Ł\"", "line 1: text has a character outside Windows-1252"},
+      {"resource 5 1 ansi \"\\x81\"", "line 1: text is not valid UTF-8"},
       {"string 3 plain", "line 1: string text must be a quoted text"},
       {"resource FILE a data \"x\"\nresource file A data \"y\"", "resource FILE A is given twice for language 0"},
   };
