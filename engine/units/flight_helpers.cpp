@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "engine/objects/class_registry.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/units/unit_neighbours.h"
 #include "pel/pel.h"
@@ -226,7 +227,7 @@ void effectsSpawnWreck_(const int32_t* position, ObjectId source) {
 
 int32_t bAnglesWithinMyCone_(uint16_t pitch, uint16_t yaw, int32_t c, int32_t d) {
   const int32_t half = PELATAN(d, c) / 2;
-  const pelObject& own = OM_Object3DOf(OM_MyData)->object;
+  const pelObject& own = classCurrentObject->object;
   return std::abs(int32_t{static_cast<int16_t>(pitch - own.pitch)}) < half &&
                  std::abs(int32_t{static_cast<int16_t>(yaw - own.yaw)}) < half
              ? 1

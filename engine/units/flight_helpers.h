@@ -47,8 +47,8 @@ void aiTargetPredict_(const TargetTrack* track, int32_t* position, int32_t* dire
 // An explosion and a fragment burst where an aircraft died; the fragments fly
 // off with the current object's velocity.
 void effectsSpawnWreck_(const int32_t* position, ObjectId source);
-// 1 when pitch and yaw lie within half the angle of (c, d) of the current
-// object's own pitch and yaw.
+// 1 when pitch and yaw lie within half the angle of (c, d) of the pitch and
+// yaw of the object the class handler works on (classCurrentObject).
 int32_t bAnglesWithinMyCone_(uint16_t pitch, uint16_t yaw, int32_t c, int32_t d);
 // A random number from 0 to n; n is below 0xFFFFFFFF.
 uint32_t iRandomUpTo_(uint32_t n);
