@@ -33,6 +33,14 @@ int32_t GroundAtCorner(int32_t column, int32_t row) {
   return _HeightTable[_HeightData[index]];
 }
 
+// Truncates toward zero, saturating: a near-axis line's slope makes the
+// steps along the other axis enormous.
+int32_t Truncate(float value) {
+  if (!(value > -2147483520.0f)) return -2147483647;
+  if (!(value < 2147483520.0f)) return 2147483647;
+  return static_cast<int32_t>(value);
+}
+
 // The load factor's gravity and pitch-rate term.
 int32_t GravityTerm(int32_t speed, int32_t pitch, int32_t pitchRate) {
   return static_cast<int32_t>(int64_t{PELCOS(pitch)} * 10 / 32767 - int64_t{pitchRate} * speed / 10227772);
@@ -55,6 +63,10 @@ void terrainHeightAlongLine_(const int32_t* a, const int32_t* b, int32_t* out, f
     if (length > maxDistance) {
       dx = static_cast<int32_t>(dx * maxDistance / length);
       dz = static_cast<int32_t>(dz * maxDistance / length);
+      // The short side of a near-axis line keeps its unit, as above: at 0 the
+      // walk would end in its first cell.
+      if (dx == 0) dx = b[0] < a[0] ? -1 : 1;
+      if (dz == 0) dz = b[2] < a[2] ? -1 : 1;
     }
   }
   out[0] = 0;
@@ -75,13 +87,15 @@ void terrainHeightAlongLine_(const int32_t* a, const int32_t* b, int32_t* out, f
     // Distance to the next cell border on each axis, one unit over it.
     const int32_t bx = dx > 0 ? (i + 1) * kCell - x + 1 : i * kCell - x - 1;
     const int32_t bz = dz > 0 ? (j + 1) * kCell - z + 1 : j * kCell - z - 1;
-    if (std::abs(dx) <= std::abs(cx) || std::abs(dz) <= std::abs(cz) || std::abs(dx - cx) < std::abs(bx) ||
-        std::abs(dz - cz) < std::abs(bz))
+    // Done once the walk has passed the end on either axis, or when the end
+    // lies inside this cell on both.
+    if (std::abs(dx) <= std::abs(cx) || std::abs(dz) <= std::abs(cz) ||
+        (std::abs(dx - cx) < std::abs(bx) && std::abs(dz - cz) < std::abs(bz)))
       return;
-    const int32_t xForBz = static_cast<int32_t>(bz / slope);
+    const int32_t xForBz = Truncate(bz / slope);
     if (std::abs(bx) <= std::abs(xForBz)) {
       cx += bx;
-      cz += static_cast<int32_t>(bx * slope);
+      cz += Truncate(bx * slope);
     } else {
       cz += bz;
       cx += xForBz;
