@@ -199,6 +199,9 @@ Bytes DemoWindowTexture() {
 Bytes DemoNozzle() {
   constexpr uint32_t kMethodRamp = 0x800;  // colour index per vertex, set 2
   constexpr int32_t kClosed = 60, kOpen = 120, kEngine = 130;
+  // Grey palette indices given, as the nozzle is drawn without remapping.
+  constexpr uint32_t kNozzleSide = ShapeColour(150, 150, 150, 150);
+  constexpr uint32_t kNozzleExit = ShapeColour(25, 25, 25, 25);
   ShapeFile nozzle;
   const size_t glow = nozzle.Texture("GLOW.TM");
   for (const char* name : {"TOP", "BOT", "LFT", "RGT"}) nozzle.Point(name, {});
@@ -212,10 +215,10 @@ Bytes DemoNozzle() {
   constexpr uint32_t kEngineRing = 36;
   auto side = [&](uint32_t i) {
     const uint32_t j = (i + 1) % 12;
-    level.Polygon(kMethodFlatLit, kExhaust.colour, {i, kEngineRing + i, kEngineRing + j, j});
+    level.Polygon(kMethodFlatLit, kNozzleSide, {i, kEngineRing + i, kEngineRing + j, j});
   };
   for (uint32_t i = 0; i < 9; ++i) side(i);
-  level.Polygon(kMethodFlat, ShapeColour(0, 20, 20, 20), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  level.Polygon(kMethodFlat, kNozzleExit, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   // Hot corners first, third and fifth; the hook rewrites them.
   level.AttributeSet(2, glow, {50 << 16, 40 << 16, 50 << 16, 40 << 16, 50 << 16, 40 << 16});
   for (uint32_t i = 9; i < 12; ++i) side(i);
