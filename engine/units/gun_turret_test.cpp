@@ -217,7 +217,8 @@ TEST_F(GunTest, AGunPlacementLeadsACrossingTarget) {
   // A burst of 25 shots from 500 ms on, a pause of 13 ticks, the next burst.
   EXPECT_EQ(shots.substr(0, 13), std::string(13, '.'));
   EXPECT_NE(shots.find(std::string(20, 'x')), std::string::npos) << shots;
-  EXPECT_NE(shots.find("x" + std::string(13, '.') + "x"), std::string::npos) << shots;
+  const std::string pause = std::string(1, 'x').append(13, '.').append(1, 'x');
+  EXPECT_NE(shots.find(pause), std::string::npos) << shots;
   EXPECT_GE(led, 40);
 }
 

@@ -99,7 +99,9 @@ TEST_F(ClipHookTest, OversizedRingsAreNotDrawn) {
     g_drawn.resize(drawnBefore);
     EXPECT_EQ(shapeClipPolygon_(v.data(), 0), c.result) << c.count << " with " << c.below << " below";
     EXPECT_EQ(g_drawn.size(), drawnBefore + (c.drawnCorners ? 1 : 0));
-    if (c.drawnCorners) EXPECT_EQ(g_drawn.back().corners.size(), c.drawnCorners);
+    if (c.drawnCorners) {
+      EXPECT_EQ(g_drawn.back().corners.size(), c.drawnCorners);
+    }
   }
   _pelrender_function.drawPoly = saved;
 }
