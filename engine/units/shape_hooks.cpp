@@ -31,21 +31,33 @@ constexpr uint32_t kAttributeWordsMoved = 3;
 pelKindFunctions nozzleRow;
 pelKindObjectFn nozzleHeldDraw;
 
+// World positions in 1/256 units take 32 bits only near the origin; like
+// the library's own words they wrap, and the round trip back to view space
+// and the differences between neighbours undo the wrap.
+int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+int32_t Difference(int32_t a, int32_t b) { return Wrap(int64_t{a} - b); }
+int32_t CameraFixed(int axis) { return Wrap(int64_t{pelState.cameraPosition[axis]} * 256); }
+
 // View space (8 fraction bits) to world space in 1/256 units and back.
 void ToWorld(pelVertex* v, const int32_t* toWorld) {
   int32_t p[3] = {v->x, v->y, v->z};
   PELROTATEVECTOR(p, toWorld);
-  v->x = p[0] + pelState.cameraPosition[0] * 256;
-  v->y = p[1] + pelState.cameraPosition[1] * 256;
-  v->z = p[2] + pelState.cameraPosition[2] * 256;
+  v->x = Wrap(int64_t{p[0]} + CameraFixed(0));
+  v->y = Wrap(int64_t{p[1]} + CameraFixed(1));
+  v->z = Wrap(int64_t{p[2]} + CameraFixed(2));
 }
 void ToView(pelVertex* v) {
-  int32_t p[3] = {v->x - pelState.cameraPosition[0] * 256, v->y - pelState.cameraPosition[1] * 256,
-                  v->z - pelState.cameraPosition[2] * 256};
+  int32_t p[3] = {Difference(v->x, CameraFixed(0)), Difference(v->y, CameraFixed(1)),
+                  Difference(v->z, CameraFixed(2))};
   PELROTATEVECTOR(p, pelState.cameraMatrix);
   v->x = p[0];
   v->y = p[1];
   v->z = p[2];
+}
+
+// The word between a and b at the fraction t of the way from a.
+int32_t Between(int32_t a, int32_t b, float t) {
+  return Wrap(int64_t{a} + static_cast<int32_t>(static_cast<float>(Difference(b, a)) * t));
 }
 
 void Link(pelVertex* a, pelVertex* b) {
@@ -171,14 +183,13 @@ int32_t shapeClipPolygon_(pelVertex* ring, uint32_t flags) {
 }
 
 void clipVertexToLevel_(pelVertex* below, const pelVertex* above, uint32_t) {
-  const float d = static_cast<float>(below->y - above->y);
-  const float t = d != 0.0f ? static_cast<float>(clipLevel - above->y) / d : 0.0f;
+  const float d = static_cast<float>(Difference(below->y, above->y));
+  const float t = d != 0.0f ? static_cast<float>(Difference(clipLevel, above->y)) / d : 0.0f;
   below->y = clipLevel;
-  below->x = above->x + static_cast<int32_t>(static_cast<float>(below->x - above->x) * t);
-  below->z = above->z + static_cast<int32_t>(static_cast<float>(below->z - above->z) * t);
+  below->x = Between(above->x, below->x, t);
+  below->z = Between(above->z, below->z, t);
   for (uint32_t k = 0; k < kAttributeWordsMoved; ++k)
-    below->attributes[k] =
-        above->attributes[k] + static_cast<int32_t>(static_cast<float>(below->attributes[k] - above->attributes[k]) * t);
+    below->attributes[k] = Between(above->attributes[k], below->attributes[k], t);
 }
 
 void shapeSetNozzleHook_(pelObject* object) {

@@ -28,14 +28,17 @@ qorfmt::ShapeFile Triangle(const std::vector<qorfmt::Vec3>& corners) {
 class ClipHookTest : public drawtest::DrawTest {
  protected:
   // The corner counts of the polygons drawn of a triangle hooked at a level.
-  std::vector<size_t> Counts(const std::vector<qorfmt::Vec3>& corners, int32_t level, bool hooked = true) {
+  // With a camera, the triangle lies 500 in front of it.
+  std::vector<size_t> Counts(const std::vector<qorfmt::Vec3>& corners, int32_t level, bool hooked = true,
+                             pelObject* camera = nullptr) {
     g_drawn.clear();
     // Shapes are shared by name: each triangle gets its own.
     const std::string name = "TRI" + std::to_string(++made_) + ".3DW";
-    pelObject* tri = Load(name, Triangle(corners), 0, 0, 500);
+    pelObject* tri = Load(name, Triangle(corners), camera ? camera->x : 0, camera ? camera->y : 0,
+                          camera ? camera->z + 500 : 500);
     if (hooked) shapeSetClipHook_(tri, level);
     Record();
-    Frame({tri});
+    Frame({tri}, camera);
     std::vector<size_t> counts;
     for (const drawtest::Drawn& d : g_drawn) counts.push_back(d.corners.size());
     return counts;
@@ -67,6 +70,23 @@ TEST_F(ClipHookTest, TrianglesAreCutAtTheLevel) {
   EXPECT_NEAR(lowest, 24, 1);
   EXPECT_EQ(onLevel, 2);
   EXPECT_EQ(_pelrender_function.drawPoly, drawtest::RecordPolygon) << "the polygon function is put back";
+}
+
+// Far out on the map, world positions in 1/256 units pass 32 bits.
+TEST_F(ClipHookTest, FarFromTheOriginTheCutIsTheSame) {
+  pelObject* camera = _pelCreateCamera(1000000, 100, 100);
+  ASSERT_NE(camera, nullptr);
+  _pelMoveTo(camera, 17000000, -3000, 10000000);
+  const std::vector<qorfmt::Vec3> oneLow = {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}};
+  EXPECT_EQ(Counts(oneLow, -3000, true, camera), std::vector<size_t>{4});
+  const auto cut = g_drawn[0].corners;
+  Counts(oneLow, -3000 + 150, true, camera);
+  EXPECT_EQ(g_drawn[0].corners.size(), 3u);
+  EXPECT_EQ(Counts(oneLow, -3000 - 150, true, camera), std::vector<size_t>{});
+  int lowest = -1;
+  for (const auto& [x, y] : cut) lowest = std::max(lowest, y);
+  EXPECT_NEAR(lowest, 24, 1) << "cut at the camera's height, the centre row";
+  _pelDestroyObject(camera);
 }
 
 // The scratch holds 64 vertices: a ring of more than 62, or one with more
