@@ -1,6 +1,8 @@
 // Weapon stations: the rhythm of fire of one weapon of an armed object, its
 // launch sound, and the projectile it spawns at the right place on the owner.
+#include <cassert>
 #include <cstring>
+#include <iterator>
 
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/neighbours.h"
@@ -262,6 +264,7 @@ void weaponStationAttachStore_(GameObject3D* owner, WeaponStation* station, uint
 
 void weaponStationInitGun_(GameObject3D* owner, WeaponStation* station, int32_t gunType, const int32_t* position,
                            const uint16_t* angles) {
+  assert(gunType >= 0 && gunType < static_cast<int32_t>(std::size(kGunTypes)));
   const GunType& row = kGunTypes[gunType];
   uint8_t kind = WS_RAPID_GUN;
   int32_t interval = row.interval;

@@ -33,7 +33,8 @@ void weaponStationSetRounds_(WeaponStation* station, int32_t rounds);
 int32_t weaponStationRounds_(const WeaponStation* station);
 
 // Damage tables: numbers 0 (static objects), 1 (vehicles), 2 (aircraft) and 5
-// (helicopters). Each lookup gives a matching entry or a table's default.
+// (helicopters). Each lookup gives a matching entry or a table's default;
+// a table number without a table gives null.
 const DamageEntry* damageLookupInTable_(const char* shapeName, int32_t table, int32_t report);
 const DamageEntry* damageLookupByShape_(const char* shapeName);
 PEL_API const char* TranslateKillType_(int8_t killType);
