@@ -144,33 +144,11 @@ class HookPictureTest : public drawtest::DrawTest {
     pelState.gradientTables = shading_.data();
     shapeResetNozzleHook_();
   }
-  void TearDown() override {
-    for (pelObject* light : lights_) _pelDestroyObject(light);
-    DrawTest::TearDown();
-  }
-  void Lights() {
-    lights_.push_back(_pelCreateLight(PEL_KIND_AMBIENT_LIGHT, 60, 0));
-    pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 195, 0);
-    _pelRotateTo(sun, 6000, 58000, 0);
-    lights_.push_back(sun);
-  }
-  // The scene at both depths, compared with <name>8.png and <name>32.png;
-  // `before` runs before each frame.
-  template <typename Before>
-  void DrawAndCompare(std::initializer_list<pelObject*> roots, const std::string& name, Before before) {
-    for (const int bytes : {1, 4}) {
-      Select(64, 48, bytes);
-      _pelCls();
-      _pelZBCls();
-      before();
-      _pelClearObjects();
-      for (pelObject* light : lights_) _pelInsertObject(light);
-      for (pelObject* root : roots) _pelInsertObject(root);
-      _pelDrawObjects();
-      const bool eightBit = bytes == 1;
-      const qortest::Image picture = eightBit ? qortest::CaptureScreen(GreyPalette()) : qortest::CaptureScreen32();
-      EXPECT_TRUE(qortest::MatchesReference(picture, "engine/units/testdata/" + name + (eightBit ? "8" : "32") + ".png"));
-    }
+  // The scene compared with the pictures engine/units/testdata/<name>8.png
+  // and <name>32.png.
+  void DrawAndCompare(std::initializer_list<pelObject*> roots, const std::string& name) {
+    AddLights(60, 195);
+    DrawTest::DrawAndCompare(roots, GreyPalette(), "engine/units/testdata/" + name);
   }
   static qorfmt::ShapeFile Cube(int32_t half, uint32_t grey) {
     qorfmt::ShapeFile shape;
@@ -180,7 +158,6 @@ class HookPictureTest : public drawtest::DrawTest {
   }
 
   std::vector<uint8_t> shading_;
-  std::vector<pelObject*> lights_;
 };
 
 // A box sinking through its level: only its upper half is drawn, cut along
@@ -189,8 +166,7 @@ TEST_F(HookPictureTest, ABoxHalfSunkThroughItsLevel) {
   pelObject* box = Load("BOX.3DW", Cube(100, 230), 0, 0, 420);
   _pelRotateTo(box, 60000, 7000, 0);
   shapeSetClipHook_(box, 0);
-  Lights();
-  DrawAndCompare({box}, "clip_box", [] {});
+  DrawAndCompare({box}, "clip_box");
 }
 
 // A child keeps its parent's level: the small box, attached lower than its
@@ -202,8 +178,7 @@ TEST_F(HookPictureTest, AChildIsClippedAtItsParentsLevel) {
   _pelRotateTo(parent, 62000, 4000, 0);
   shapeSetClipHook_(parent, 10);
   EXPECT_EQ(PELMEMTYPE(child->internal), 10u * 256u);
-  Lights();
-  DrawAndCompare({parent}, "clip_child", [] {});
+  DrawAndCompare({parent}, "clip_child");
 }
 
 // The nozzle closed and cool, nearly open and glowing, and closed at full
@@ -220,8 +195,7 @@ TEST_F(HookPictureTest, TheNozzleAtThreeCallerWords) {
     _pelSetObjectData(nozzles[size_t(i)], words[size_t(i)]);
     shapeSetNozzleHook_(nozzles[size_t(i)]);
   }
-  Lights();
-  DrawAndCompare({nozzles[0], nozzles[1], nozzles[2]}, "nozzle", [] {});
+  DrawAndCompare({nozzles[0], nozzles[1], nozzles[2]}, "nozzle");
 }
 
 class NozzleHookTest : public shapetest::ShapeTest {

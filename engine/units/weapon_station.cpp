@@ -58,16 +58,18 @@ void CreateLaunchSound(WeaponStation* s, bool looping) {
   s->channel = smCreateSound_(&request);
 }
 
-// The store shape of a file, set up to hang on its owner; null when the file
-// is missing.
-pelObject* LoadStore(const char* file) {
+// Hangs the store shape of a file on the owner: at the named point of the
+// owner's shape, or else at the station's position under the attach name.
+// The store stays null when the file is missing.
+void HangStore(GameObject3D* owner, WeaponStation* s, const char* file, const char* point, char name) {
   pelObject* store = file ? PELLOAD(file) : nullptr;
-  if (store) PELSETRENDERMETHOD(store, kStoreRenderMethod);
-  return store;
-}
-
-void AttachByPosition(pelObject* store, GameObject3D* owner, const WeaponStation* s, char name) {
+  s->store = store;
   if (!store) return;
+  PELSETRENDERMETHOD(store, kStoreRenderMethod);
+  if (point) {
+    PELATTACHOBJECTAT(store, &owner->object, point);
+    return;
+  }
   const char childName[2] = {name, 0};
   PELATTACHOBJECT(store, &owner->object, childName, s->position[0], s->position[1], s->position[2], s->angles[0],
                   s->angles[1], s->angles[2]);
@@ -91,24 +93,16 @@ void InitKind(GameObject3D* owner, WeaponStation* s, uint32_t typeValue, const c
       break;
     case WS_PYLON_BOMB:
       s->bombType = static_cast<uint8_t>(typeValue);
-      s->store = LoadStore(bombTypeShapeFile_(s->bombType));
-      if (point) {
-        if (s->store) PELATTACHOBJECTAT(s->store, &owner->object, point);
-        s->target = OM_NO_OBJECT;
-      } else {
-        AttachByPosition(s->store, owner, s, name);
-      }
+      HangStore(owner, s, bombTypeShapeFile_(s->bombType), point, name);
+      if (point) s->target = OM_NO_OBJECT;
       break;
     case WS_BOMB_BAY:
       s->bombType = static_cast<uint8_t>(typeValue);
       break;
     case WS_RAIL_MISSILE:
       s->missileType = static_cast<uint8_t>(typeValue);
-      s->store = LoadStore(missileTypeShapeFile_(s->missileType));
-      if (point) {
-        if (s->store) PELATTACHOBJECTAT(s->store, &owner->object, point);
-      } else {
-        AttachByPosition(s->store, owner, s, name);
+      HangStore(owner, s, missileTypeShapeFile_(s->missileType), point, name);
+      if (!point) {
         s->interval = 0;  // the missile may leave at the first update
         s->timer = 0;
       }
