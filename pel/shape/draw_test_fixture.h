@@ -12,6 +12,7 @@
 
 #include "pel/raster/span_common.h"
 #include "pel/shape/shape_test_fixture.h"
+#include "testing/reference_image.h"
 
 namespace drawtest {
 
@@ -105,9 +106,39 @@ class DrawTest : public shapetest::ShapeTest {
 
   uint8_t Pixel8(int x, int y) const { return pixels_[size_t(y) * screen_.width + size_t(x)]; }
 
+  // An ambient light and a vector light shining from the upper left, in
+  // front of the scene, down into it.
+  void AddLights(int32_t ambient, int32_t vector) {
+    lights_.push_back(_pelCreateLight(PEL_KIND_AMBIENT_LIGHT, ambient, 0));
+    pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, vector, 0);
+    _pelRotateTo(sun, 6000, 58000, 0);
+    lights_.push_back(sun);
+  }
+
+  // The roots, lit by the lights added, drawn into a 64 x 48 screen at 8 and
+  // at 32 bits; each picture is compared with <reference>8.png and
+  // <reference>32.png (paths in the source tree), the 8-bit one seen through
+  // the palette.
+  void DrawAndCompare(std::initializer_list<pelObject*> roots, const qortest::Palette& palette,
+                      const std::string& reference) {
+    for (const int bytes : {1, 4}) {
+      Select(64, 48, bytes);
+      _pelCls();
+      _pelZBCls();
+      _pelClearObjects();
+      for (pelObject* light : lights_) _pelInsertObject(light);
+      for (pelObject* root : roots) _pelInsertObject(root);
+      _pelDrawObjects();
+      const bool eightBit = bytes == 1;
+      const qortest::Image picture = eightBit ? qortest::CaptureScreen(palette) : qortest::CaptureScreen32();
+      EXPECT_TRUE(qortest::MatchesReference(picture, reference + (eightBit ? "8" : "32") + ".png"));
+    }
+  }
+
   std::vector<uint8_t> pixels_;
   std::vector<uint16_t> depth_;
   pelMemoryScreen screen_{};
+  std::vector<pelObject*> lights_;
 };
 
 // Without a camera the view runs from the origin along +z through the unit

@@ -61,30 +61,10 @@ class RenderTest : public drawtest::DrawTest {
     pelState.gradientTables = shading_.data();
   }
 
-  // An ambient light and a vector light shining from the upper left, in
-  // front of the scene, down into it.
-  void AddLights(int32_t ambient, int32_t vector) {
-    lights_.push_back(_pelCreateLight(PEL_KIND_AMBIENT_LIGHT, ambient, 0));
-    pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, vector, 0);
-    _pelRotateTo(sun, 6000, 58000, 0);
-    lights_.push_back(sun);
-  }
-
   // The scene drawn at both depths and compared with <name>8.png and
   // <name>32.png.
   void DrawAndCompare(std::initializer_list<pelObject*> roots, const std::string& name) {
-    for (const int bytes : {1, 4}) {
-      Select(64, 48, bytes);
-      _pelCls();
-      _pelZBCls();
-      _pelClearObjects();
-      for (pelObject* light : lights_) _pelInsertObject(light);
-      for (pelObject* root : roots) _pelInsertObject(root);
-      _pelDrawObjects();
-      const bool eightBit = bytes == 1;
-      const qortest::Image picture = eightBit ? qortest::CaptureScreen(ScenePalette()) : qortest::CaptureScreen32();
-      EXPECT_TRUE(qortest::MatchesReference(picture, "pel/shape/testdata/" + name + (eightBit ? "8" : "32") + ".png"));
-    }
+    DrawTest::DrawAndCompare(roots, ScenePalette(), "pel/shape/testdata/" + name);
   }
 
   // The checked texture of the textured scenes, in its 8-bit and 32-bit
@@ -105,7 +85,6 @@ class RenderTest : public drawtest::DrawTest {
   }
 
   std::vector<uint8_t> shading_;
-  std::vector<pelObject*> lights_;
 };
 
 TEST_F(RenderTest, FlatLitCube) {

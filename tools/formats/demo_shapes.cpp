@@ -201,6 +201,43 @@ Bytes DemoWindowTexture() {
   return WriteT32(pixels);
 }
 
+// The nozzle: a tube from a ring of 12 points at the engine (z = 160) to the
+// exit ring of 12 points (z = 0), the exit face, and a hexagonal glow on the
+// exit drawn with the colour ramp method. The exit ring is written three
+// times in one Vertices chunk (the points drawn, the closed and the open key
+// frame), and the chunks are laid out so that the hook finds its data at
+// fixed places: the point items fill the item list up to the level block, and
+// the glow's attribute set falls at 0x4E8.
+Bytes DemoNozzle() {
+  constexpr uint32_t kMethodRamp = 0x800;  // colour index per vertex, set 2
+  constexpr int32_t kClosed = 60, kOpen = 120, kEngine = 130;
+  // Grey palette indices given, as the nozzle is drawn without remapping.
+  constexpr uint32_t kNozzleSide = ShapeColour(150, 150, 150, 150);
+  constexpr uint32_t kNozzleExit = ShapeColour(25, 25, 25, 25);
+  ShapeFile nozzle;
+  const size_t glow = nozzle.Texture("GLOW.TM");
+  for (const char* name : {"TOP", "BOT", "LFT", "RGT"}) nozzle.Point(name, {});
+  ShapeLevel& level = nozzle.Level(0x7FFFFFFE);
+  std::vector<Vec3> points;
+  for (int32_t radius : {kClosed, kClosed, kOpen, kEngine}) {
+    for (const auto& [x, y] : Ring(12, 0, 0, radius, radius))
+      points.push_back({x, y, radius == kEngine ? 160 : 0});
+  }
+  level.Vertices(points);
+  constexpr uint32_t kEngineRing = 36;
+  auto side = [&](uint32_t i) {
+    const uint32_t j = (i + 1) % 12;
+    level.Polygon(kMethodFlatLit, kNozzleSide, {i, kEngineRing + i, kEngineRing + j, j});
+  };
+  for (uint32_t i = 0; i < 9; ++i) side(i);
+  level.Polygon(kMethodFlat, kNozzleExit, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  // Hot corners first, third and fifth; the hook rewrites them.
+  level.AttributeSet(2, glow, {50 << 16, 40 << 16, 50 << 16, 40 << 16, 50 << 16, 40 << 16});
+  for (uint32_t i = 9; i < 12; ++i) side(i);
+  level.Polygon(kMethodRamp, 0, {0, 2, 4, 6, 8, 10});
+  return nozzle.Write();
+}
+
 std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
   return {
       {kDemoJetFile, DemoJet()},
@@ -209,6 +246,7 @@ std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
       {kDemoBuildingFile, DemoBuilding()},
       {kDemoShipFile, DemoShip()},
       {kDemoShipGunFile, DemoShipGun()},
+      {kDemoNozzleFile, DemoNozzle()},
       {kDemoWindowTexture, DemoWindowTexture()},
   };
 }

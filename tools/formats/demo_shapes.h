@@ -21,6 +21,7 @@ inline const char kDemoBuildingFile[] = "DEMOBLDG.3DW";
 inline const char kDemoShipFile[] = "DEMOSHIP.3DW";
 inline const char kDemoShipGunFile[] = "SHIPGUN.3DW";
 inline const char kDemoWindowTexture[] = "WINDOWS.T32";
+inline const char kDemoNozzleFile[] = "NOZZLE.3DW";
 
 Bytes DemoJet();
 Bytes DemoTank();
@@ -28,6 +29,12 @@ Bytes DemoTurret();
 Bytes DemoBuilding();
 Bytes DemoShip();
 Bytes DemoShipGun();
+// The jet's engine nozzle, drawn through the engine's nozzle hook, which
+// morphs it in place: its shape data holds the 12 exit points at 0x110, the
+// closed key frame at 0x1A0, the open one at 0x230 (each 12 x {x, y, z}) and
+// the glow block at 0x4E8, whose words 0, 2 and 4 are the 16.16 colour
+// ramp indices of the glow's hot and cool corners.
+Bytes DemoNozzle();
 // The building's 256 x 256 true-colour window texture.
 Bytes DemoWindowTexture();
 
