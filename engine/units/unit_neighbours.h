@@ -1,6 +1,6 @@
 // The services the weapon stations, guns and flight helpers call in the
-// modules around them: sound channels, the difficulty level, the store tables
-// of bombs and missiles, and two effects.
+// modules around them: the store tables of bombs and missiles, and two
+// effects.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -10,27 +10,10 @@
 #include <cstdint>
 
 #include "engine/objects/objects.h"
+#include "engine/objects/startup.h"
+#include "engine/sound/sound.h"
 
 extern "C" {
-
-// Sound channels: a request names the owner, the sound class, whether the
-// sound loops and whether it is placed in 3D. A channel is created silent;
-// null channels are ignored by every call.
-struct SoundChannel;
-struct SoundChannelRequest {
-  ObjectId owner;
-  uint8_t soundClass;
-  uint32_t looping;
-  uint32_t wants3D;
-};
-SoundChannel* smCreateSound_(const SoundChannelRequest* request);
-PEL_API void smPlaySound_(SoundChannel* channel);
-void smStopSound_(SoundChannel* channel);
-uint32_t smIsSoundPlaying_(SoundChannel* channel);
-
-// The difficulty level of the engine (1 unless set).
-int32_t engineDifficultyLevel_(void);
-void SetDifficulty_(int32_t level);
 
 // The shape file of a bomb or missile type's store, or null for a type the
 // tables do not have.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/objects/collision.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/vector_maths.h"
@@ -54,7 +55,7 @@ void FillCommon(GameObject3D* owner, WeaponStation* s, uint8_t kind, const int32
 }
 
 void CreateLaunchSound(WeaponStation* s, bool looping) {
-  const SoundChannelRequest request = {OM_MyId, s->soundClass, looping ? 1u : 0u, 1u};
+  const SoundRequest request = {OM_MyId, s->soundClass, looping ? 1u : 0u, 1u};
   s->channel = smCreateSound_(&request);
 }
 
@@ -264,7 +265,7 @@ void weaponStationInitGun_(GameObject3D* owner, WeaponStation* station, int32_t 
   int32_t interval = row.interval;
   int32_t rounds = -1;
   if (gunType == kDifficultyGun) {
-    const int32_t level = engineDifficultyLevel_();
+    const int32_t level = mvDifficultyLevel;
     if (level == 0) {
       kind = WS_AIR_CANNON;
       interval = 2 * row.interval;

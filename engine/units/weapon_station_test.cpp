@@ -2,6 +2,10 @@
 // stores, attach names and the gun types.
 #include <gtest/gtest.h>
 
+#include "platform/dsound.h"
+#include "platform/dynlib.h"
+#include "testing/test_window.h"
+
 #include <string>
 
 #include "engine/objects/vector_maths.h"
@@ -74,7 +78,29 @@ TEST_F(StationTest, TheReleasedTriggerKeepsTheTimerCycling) {
 }
 
 TEST_F(StationTest, TheStepThatSpendsTheLastRoundFiresNothing) {
+  // The gun's looping sound is heard through the sound manager, started on
+  // the test sink with the sound tests' libraries.
+  qortest::TestWindow window;
+  const std::string programDir = plat::ProgramDir();
+  plat::SetProgramDirForTesting(programDir + "/sound_tests");
+  plat::UseSoundSinkForTesting(true);
+  ASSERT_EQ(smSoundInit_(), SM_INIT_OK);
+  ASSERT_EQ(smSelectWindow_(window.handle()), 1);
+  smRequestSoundClass_(2);
+  smLoadSoundClasses_();
+  struct SoundOff {
+    std::string dir;
+    ~SoundOff() {
+      smSoundClose_();
+      smClearSoundClasses_();
+      smFreeSoundLibrary_();
+      plat::UseSoundSinkForTesting(false);
+      plat::SetProgramDirForTesting(dir);
+    }
+  } soundOff{programDir};
+
   WeaponStation s = Station(WS_RAPID_GUN, 0);
+  ASSERT_NE(s.channel, nullptr);
   weaponStationSetRounds_(&s, 3);
   EXPECT_EQ(Rhythm(&s, 40, 2), "xx");
   EXPECT_EQ(smIsSoundPlaying_(s.channel), 1u);
