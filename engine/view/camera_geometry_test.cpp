@@ -125,6 +125,17 @@ TEST_F(CameraTest, TheCockpitEyeIsTheJetsExactPositionTurnedWithTheJet) {
   ASSERT_EQ(Camera_SetAngles_(camera_, 0, 0, 0), 1);
   EXPECT_EQ(Position(camera_), (std::vector<int32_t>{kX + 7, kAir, kZ}));
   EXPECT_NEAR(camera_->pelCamera->yaw, 16384, 2);
+
+  // A glance: the eye moved by the scaled offset, looking a quarter turn
+  // further round.
+  PELROTATETO(&JetOf(jet)->player.view, 0, 0, 0);
+  const GlancePreset glances[1] = {{0, {100, 0, 50}, {0, 16384, 0}}};
+  Camera_SetGlanceTable_(camera_, glances, 1);
+  Camera_SetGlanceScale_(camera_, 2.0);
+  ASSERT_EQ(bCamera_SelectGlance_(camera_, 0), 1);
+  ASSERT_TRUE(bCamera_SelectMode_(camera_, CAMERA_GLANCE));
+  EXPECT_EQ(Position(camera_), (std::vector<int32_t>{kX + 7 + 200, kAir, kZ + 100}));
+  EXPECT_NEAR(camera_->pelCamera->yaw, 16384, 2);
 }
 
 TEST_F(CameraTest, TheFlybyKeepsItsAnchorUntilTheTargetIsFartherOutThanBothEnds) {

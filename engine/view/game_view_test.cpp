@@ -336,6 +336,13 @@ TEST_F(GameViewTest, SmallExports) {
   GameView_ToggleCockpitRendering_(&view_);
   EXPECT_FALSE(view_.options & 0x20);
 
+  // Without a device the view keeps no surface.
+  _GAMEVIEWResize(&view_, 1);
+  EXPECT_TRUE(view_.viewFlags & GVF_MINIMISED);
+  _GAMEVIEWResize(&view_, 0);
+  EXPECT_FALSE(view_.viewFlags & GVF_MINIMISED);
+  EXPECT_EQ(p_Camera_Surface_(view_.camera), nullptr);
+
   int32_t* tickLength = nullptr;
   gameExternModuleInit_(&tickLength);
   EXPECT_EQ(tickLength, &OM_TickLength);
