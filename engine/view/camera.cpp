@@ -35,6 +35,19 @@ bool IsPlayerAircraft(ObjectId id) {
 void Copy3(int32_t* to, const int32_t* from) { std::memcpy(to, from, 3 * sizeof(int32_t)); }
 void Copy3(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, 3 * sizeof(uint16_t)); }
 
+// The orbit and chase views keep their offset, angles and distance.
+void Keep(const Camera* c, int32_t* offset, uint16_t* angles, uint32_t* distance) {
+  Copy3(offset, c->focusOffset);
+  Copy3(angles, c->viewAngles);
+  *distance = c->distance;
+}
+void Restore(Camera* c, const int32_t* offset, const uint16_t* angles, uint32_t distance) {
+  Copy3(c->focusOffset, offset);
+  Copy3(c->viewAngles, angles);
+  c->distance = distance;
+  c->cameraFlags |= CAMERA_MODE_FLAG;
+}
+
 // Runs the set-up of a mode being entered; 0 leaves the old mode in place.
 int32_t SetUp(Camera* c, int32_t mode) {
   switch (mode) {
@@ -50,16 +63,10 @@ int32_t SetUp(Camera* c, int32_t mode) {
       c->cameraFlags |= CAMERA_MODE_FLAG;
       return 1;
     case CAMERA_ORBIT:
-      Copy3(c->focusOffset, c->keptOrbitOffset);
-      Copy3(c->viewAngles, c->keptOrbitAngles);
-      c->distance = c->keptOrbitDistance;
-      c->cameraFlags |= CAMERA_MODE_FLAG;
+      Restore(c, c->keptOrbitOffset, c->keptOrbitAngles, c->keptOrbitDistance);
       return 1;
     case CAMERA_CHASE:
-      Copy3(c->focusOffset, c->keptChaseOffset);
-      Copy3(c->viewAngles, c->keptChaseAngles);
-      c->distance = c->keptChaseDistance;
-      c->cameraFlags |= CAMERA_MODE_FLAG;
+      Restore(c, c->keptChaseOffset, c->keptChaseAngles, c->keptChaseDistance);
       return 1;
     case CAMERA_FLYBY:
       return camera::ChooseFlybyAnchor(c);
@@ -87,14 +94,10 @@ void KeepSettings(Camera* c) {
       PELGETWORLDANGLES(c->pelCamera, c->keptFixedAngles);
       break;
     case CAMERA_ORBIT:
-      Copy3(c->keptOrbitOffset, c->focusOffset);
-      Copy3(c->keptOrbitAngles, c->viewAngles);
-      c->keptOrbitDistance = c->distance;
+      Keep(c, c->keptOrbitOffset, c->keptOrbitAngles, &c->keptOrbitDistance);
       break;
     case CAMERA_CHASE:
-      Copy3(c->keptChaseOffset, c->focusOffset);
-      Copy3(c->keptChaseAngles, c->viewAngles);
-      c->keptChaseDistance = c->distance;
+      Keep(c, c->keptChaseOffset, c->keptChaseAngles, &c->keptChaseDistance);
       break;
     default:
       break;

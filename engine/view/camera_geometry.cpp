@@ -53,6 +53,13 @@ void SetPoint(TrailPoint& point, uint32_t distance, const int32_t* p, const uint
   point = {distance, p[0], p[1], p[2], a[0], a[1], a[2]};
 }
 
+// The target's pose for a placement, kept as the camera's target position.
+bool PlacementPose(Camera* c, int32_t* position, uint16_t* angles) {
+  if (!TargetPose(c, position, angles)) return false;
+  std::memcpy(c->targetPosition, position, 3 * sizeof(int32_t));
+  return true;
+}
+
 }  // namespace
 
 bool TargetPose(const Camera* c, int32_t* position, uint16_t* angles) {
@@ -117,8 +124,7 @@ int32_t PlaceFree(Camera* c) {
 int32_t PlaceOrbit(Camera* c) {
   int32_t p[3];
   uint16_t a[3];
-  if (!TargetPose(c, p, a)) return 0;
-  std::memcpy(c->targetPosition, p, sizeof p);
+  if (!PlacementPose(c, p, a)) return 0;
   const int32_t focus[3] = {p[0] + c->focusOffset[0], p[1] + c->focusOffset[1], p[2] + c->focusOffset[2]};
   PELPOSITIONAT(c->pelCamera, focus, c->viewAngles, static_cast<int32_t>(c->distance));
   if (!(c->cameraFlags & CAMERA_ABOVE_GROUND)) return 1;
@@ -145,8 +151,7 @@ int32_t PlaceOrbit(Camera* c) {
 int32_t PlaceChase(Camera* c) {
   int32_t p[3];
   uint16_t a[3];
-  if (!TargetPose(c, p, a)) return 0;
-  std::memcpy(c->targetPosition, p, sizeof p);
+  if (!PlacementPose(c, p, a)) return 0;
   if (c->cameraFlags & CAMERA_LEVEL_FOLLOW) a[0] = 0;
 
   int32_t view[9], target[9];
@@ -187,8 +192,7 @@ int32_t ChooseFlybyAnchor(Camera* c) {
 int32_t PlaceFlyby(Camera* c) {
   int32_t p[3];
   uint16_t a[3];
-  if (!TargetPose(c, p, a)) return 0;
-  std::memcpy(c->targetPosition, p, sizeof p);
+  if (!PlacementPose(c, p, a)) return 0;
   if (dVectorDistanceSq_(p, c->flybyAnchor) > c->flybyRangeSq) return ChooseFlybyAnchor(c);
 
   int32_t eye[3] = {c->flybyAnchor[0], c->flybyAnchor[1], c->flybyAnchor[2]};
@@ -240,8 +244,7 @@ void RecordTrail(Camera* c) {
 int32_t PlaceTrail(Camera* c) {
   int32_t p[3];
   uint16_t a[3];
-  if (!c->trail || !TargetPose(c, p, a)) return 0;
-  std::memcpy(c->targetPosition, p, sizeof p);
+  if (!c->trail || !PlacementPose(c, p, a)) return 0;
   const uint32_t length = c->trailLength;
   TrailPoint& newest = c->trail[c->trailIndex];
   const int32_t n[3] = {newest.x, newest.y, newest.z};
@@ -279,7 +282,7 @@ int32_t PlaceTrail(Camera* c) {
 int32_t PlaceCockpit(Camera* c) {
   int32_t p[3];
   uint16_t a[3];
-  if (!TargetPose(c, p, a)) return 0;
+  if (!PlacementPose(c, p, a)) return 0;
   EyePosition(c, p);
   std::memcpy(c->targetPosition, p, sizeof p);
   uint16_t angles[3];
@@ -292,7 +295,7 @@ int32_t PlaceGlance(Camera* c) {
   const GlancePreset* glance = c->currentGlance;
   int32_t p[3];
   uint16_t a[3];
-  if (!glance || !TargetPose(c, p, a)) return 0;
+  if (!glance || !PlacementPose(c, p, a)) return 0;
   EyePosition(c, p);
   std::memcpy(c->targetPosition, p, sizeof p);
   int32_t offset[3] = {glance->offset[0], glance->offset[1], glance->offset[2]};
@@ -309,7 +312,7 @@ void OrbitStep(Camera* c) {
   // A lost target leaves the orbit turning about where it was last seen.
   int32_t p[3];
   uint16_t a[3];
-  if (TargetPose(c, p, a)) std::memcpy(c->targetPosition, p, sizeof p);
+  PlacementPose(c, p, a);
   c->viewAngles[1] = static_cast<uint16_t>(c->viewAngles[1] + c->orbitStep);
   PELPOSITIONAT(c->pelCamera, c->targetPosition, c->viewAngles, static_cast<int32_t>(c->distance));
   WorldClamp(c);
