@@ -231,6 +231,20 @@ PEL_API void GameView_ViewNextPlayer_(void);
 PEL_API void gameExternModuleInit_(int32_t** tickLengthSlot);
 PEL_API int32_t iGameView_SyncMultiplayerGames_(int32_t argument);
 
+// The frame: the overlay onto the previous frame, which is then presented,
+// and the next frame rendered. time is the animation step in ms; -1 draws
+// with a step of 0, -2 as well but without presenting.
+PEL_API void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag);
+void GameView_RenderFrame_(GameView* view, int32_t time);
+void GameView_DrawOverlay_(GameView* view);
+// The pixel value of the tracer colour 0xFFFFFF0A in the frame's surface.
+extern uint32_t GameView_TracerPixel;
+
+// The in-flight window's procedure (the view is the window's user data), and
+// the answer of the connection-lost box.
+PEL_API LRESULT _FSWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void GameView_ConnectionLostAnswer_(int32_t answer, void* view);
+
 // Steps the view-cycle category's last id to its next object and follows it;
 // 0 when the category has none.
 int32_t GameView_ViewNextObject_(void);

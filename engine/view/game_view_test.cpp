@@ -357,10 +357,11 @@ TEST_F(GameViewTest, SmallExports) {
 TEST_F(GameViewTest, TheMultiplayerStartWaitsBehindAnAbortBox) {
   _p_GVInputHandler_ActivateGameView(&view_);
   SyncGames_Abort = 1;
+  GameView_FrameTime = 0xDEADBEEF;
   EXPECT_EQ(iGameView_SyncMultiplayerGames_(3), 0);
   EXPECT_EQ(viewNeighbourCalls.questionText, 118);
   EXPECT_EQ(viewNeighbourCalls.questionButton, 117);
-  EXPECT_EQ(viewNeighbourCalls.framesDrawn, 1);
+  EXPECT_NE(GameView_FrameTime, 0xDEADBEEFu);  // one frame of the active view
   EXPECT_EQ(viewNeighbourCalls.syncArgument, 3);
   EXPECT_EQ(viewNeighbourCalls.closedAnswer, 0);
   EXPECT_EQ(SyncGames_Abort, 0);  // closing the box answers 0

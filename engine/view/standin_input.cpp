@@ -1,6 +1,6 @@
 // Stand-in for the input handler until it lands: the layer chain of each
 // view and the active view, without key or mouse dispatch. A direct key call
-// is only recorded.
+// and key and mouse events are only recorded.
 #include <cstring>
 
 #include "engine/view/game_view.h"
@@ -67,6 +67,10 @@ void GVInputHandler_PopLayer_(GameView* view, InputLayer* layer) {
     return;
   }
 }
+
+void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) { ++viewNeighbourCalls.keyEvents; }
+
+void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) { ++viewNeighbourCalls.mouseEvents; }
 
 int32_t _bGVInputHandler_CallKeyFunction(uint8_t n, KeyEvent* event, GameView* view) {
   viewNeighbourCalls.keyFunction = n;

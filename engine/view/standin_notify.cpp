@@ -2,35 +2,36 @@
 // the calls are recorded, and closing the question box reports its answer.
 #include "engine/view/game_view.h"
 
-namespace {
-
-UserNotifyAnswerFn g_answer;
-void* g_context;
-
-}  // namespace
-
 extern "C" {
 
 void UserNotify_AddMessage_(int32_t mode, const char* text) {
   if (!text) ++viewNeighbourCalls.notificationsCleared;
+  else viewNeighbourCalls.notifications.emplace_back(text);
 }
 
 int32_t UserNotify_OpenQuestionBox_(int32_t textId, int32_t buttonId, UserNotifyAnswerFn callback, void* context) {
-  if (g_answer) return 0;
+  ++viewNeighbourCalls.questionBoxes;
+  if (viewNeighbourCalls.questionAnswer) return 0;  // one box at a time
   viewNeighbourCalls.questionText = textId;
   viewNeighbourCalls.questionButton = buttonId;
-  g_answer = callback;
-  g_context = context;
+  viewNeighbourCalls.questionAnswer = callback;
+  viewNeighbourCalls.questionContext = context;
   return 1;
 }
 
 void UserNotify_CloseMenu_(int32_t answer) {
   viewNeighbourCalls.closedAnswer = answer;
-  UserNotifyAnswerFn callback = g_answer;
-  g_answer = nullptr;
-  if (callback) callback(answer, g_context);
+  UserNotifyAnswerFn callback = viewNeighbourCalls.questionAnswer;
+  viewNeighbourCalls.questionAnswer = nullptr;
+  if (callback) callback(answer, viewNeighbourCalls.questionContext);
 }
 
 void UserNotify_DrawRestartProgress_(int32_t percent) {}
+
+void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds) {
+  viewNeighbourCalls.events.emplace_back("notifications");
+}
+
+void UserNotify_DrawMenu_(pelSurface* surface, uint32_t milliseconds) { viewNeighbourCalls.events.emplace_back("menu"); }
 
 }  // extern "C"

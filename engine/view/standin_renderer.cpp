@@ -1,4 +1,28 @@
-// Stand-in for the renderer's detail derivation until the renderer lands.
-#include "engine/view/view_neighbours.h"
+// Stand-in for the renderer until it lands: the detail settings are stored,
+// and the scene, the tint and the g-effect levels are recorded.
+#include "engine/view/game_view.h"
 
-extern "C" void rendererApplyDetail_(void) {}
+extern "C" {
+
+RenderDetail rendererDetail;
+int32_t rendererBlackOut;
+int32_t rendererRedOut;
+int32_t rendererBitsPerPixel = 32;
+int32_t rendererNightFlag;
+void* rendererPalette;
+
+void SetRenderDetail_(int32_t* setting, int32_t value) {
+  *setting = value;
+  rendererApplyDetail_();
+}
+
+void rendererApplyDetail_(void) {}
+
+void RenderScene_(Camera* camera, int32_t time) { viewNeighbourCalls.events.push_back("scene " + std::to_string(time)); }
+
+void rendererApplyGTint_(pelSurface* surface) {
+  viewNeighbourCalls.events.push_back("tint " + std::to_string(rendererBlackOut) + " " +
+                                      std::to_string(rendererRedOut));
+}
+
+}  // extern "C"

@@ -32,6 +32,22 @@ int32_t bPlayerCommon_GetPosition_(PlayerData* data, int32_t* out) {
 
 int32_t bPlayerCommon_IsDown_(PlayerData* data) { return data && data->isDown; }
 
+CockpitRecord* p_PlayerCommon_NavRecord_(PlayerData* data) { return data ? data->cockpit : nullptr; }
+uint32_t uiPlayerCommon_State_(PlayerData* data) { return data ? data->redOut : 0; }
+uint32_t uiPlayerCommon_SubState_(PlayerData* data) { return data ? data->blackOut : 0; }
+float fPlayerCommon_Airspeed_(PlayerData* data) { return data ? data->airspeed : 0.0f; }
+float fPlayerCommon_Altitude_(PlayerData* data) { return data ? data->altitude : 0.0f; }
+
+void PlayerCommon_SetViewBit_(PlayerData* data, int32_t flag) {
+  if (data) data->viewBit = flag;
+}
+
+void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera) { viewNeighbourCalls.events.emplace_back("jet view"); }
+
+void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera) {
+  viewNeighbourCalls.events.emplace_back("cockpit");
+}
+
 void cockpitInit_(void) {}
 
 }  // extern "C"

@@ -10,13 +10,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/objects/objects.h"
+#include "platform/win32_types.h"
 
 extern "C" {
 
 struct GameView;
 struct Camera;
+struct pelSurface;
 
 // Input layers: a chain per view, the newest asked first.
 struct KeyEvent {
@@ -65,21 +69,76 @@ int32_t UserNotify_OpenQuestionBox_(int32_t textId, int32_t buttonId, UserNotify
 void UserNotify_CloseMenu_(int32_t answer);
 void UserNotify_DrawRestartProgress_(int32_t percent);
 
-// The renderer's detail settings, derived again before each frame's drawing.
+PEL_API void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam);
+PEL_API void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
+
+// Overlay text, notification lines, the open box and the mouse cursor.
+struct GVFont {
+  uint8_t height;
+  uint8_t gap;    // pixels between two glyphs
+  uint8_t space;  // advance of a blank
+  const uint8_t* const* glyphs;
+};
+extern const GVFont GVFont_Small;
+extern const GVFont GVFont_Large;
+constexpr uint32_t GVTEXT_RIGHT = 0x02;
+int32_t GVText_Width_(const GVFont* font, const char* text);
+void GVText_Draw_(pelSurface* surface, const RECT* clip, const GVFont* font, uint32_t flags, int32_t x, int32_t y,
+                  uint32_t colour, const char* text);
+void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds);
+void UserNotify_DrawMenu_(pelSurface* surface, uint32_t milliseconds);
+void GVCursor_Draw_(pelSurface* surface);
+
+// The renderer: detail settings (derived again before each frame's drawing),
+// the scene, the g-effect tint, the haze and lens flare, and the mission's
+// palette and fog colour.
+struct RenderDetail {
+  int32_t viewingDistance;
+  int32_t clouds;
+  int32_t landTextureDetail8;
+  int32_t landPerspective8;
+  int32_t lights;
+  int32_t lensFlare;
+  int32_t staticObjectsDistance;
+  int32_t staticShadowsDistance;
+  int32_t roadsDistance;
+  int32_t shadowsDistance;
+  int32_t movingObjectsDistance;
+};
+extern RenderDetail rendererDetail;
+void SetRenderDetail_(int32_t* setting, int32_t value);
 void rendererApplyDetail_(void);
+void RenderScene_(Camera* camera, int32_t time);
+extern int32_t rendererBlackOut;  // g-effect levels 0..255, read by the tint
+extern int32_t rendererRedOut;
+void rendererApplyGTint_(pelSurface* surface);
+extern int32_t rendererBitsPerPixel;
+extern int32_t rendererNightFlag;
+extern void* rendererPalette;       // the mission palette
+extern uint32_t rendererFogColour;  // the fog grey level in all four bytes
+void rendererDrawCloudHaze_(pelSurface* surface, int32_t inCockpit);
+void rendererDrawLensFlare_(pelSurface* surface);
+void rendererSaveScreenshot_(const char* name);
 
-// The frame of a game view.
-PEL_API void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag);
+// Message-table texts.
+PEL_API const char* stGetMessageString_(int32_t id);
 
-// Sound manager: the listener camera and the master volume (1.0 = full).
+// Sound manager: the listener camera, the master volume (1.0 = full), the
+// cooperative window, 3D processing and the per-frame channel update.
 PEL_API void smAttachMike_(Camera* camera);
 void smSetVolume_(float volume);
+int32_t smSelectWindow_(HWND window);
+PEL_API int32_t smProcess3D_(int32_t on);
+void smUpdateSounds_(void);
 
 // Player aircraft: the fields of its instance data that the game view reads.
 // The cockpit and navigation record, as far as the game view writes it.
 struct CockpitRecord {
-  uint32_t cockpitFlags;
-  uint32_t viewFlags;  // bit 1: cockpit drawn
+  uint32_t cockpitFlags;  // bit 1: the view's option bit 3; bit 3: its cockpit option
+  uint32_t viewFlags;     // bit 1: cockpit drawn; bit 4: the camera is outside the cockpit
+  uint32_t hudColour;     // pixel values
+  uint32_t displayColours[3];
+  int32_t viewOffset;
 };
 struct PlayerData {
   GameObject3D* object;  // first word of every instance data block
@@ -91,9 +150,22 @@ struct PlayerData {
   uint8_t flightPhase;
   uint8_t isDown;
   CockpitRecord* cockpit;
+  int8_t flightModelType;
+  uint8_t redOut, blackOut;  // the two state bytes handed to the tint
+  float airspeed;            // knots
+  float altitude;            // feet
+  int32_t viewBit;           // 0 seen from its cockpit, 1 from outside
 };
 PEL_API PlayerData* p_PlayerCommon_PlayerData_(ObjectId id);
 CockpitRecord* p_PlayerCommon_NavRecordOfObject_(ObjectId id);
+CockpitRecord* p_PlayerCommon_NavRecord_(PlayerData* data);
+uint32_t uiPlayerCommon_State_(PlayerData* data);
+uint32_t uiPlayerCommon_SubState_(PlayerData* data);
+float fPlayerCommon_Airspeed_(PlayerData* data);
+float fPlayerCommon_Altitude_(PlayerData* data);
+void PlayerCommon_SetViewBit_(PlayerData* data, int32_t flag);
+void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera);
+void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
 int32_t bPlayerCommon_GetPosition_(PlayerData* data, int32_t* out);
 int32_t bPlayerCommon_IsDown_(PlayerData* data);
 void cockpitInit_(void);
@@ -122,6 +194,14 @@ struct ViewNeighbourCalls {
   int32_t closedAnswer;
   int32_t syncArgument;
   int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
-  int32_t framesDrawn;
+  int32_t questionBoxes;
+  UserNotifyAnswerFn questionAnswer;
+  void* questionContext;
+  std::vector<std::string> events;  // the frame's calls in order
+  std::vector<std::string> texts;   // overlay texts drawn
+  std::vector<std::string> notifications;
+  int32_t selectedWindows;
+  int32_t process3D;
+  int32_t keyEvents, mouseEvents;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
