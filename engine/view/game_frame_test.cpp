@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/testdev/testdev.h"
+#include "engine/net/controls_services.h"
+#include "engine/view/game_debug_pages.h"
 #include "engine/loader/loader.h"
 #include "engine/view/view_fixture.h"
 #include "platform/dynlib.h"
@@ -363,6 +366,65 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
   ClearJournal();
   Frame();
   EXPECT_TRUE(viewNeighbourCalls.texts.empty());
+}
+
+TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
+  Controls controls{};
+  std::strcpy(controls.tag, "CTRLV1");
+  controls.ailerons = -5;
+  controls.throttle = 80;
+  controls.actions = 0x5;
+  view_.controls = &controls;
+  view_.debugPage = 2;
+  auto texts = [&] {
+    Strings out;
+    for (const gamedebug::Line& l : gamedebug::PageLines(&view_)) out.push_back(l.text);
+    return out;
+  };
+  EXPECT_EQ(texts(), (Strings{"Controls(None)", " Error(J1):  None", " Error(J2):  None", "Aileron:   -5",
+                              "Elevator:  0", "Rudder:    0", "Throttle:  80", "Button 1:  1", "Button 2:  0",
+                              "Button 3:  1", "Button 4:  0"}));
+  view_.controls = nullptr;
+  EXPECT_TRUE(texts().empty());
+
+  // The player pages: the followed jet, else the local player's.
+  view_.debugPage = 3;
+  EXPECT_TRUE(texts().empty());
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  JetOf(jet)->player.stateWord = 2;
+  _GameView_SetLocalPlayerID(jet);
+  const std::vector<gamedebug::Line> lines = gamedebug::PageLines(&view_);
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[0].text, "Player(" + std::to_string(static_cast<int32_t>(jet)) + ")");
+  EXPECT_EQ(lines[1].text, "Player Status:  Air Dead");
+  EXPECT_EQ(lines[8].text, "Slide_NURB(NT)  = 0");
+  EXPECT_EQ(lines[9].y, 100);
+  EXPECT_EQ(lines[9].text, "ILS(0,0):  Valid 0, Detect: 0,  Distance: 0");
+  EXPECT_EQ(lines[10].text, "Fuel Selector:  Off");
+  EXPECT_EQ(lines[11].x, 30);
+  EXPECT_EQ(lines[11].y, 120);
+  EXPECT_EQ(lines[11].text, "Forward Fuselage 0.000000%");
+  EXPECT_EQ(lines[17].text, "Centre Drop      0.000000%");
+  view_.debugPage = 4;
+  EXPECT_EQ(texts()[3], "Eng(1):  Mag 0, Thr 0.000000, RPM 0, AB 0");
+  view_.debugPage = 5;
+  EXPECT_EQ(texts().back(), "Wind:  Speed 0.000000, Dir 0.000000");
+
+  // Drawn in the library's small font; pages 1 and 6 draw nothing.
+  int32_t top, bottom, left, right;
+  for (auto [page, inked] : {std::pair{3, true}, {1, false}, {6, false}}) {
+    view_.debugPage = static_cast<uint8_t>(page);
+    Frame();
+    Whiten();
+    Frame();
+    Inked(top, bottom, left, right);
+    EXPECT_EQ(bottom >= 0, inked) << page;
+    if (inked) {
+      EXPECT_GE(left, 10);
+      EXPECT_LT(left, 14);
+      EXPECT_GE(top, 10);
+    }
+  }
 }
 
 }  // namespace
