@@ -79,22 +79,6 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-pelDeviceRecord* OpenDevice(const std::string& file, HWND window) {
-  pelDeviceRecord* found = nullptr;
-  _pelResetGetNextDevice();
-  while (pelDeviceRecord* r = _pelGetNextDevice(nullptr)) {
-    if (!found && file == r->fileName) found = r;
-    else pelCloseDevice(r);
-  }
-  if (!found) return nullptr;
-  if (const char* error = pelOpenDevice(found, window)) {
-    std::fprintf(stderr, "gameview_demo: %s\n", error);
-    pelCloseDevice(found);
-    return nullptr;
-  }
-  return found;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +113,7 @@ int main(int argc, char** argv) {
                  plat::VideoError().c_str());
     return 1;
   }
-  pelDeviceRecord* device = OpenDevice(file, window);
+  pelDeviceRecord* device = qortool::OpenDevice(file, window, "gameview_demo");
   if (!device) {
     std::fprintf(stderr, "gameview_demo: no render device %s in the program's folder\n", file.c_str());
     DestroyWindow(window);

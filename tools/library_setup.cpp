@@ -1,6 +1,9 @@
 #include "tools/library_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "engine/loader/loader.h"
 
 #include "pel/pel.h"
 #include "platform/dib.h"
@@ -34,6 +37,22 @@ void SetUpLibrary(int32_t bitsPerPixel) {
   _pelSetBitsPerPixel(bitsPerPixel);
   _pelSetRenderFunctions(bitsPerPixel == 8 ? 0 : 1);
   _pelInitRenderer();
+}
+
+pelDeviceRecord* OpenDevice(const std::string& file, HWND window, const char* program) {
+  pelDeviceRecord* found = nullptr;
+  _pelResetGetNextDevice();
+  while (pelDeviceRecord* r = _pelGetNextDevice(nullptr)) {
+    if (!found && file == r->fileName) found = r;
+    else pelCloseDevice(r);
+  }
+  if (!found) return nullptr;
+  if (const char* error = pelOpenDevice(found, window)) {
+    std::fprintf(stderr, "%s: %s\n", program, error);
+    pelCloseDevice(found);
+    return nullptr;
+  }
+  return found;
 }
 
 }  // namespace qortool

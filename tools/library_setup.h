@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "devices/devices.h"
 
 namespace qortool {
 
@@ -11,5 +14,11 @@ namespace qortool {
 void InstallSystemFunctions();
 
 void SetUpLibrary(int32_t bitsPerPixel);
+
+// Opens the render device of the program's folder whose plug-in file has
+// this name for the window; the others found on the way are closed. Null
+// when there is none or it refuses (the reason printed after the program's
+// name).
+pelDeviceRecord* OpenDevice(const std::string& file, HWND window, const char* program);
 
 }  // namespace qortool

@@ -86,6 +86,22 @@ int32_t SetUp(Camera* c, int32_t mode) {
   }
 }
 
+// The views that move with the followed object, whose listener takes the
+// object's speed and orientation; the fixed and fly-by views stand still.
+bool HearsTheTarget(int32_t mode) {
+  switch (mode) {
+    case CAMERA_ORBIT:
+    case CAMERA_CHASE:
+    case CAMERA_TRAIL:
+    case CAMERA_COCKPIT:
+    case CAMERA_GLANCE:
+    case CAMERA_SLOW_ORBIT:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Keeps the settings of the mode being left.
 void KeepSettings(Camera* c) {
   switch (c->mode) {
@@ -327,38 +343,19 @@ void Camera_SetGlanceScale_(Camera* camera, double scale) {
 
 int32_t iCamera_ListenerSpeed_(Camera* camera) {
   if (!camera) return 0;
-  switch (camera->mode) {
-    case CAMERA_ORBIT:
-    case CAMERA_CHASE:
-    case CAMERA_TRAIL:
-    case CAMERA_COCKPIT:
-    case CAMERA_GLANCE:
-    case CAMERA_SLOW_ORBIT:
-      return OM_IsLive(camera->targetId) ? static_cast<int32_t>(OM_Send(camera->targetId, OMSlot::MySpeed)) : 0;
-    case CAMERA_FREE:
-      return static_cast<int32_t>(camera->freeCameraSpeed * 100.0);
-    default:
-      return 0;
-  }
+  if (HearsTheTarget(camera->mode))
+    return OM_IsLive(camera->targetId) ? static_cast<int32_t>(OM_Send(camera->targetId, OMSlot::MySpeed)) : 0;
+  if (camera->mode == CAMERA_FREE) return static_cast<int32_t>(camera->freeCameraSpeed * 100.0);
+  return 0;
 }
 
 const int32_t* p_Camera_ListenerMatrix_(Camera* camera) {
   if (!camera) return nullptr;
   uint16_t angles[3] = {0, 0, 0};
-  switch (camera->mode) {
-    case CAMERA_ORBIT:
-    case CAMERA_CHASE:
-    case CAMERA_TRAIL:
-    case CAMERA_COCKPIT:
-    case CAMERA_GLANCE:
-    case CAMERA_SLOW_ORBIT:
-      if (pelObject* view = OM_p_GetViewObject_(camera->targetId)) return PELGETWORLDMATRIX(view);
-      break;
-    case CAMERA_FREE:
-      if (camera->pelCamera) PELGETWORLDANGLES(camera->pelCamera, angles);
-      break;
-    default:
-      break;
+  if (HearsTheTarget(camera->mode)) {
+    if (pelObject* view = OM_p_GetViewObject_(camera->targetId)) return PELGETWORLDMATRIX(view);
+  } else if (camera->mode == CAMERA_FREE && camera->pelCamera) {
+    PELGETWORLDANGLES(camera->pelCamera, angles);
   }
   return PELGENERATE3DMATRIX(camera->listenerMatrix, angles);
 }
