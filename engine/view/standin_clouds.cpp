@@ -7,9 +7,9 @@ extern "C" {
 uint32_t rendererFogColour;
 
 void rendererDrawCloudHaze_(pelSurface* surface, int32_t inCockpit) {
-  viewNeighbourCalls.events.push_back("haze " + std::to_string(inCockpit));
+  NoteViewCall(viewNeighbourCalls.events, "haze " + std::to_string(inCockpit));
 }
 
-void rendererDrawLensFlare_(pelSurface* surface) { viewNeighbourCalls.events.emplace_back("flare"); }
+void rendererDrawLensFlare_(pelSurface* surface) { NoteViewCall(viewNeighbourCalls.events, "flare"); }
 
 }  // extern "C"

@@ -6,7 +6,7 @@ extern "C" {
 
 void UserNotify_AddMessage_(int32_t mode, const char* text) {
   if (!text) ++viewNeighbourCalls.notificationsCleared;
-  else viewNeighbourCalls.notifications.emplace_back(text);
+  else NoteViewCall(viewNeighbourCalls.notifications, text);
 }
 
 int32_t UserNotify_OpenQuestionBox_(int32_t textId, int32_t buttonId, UserNotifyAnswerFn callback, void* context) {
@@ -29,9 +29,9 @@ void UserNotify_CloseMenu_(int32_t answer) {
 void UserNotify_DrawRestartProgress_(int32_t percent) {}
 
 void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds) {
-  viewNeighbourCalls.events.emplace_back("notifications");
+  NoteViewCall(viewNeighbourCalls.events, "notifications");
 }
 
-void UserNotify_DrawMenu_(pelSurface* surface, uint32_t milliseconds) { viewNeighbourCalls.events.emplace_back("menu"); }
+void UserNotify_DrawMenu_(pelSurface* surface, uint32_t milliseconds) { NoteViewCall(viewNeighbourCalls.events, "menu"); }
 
 }  // extern "C"

@@ -16,9 +16,9 @@ int32_t GVText_Width_(const GVFont* font, const char* text) {
 
 void GVText_Draw_(pelSurface* surface, const RECT* clip, const GVFont* font, uint32_t flags, int32_t x, int32_t y,
                   uint32_t colour, const char* text) {
-  viewNeighbourCalls.texts.push_back(std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y));
+  NoteViewCall(viewNeighbourCalls.texts, std::string(text) + " @" + std::to_string(x) + "," + std::to_string(y));
 }
 
-void GVCursor_Draw_(pelSurface* surface) { viewNeighbourCalls.events.emplace_back("cursor"); }
+void GVCursor_Draw_(pelSurface* surface) { NoteViewCall(viewNeighbourCalls.events, "cursor"); }
 
 }  // extern "C"

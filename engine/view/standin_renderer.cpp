@@ -18,10 +18,10 @@ void SetRenderDetail_(int32_t* setting, int32_t value) {
 
 void rendererApplyDetail_(void) {}
 
-void RenderScene_(Camera* camera, int32_t time) { viewNeighbourCalls.events.push_back("scene " + std::to_string(time)); }
+void RenderScene_(Camera* camera, int32_t time) { NoteViewCall(viewNeighbourCalls.events, "scene " + std::to_string(time)); }
 
 void rendererApplyGTint_(pelSurface* surface) {
-  viewNeighbourCalls.events.push_back("tint " + std::to_string(rendererBlackOut) + " " +
+  NoteViewCall(viewNeighbourCalls.events, "tint " + std::to_string(rendererBlackOut) + " " +
                                       std::to_string(rendererRedOut));
 }
 

@@ -42,10 +42,10 @@ void PlayerCommon_SetViewBit_(PlayerData* data, int32_t flag) {
   if (data) data->viewBit = flag;
 }
 
-void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera) { viewNeighbourCalls.events.emplace_back("jet view"); }
+void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera) { NoteViewCall(viewNeighbourCalls.events, "jet view"); }
 
 void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera) {
-  viewNeighbourCalls.events.emplace_back("cockpit");
+  NoteViewCall(viewNeighbourCalls.events, "cockpit");
 }
 
 void cockpitInit_(void) {}

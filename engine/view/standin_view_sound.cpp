@@ -18,6 +18,6 @@ int32_t smProcess3D_(int32_t on) {
   return 1;
 }
 
-void smUpdateSounds_(void) { viewNeighbourCalls.events.emplace_back("sounds"); }
+void smUpdateSounds_(void) { NoteViewCall(viewNeighbourCalls.events, "sounds"); }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/objects/objects.h"
@@ -205,3 +206,8 @@ struct ViewNeighbourCalls {
   int32_t keyEvents, mouseEvents;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
+
+// Records a call; a long flight keeps only the first thousand of each list.
+inline void NoteViewCall(std::vector<std::string>& list, std::string line) {
+  if (list.size() < 1000) list.push_back(std::move(line));
+}
