@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "testing/test_window.h"
@@ -161,6 +162,49 @@ TEST(Input, ClosingTheWindowSendsCloseWhichDestroysIt) {
   EXPECT_EQ(w.Seen(WM_CLOSE).size(), 1u);
   EXPECT_EQ(w.Seen(WM_DESTROY).size(), 1u);
   EXPECT_FALSE(IsWindow(w.handle()));
+}
+
+TEST(Input, AShownWindowIsPaintedOnceItsUpdateRegionIsTaken) {
+  TestWindow w;
+  Pump();
+  RECT area{1, 1, 1, 1};
+  EXPECT_FALSE(GetUpdateRect(w.handle(), &area, FALSE));
+  EXPECT_EQ(area.right, 0);
+
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = plat::SdlWindowId(w.handle());
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  SDL_PushEvent(&e);
+  Pump();
+  EXPECT_EQ(w.Seen(WM_PAINT).size(), 1u);
+  ASSERT_TRUE(GetUpdateRect(w.handle(), &area, FALSE));
+  EXPECT_EQ(area.right, 64);
+  EXPECT_EQ(area.bottom, 48);
+
+  PAINTSTRUCT paint{};
+  EXPECT_NE(BeginPaint(w.handle(), &paint), nullptr);
+  EXPECT_EQ(paint.rcPaint.right, 64);
+  EXPECT_TRUE(EndPaint(w.handle(), &paint));
+  EXPECT_FALSE(GetUpdateRect(w.handle(), nullptr, FALSE));
+}
+
+TEST(Input, AWindowKeepsOneUserWord) {
+  TestWindow w;
+  int record = 0;
+  const auto value = reinterpret_cast<LONG_PTR>(&record);
+  EXPECT_EQ(SetWindowLongPtrA(w.handle(), GWL_USERDATA, value), 0);
+  EXPECT_EQ(GetWindowLongPtrA(w.handle(), GWL_USERDATA), value);
+  EXPECT_EQ(SetWindowLongPtrA(w.handle(), GWL_USERDATA, 0), value);
+  EXPECT_EQ(GetWindowLongPtrA(w.handle(), -4), 0);
+  EXPECT_EQ(GetWindowLongPtrA(nullptr, GWL_USERDATA), 0);
+}
+
+TEST(Input, ThePointerIsShownWhileItsDisplayCountIsNotNegative) {
+  const int start = ShowCursor(TRUE) - 1;
+  EXPECT_EQ(ShowCursor(FALSE), start);
+  EXPECT_EQ(ShowCursor(FALSE), start - 1);
+  EXPECT_EQ(ShowCursor(TRUE), start);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct Window {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
+  LONG_PTR userData = 0;
+  bool needsPaint = false;
 };
 
 std::mutex g_mutex;
@@ -202,7 +204,51 @@ BOOL GetClientRect(HWND window, RECT* rect) {
   return TRUE;
 }
 
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w || index != GWL_USERDATA) return 0;
+  const LONG_PTR previous = w->userData;
+  w->userData = value;
+  return previous;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  return w && index == GWL_USERDATA ? w->userData : 0;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  const bool dirty = w && w->needsPaint && w->width > 0 && w->height > 0;
+  if (rect) *rect = dirty ? RECT{0, 0, w->width, w->height} : RECT{0, 0, 0, 0};
+  return dirty ? TRUE : FALSE;
+}
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  RECT area{0, 0, 0, 0};
+  GetUpdateRect(window, &area, FALSE);
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Window* w = Find(window);
+    if (!w) return nullptr;
+    w->needsPaint = false;
+  }
+  HDC dc = GetDC(window);
+  if (paint) *paint = PAINTSTRUCT{dc, FALSE, area, FALSE, FALSE, {}};
+  return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) { return IsWindow(window); }
+
 namespace plat {
+
+void InvalidateClient(HWND window) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (Window* w = Find(window)) w->needsPaint = true;
+}
 
 bool LookUpWindow(HWND window, WindowInfo* info) {
   std::lock_guard<std::mutex> lock(g_mutex);

@@ -41,6 +41,28 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command);
 PLATFORM_API BOOL IsWindow(HWND window);
 PLATFORM_API BOOL GetClientRect(HWND window, RECT* rect);
 
+// The one per-window word a window procedure keeps its record in (the other
+// indexes are not kept); Set returns the previous value, both 0 for a stale
+// handle.
+constexpr int GWL_USERDATA = -21;
+PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
+PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
+
+// Painting: the update region is the client area once the display shows the
+// window again (WM_PAINT is sent then), and empty after BeginPaint.
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+// TRUE when the window has an update region; rect (may be null) receives it.
+PLATFORM_API BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+PLATFORM_API HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+PLATFORM_API BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
 namespace plat {
 
 struct WindowInfo {
@@ -68,6 +90,8 @@ bool DrawToWindow(HWND window, const std::function<void(ClientPixels&)>& draw);
 int64_t ReadWindowPixel(HWND window, int x, int y);
 // The SDL window was resized: the client pixels follow (cleared).
 void ResizeClient(HWND window, int width, int height);
+// The display shows the window again: its whole client area needs painting.
+void InvalidateClient(HWND window);
 
 // Shows a picture of 0x00RRGGBB pixels (rows of `width`) in the window,
 // scaled to the largest part of 4:3 shape, black around it; the client pixels

@@ -1,5 +1,5 @@
 // Services of pelcore that the theatre libraries use and whose modules have
-// not landed yet: the module-link fills of the game view, the clouds and the
+// not landed yet: the module-link fills of the clouds and the
 // terrain-support tables. Until then they are small stand-ins inside pelcore
 // (standin_engine_links.cpp); each declaration moves to its module's header
 // when the module replaces its stand-in.
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/sound/sound.h"
+#include "engine/view/game_view.h"
 #include "engine/view/renderer_links.h"
 #include "pel/pel_api.h"
 
@@ -18,7 +19,6 @@ constexpr int KESH_LINKS = 11;
 
 // Each writes the addresses of its module's variables into the caller's
 // record of pointers.
-PEL_API void gameExternModuleInit_(void** link);       // 1: the current tick length in ms
 PEL_API void cloudExternModuleInit_(void** links);     // 14 pointers
 PEL_API void keshExternModuleInit_(void** links);      // 11 pointers
 

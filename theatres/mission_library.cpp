@@ -27,7 +27,7 @@ int32_t LibMain(void* module, uint32_t reason, void* reserved) {
   if (reason != kProcessAttach) return 1;
   OM_ExternModuleInit_(&missionOMLinks);
   rendererExternModuleInit_(&missionRendererLinks);
-  gameExternModuleInit_(reinterpret_cast<void**>(missionGameLink));
+  gameExternModuleInit_(missionGameLink);
   cloudExternModuleInit_(missionCloudLinks);
   keshExternModuleInit_(missionKeshLinks);
   missionInitGlobals(missionGetGlobals_());

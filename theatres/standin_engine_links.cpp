@@ -1,4 +1,4 @@
-// Stand-ins for the game, cloud and kesh link fills,
+// Stand-ins for the cloud and kesh link fills,
 // compiled into pelcore until their modules land. The links point at the
 // engine variables that exist already and at scratch words for the rest,
 // so a theatre library can fill them without effect.
@@ -16,8 +16,6 @@ void* g_keshScratch[KESH_LINKS];
 }  // namespace
 
 extern "C" {
-
-void gameExternModuleInit_(void** link) { link[0] = &OM_TickLength; }
 
 void cloudExternModuleInit_(void** links) {
   for (int i = 0; i < CLOUD_LINKS; ++i) links[i] = &g_cloudScratch[i];

@@ -8,7 +8,7 @@
 
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/demo_shapes.h"
-#include "engine/objects/startup.h"
+#include "tools/library_setup.h"
 
 namespace qortool {
 
@@ -92,14 +92,6 @@ void DrawDemoScene(const DemoScene& s, uint32_t frame) {
   // draw list runs from the farthest to the nearest.
   for (pelObject* object : {s.ship, s.building, s.tank, s.jet}) _pelInsertObject(object);
   _pelDrawObjects();
-}
-
-void SetUpLibrary(int32_t bitsPerPixel) {
-  // The depth and the render-function set first: the engine's set-up keeps
-  // them and builds the renderer's tables for that depth.
-  _pelSetBitsPerPixel(bitsPerPixel);
-  _pelSetRenderFunctions(bitsPerPixel == 8 ? 0 : 1);
-  _mvInitialiseTheThreeDeeLibrary();
 }
 
 void SetUpPelDemo(int32_t bitsPerPixel, pelMemoryScreen* screen) {

@@ -67,8 +67,6 @@ constexpr int kPelDemoHeight = 200;
 // selected with the fillers' clip area set to it: the renderer's
 // initialisation takes the clip area from the screen selected at that moment,
 // and pel_demo selects its own screen afterwards.
-// Sets the 3D library up as the engine does, at the given depth.
-void SetUpLibrary(int32_t bitsPerPixel);
 void SetUpPelDemo(int32_t bitsPerPixel, pelMemoryScreen* screen);
 
 // One frame of pel_demo: the sky, the depth buffer cleared, the scene.

@@ -26,6 +26,7 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "tools/demo_scene.h"
+#include "tools/library_setup.h"
 
 namespace {
 
@@ -60,22 +61,6 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
-}
-
-pelDeviceRecord* OpenDevice(const std::string& file, HWND window) {
-  pelDeviceRecord* found = nullptr;
-  _pelResetGetNextDevice();
-  while (pelDeviceRecord* r = _pelGetNextDevice(nullptr)) {
-    if (!found && file == r->fileName) found = r;
-    else pelCloseDevice(r);
-  }
-  if (!found) return nullptr;
-  if (const char* error = pelOpenDevice(found, window)) {
-    std::fprintf(stderr, "dev_demo: %s\n", error);
-    pelCloseDevice(found);
-    return nullptr;
-  }
-  return found;
 }
 
 pelDisplayMode* ChooseMode(pelDeviceRecord* d, const std::string& name) {
@@ -140,7 +125,7 @@ int main(int argc, char** argv) {
                  plat::VideoError().c_str());
     return 1;
   }
-  demo.device = OpenDevice(file, demo.window);
+  demo.device = qortool::OpenDevice(file, demo.window, "dev_demo");
   if (!demo.device) {
     std::fprintf(stderr, "dev_demo: no render device %s in the program's folder\n", file.c_str());
     DestroyWindow(demo.window);

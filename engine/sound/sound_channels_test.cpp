@@ -147,7 +147,7 @@ TEST_F(ChannelTest, CockpitViewMutesItsClasses) {
   smPlaySound_(loop);
   smPlaySound_(shot);
   smPlaySound_(outside);
-  camera_.cameraFlags = CAMERA_FLAG_COCKPIT;
+  camera_.cameraFlags = CAMERA_IN_COCKPIT;
   smUpdateSounds_();
   // Muted counts as infinitely far: both are stopped and stay active.
   EXPECT_EQ(loop->mutedByView, 1u);

@@ -9,7 +9,7 @@
 #include "engine/objects/objects_fixture.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
-#include "engine/sound/standin_camera.h"
+#include "engine/view/game_view.h"
 #include "platform/dynlib.h"
 #include "testing/test_window.h"
 

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "engine/view/view_fixture.h"
+
+namespace {
+
+class GameViewTest : public viewtest::ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    ASSERT_EQ(_bGAMEVIEWCreate(window_, &view_), 1);
+  }
+  void TearDown() override {
+    _GAMEVIEWDispose(&view_);
+    ViewTest::TearDown();
+  }
+  // The view's layers from the newest.
+  std::vector<InputLayer*> Layers() const {
+    std::vector<InputLayer*> layers;
+    for (InputLayer* l = view_.topLayer; l; l = l->older) layers.push_back(l);
+    return layers;
+  }
+
+  HWND window_ = reinterpret_cast<HWND>(0x1234);
+  GameView view_{};
+};
+
+TEST_F(GameViewTest, ANewViewStartsWithItsDefaultsAndAFixedCameraHighAboveTheMap) {
+  EXPECT_EQ(view_.window, window_);
+  EXPECT_EQ(view_.options, 0x1FDA9u);
+  EXPECT_EQ(view_.hudColour, 0xFF32FF32u);
+  EXPECT_EQ(view_.mfdColour, 0xFF32FF32u);
+  EXPECT_EQ(view_.messageColour, 0xFFFF0000u);
+  EXPECT_EQ(view_.lastTick, -1);
+  EXPECT_EQ(view_.viewDistance, 2);
+  EXPECT_EQ(view_.viewFlags, GVF_G_TINT);
+  EXPECT_EQ(view_.followedId, OM_NO_OBJECT);
+  EXPECT_EQ(view_.state, 0);
+  EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.viewLayer, &view_.generalLayer}));
+  EXPECT_EQ(view_.generalLayer.flags, 0x02);
+  EXPECT_EQ(view_.flightLayer.keyList, FlightKeyBindings);
+  EXPECT_EQ(view_.flightLayer.mouseList, FlightMouseBindings);
+
+  ASSERT_NE(view_.camera, nullptr);
+  EXPECT_EQ(view_.camera->mode, CAMERA_FIXED);
+  EXPECT_EQ(Position(view_.camera), (std::vector<int32_t>{17000000, HeightAt(17000000, 10000000) - 30000, 10000000}));
+
+  // A null record is refused, but the input handler was reset all the same.
+  _p_GVInputHandler_ActivateGameView(&view_);
+  EXPECT_EQ(_bGAMEVIEWCreate(window_, nullptr), 0);
+  EXPECT_EQ(_p_GVInputHandler_GetActiveGameView(), nullptr);
+}
+
+TEST_F(GameViewTest, TheFullScreenViewOwnsTheScreenUntilItIsDisposed) {
+  GameView full{};
+  const HWND window = reinterpret_cast<HWND>(0x5678);
+  ASSERT_EQ(_bGAMEVIEWInitialiseFullScreenOnly(window, &full), 1);
+  EXPECT_EQ(GameView_FullScreenWindow, window);
+  EXPECT_EQ(GameView_NotifyWindow, window);
+  EXPECT_EQ(GameView_FullScreenCamera, full.camera);
+  EXPECT_EQ(GameView_WindowActive, 1);
+  EXPECT_TRUE(full.viewFlags & GVF_FULLSCREEN);
+  EXPECT_EQ(full.progressCallback, UserNotify_DrawRestartProgress_);
+  EXPECT_EQ(viewNeighbourCalls.notificationsCleared, 1);
+  _GAMEVIEWFullVersion(window_);
+  EXPECT_EQ(GameView_NotifyWindow, window_);
+
+  _GAMEVIEWActivate(&full);
+  EXPECT_EQ(_p_GVInputHandler_GetActiveGameView(), &full);
+  _GAMEVIEWDispose(&full);
+  EXPECT_EQ(full.camera, nullptr);
+  EXPECT_EQ(GameView_FullScreenCamera, nullptr);
+  EXPECT_EQ(_p_GVInputHandler_GetActiveGameView(), nullptr);
+  _GAMEVIEWDispose(&full);  // a view without camera is left alone
+  _GAMEVIEWDispose(nullptr);
+}
+
+TEST_F(GameViewTest, SelectingAnObjectFollowsItFromOutsideAndTheLocalPlayerFromTheCockpit) {
+  _p_GVInputHandler_ActivateGameView(&view_);
+  const ObjectId dead = Thing(100, 1 << 22, -5000, 1 << 22);
+  OM_DestroyObject_(dead);
+  _GAMEVIEWSelectID(&view_, dead);
+  EXPECT_EQ(view_.followedId, OM_NO_OBJECT);
+  EXPECT_EQ(view_.camera->targetId, OM_NO_OBJECT);
+
+  // Another object: the orbit view, without the flight keys.
+  const ObjectId thing = Thing(100, 1 << 22, -5000, 1 << 22);
+  GVInputHandler_PushLayer_(&view_, &view_.flightLayer);
+  view_.camera->cameraFlags |= CAMERA_IN_COCKPIT;
+  _GAMEVIEWSelectID(&view_, thing);
+  EXPECT_EQ(view_.followedId, thing);
+  EXPECT_EQ(view_.camera->targetId, thing);
+  EXPECT_EQ(view_.camera->mode, CAMERA_ORBIT);
+  EXPECT_FALSE(view_.camera->cameraFlags & CAMERA_IN_COCKPIT);
+  EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.viewLayer, &view_.generalLayer}));
+  EXPECT_EQ(viewNeighbourCalls.keyFunction, 0);
+
+  // The local player: the cockpit key function, called directly.
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  _GameView_SetLocalPlayerID(jet);
+  _GAMEVIEWSelectID(&view_, jet);
+  EXPECT_EQ(view_.camera->targetId, jet);
+  EXPECT_EQ(viewNeighbourCalls.keyFunction, 124);
+  EXPECT_EQ(viewNeighbourCalls.keyEvent, nullptr);
+  EXPECT_EQ(viewNeighbourCalls.keyView, &view_);
+}
+
+TEST_F(GameViewTest, CockpitViewModesChooseTheFlightLayers) {
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  const ObjectId thing = Thing(100, 1 << 22, -5000, 1 << 22);
+  _GameView_SetLocalPlayerID(jet);
+  view_.followedId = jet;
+  Camera_idSetTarget_(view_.camera, jet);
+
+  ASSERT_EQ(_bGAMEVIEWSelectViewMode(&view_, 0), 1);
+  EXPECT_EQ(view_.camera->mode, CAMERA_COCKPIT);
+  EXPECT_TRUE(view_.camera->cameraFlags & CAMERA_IN_COCKPIT);
+  EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.flightLayer, &view_.viewLayer, &view_.generalLayer}));
+
+  // The glance asked for: the flight layers go.
+  view_.camera->cameraFlags &= static_cast<uint16_t>(~CAMERA_IN_COCKPIT);
+  ASSERT_TRUE(bCamera_SelectMode_(view_.camera, CAMERA_ORBIT));
+  Camera_SetAngles_(view_.camera, 100, 200, 300);
+  ASSERT_EQ(_bGAMEVIEWSelectViewMode(&view_, 10), 1);
+  EXPECT_EQ(view_.camera->mode, CAMERA_COCKPIT);
+  EXPECT_FALSE(view_.camera->cameraFlags & CAMERA_IN_COCKPIT);
+  EXPECT_EQ(view_.camera->viewAngles[1], 0);
+  EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.viewLayer, &view_.generalLayer}));
+
+  // Refused: another object's cockpit, other modes, a dead object.
+  view_.followedId = thing;
+  EXPECT_EQ(_bGAMEVIEWSelectViewMode(&view_, 0), 0);
+  EXPECT_EQ(_bGAMEVIEWSelectViewMode(&view_, 5), 0);
+  OM_DestroyObject_(thing);
+  EXPECT_EQ(_bGAMEVIEWSelectViewMode(&view_, 10), 0);
+  EXPECT_EQ(_bGAMEVIEWSelectViewMode(nullptr, 0), 0);
+}
+
+TEST_F(GameViewTest, StartingPlayClampsTheVolumeAndResetsTheFlightsRecords) {
+  int32_t route[2][3] = {{1, 2, 3}, {4, 5, 6}};
+  int armament = 0;
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  view_.followedId = jet;
+  view_.volume = 150;
+  view_.state = 3;
+  view_.armamentCount = 7;
+  view_.armamentTable = &armament;
+  view_.waypointCount = 2;
+  view_.waypoints = route;
+  GameView_ViewCycleCategory = 3;
+  GameView_ViewCycleLastIds[3] = jet;
+  GameView_WeaponCameraObject = jet;
+  GameView_ExitStatus.done = 1;
+  GameView_ExitStatus.killLists = &armament;
+
+  _GAMEVIEW_ImplementGameState(&view_);
+  EXPECT_EQ(view_.volume, 100u);
+  EXPECT_EQ(GameView_LocalPlayerId, jet);
+  EXPECT_EQ(view_.state, 0);
+  EXPECT_EQ(viewNeighbourCalls.notificationsCleared, 1);
+  EXPECT_EQ(PlayerCommon_ArmamentCount, 7u);
+  EXPECT_EQ(PlayerCommon_ArmamentTable, &armament);
+  EXPECT_EQ(PlayerCommon_RouteCount, 2u);
+  EXPECT_EQ(PlayerCommon_Route, route);
+  EXPECT_EQ(GameView_WeaponCameraObject, OM_NO_OBJECT);
+  EXPECT_EQ(GameView_TargetCameraObject, OM_NO_OBJECT);
+  EXPECT_EQ(GameView_ViewCycleCategory, 3);
+  EXPECT_EQ(GameView_ViewCycleLastIds[3], OM_NO_OBJECT);
+  EXPECT_EQ(GameView_ExitStatus.done, 0);
+  EXPECT_EQ(GameView_ExitStatus.killLists, nullptr);
+
+  view_.volume = 40;
+  _GAMEVIEW_ImplementGameState(&view_);
+}
+
+// A system object answering the end-of-flight queries: the objective flags
+// and the kill lists of the player it is asked about.
+ObjectiveReport g_report;
+int g_killLists[16];
+ObjectId g_askedAbout;
+OM_Word AnswerCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
+  if (code == GAMEVIEW_COMMAND_OBJECTIVES) *reinterpret_cast<ObjectiveReport**>(out) = &g_report;
+  if (code == GAMEVIEW_COMMAND_KILL_LISTS) {
+    auto* query = reinterpret_cast<KillListQuery*>(out);
+    g_askedAbout = query->player;
+    query->killLists = g_killLists;
+  }
+  return 0;
+}
+ObjectClass missionClass = {.name = "Mission", .size = 16, .flags = 0, .init = [] {
+                              OM_InitFunctionTable_(&missionClass);
+                              missionClass.handlers[OMSlot::Command] = AnswerCommand;
+                            }};
+
+TEST_F(GameViewTest, TheExitStatusIsComputedOncePerFlight) {
+  const ObjectId mission = Spawn(OM_CreateClass_(&missionClass));
+  _OM_DoAI(40);
+  OM_RegisterSystemObject_(mission);
+  g_report = {1, 0, 1, 0x100};  // only the low byte of each flag is read
+
+  struct Row {
+    bool jet;
+    uint8_t phase, state;
+    uint32_t stateWord, control;
+    uint8_t isDown;
+    uint8_t lost, flagA, flagB, flagC, down;
+  };
+  const Row rows[] = {
+      {false, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},                // no jet: lost
+      {true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                  // flying home
+      {true, 0, 0x10, 0, 0, 1, 1, 0, 0, 0, 1},               // destroyed
+      {true, 0, 0, 2, 1u << 10, 0, 1, 0, 0, 1, 0},           // dead bits, control bit 10
+      {true, 4, 0, 0, 0, 0, 1, 0, 1, 0, 0},                  // phase 4 without bit 11
+      {true, 4, 0, 0, 1u << 11, 0, 0, 1, 1, 0, 0},           // phase 4 with bit 11
+      {true, 4, 0x10, 0, 1u << 11, 0, 1, 1, 1, 0, 0},        // destroyed stays lost
+      {true, 0, 0x10, 0, (1u << 8) | (1u << 11), 0, 0, 1, 0, 0, 0},  // bit 8: never lost
+  };
+  for (const Row& r : rows) {
+    ObjectId jet = OM_NO_OBJECT;
+    if (r.jet) {
+      jet = Jet(300, 1 << 22, -5000, 1 << 22);
+      PlayerData& p = JetOf(jet)->player;
+      p.flightPhase = r.phase;
+      p.state = r.state;
+      p.stateWord = r.stateWord;
+      p.controlWord = r.control;
+      p.isDown = r.isDown;
+    }
+    view_.followedId = jet;
+    _GAMEVIEW_ImplementGameState(&view_);
+    GameView_ComputeLocalPlayerExitStatus_();
+    const LocalPlayerExitStatus* s = p_GameView_LocalPlayerExitStatus_();
+    const int n = static_cast<int>(&r - rows);
+    EXPECT_EQ(s->done, 1) << n;
+    EXPECT_EQ(s->jetLost, r.lost) << n;
+    EXPECT_EQ(s->outcomeFlagA, r.flagA) << n;
+    EXPECT_EQ(s->outcomeFlagB, r.flagB) << n;
+    EXPECT_EQ(s->outcomeFlagC, r.flagC) << n;
+    EXPECT_EQ(s->down, r.down) << n;
+    EXPECT_EQ(s->primaryComplete, 1) << n;
+    EXPECT_EQ(s->secondaryComplete, 0) << n;
+    EXPECT_EQ(s->bonusComplete, 1) << n;
+    EXPECT_EQ(s->missionFailed, 0) << n;
+    EXPECT_EQ(s->killLists, g_killLists) << n;
+    EXPECT_EQ(g_askedAbout, jet) << n;
+  }
+
+  // Once computed, a later death changes nothing.
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  view_.followedId = jet;
+  _GAMEVIEW_ImplementGameState(&view_);
+  GameView_ComputeLocalPlayerExitStatus_();
+  EXPECT_EQ(GameView_ExitStatus.jetLost, 0);
+  JetOf(jet)->player.state = 0x10;
+  GameView_ComputeLocalPlayerExitStatus_();
+  EXPECT_EQ(GameView_ExitStatus.jetLost, 0);
+
+  // A system object that gives no report leaves the objective bytes clear.
+  OM_ReleaseSystemObject_(mission);
+  _GAMEVIEW_ImplementGameState(&view_);
+  GameView_ComputeLocalPlayerExitStatus_();
+  EXPECT_EQ(GameView_ExitStatus.primaryComplete, 0);
+  EXPECT_EQ(GameView_ExitStatus.killLists, nullptr);
+}
+
+TEST_F(GameViewTest, ViewCyclingFindsTheObjectsOfACategory) {
+  _p_GVInputHandler_ActivateGameView(&view_);
+  const ObjectId thing = Thing(100, 1 << 22, -5000, 1 << 22);
+  OM_Object3DOf(DataOf(thing))->kind = 5;
+
+  GameView_ViewCycleCategory = 7;  // above the last category: the ground kind 1
+  EXPECT_EQ(GameView_ViewNextObject_(), 0);
+  EXPECT_EQ(GameView_ViewCycleCategory, 4);
+  EXPECT_EQ(GameView_ViewCycleLastIds[4], OM_NO_OBJECT);
+  EXPECT_EQ(view_.followedId, OM_NO_OBJECT);
+
+  GameView_ViewCycleCategory = 2;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GameView_ViewNextObject_(), 1);
+    EXPECT_EQ(GameView_ViewCycleLastIds[2], thing);
+    EXPECT_EQ(view_.followedId, thing);
+  }
+
+  // Two aircraft, one of them a player aircraft: category 1 takes only the other.
+  const ObjectId plane = Thing(100, 1 << 22, -5000, 1 << 22);
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  OM_Object3DOf(DataOf(plane))->kind = 6;
+  OM_Object3DOf(DataOf(jet))->kind |= 4;
+  GameView_ViewCycleCategory = 1;
+  EXPECT_EQ(GameView_ViewNextObject_(), 1);
+  EXPECT_EQ(GameView_ViewNextObject_(), 1);
+  EXPECT_EQ(GameView_ViewCycleLastIds[1], plane);
+  GameView_ViewCycleCategory = 0;
+  EXPECT_EQ(GameView_ViewNextObject_(), 1);
+  EXPECT_EQ(GameView_ViewCycleLastIds[0], jet);
+
+  // The only object of a category leaves it: the walk starts over and finds none.
+  GameView_ViewCycleCategory = 2;
+  OM_Object3DOf(DataOf(thing))->kind = 0;
+  EXPECT_EQ(GameView_ViewNextObject_(), 1);
+  EXPECT_EQ(GameView_ViewCycleLastIds[2], OM_NO_OBJECT);
+}
+
+TEST_F(GameViewTest, SmallExports) {
+  _GAMEVIEWSetHUDColour(&view_, 255, 0, 0);
+  EXPECT_EQ(view_.hudColour, 0xFFFF0000u);
+  _GAMEVIEWSetHUDColour(&view_, 1, 2, 3);
+  EXPECT_EQ(view_.hudColour, 0xFF010203u);
+
+  _GameView_TogglePause();  // no active view
+  _p_GVInputHandler_ActivateGameView(&view_);
+  for (auto [from, to] : {std::pair{0, 1}, {1, 0}, {3, 3}, {14, 14}}) {
+    view_.state = static_cast<uint8_t>(from);
+    _GameView_TogglePause();
+    EXPECT_EQ(view_.state, to) << from;
+  }
+
+  // Cockpit drawing follows an object with a cockpit; without one it is off.
+  const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
+  view_.followedId = jet;
+  CockpitRecord& cockpit = JetOf(jet)->cockpit;
+  cockpit.viewFlags = 0x10;
+  GameView_ToggleCockpitRendering_(&view_);
+  EXPECT_FALSE(view_.options & 0x20);
+  EXPECT_EQ(cockpit.viewFlags, 0x10u);
+  GameView_ToggleCockpitRendering_(&view_);
+  EXPECT_TRUE(view_.options & 0x20);
+  EXPECT_EQ(cockpit.viewFlags, 0x12u);
+  view_.followedId = OM_NO_OBJECT;
+  GameView_ToggleCockpitRendering_(&view_);
+  EXPECT_FALSE(view_.options & 0x20);
+
+  // Without a device the view keeps no surface.
+  _GAMEVIEWResize(&view_, 1);
+  EXPECT_TRUE(view_.viewFlags & GVF_MINIMISED);
+  _GAMEVIEWResize(&view_, 0);
+  EXPECT_FALSE(view_.viewFlags & GVF_MINIMISED);
+  EXPECT_EQ(p_Camera_Surface_(view_.camera), nullptr);
+
+  int32_t* tickLength = nullptr;
+  gameExternModuleInit_(&tickLength);
+  EXPECT_EQ(tickLength, &OM_TickLength);
+
+  _GameView_SetGameInterfaceHWnd(window_);
+  EXPECT_EQ(_GameView_GetGameInterfaceHWnd(), window_);
+  GameView_DebugTools_(1);
+  EXPECT_EQ(GameView_DebugToolsOn, 1);
+  GameView_DebugTools_(0);
+}
+
+TEST_F(GameViewTest, TheMultiplayerStartWaitsBehindAnAbortBox) {
+  _p_GVInputHandler_ActivateGameView(&view_);
+  SyncGames_Abort = 1;
+  GameView_FrameTime = 0xDEADBEEF;
+  EXPECT_EQ(iGameView_SyncMultiplayerGames_(3), 0);
+  EXPECT_EQ(viewNeighbourCalls.questionText, 118);
+  EXPECT_EQ(viewNeighbourCalls.questionButton, 117);
+  EXPECT_NE(GameView_FrameTime, 0xDEADBEEFu);  // one frame of the active view
+  EXPECT_EQ(viewNeighbourCalls.syncArgument, 3);
+  EXPECT_EQ(viewNeighbourCalls.closedAnswer, 0);
+  EXPECT_EQ(SyncGames_Abort, 0);  // closing the box answers 0
+}
+
+}  // namespace
