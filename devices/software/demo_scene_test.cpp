@@ -10,6 +10,7 @@
 #include "testing/demo_scene_checks.h"
 #include "testing/reference_image.h"
 #include "tools/demo_scene.h"
+#include "tools/library_setup.h"
 
 namespace softtest {
 namespace {
