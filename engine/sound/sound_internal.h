@@ -20,6 +20,10 @@ void ReleasePools();
 // The outside sound library of the current quality.
 const char* QualityLibrary();
 
+// The C runtime's generator in its classic 15-bit range, 0 to 32767: booms
+// scatter and the ambient mixer picks with it, never with the simulation's.
+int RuntimeRandom();
+
 // Frees the libraries a reload replaced, once no class holds samples in them.
 void FreeRetiredLibraries();
 

@@ -1,6 +1,6 @@
 // Stand-in for the ambient mixer: its channel cannot be made yet, so the
 // record is given back.
-#include "engine/sound/sound_neighbours.h"
+#include "engine/sound/sound_mixer.h"
 #include "pel/core/memory.h"
 
 extern "C" SoundChannel* smLoadStreamSound_(SoundChannel* channel) {
