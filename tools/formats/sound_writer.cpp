@@ -77,6 +77,20 @@ Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values) {
   return w.Take();
 }
 
+Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds) {
+  ByteWriter w;
+  const Bytes format = PcmFormat(spec);
+  w.Raw(format.data(), format.size());
+  w.U16(0);  // extra size
+  w.U32(static_cast<uint32_t>(sounds.size()));
+  for (const AmbientSound& s : sounds) {
+    w.U32(s.gapMs);
+    w.U32(static_cast<uint32_t>(s.samples.size()));
+    w.Raw(s.samples.data(), s.samples.size());
+  }
+  return w.Take();
+}
+
 Bytes PropRecord(const SoundProps& p) {
   ByteWriter w;
   w.U32(64);
