@@ -73,6 +73,9 @@ struct AmbientSound {
   Bytes samples;
 };
 Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds);
+// The game's ambient sounds: a few short bursts of distant radio chatter,
+// 16-bit mono at 22050 samples per second.
+std::vector<AmbientSound> GameAmbientSounds();
 
 // The game's sounds, synthesised the same on every machine, as sample values
 // (mono) at the rate: the gun (class 2), the boom (32), the typing tick (46)
