@@ -216,7 +216,9 @@ void Finish(SoundMixer* m) {
 extern "C" {
 
 SoundMixer* mxCreate_(IDirectSound* device, const WAVEFORMATEX* format) {
-  if (!device || !format) return nullptr;
+  // Two seconds of a byte rate beyond the largest buffer are refused before
+  // they are sized.
+  if (!device || !format || format->nAvgBytesPerSec > DSBSIZE_MAX / 2) return nullptr;
   auto* m = static_cast<SoundMixer*>(std::calloc(1, sizeof(SoundMixer)));
   if (!m) return nullptr;
   m->format = *format;

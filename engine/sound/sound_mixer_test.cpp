@@ -178,6 +178,7 @@ TEST_F(MixerTest, TheFileIsReadWithinItsBytes) {
   noRate[8] = noRate[9] = noRate[10] = noRate[11] = 0;
   Bytes noBlock = two;
   noBlock[12] = noBlock[13] = 0;
+  const Bytes hugeRate = withWord(two, 8, 0xF0000000u);
   std::vector<AmbientSound> eleven(11, AmbientSound{10, one});
   struct Case {
     const char* what;
@@ -195,6 +196,7 @@ TEST_F(MixerTest, TheFileIsReadWithinItsBytes) {
            Case{"size beyond the file", withWord(two, 26, 1000), 0},
            Case{"no byte rate", noRate, -1},
            Case{"no block size", noBlock, -1},
+           Case{"a byte rate beyond any buffer", hugeRate, -1},
            Case{"not a format the device plays", qorfmt::AmbientFile({22050, 12, 1}, {{10, one}}), -1},
            Case{"header cut short", Bytes(two.begin(), two.begin() + 21), -1},
        }) {

@@ -4,12 +4,16 @@
 // device that mixes into the test sink.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/sound/sound_stream.h"
 #include "pel/core/memory.h"
+#include "pel/core/state.h"
+#include "pel/io/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool started = [] {
+    _pelInitSystem(std::malloc, std::free, PELLOADFILE);  // the format block is tracked memory
     plat::UseSoundSinkForTesting(true);
     return DirectSoundCreate(nullptr, &smDevice, nullptr) == DS_OK;
   }();
@@ -17,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   WAVEFORMATEX* format = nullptr;
   uint32_t length = 0;
-  if (wsReadFormat_(file, &format) && wsFindData_(file, &length) && started) {
+  if (wsReadFormat_(file, &format) && wsFindData_(file, &length) && started &&
+      format->nAvgBytesPerSec <= DSBSIZE_MAX / 2) {
     // Played as the queue would: the file read through the stream.
     WaveStream s{};
     s.format = format;
