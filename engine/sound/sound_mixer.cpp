@@ -84,14 +84,14 @@ uint32_t RingDistance(const SoundMixer* m, uint32_t a, uint32_t b) {
 
 bool Used(const MixerVoice& v) { return v.start != v.end; }
 
-void RetireVoice(SoundMixer* m) {
+void mxRetireVoice_(SoundMixer* m) {
   if (m->voiceCount > 0 && m->voices[m->firstVoice].bytesLeft == 0) {
     m->firstVoice = static_cast<uint8_t>((m->firstVoice + 1) % MX_MAX_VOICES);
     --m->voiceCount;
   }
 }
 
-void AddVoice(SoundMixer* m, uint8_t k, uint32_t offset) {
+void mxAddVoice_(SoundMixer* m, uint8_t k, uint32_t offset) {
   MixerVoice& v = m->voices[(m->firstVoice + m->voiceCount) % MX_MAX_VOICES];
   const MixerSound& s = m->sounds[k];
   v = {s.samples, s.size, offset, offset + s.size, k};
@@ -101,7 +101,7 @@ void AddVoice(SoundMixer* m, uint8_t k, uint32_t offset) {
 
 // The next sample of every active voice, summed: signed 16-bit values, or
 // 8-bit values about their centre.
-int32_t MixSample(SoundMixer* m) {
+int32_t mxMixSample_(SoundMixer* m) {
   const uint32_t width = StepBytes(m);
   int32_t sum = 0;
   for (int n = 0; n < m->voiceCount; ++n) {
@@ -118,7 +118,7 @@ int32_t MixSample(SoundMixer* m) {
   return sum;
 }
 
-uint32_t PutSample(const SoundMixer* m, const Target& t, int32_t value, uint32_t offset) {
+uint32_t mxPutSample_(const SoundMixer* m, const Target& t, int32_t value, uint32_t offset) {
   if (Wide(m)) {
     const int32_t v = value < -32768 ? -32768 : value > 32767 ? 32767 : value;
     if (uint8_t* p = t.At(offset)) *p = static_cast<uint8_t>(v & 0xFF);
@@ -130,35 +130,35 @@ uint32_t PutSample(const SoundMixer* m, const Target& t, int32_t value, uint32_t
   return offset + 1;
 }
 
-bool HalfDue(SoundMixer* m) {
+bool mxHalfDue_(SoundMixer* m) {
   DWORD write = 0;
   if (m->buffer->GetCurrentPosition(nullptr, &write) != DS_OK) return false;
   const uint32_t h = HalfBytes(m);
   return m->halfToggle == 0 ? write > h : write < h;
 }
 
-void FillHalf(SoundMixer* m) {
+void mxFillHalf_(SoundMixer* m) {
   const uint32_t h = HalfBytes(m);
   const uint32_t first = m->halfToggle ? h : 0;
   Target t;
   if (LockTarget(m, first, h, &t)) {
     for (uint32_t o = first; o < first + h;) {
-      RetireVoice(m);
+      mxRetireVoice_(m);
       if (m->gapCountdown > 0) {
         --m->gapCountdown;
       } else if (m->soundCount > 0 && m->voiceCount < MX_MAX_VOICES) {
         // With every voice sounding the pick waits: the countdown stays 0
         // and the next step tries again.
-        AddVoice(m, static_cast<uint8_t>(smsound::RuntimeRandom() % m->soundCount), o);
+        mxAddVoice_(m, static_cast<uint8_t>(smsound::RuntimeRandom() % m->soundCount), o);
       }
-      o = PutSample(m, t, MixSample(m), o);
+      o = mxPutSample_(m, t, mxMixSample_(m), o);
     }
     UnlockTarget(m, t);
   }
   m->halfToggle ^= 1;
 }
 
-void FillSilence(SoundMixer* m) {
+void mxFillSilence_(SoundMixer* m) {
   const uint32_t h = HalfBytes(m);
   Target t;
   if (LockTarget(m, m->halfToggle ? h : 0, h, &t)) {
@@ -172,7 +172,7 @@ void FillSilence(SoundMixer* m) {
 
 // The voices that were sounding at p, walking back from the oldest active
 // one, each set to go on from p.
-void Rewind(SoundMixer* m, uint32_t p) {
+void mxRewind_(SoundMixer* m, uint32_t p) {
   int steps = m->voiceCount;
   m->voiceCount = 0;
   int i = m->firstVoice;
@@ -194,19 +194,19 @@ void Rewind(SoundMixer* m, uint32_t p) {
   }
 }
 
-void Finish(SoundMixer* m) {
+void mxFinish_(SoundMixer* m) {
   const uint32_t size = BufferBytes(m), h = HalfBytes(m);
   DWORD write = 0;
   if (m->buffer->GetCurrentPosition(nullptr, &write) != DS_OK) return;
   const auto p = static_cast<uint32_t>((write + uint64_t{m->format.nBlockAlign} * kFinishFrames) % size);
-  Rewind(m, p);
+  mxRewind_(m, p);
   const uint32_t target = (p + h) % size > h ? 0 : h + 2;
   const uint32_t length = RingDistance(m, p, target);
   Target t;
   if (!LockTarget(m, p, length, &t)) return;
   for (uint32_t done = 0; done < length; done += StepBytes(m)) {
-    RetireVoice(m);
-    PutSample(m, t, MixSample(m), (p + done) % size);
+    mxRetireVoice_(m);
+    mxPutSample_(m, t, mxMixSample_(m), (p + done) % size);
   }
   UnlockTarget(m, t);
 }
@@ -287,26 +287,26 @@ void mxStart_(SoundMixer* m) {
   m->buffer->SetCurrentPosition(0);
   m->halfToggle = 0;
   m->gapCountdown = 0;  // the first sound is picked at the very first step
-  FillHalf(m);
-  FillHalf(m);
+  mxFillHalf_(m);
+  mxFillHalf_(m);
   m->buffer->Play(0, 0, DSBPLAY_LOOPING);
   m->playing = 1;
 }
 
 void mxStop_(SoundMixer* m) {
   if (!m || !m->playing) return;
-  Finish(m);
+  mxFinish_(m);
   m->playing = 0;
   m->fadeHalves = 1;
 }
 
 void mxPoll_(SoundMixer* m) {
-  if (!m || !HalfDue(m)) return;
+  if (!m || !mxHalfDue_(m)) return;
   if (m->playing) {
-    FillHalf(m);
+    mxFillHalf_(m);
   } else if (m->fadeHalves > 0) {
     --m->fadeHalves;
-    FillSilence(m);
+    mxFillSilence_(m);
   } else {
     m->buffer->Stop();
   }
