@@ -246,14 +246,7 @@ void mxAddSound_(SoundMixer* m, const uint8_t* samples, uint32_t size, uint32_t 
 
 SoundMixer* mxLoadImage_(IDirectSound* device, const uint8_t* image, size_t size) {
   if (!image || size < kHeaderBytes) return nullptr;
-  WAVEFORMATEX f;
-  f.wFormatTag = Half(image);
-  f.nChannels = Half(image + 2);
-  f.nSamplesPerSec = Word(image + 4);
-  f.nAvgBytesPerSec = Word(image + 8);
-  f.nBlockAlign = Half(image + 12);
-  f.wBitsPerSample = Half(image + 14);
-  f.cbSize = Half(image + 16);
+  const WAVEFORMATEX f = smsound::WaveFormatAt(image);
   // No byte rate or no block size leaves nothing to mix into.
   if (f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0) return nullptr;
   const auto count = static_cast<int32_t>(Word(image + kFormatBytes));

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "engine/sound/sound_internal.h"
 #include "pel/core/memory.h"
 #include "platform/files.h"
 
@@ -44,8 +45,16 @@ bool SkipChunk(FILE* file, uint32_t length) {
   return std::fseek(file, static_cast<long>(length) + (length & 1), SEEK_CUR) == 0;
 }
 
-uint16_t Half(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(Half(p)) | static_cast<uint32_t>(Half(p + 2)) << 16; }
+// Reads chunk headers, skipping each chunk's data, up to the chunk of the
+// id; its length is given and the file stays at its first byte.
+bool FindChunk(FILE* file, const char* wanted, uint32_t* length) {
+  char id[4];
+  for (;;) {
+    if (!ReadChunkHeader(file, id, length)) return false;
+    if (std::memcmp(id, wanted, 4) == 0) return true;
+    if (!SkipChunk(file, *length)) return false;
+  }
+}
 
 uint8_t SilenceByte(const WAVEFORMATEX& f) { return f.wBitsPerSample == 8 ? 0x80 : 0x00; }
 
@@ -82,24 +91,13 @@ FILE* smOpenReadFile_(const char* fileName) {
 int32_t wsReadFormat_(FILE* file, WAVEFORMATEX** format) {
   *format = nullptr;
   if (!ReadRiffHeader(file)) return 0;
-  char id[4];
   uint32_t length = 0;
-  for (;;) {
-    if (!ReadChunkHeader(file, id, &length)) return 0;
-    if (std::memcmp(id, "fmt ", 4) == 0) break;
-    if (!SkipChunk(file, length)) return 0;
-  }
+  if (!FindChunk(file, "fmt ", &length)) return 0;
   if (length < kShortestFormat) return 0;
   uint8_t bytes[sizeof(WAVEFORMATEX)] = {};
   const uint32_t wanted = length < sizeof bytes ? length : sizeof bytes;
   if (!ReadBytes(file, bytes, wanted)) return 0;
-  WAVEFORMATEX f;
-  f.wFormatTag = Half(bytes);
-  f.nChannels = Half(bytes + 2);
-  f.nSamplesPerSec = Word(bytes + 4);
-  f.nAvgBytesPerSec = Word(bytes + 8);
-  f.nBlockAlign = Half(bytes + 12);
-  f.wBitsPerSample = Half(bytes + 14);
+  WAVEFORMATEX f = smsound::WaveFormatAt(bytes);
   f.cbSize = 0;
   // No byte rate or no block size would leave the halves empty and the
   // estimate a division by zero: such a file is not usable.
@@ -115,13 +113,8 @@ int32_t wsReadFormat_(FILE* file, WAVEFORMATEX** format) {
 int32_t wsFindData_(FILE* file, uint32_t* size) {
   std::rewind(file);
   if (!ReadRiffHeader(file)) return 0;
-  char id[4];
   uint32_t length = 0;
-  for (;;) {
-    if (!ReadChunkHeader(file, id, &length)) return 0;
-    if (std::memcmp(id, "data", 4) == 0) break;
-    if (!SkipChunk(file, length)) return 0;
-  }
+  if (!FindChunk(file, "data", &length)) return 0;
   *size = length;
   return 1;
 }
