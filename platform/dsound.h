@@ -13,8 +13,11 @@
 // and the caller's thread never meet inside a buffer's state.
 //
 // The 3D settings are kept, applied at once or at the listener's commit, and
-// answered back; 3D buffers are mixed plainly (their rendering from the
-// listener comes later).
+// answered back. A 3D buffer in normal (or head-relative) mode is rendered
+// from the listener: inverse-distance roll-off from its minimum distance
+// (silent past the maximum with DSBCAPS_MUTE3DATMAXDISTANCE), its sound cone,
+// the side it lies on in the listener's frame and the Doppler shift of the two
+// velocities. The world is the game's: y down, x right, z ahead.
 //
 // Objects are reference counted; Release returns the count left. Calls
 // answer DS_OK or one of the DSERR_ codes below; a value outside DirectSound's

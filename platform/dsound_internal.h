@@ -116,6 +116,20 @@ SoundFailure InjectedFailure();
 // DirectSound's range, block align and byte rate that agree.
 bool Playable(const WAVEFORMATEX& format);
 
+// Where the device's 3D settings put a buffer: the amplitude factor of each
+// side and the factor of its playing rate (Doppler). A buffer without a 3D
+// interface, with 3D disabled, or a device without listener sounds plainly.
+struct Placement {
+  float left = 1.0f;
+  float right = 1.0f;
+  double pitch = 1.0;
+};
+Placement Place(const Device& device, const Buffer& buffer);
+
+// Hundredths of a decibel as an amplitude factor; the bottom of the range is
+// silence.
+float Gain(LONG hundredthsDb);
+
 // Mixes frames of output in the device's output format into out (frames x
 // block align bytes) and moves the cursors of the buffers that sound. The
 // caller holds the layer lock.

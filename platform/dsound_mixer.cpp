@@ -14,14 +14,6 @@ namespace {
 
 bool g_sink = false;
 
-// Hundredths of a decibel as an amplitude factor; the bottom of the range is
-// silence.
-float Gain(LONG hundredthsDb) {
-  if (hundredthsDb <= DSBVOLUME_MIN) return 0.0f;
-  if (hundredthsDb >= 0) return 1.0f;
-  return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
-}
-
 // One sample of a frame as -1..1: 8-bit samples are unsigned about 128,
 // 16-bit ones signed little-endian.
 float SampleAt(const Buffer& b, uint32_t frame, int channel) {
@@ -34,16 +26,17 @@ float SampleAt(const Buffer& b, uint32_t frame, int channel) {
 // Adds the buffer's sound for the frames into the left and right sums and
 // moves its play cursor; a one-shot buffer that reaches its end stops with
 // its cursor back at the start.
-void MixBuffer(Buffer& b, uint32_t outputRate, float* left, float* right, uint32_t frames) {
+void MixBuffer(Buffer& b, const Placement& place, uint32_t outputRate, float* left, float* right, uint32_t frames) {
   const uint32_t count = b.Frames();
   if (count == 0) {
     b.playing = false;
     return;
   }
   const float gain = Gain(b.volume);
-  const float gainLeft = gain * (b.pan > 0 ? Gain(-b.pan) : 1.0f);
-  const float gainRight = gain * (b.pan < 0 ? Gain(b.pan) : 1.0f);
-  const uint64_t step = (static_cast<uint64_t>(b.frequency) << 32) / outputRate;
+  const float gainLeft = gain * (b.pan > 0 ? Gain(-b.pan) : 1.0f) * place.left;
+  const float gainRight = gain * (b.pan < 0 ? Gain(b.pan) : 1.0f) * place.right;
+  const double rate = std::max(1.0, std::floor(b.frequency * place.pitch));
+  const uint64_t step = (static_cast<uint64_t>(rate) << 32) / outputRate;
   const uint64_t end = static_cast<uint64_t>(count) << 32;
   const int rightChannel = b.format.nChannels == 2 ? 1 : 0;
   for (uint32_t i = 0; i < frames; ++i) {
@@ -80,10 +73,17 @@ void AudioCallback(void*, Uint8* stream, int length) {
 
 }  // namespace
 
+float Gain(LONG hundredthsDb) {
+  if (hundredthsDb <= DSBVOLUME_MIN) return 0.0f;
+  if (hundredthsDb >= 0) return 1.0f;
+  return static_cast<float>(std::pow(10.0, hundredthsDb / 2000.0));
+}
+
 void Mix(Device& d, uint8_t* out, uint32_t frames) {
   std::vector<float> left(frames, 0.0f), right(frames, 0.0f);
   for (Buffer* b : d.buffers)
-    if (b->playing && !b->samples->lost) MixBuffer(*b, d.output.nSamplesPerSec, left.data(), right.data(), frames);
+    if (b->playing && !b->samples->lost)
+      MixBuffer(*b, Place(d, *b), d.output.nSamplesPerSec, left.data(), right.data(), frames);
   const float master = Gain(d.masterVolume);
   const bool stereo = d.output.nChannels == 2;
   const bool wide = d.output.wBitsPerSample == 16;

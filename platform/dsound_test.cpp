@@ -393,6 +393,108 @@ TEST_F(SoundLayerTest, ThreeDSettingsApplyAtOnceOrAtCommit) {
   EXPECT_EQ(listener->Release(), 0u);
 }
 
+// A 3D buffer heard from the listener at the origin, looking along +z with
+// its top up (-y, the world's y grows downward).
+TEST_F(SoundLayerTest, ThreeDRendersSideDistanceAndCone) {
+  IDirectSound3DListener* listener = nullptr;
+  ASSERT_EQ(primary_->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)), DS_OK);
+  DS3DLISTENER l{sizeof l, {0, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, -1, 0}, 1.0f, 1.0f, 1.0f};
+  ASSERT_EQ(listener->SetAllParameters(&l, DS3D_IMMEDIATE), DS_OK);
+  const double far = 0.1;  // the far ear of a source fully to one side
+  struct Case {
+    const char* what;
+    D3DVECTOR front, position, cone;
+    DWORD inside, outside, mode, flags;
+    double left, right;
+  };
+  const D3DVECTOR ahead{0, 0, 1}, east{1, 0, 0}, back{0, 0, -1};
+  const DWORD mute = DSBCAPS_MUTE3DATMAXDISTANCE;
+  for (const Case& c : {
+           Case{"near, ahead", ahead, {0, 0, 500}, ahead, 360, 360, DS3DMODE_NORMAL, 0, 1, 1},
+           Case{"on the right", ahead, {1000, 0, 0}, ahead, 360, 360, DS3DMODE_NORMAL, 0, far, 1},
+           Case{"on the left", ahead, {-1000, 0, 0}, ahead, 360, 360, DS3DMODE_NORMAL, 0, 1, far},
+           Case{"right of a listener facing +x", east, {0, 0, -1000}, ahead, 360, 360, DS3DMODE_NORMAL, 0, far, 1},
+           Case{"above is centred", ahead, {0, -1000, 0}, ahead, 360, 360, DS3DMODE_NORMAL, 0, 1, 1},
+           Case{"twice the minimum", ahead, {0, 0, 2000}, ahead, 360, 360, DS3DMODE_NORMAL, 0, 0.5, 0.5},
+           Case{"held at the maximum", ahead, {0, 0, 9000}, ahead, 360, 360, DS3DMODE_NORMAL, 0, 1 / 3.0, 1 / 3.0},
+           Case{"muted past the maximum", ahead, {0, 0, 9000}, ahead, 360, 360, DS3DMODE_NORMAL, mute, 0, 0},
+           Case{"cone facing away", ahead, {0, 0, 1000}, ahead, 30, 40, DS3DMODE_NORMAL, 0, std::pow(10.0, -0.5),
+                std::pow(10.0, -0.5)},
+           Case{"cone facing the listener", ahead, {0, 0, 1000}, back, 30, 40, DS3DMODE_NORMAL, 0, 1, 1},
+           Case{"between the cones", ahead, {0, 0, 1000}, {0.0f, std::sin(0.3054f), -std::cos(0.3054f)}, 30,
+                40, DS3DMODE_NORMAL, 0, std::pow(10.0, -0.25), std::pow(10.0, -0.25)},
+           Case{"disabled", ahead, {1000, 0, 9000}, ahead, 30, 40, DS3DMODE_DISABLE, mute, 1, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    l.vOrientFront = c.front;
+    ASSERT_EQ(listener->SetAllParameters(&l, DS3D_IMMEDIATE), DS_OK);
+    IDirectSoundBuffer* b = Make(128, Pcm(22050, 16, 1), kControls | DSBCAPS_CTRL3D | c.flags);
+    Fill(b, std::vector<int16_t>(64, 16000));
+    IDirectSound3DBuffer* b3 = nullptr;
+    ASSERT_EQ(b->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
+    const DS3DBUFFER p{sizeof p, c.position, {0, 0, 0}, c.inside, c.outside, c.cone, -1000, 1000.0f, 3000.0f,
+                       c.mode};
+    ASSERT_EQ(b3->SetAllParameters(&p, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    const auto out = Advance(8);
+    EXPECT_NEAR(out[3].first, 16000 * c.left, 40);
+    EXPECT_NEAR(out[3].second, 16000 * c.right, 40);
+    b3->Release();
+    b->Release();
+  }
+
+  // A deferred position counts from the commit.
+  IDirectSoundBuffer* b = Make(128, Pcm(22050, 16, 1), kControls | DSBCAPS_CTRL3D);
+  Fill(b, std::vector<int16_t>(64, 16000));
+  IDirectSound3DBuffer* b3 = nullptr;
+  ASSERT_EQ(b->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
+  ASSERT_EQ(b3->SetMinDistance(1000.0f, DS3D_IMMEDIATE), DS_OK);
+  ASSERT_EQ(b3->SetPosition(1000, 0, 0, DS3D_DEFERRED), DS_OK);
+  ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+  EXPECT_NEAR(Advance(4)[2].first, 16000, 40);
+  ASSERT_EQ(listener->CommitDeferredSettings(), DS_OK);
+  EXPECT_NEAR(Advance(4)[2].first, 1600, 40);
+  b3->Release();
+  b->Release();
+  listener->Release();
+}
+
+// The pitch follows the two velocities along the line between them, in
+// metres per second through the distance factor, scaled by the Doppler
+// factor.
+TEST_F(SoundLayerTest, ThreeDDopplerShiftsThePlayingRate) {
+  IDirectSound3DListener* listener = nullptr;
+  ASSERT_EQ(primary_->QueryInterface(IID_IDirectSound3DListener, reinterpret_cast<void**>(&listener)), DS_OK);
+  IDirectSoundBuffer* b = Make(8192, Pcm(22050, 16, 1), kControls | DSBCAPS_CTRL3D);
+  IDirectSound3DBuffer* b3 = nullptr;
+  ASSERT_EQ(b->QueryInterface(IID_IDirectSound3DBuffer, reinterpret_cast<void**>(&b3)), DS_OK);
+  struct Case {
+    D3DVECTOR source, listener;
+    float distanceFactor, doppler;
+    double pitch;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, {0, 0, 0}, 1, 1, 1.0}, Case{{0, 0, -100}, {0, 0, 0}, 1, 1, 343.0 / 243.0},
+                        Case{{0, 0, 100}, {0, 0, 0}, 1, 1, 343.0 / 443.0},
+                        Case{{0, 0, 0}, {0, 0, 100}, 1, 1, 443.0 / 343.0},
+                        Case{{0, 0, -10000}, {0, 0, 0}, 0.01f, 0.4f, 343.0 / 303.0},
+                        Case{{0, 0, -1000}, {0, 0, 0}, 1, 1, 2.0},  // held at half the speed of sound
+                        Case{{100, 0, 0}, {0, 0, 0}, 1, 1, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << c.source.z << " " << c.listener.z << " " << c.doppler);
+    const DS3DLISTENER l{sizeof l, {0, 0, 0}, c.listener, {0, 0, 1}, {0, -1, 0}, c.distanceFactor, 1.0f, c.doppler};
+    ASSERT_EQ(listener->SetAllParameters(&l, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(b3->SetPosition(0, 0, 1000, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(b3->SetVelocity(c.source.x, c.source.y, c.source.z, DS3D_IMMEDIATE), DS_OK);
+    ASSERT_EQ(b->SetCurrentPosition(0), DS_OK);
+    ASSERT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
+    Advance(1000);
+    EXPECT_NEAR(PlayCursor(b) / 2.0, 1000 * c.pitch, 2);
+    b->Stop();
+  }
+  b3->Release();
+  b->Release();
+  listener->Release();
+}
+
 TEST_F(SoundLayerTest, OneDeviceAtATimeAndInjectedFailures) {
   IDirectSound* second = nullptr;
   EXPECT_EQ(DirectSoundCreate(nullptr, &second, nullptr), DSERR_ALLOCATED);

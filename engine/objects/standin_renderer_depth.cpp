@@ -3,6 +3,8 @@
 #include "engine/objects/start_services.h"
 #include "pel/pel.h"
 
+StartServiceCalls startServiceCalls;
+
 extern "C" int32_t rendererSetBitsPerPixel_(int32_t bits) {
   startServiceCalls.setBitsPerPixel++;
   startServiceCalls.bitsPerPixel = bits;

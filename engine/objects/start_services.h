@@ -1,6 +1,5 @@
 // What the engine start-up and the message tables call in the modules around
-// them: the sound manager's file queue, the in-flight
-// notifications, the renderer's pixel depth and the explosion effect's
+// them: the in-flight notifications, the renderer's pixel depth and the explosion effect's
 // texture record.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
@@ -15,11 +14,6 @@
 #include "platform/win32_types.h"
 
 extern "C" {
-
-// File queue: 1 accepted; the estimate in milliseconds, or -1.
-PEL_API int32_t smPlayFile_(const char* name, int8_t priority);
-PEL_API int32_t smPlayFileWithOwner_(const char* name, int8_t priority, ObjectId owner);
-PEL_API int32_t smFilePlayTimeEstimate_(const char* name);
 
 // In-flight notifications: mode 1 shows the line at once; a null text empties
 // the ring.
@@ -41,12 +35,9 @@ extern Explosion2TextureRecord explosion2Textures;
 // What the stand-ins were asked since the last reset. Goes with the last
 // stand-in.
 struct StartServiceCalls {
-  uint32_t setBitsPerPixel, notifications, filesQueued;
+  uint32_t setBitsPerPixel, notifications;
   int32_t bitsPerPixel;
   int32_t notifyMode;
   std::string lastNotification;
-  std::string lastFile;
-  int8_t lastPriority;
-  ObjectId lastOwner;
 };
 extern StartServiceCalls startServiceCalls;

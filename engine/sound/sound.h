@@ -172,9 +172,46 @@ void smApplyVolume_(SoundChannel* channel);
 void smUpdateMute_(SoundChannel* channel);
 PEL_API void smDestroySounds_(void);
 
-// The listener camera (null detaches); its listener update is the 3D
-// module's.
+// The listener camera (null detaches); the listener follows it at once.
 PEL_API void smAttachMike_(Camera* camera);
+
+// 3D sound: the listener follows the listener camera, every 3D channel its
+// owner; DirectSound's 3D processing is used only while the game view asks
+// for it (otherwise channels get the simulated distance attenuation). A
+// supersonic owner passing the listener booms, an owner of a fly-by class
+// whooshes.
+constexpr double SM_SPEED_OF_SOUND = 331000.0;  // in the units of MySpeed
+PEL_API int32_t smProcess3D_(uint32_t on);
+void smUpdateListener_(void);
+void smUpdateChannel3D_(SoundChannel* channel);
+void smSonicBoom_(SoundChannel* channel, int32_t speed, const float forward[3], const float position[3]);
+void smFlyByWhoosh_(SoundChannel* channel, int32_t speed, const float forward[3], const float position[3]);
+// Empties the per-owner boom counters at the start of a frame.
+void smClearBoomCounters_(void);
+
+// The file queue: spoken files, one after another, streamed from disk.
+constexpr int SM_FILE_QUEUE_SIZE = 50;
+struct SoundQueueEntry {
+  const char* fileName;  // the caller's string, not copied
+  int8_t priority;       // higher plays earlier
+  ObjectId owner;        // told through SoundEvent when the file has played; 0xFFFF nobody
+};
+PEL_API int32_t smPlayFileWithOwner_(const char* fileName, int8_t priority, ObjectId owner);
+PEL_API int32_t smPlayFile_(const char* fileName, int8_t priority);
+PEL_API void smClearFileQueue_(void);
+PEL_API int32_t smFilePlayTimeEstimate_(const char* fileName);
+void smUpdateFileQueue_(void);
+
+// Interface sounds: one short sound at a time, from a file or from the front
+// end's data library.
+PEL_API void smPlayInterfaceSound_(const char* fileName);
+PEL_API void smPlayInterfaceSoundFromMoxDLL_(pelDataFileRecord* record, const char* name);
+// Releases and forgets the last interface sound's buffer, if any.
+void smReleaseInterfaceSound_(void);
+
+// The ambient mixer's channel (class SM_AMBIENT_CLASS): completes the channel
+// record, or frees it and gives null.
+SoundChannel* smLoadStreamSound_(SoundChannel* channel);
 
 // The sound manager's state, for the modules of the sound manager and the
 // tests.
@@ -186,6 +223,12 @@ extern HMODULE smLibrary;
 extern uint32_t sm3DEnabled;
 extern uint32_t smAll3DOff;
 extern Camera* smListenerCamera;
+extern uint8_t smBoomCursor;
+extern uint8_t smFlyByCursor;
+extern uint8_t smBoomCounters[65536];
+extern SoundQueueEntry smFileQueue[SM_FILE_QUEUE_SIZE];
+extern uint32_t smFileQueueCount;
+extern IDirectSoundBuffer* smInterfaceSound;
 extern SoundClass smClasses[SM_CLASS_COUNT];
 extern SoundPoolEntry smBoomPool[SM_BOOM_POOL_SIZE];
 extern SoundPoolEntry smFlyByPool[SM_FLYBY_POOL_SIZE];

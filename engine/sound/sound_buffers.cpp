@@ -27,6 +27,19 @@ uint32_t Word(const uint8_t* p) { return static_cast<uint32_t>(Half(p)) | static
 WAVEFORMATEX ReadFormat(const uint8_t* data, uint32_t length) {
   uint8_t bytes[sizeof(WAVEFORMATEX)] = {};
   std::memcpy(bytes, data, length < sizeof bytes ? length : sizeof bytes);
+  return smsound::WaveFormatAt(bytes);
+}
+
+IDirectSoundBuffer* Fail(IDirectSoundBuffer* buffer) {
+  if (buffer) buffer->Release();
+  return nullptr;
+}
+
+}  // namespace
+
+namespace smsound {
+
+WAVEFORMATEX WaveFormatAt(const uint8_t* bytes) {
   WAVEFORMATEX f;
   f.wFormatTag = Half(bytes);
   f.nChannels = Half(bytes + 2);
@@ -38,12 +51,7 @@ WAVEFORMATEX ReadFormat(const uint8_t* data, uint32_t length) {
   return f;
 }
 
-IDirectSoundBuffer* Fail(IDirectSoundBuffer* buffer) {
-  if (buffer) buffer->Release();
-  return nullptr;
-}
-
-}  // namespace
+}  // namespace smsound
 
 extern "C" {
 

@@ -10,6 +10,7 @@
 
 #include "engine/objects/vector_maths.h"
 #include "engine/sound/sound_internal.h"
+#include "engine/sound/sound_mixer.h"
 #include "engine/sound/sound_neighbours.h"
 #include "pel/core/memory.h"
 #include "pel/scene/maths.h"

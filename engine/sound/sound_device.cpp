@@ -177,6 +177,7 @@ void smSoundClose_(void) {
   if (!smDevice) return;
   smResetSounds_();
   smsound::ReleasePools();
+  smReleaseInterfaceSound_();
   UserNotify_ReleaseSound_();
   ReleaseDevice();
 }

@@ -40,7 +40,7 @@ class SoundTest : public omtest::ObjectsTest {
     plat::SetProgramDirForTesting(programDir_ + "/sound_tests");
     plat::UseSoundSinkForTesting(true);
     owner_ = OM_CreateClass_(&ownerClass);
-    camera_.pelCamera = &cameraObject_;
+    camera_.pelCamera = PELINITOBJECT(&cameraObject_);
   }
   void TearDown() override {
     smSoundClose_();

@@ -77,6 +77,48 @@ Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values) {
   return w.Take();
 }
 
+Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds) {
+  ByteWriter w;
+  const Bytes format = PcmFormat(spec);
+  w.Raw(format.data(), format.size());
+  w.U16(0);  // extra size
+  w.U32(static_cast<uint32_t>(sounds.size()));
+  for (const AmbientSound& s : sounds) {
+    w.U32(s.gapMs);
+    w.U32(static_cast<uint32_t>(s.samples.size()));
+    w.Raw(s.samples.data(), s.samples.size());
+  }
+  return w.Take();
+}
+
+std::vector<AmbientSound> GameAmbientSounds() {
+  const WaveSpec spec{22050, 16, 1};
+  const double rate = spec.rate;
+  // (length in seconds, pitch of the voice in Hz, gap to the next pick in ms)
+  struct Chatter {
+    double seconds, pitch;
+    uint32_t gapMs;
+  };
+  const Chatter chatter[] = {{0.6, 120, 1800}, {0.4, 170, 900}, {0.8, 105, 2600}, {0.3, 200, 700}, {0.5, 140, 1500}};
+  std::vector<AmbientSound> sounds;
+  uint32_t n = 0;
+  for (const Chatter& c : chatter) {
+    Noise noise{0xC4A77E00u + n++};
+    std::vector<float> v(static_cast<size_t>(c.seconds * rate));
+    float low = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const double t = i / rate;
+      low += (noise.Next() - low) * 0.3f;
+      const double buzz = std::sin(2 * kPi * c.pitch * t) * std::sin(2 * kPi * 2.7 * c.pitch * t);
+      const double syllables = std::pow(std::sin(kPi * std::fmod(t * 5.0, 1.0)), 2.0);
+      const double fade = std::sin(kPi * t / c.seconds);
+      v[i] = static_cast<float>((0.25 * buzz * syllables + 0.08 * low) * fade);
+    }
+    sounds.push_back({c.gapMs, QuantiseSamples(spec, v)});
+  }
+  return sounds;
+}
+
 Bytes PropRecord(const SoundProps& p) {
   ByteWriter w;
   w.U32(64);

@@ -66,6 +66,17 @@ struct SoundEntry {
 // "<folder>/<stem>.qrc" that names them; false when a file cannot be written.
 bool WriteSoundLibrary(const std::string& folder, const std::string& stem, const std::vector<SoundEntry>& entries);
 
+// The ambient mixer's file: the 18-byte wave format, the sound count, then
+// per sound its gap to the next pick (milliseconds), its size and samples.
+struct AmbientSound {
+  uint32_t gapMs = 1000;
+  Bytes samples;
+};
+Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds);
+// The game's ambient sounds: a few short bursts of distant radio chatter,
+// 16-bit mono at 22050 samples per second.
+std::vector<AmbientSound> GameAmbientSounds();
+
 // The game's sounds, synthesised the same on every machine, as sample values
 // (mono) at the rate: the gun (class 2), the boom (32), the typing tick (46)
 // and the fly-by whoosh (47).

@@ -1,8 +1,8 @@
 // Writes the sound libraries of the sound manager's tests: TOLVA1 and TOLVA2
 // with small classes that show each rule (a lead, no "VOLUME" or "Prop", a
 // cockpit-muted class, an odd-length chunk, a WAVE image without samples, a
-// minimum distance of 0, and the two pool classes). TOLVA2 differs in class
-// 2, which is 8-bit at 11025 samples per second there.
+// minimum distance of 0, a fly-by class, and the two pool classes). TOLVA2
+// differs in class 2, which is 8-bit at 11025 samples per second there.
 #include <cstdio>
 
 #include "tools/formats/sound_writer.h"
@@ -76,6 +76,12 @@ std::vector<SoundEntry> Entries(const WaveSpec& gun) {
   zeroMin.props->minDistance = 0;
   zeroMin.volume = 100;
   entries.push_back(zeroMin);
+
+  SoundEntry flyBy = Entry(8, mono16, 2205);
+  flyBy.props = near;
+  flyBy.flags = 8;
+  flyBy.volume = 100;
+  entries.push_back(flyBy);
 
   for (uint32_t pool : {32u, 47u}) {
     SoundEntry e = Entry(pool, mono16, 441);
