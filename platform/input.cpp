@@ -153,6 +153,9 @@ void WindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0); break;
+    // Uncovered or shown again: the window's picture is drawn anew.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED: PostMessageA(window, WM_PAINT, 0, 0); break;
     default: break;
   }
 }
