@@ -417,6 +417,14 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
   } release{mutex};
 
   goDataFile = _pelGetDataFile(GO_DATA_LIBRARY);
+  // Leaving before the main loop gives the data library back too.
+  struct ReleaseData {
+    bool keep = false;
+    ~ReleaseData() {
+      if (!keep && goDataFile) goDataFile->release(goDataFile);
+      if (!keep) goDataFile = nullptr;
+    }
+  } releaseData;
   if (!goDataFile) {
     MessageBoxA(nullptr, "Can't open DATAFILE_QOR.DLL", "DLL Error!", MB_OK | MB_ICONERROR);
     return -1;
@@ -449,6 +457,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
   HWND window = CreateWindowExA(0, GO_WINDOW_CLASS, GO_WINDOW_TITLE, WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                                 GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
   if (!window) return -1;
+  releaseData.keep = true;
   goWindow = window;
   ShowWindow(window, showCommand);
   UpdateWindow(window);
