@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ class StartUp : public qortest::PelTest {
     presents = 0;
     plat::SetMessageBoxSink(BoxSink);
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    // The single-instance lock of this test alone: test programs run side by
+    // side.
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
     goTraceHook = CloseWhenReady;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/loader/loader.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
@@ -173,6 +174,30 @@ TEST(Resources, TheUsersLanguageOrEnglish) {
   EXPECT_EQ(goFindFileResource(data, "NOSUCH.TGA", &bytes), nullptr);
   EXPECT_EQ(bytes, 0u);
   plat::SetLanguageForTesting(0);
+
+  // The four fonts load at their cell sizes; "!" is two pixels wide in the
+  // normal font.
+  pelDataFileRecord record{};
+  record.module = data;
+  goDataFile = &record;
+  goLoadFonts();
+  struct Cells {
+    GoFont* font;
+    int32_t width, height;
+  } cells[] = {{goFontLarge, 20, 22}, {goFontNormal, 16, 15}, {goFontSmall, 20, 13}, {goFontTiny, 14, 8}};
+  for (const Cells& c : cells) {
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(goFontCellSize(c.font, &w, &h), 1);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+  }
+  int32_t glyph = 0;  // "!" is the first glyph: its width is where the first marker stands
+  while (goFontNormal->pixels[glyph] != GO_FONT_MARKER) ++glyph;
+  EXPECT_EQ(glyph, 2);
+  EXPECT_EQ(goTextWidth("!", goFontNormal), 3);  // and one pixel of spacing
+  goDataFile = nullptr;
+  goFontLarge = goFontNormal = goFontSmall = goFontTiny = nullptr;
+  goFreeAll();
   FreeLibrary(data);
 }
 
