@@ -355,7 +355,10 @@ std::vector<uint8_t> FileBytes(const std::string& name, int language) {
     if (name == n) return Sound(name);
   for (const char* n : kMissionTexts)
     if (name == n) {
-      return Ansi(MissionText(name, language));
+      // Texts end with a zero byte: a reader that gets no size stops there.
+      std::vector<uint8_t> text = Ansi(MissionText(name, language));
+      text.push_back(0);
+      return text;
     }
   throw std::invalid_argument("no resource " + name);
 }
