@@ -235,11 +235,21 @@ int32_t goSelectJoystick() {
   return bControls_SelectJoystick_(controls, 1) ? 1 : 0;
 }
 
-int32_t goShowPicture(const char* name) {
-  if (!name) return 0;
+namespace {
+
+// A surface holding the 640 x 480 picture of that name, or none (also while
+// there is no back buffer to show it on).
+IDirectDrawSurface* FullPictureSurface(const char* name) {
+  if (!name) return nullptr;
   const uint32_t* picture = goLoadPicture(name, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
-  if (!picture || !goBackSurface) return 0;
-  IDirectDrawSurface* surface = goMakeSurface(picture, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+  if (!picture || !goBackSurface) return nullptr;
+  return goMakeSurface(picture, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+}
+
+}  // namespace
+
+int32_t goShowPicture(const char* name) {
+  IDirectDrawSurface* surface = FullPictureSurface(name);
   if (!surface) return 0;
   goBackSurface->BltFast(0, 0, surface, nullptr, 0);
   goUpdate();
@@ -248,10 +258,7 @@ int32_t goShowPicture(const char* name) {
 }
 
 int32_t goShowPictureZoom(const char* name) {
-  if (!name) return 0;
-  const uint32_t* picture = goLoadPicture(name, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
-  if (!picture || !goBackSurface) return 0;
-  IDirectDrawSurface* surface = goMakeSurface(picture, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+  IDirectDrawSurface* surface = FullPictureSurface(name);
   if (!surface) return 0;
   if (goSurfaceInVideoMemory()) {
     int32_t mx = GO_DISPLAY_WIDTH, my = GO_DISPLAY_HEIGHT;
