@@ -6,9 +6,11 @@ scripts/setup.sh
 cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF
 cmake --build build/run
 bin=build/run/bin
+# The programs run in the output folder, as an installed game does.
 for program in qor dev_demo pel_demo; do
   if [ -x "$bin/$program" ]; then
-    exec "$bin/$program" "$@"
+    cd "$bin"
+    exec "./$program" "$@"
   fi
 done
 echo "Nothing to run yet." >&2

@@ -151,12 +151,18 @@ void WindowEvent(const SDL_WindowEvent& e) {
                    static_cast<LPARAM>((static_cast<uint32_t>(e.data1) & 0xFFFF) |
                                        ((static_cast<uint32_t>(e.data2) & 0xFFFF) << 16)));
       break;
+    // Uncovered: the window's picture is drawn anew.
     case SDL_WINDOWEVENT_EXPOSED:
       plat::InvalidateClient(window);
       SendMessageA(window, WM_PAINT, 0, 0);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0); break;
+    // Shown again after a minimise: the window's picture is drawn anew.
+    case SDL_WINDOWEVENT_RESTORED:
+      plat::InvalidateClient(window);
+      PostMessageA(window, WM_PAINT, 0, 0);
+      break;
     default: break;
   }
 }

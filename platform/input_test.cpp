@@ -189,14 +189,14 @@ TEST(Input, AShownWindowIsPaintedOnceItsUpdateRegionIsTaken) {
   EXPECT_FALSE(GetUpdateRect(w.handle(), nullptr, FALSE));
 }
 
-TEST(Input, AWindowKeepsOneUserWord) {
+TEST(Input, AWindowKeepsAUserWordBesideItsProcedure) {
   TestWindow w;
   int record = 0;
   const auto value = reinterpret_cast<LONG_PTR>(&record);
   EXPECT_EQ(SetWindowLongPtrA(w.handle(), GWL_USERDATA, value), 0);
   EXPECT_EQ(GetWindowLongPtrA(w.handle(), GWL_USERDATA), value);
   EXPECT_EQ(SetWindowLongPtrA(w.handle(), GWL_USERDATA, 0), value);
-  EXPECT_EQ(GetWindowLongPtrA(w.handle(), -4), 0);
+  EXPECT_EQ(GetWindowLongPtrA(w.handle(), -8), 0) << "an index not kept";
   EXPECT_EQ(GetWindowLongPtrA(nullptr, GWL_USERDATA), 0);
 }
 

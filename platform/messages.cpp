@@ -1,10 +1,13 @@
 #include "platform/messages.h"
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -22,8 +25,16 @@ struct SentMessage {
   bool done;
 };
 
+struct Timer {
+  HWND window;
+  UINT_PTR id;
+  DWORD interval;
+  DWORD due;
+};
+
 struct Queue {
   std::deque<MSG> posted;
+  std::vector<Timer> timers;
   std::deque<SentMessage*> sent;
   bool quit = false;
   WPARAM quitCode = 0;
@@ -31,6 +42,7 @@ struct Queue {
 
 std::mutex g_mutex;
 std::condition_variable g_sentDone;
+std::condition_variable g_posted;
 std::map<std::thread::id, Queue> g_queues;
 
 Queue& OwnQueue() { return g_queues[std::this_thread::get_id()]; }
@@ -86,6 +98,17 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
     if (remove & PM_REMOVE) q.posted.erase(it);
     return TRUE;
   }
+  // A timer that is due gives one WM_TIMER and starts its next interval; a
+  // late timer does not pile up messages.
+  const DWORD now = GetTickCount();
+  for (Timer& t : q.timers) {
+    if (static_cast<int32_t>(now - t.due) < 0) continue;
+    MSG m = MakeMessage(t.window, WM_TIMER, t.id, 0);
+    if (!Matches(m, window, first, last)) continue;
+    *message = m;
+    if (remove & PM_REMOVE) t.due = now + t.interval;
+    return TRUE;
+  }
   bool quitWanted = (first == 0 && last == 0) || (first <= WM_QUIT && WM_QUIT <= last);
   if (q.quit && !window && quitWanted) {
     *message = MakeMessage(nullptr, WM_QUIT, q.quitCode, 0);
@@ -104,7 +127,52 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   std::lock_guard<std::mutex> lock(g_mutex);
   g_queues[target].posted.push_back(MakeMessage(window, message, wParam, lParam));
+  g_posted.notify_all();
   return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* message) { return message ? TRUE : FALSE; }
+
+BOOL WaitMessage(void) {
+  std::unique_lock<std::mutex> lock(g_mutex);
+  Queue& q = OwnQueue();
+  if (!q.posted.empty() || q.quit || !q.sent.empty()) return TRUE;
+  DWORD wait = 10;
+  const DWORD now = GetTickCount();
+  for (const Timer& t : q.timers) {
+    const int32_t left = static_cast<int32_t>(t.due - now);
+    wait = std::min<DWORD>(wait, left > 0 ? static_cast<DWORD>(left) : 0);
+  }
+  g_posted.wait_for(lock, std::chrono::milliseconds(wait));
+  return TRUE;
+}
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, void* callback) {
+  if (callback) return 0;  // timer procedures are not offered
+  plat::WindowInfo info;
+  if (window && !plat::LookUpWindow(window, &info)) return 0;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Queue& q = OwnQueue();
+  const DWORD due = GetTickCount() + interval;
+  for (Timer& t : q.timers)
+    if (t.window == window && t.id == id) {
+      t.interval = interval;
+      t.due = due;
+      return id;
+    }
+  q.timers.push_back(Timer{window, id, interval, due});
+  return id;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Queue& q = OwnQueue();
+  for (auto it = q.timers.begin(); it != q.timers.end(); ++it)
+    if (it->window == window && it->id == id) {
+      q.timers.erase(it);
+      return TRUE;
+    }
+  return FALSE;
 }
 
 void PostQuitMessage(int code) {

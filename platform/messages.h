@@ -17,6 +17,7 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ACTIVATEAPP = 0x001C;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -24,6 +25,7 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -57,6 +59,15 @@ PLATFORM_API void PostQuitMessage(int code);
 // Calls the window procedure and returns its result: directly on the window's
 // thread, otherwise through that thread's queue, waiting until it has run.
 PLATFORM_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Characters already arrive as WM_CHAR from the input layer: nothing to do.
+PLATFORM_API BOOL TranslateMessage(const MSG* message);
+// Waits until a message is posted, a timer is due or 10 ms have passed.
+PLATFORM_API BOOL WaitMessage(void);
+// Starts (or restarts) timer id of the window: WM_TIMER (wParam = id) each
+// interval of milliseconds, taken from the queue when nothing else is posted.
+// Timer procedures are not offered (0).
+PLATFORM_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, void* callback);
+PLATFORM_API BOOL KillTimer(HWND window, UINT_PTR id);
 // Calls the procedure of the message's window; 0 for messages without one.
 PLATFORM_API LRESULT DispatchMessageA(const MSG* message);
 

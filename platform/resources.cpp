@@ -189,6 +189,9 @@ LANGID GetSystemDefaultLangID(void) { return GetUserDefaultLangID(); }
 
 namespace plat {
 
+char AnsiFromUnit(uint16_t unit) { return ToAnsi(unit); }
+
+
 void SetLanguageForTesting(LANGID language) { g_testLanguage = language; }
 
 HMODULE ModuleContaining(const void* address) {

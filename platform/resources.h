@@ -57,6 +57,9 @@ PLATFORM_API LANGID GetSystemDefaultLangID(void);
 
 namespace plat {
 
+// A UTF-16 code unit in the ANSI code page (Windows-1252), '?' when it lacks it.
+char AnsiFromUnit(uint16_t unit);
+
 // Sets the language both calls above answer (0 returns to the environment's).
 void SetLanguageForTesting(LANGID language);
 

@@ -18,6 +18,7 @@ using LONG = int32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using UINT_PTR = uintptr_t;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "platform/gdi.h"
 #include "platform/handles.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 #include "platform/video.h"
 
 namespace {
@@ -20,12 +22,14 @@ namespace {
 struct WindowClass {
   WNDPROC proc;
   UINT style;
+  HCURSOR cursor;
 };
 
 struct Window {
   WNDPROC proc;
   UINT classStyle;
   std::thread::id owner;
+  LONG_PTR userData = 0;
   SDL_Window* sdl;
   int width;
   int height;
@@ -35,7 +39,6 @@ struct Window {
   SDL_Texture* texture = nullptr;
   int textureWidth = 0;
   int textureHeight = 0;
-  LONG_PTR userData = 0;
   bool needsPaint = false;
 };
 
@@ -103,7 +106,7 @@ WORD RegisterClassA(const WNDCLASSA* windowClass) {
   if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) return 0;
   std::lock_guard<std::mutex> lock(g_mutex);
   auto [it, added] = g_classes.try_emplace(ClassKey(windowClass->lpszClassName),
-                                           WindowClass{windowClass->lpfnWndProc, windowClass->style});
+                                           WindowClass{windowClass->lpfnWndProc, windowClass->style, windowClass->hCursor});
   if (!added) return 0;  // registered before
   return static_cast<WORD>(0xC000 + g_classes.size());
 }
@@ -126,10 +129,12 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
   int sy = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
   Uint32 flags = (style & WS_VISIBLE) ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
   if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  if (style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+  if ((style & WS_POPUP) && !plat::WindowedForDevelopment()) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* sdl = SDL_CreateWindow(title ? title : "", sx, sy, width, height, flags);
   if (!sdl) return nullptr;
   SDL_GetWindowSize(sdl, &width, &height);
+
+  if (wc.cursor) plat::UseCursor(wc.cursor);
 
   HWND handle = plat::ToHandle<HWND>(plat::NewHandleValue());
   {
@@ -207,16 +212,54 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Window* w = Find(window);
-  if (!w || index != GWL_USERDATA) return 0;
-  const LONG_PTR previous = w->userData;
-  w->userData = value;
+  if (!w) return 0;
+  LONG_PTR previous = 0;
+  if (index == GWLP_WNDPROC) {
+    if (!value) return 0;  // a window always has a procedure
+    previous = reinterpret_cast<LONG_PTR>(w->proc);
+    w->proc = reinterpret_cast<WNDPROC>(value);
+  } else if (index == GWL_USERDATA) {
+    previous = w->userData;
+    w->userData = value;
+  }
   return previous;
 }
 
 LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Window* w = Find(window);
-  return w && index == GWL_USERDATA ? w->userData : 0;
+  if (!w) return 0;
+  if (index == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(w->proc);
+  if (index == GWL_USERDATA) return w->userData;
+  return 0;
+}
+
+HWND SetFocus(HWND window) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (Window* w = Find(window); w && !plat::IsHeadless()) SDL_RaiseWindow(w->sdl);
+  return nullptr;
+}
+
+BOOL UpdateWindow(HWND window) {
+  plat::WindowInfo info;
+  if (!plat::LookUpWindow(window, &info)) return FALSE;
+  info.proc(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
+  if (!window) return TRUE;
+  plat::InvalidateClient(window);
+  return PostMessageA(window, WM_PAINT, 0, 0);
+}
+
+int GetSystemMetrics(int index) {
+  if (index == SM_CXCURSOR || index == SM_CYCURSOR) return 32;
+  if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+  if (plat::WindowedForDevelopment() || !plat::StartVideo()) return index == SM_CXSCREEN ? 640 : 480;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return index == SM_CXSCREEN ? 640 : 480;
+  return index == SM_CXSCREEN ? mode.w : mode.h;
 }
 
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase) {
@@ -248,6 +291,11 @@ namespace plat {
 void InvalidateClient(HWND window) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (Window* w = Find(window)) w->needsPaint = true;
+}
+
+bool WindowedForDevelopment() {
+  const char* v = std::getenv("QOR_WINDOWED");
+  return v && *v && *v != '0';
 }
 
 bool LookUpWindow(HWND window, WindowInfo* info) {

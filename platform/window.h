@@ -41,12 +41,31 @@ PLATFORM_API BOOL ShowWindow(HWND window, int command);
 PLATFORM_API BOOL IsWindow(HWND window);
 PLATFORM_API BOOL GetClientRect(HWND window, RECT* rect);
 
-// The one per-window word a window procedure keeps its record in (the other
-// indexes are not kept); Set returns the previous value, both 0 for a stale
-// handle.
-constexpr int GWL_USERDATA = -21;
+// Window words: the procedure (GWLP_WNDPROC) and a word of user data
+// (GWLP_USERDATA). The setter returns the previous value, 0 for a stale
+// handle or an index we do not keep.
+constexpr int GWLP_WNDPROC = -4;
+constexpr int GWLP_USERDATA = -21;
+constexpr int GWL_USERDATA = GWLP_USERDATA;
 PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
+// Gives the window the keyboard focus (raises it); returns the window that had
+// it, which we do not track: null.
+PLATFORM_API HWND SetFocus(HWND window);
+// Sends WM_PAINT to the window's procedure at once.
+PLATFORM_API BOOL UpdateWindow(HWND window);
+// Asks for a repaint: WM_PAINT is posted to the window. With no window (the
+// desktop) there is nothing of ours to repaint.
+PLATFORM_API BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+
+// System metrics: the screen's size and the cursor's.
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXCURSOR = 13;
+constexpr int SM_CYCURSOR = 14;
+// The display's size in pixels (640 x 480 in a desktop window, below), 32 for
+// the cursor sizes, 0 for anything else.
+PLATFORM_API int GetSystemMetrics(int index);
 
 // Painting: the update region is the client area once the display shows the
 // window again (WM_PAINT is sent then), and empty after BeginPaint.
@@ -64,6 +83,11 @@ PLATFORM_API HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 PLATFORM_API BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 namespace plat {
+
+// Development setting QOR_WINDOWED=1 in the environment: a full-screen popup
+// window stays a 640 x 480 window on the desktop, and the screen metrics
+// answer that size.
+bool WindowedForDevelopment();
 
 struct WindowInfo {
   WNDPROC proc;

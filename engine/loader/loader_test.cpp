@@ -168,30 +168,31 @@ TEST_F(DeviceLoader, OpeningFailures) {
 class DataFile : public qortest::PelTest {};
 
 TEST_F(DataFile, TheRecordFindsNamedResources) {
-  unsetenv("QOR_DATAFILE_TEST_RELEASED");
-  pelDataFileRecord* record = _pelGetDataFile("loader_tests/datafile_test.dll");
+  pelDataFileRecord* record = _pelGetDataFile("datafile_qor.dll");
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->libraryTable, pelLibraryTable);
   EXPECT_NE(record->module, nullptr);
-  EXPECT_STREQ(record->name, "loader_tests/datafile_test.dll");
+  EXPECT_STREQ(record->name, "datafile_qor.dll");
   EXPECT_EQ(record->name, reinterpret_cast<char*>(record + 1));
   EXPECT_EQ(record->release, pelReleaseDataFile);
   EXPECT_NE(record->init, nullptr);
 
   const void* sound = record->findFile(record, "MilitaryIntScreen.wav");
   ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(std::string(static_cast<const char*>(sound), 12), std::string("RIFF\x04\0\0\0WAVE", 12));
+  EXPECT_EQ(std::string(static_cast<const char*>(sound), 4), "RIFF");
   EXPECT_EQ(record->findFile(record, "NOSUCH.TGA"), nullptr);
   plat::SetLanguageForTesting(0x0407);
-  EXPECT_STREQ(static_cast<const char*>(record->findFile(record, "INFO.TXT")), "Deutsch");
-  EXPECT_STREQ(record->loadString(record, 15), "Madagaskar");
+  const std::string german = static_cast<const char*>(record->findFile(record, "TRAININGINFO.TXT"));
+  EXPECT_NE(german.find("Landung"), std::string::npos);
+  EXPECT_STREQ(record->loadString(record, 177), "Madagaskar");
   plat::SetLanguageForTesting(0);
   EXPECT_STREQ(record->emptyString(), "");
   EXPECT_EQ(record->reserved[1](), 0u);
 
+  // The release unloads the library.
   EXPECT_EQ(record->release(record), 0);
-  ASSERT_NE(std::getenv("QOR_DATAFILE_TEST_RELEASED"), nullptr);
-  EXPECT_STREQ(std::getenv("QOR_DATAFILE_TEST_RELEASED"), "loader_tests/datafile_test.dll");
+  const std::string path = plat::ProgramDir() + "/datafile_qor.so";
+  EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(DataFile, LibrariesThatCannotServeGiveNoRecord) {

@@ -8,6 +8,7 @@
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_transition.h"
+#include "platform/system.h"
 
 GoMessageBoxState goOKBoxState{};
 GoMessageBoxState goYesNoBoxState{};
@@ -103,6 +104,8 @@ int32_t Request(GoScreenHandler handler, HWND window, const char* caption, const
 }  // namespace
 
 int32_t goMessageBox(HWND window, const char* caption, const char* text) {
+  // The pointer must show to answer the box, also over a flight that hid it.
+  while (ShowCursor(TRUE) <= 0) {}
   return Request(goScreenOKBox, window, caption, text);
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/shell/go_transition.h"
 #include "frontend/shell/shell_fixture.h"
 #include "frontend/shell/standin_sounds.h"
+#include "platform/system.h"
 #include "testing/reference_image.h"
 
 namespace {
@@ -109,7 +110,10 @@ TEST_F(GoBoxTest, OkReturnsToTheAskingScreen) {
   EXPECT_EQ(goCurrentScreen, 5);
   EXPECT_EQ(goOKBoxState.text->text, nullptr);
 
+  // The pointer shows for the box even when it was hidden.
+  while (ShowCursor(FALSE) >= 0) {}
   ASSERT_EQ(goMessageBox(window_.handle(), "Caption", "Text"), 1);
+  EXPECT_EQ(ShowCursor(FALSE), 0);
   EXPECT_EQ(goOKBoxState.screen->focused, goOKBoxState.buttons[0]);
   EXPECT_STREQ(goOKBoxState.buttons[0]->text, "Okay");
   EXPECT_TRUE(asking.empty()) << "the asking screen hears nothing while the box shows";

@@ -1,10 +1,7 @@
 // What the toolkit uses of the program around it and of the engine: the data
-// library record and its lookups, the pointer state and the active widget of
-// the window procedure, and the engine's interface sounds.
-//
-// Until those land, the bodies are small stand-ins (standin_*.cpp), one file
-// per neighbour; each declaration moves to its owner's header when the owner
-// replaces its stand-in.
+// library record and its lookups (go_resources.cpp), the pointer state and the
+// active widget of the window procedure (go_pointer.cpp), and the engine's
+// interface sounds (a stand-in until the engine offers them).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +24,11 @@ const void* goFindFileResource(HMODULE module, const char* name, uint32_t* bytes
 const char* goGetString(HMODULE module, int32_t id);
 // The data library's module, or none while it is not open.
 HMODULE goDataModule();
+// The language the lookups use: the user's when its primary language is
+// German, English or French (sublanguage kept), else English.
+LANGID goChooseLanguage();
+// Forgets the texts of the ring (their memory went with goFreeAll).
+void goResetStringRing();
 
 // The pointer as the window procedure keeps it: positions in the 640 x 480
 // display and the button bits.

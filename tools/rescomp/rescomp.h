@@ -47,6 +47,9 @@ struct Resource {
   Key name;
   uint32_t language = 0;
   std::vector<uint8_t> data;
+  // The file the resource is made of when it is one file item alone: large
+  // ones are then embedded by the assembler straight from the file.
+  std::string sourceFile;
 };
 
 struct Description {
@@ -58,7 +61,11 @@ struct Description {
 // On failure returns false with "line N: reason" in error.
 bool Parse(const std::string& text, const std::string& baseDir, Description* out, std::string* error);
 
-// The C++ source that defines the resource directory.
+// The C++ source that defines the resource directory. A resource of at least
+// kEmbedFromFile bytes made of one file alone is embedded with the
+// assembler's .incbin rather than written out as a list of bytes, so that
+// large pictures compile at once.
+constexpr size_t kEmbedFromFile = 4096;
 std::string EmitSource(const Description& description, const std::string& sourceName);
 
 }  // namespace rescomp

@@ -1,4 +1,6 @@
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/resource_data.h"
 #include "tools/rescomp/rescomp.h"
@@ -30,6 +32,25 @@ std::string KeyFields(const Key& k) {
   return k.isId ? "nullptr, " + std::to_string(k.id) : Literal(k.name) + ", 0";
 }
 
+bool Embedded(const Resource& r) { return !r.sourceFile.empty() && r.data.size() >= kEmbedFromFile; }
+
+uint64_t Checksum(const std::vector<uint8_t>& data) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : data) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// The path as the assembler's quoted string wants it: quotes and backslashes
+// escaped.
+std::string AsmPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string EmitSource(const Description& description, const std::string& sourceName) {
@@ -38,6 +59,19 @@ std::string EmitSource(const Description& description, const std::string& source
   out += "#include \"platform/resource_data.h\"\n\nnamespace {\n\n";
   const auto& rs = description.resources;
   for (size_t i = 0; i < rs.size(); ++i) {
+    if (Embedded(rs[i])) {
+      // The symbol stays inside the library. The checksum makes the source
+      // change with the file, so no compiler cache keeps stale bytes.
+      const std::string symbol = "qorResourceBytes" + std::to_string(i);
+      char sum[24];
+      std::snprintf(sum, sizeof sum, "%016llx", static_cast<unsigned long long>(Checksum(rs[i].data)));
+      out += "// " + std::to_string(rs[i].data.size()) + " bytes, checksum " + sum + "\n";
+      out += "__asm__(\".pushsection .rodata\\n.balign 16\\n.globl " + symbol + "\\n.hidden " + symbol + "\\n" + symbol +
+             ":\\n.incbin \\\"\" " + Literal(AsmPath(rs[i].sourceFile)) + " \"\\\"\\n.popsection\");\n";
+      out += "extern \"C\" __attribute__((visibility(\"hidden\"))) const unsigned char " + symbol + "[];\n";
+      out += "const unsigned char* const kData" + std::to_string(i) + " = " + symbol + ";\n";
+      continue;
+    }
     // An empty resource still gets one byte so that the array is legal.
     out += "const unsigned char kData" + std::to_string(i) + "[] = {";
     const auto& d = rs[i].data;

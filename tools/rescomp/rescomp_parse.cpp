@@ -182,8 +182,10 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
 }
 
 std::vector<uint8_t> Items(const std::vector<Token>& tokens, size_t i, const std::string& baseDir,
-                           Description* out) {
+                           Description* out, std::string* soleFile) {
   std::vector<uint8_t> data;
+  const size_t first = i;
+  soleFile->clear();
   if (i >= tokens.size()) throw Failure{"a resource needs at least one item"};
   while (i < tokens.size()) {
     const std::string& kind = tokens[i].text;
@@ -194,6 +196,7 @@ std::vector<uint8_t> Items(const std::vector<Token>& tokens, size_t i, const std
       std::vector<uint8_t> bytes = ReadFile(path);
       data.insert(data.end(), bytes.begin(), bytes.end());
       out->files.push_back(path);
+      if (i == first && i + 2 >= tokens.size()) *soleFile = path;
     } else if (kind == "text" || kind == "data") {
       const std::string& s = Quoted(tokens, i + 1, "text").text;
       data.insert(data.end(), s.begin(), s.end());
@@ -240,7 +243,7 @@ bool Parse(const std::string& text, const std::string& baseDir, Description* out
         r.type = MakeKey(At(tokens, 1, "type"), "type", 1);
         r.name = MakeKey(At(tokens, 2, "name"), "name", 0);
         r.language = language;
-        r.data = Items(tokens, 3, baseDir, out);
+        r.data = Items(tokens, 3, baseDir, out, &r.sourceFile);
         out->resources.push_back(std::move(r));
       } else if (directive == "string") {
         uint32_t id = Number(At(tokens, 1, "string id"), 0xFFFF, "string id");

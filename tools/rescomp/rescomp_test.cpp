@@ -124,3 +124,23 @@ TEST(ResourceCompiler, ErrorsNameTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourceCompiler, LargeFilesAreEmbeddedByTheAssembler) {
+  qortest::TempDir dir;
+  dir.Write("big.bin", std::string(rescomp::kEmbedFromFile, 'x'));
+  dir.Write("small.bin", "abc");
+  rescomp::Description d;
+  std::string error;
+  ASSERT_TRUE(rescomp::Parse("resource FILE BIG file \"big.bin\"\nresource FILE SMALL file \"small.bin\"\n"
+                             "resource FILE JOINED file \"big.bin\" u8 1\n",
+                             dir.path(), &d, &error))
+      << error;
+  const std::string source = rescomp::EmitSource(d, "x.qrc");
+  EXPECT_EQ(source.find(".incbin"), source.rfind(".incbin"));  // the big file alone
+  EXPECT_NE(source.find(dir.Join("big.bin")), std::string::npos);
+  EXPECT_NE(source.find("97, 98, 99"), std::string::npos);     // small ones stay byte lists
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/app/go_program.h"
+#include "frontend/app/go_standins.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_neighbours.h"
+#include "platform/ddraw.h"
+#include "platform/dynlib.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+struct Box {
+  std::string text, caption;
+  UINT type;
+};
+std::vector<Box> boxes;
+int BoxSink(const char* text, const char* caption, UINT type) {
+  boxes.push_back({text ? text : "", caption ? caption : "", type});
+  return IDOK;
+}
+
+// What the window's first message after start-up found, and the presents.
+int32_t screenAtFirstMessage = -1;
+int presents = 0;
+WNDPROC frontEndProc = nullptr;
+
+LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (screenAtFirstMessage < 0) screenAtFirstMessage = goCurrentScreen;
+  return frontEndProc(window, message, wParam, lParam);
+}
+
+// Once the screens exist: watch the window and close it, as a person would.
+void CloseWhenReady(const char* text, intptr_t) {
+  if (std::strcmp(text, "goUpdate FLIP") == 0) ++presents;
+  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
+  frontEndProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching)));
+  PostMessageA(goWindow, WM_CLOSE, 0, 0);
+}
+
+class StartUp : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    boxes.clear();
+    screenAtFirstMessage = -1;
+    presents = 0;
+    plat::SetMessageBoxSink(BoxSink);
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    // The single-instance lock of this test alone: test programs run side by
+    // side.
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    goTraceHook = CloseWhenReady;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  }
+  void TearDown() override {
+    goTraceHook = nullptr;
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    plat::SetLanguageForTesting(0);
+    plat::SetNoDisplayForTesting(false);
+    PelTest::TearDown();
+  }
+  int32_t Run(const char* commandLine = "") {
+    std::string line = commandLine;
+    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
+  }
+  qortest::TempDir dir_;
+};
+
+TEST_F(StartUp, ShowsThePicturesThenThePilotsScreenAndQuitsWhenClosed) {
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(boxes.empty());
+  // No pilot saved before: the pilots screen comes first.
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  // The zoom of the start-up picture, its three copies, the picture once more.
+  EXPECT_GE(presents, 10);
+  EXPECT_EQ(goDataFile, nullptr);  // released at shutdown
+  EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {
+  HANDLE first = CreateMutexA(nullptr, FALSE, GO_MUTEX_NAME);
+  ASSERT_EQ(GetLastError(), ERROR_SUCCESS);
+  EXPECT_EQ(Run(), -1);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(goDataFile, nullptr);
+  CloseHandle(first);
+}
+
+TEST_F(StartUp, WithoutTheDataLibraryTheBoxIsEnglish) {
+  plat::SetLanguageForTesting(0x0407);
+  const std::string programDir = plat::ProgramDir();
+  plat::SetProgramDirForTesting(dir_.path());
+  const int32_t result = Run();
+  plat::SetProgramDirForTesting(programDir);
+  EXPECT_EQ(result, -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "DLL Error!");
+  EXPECT_EQ(boxes[0].text, "Can't open DATAFILE_QOR.DLL");
+}
+
+TEST_F(StartUp, WithoutDirectDrawTheBoxIsInTheUsersLanguageAndShutdownIsNormal) {
+  goTraceHook = nullptr;
+  plat::SetNoDisplayForTesting(true);
+  plat::SetLanguageForTesting(0x0407);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "DirectX-Fehler!");
+  EXPECT_EQ(boxes[0].text.rfind("DirectX ist auf diesem Rechner nicht installiert.\n", 0), 0u);
+  EXPECT_EQ(goDataFile, nullptr);
+}
+
+TEST_F(StartUp, LowMemoryAsksAndCancelLeaves) {
+  plat::SetMemoryForTesting(100 << 20, 99 << 20);
+  EXPECT_EQ(goCheckMemory(), 0);
+  plat::SetMessageBoxSink([](const char* text, const char* caption, UINT type) {
+    boxes.push_back({text, caption, type});
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Caution!");
+  EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONWARNING);
+  plat::SetMemoryForTesting(100 << 20, 100 << 20);
+  EXPECT_EQ(goCheckMemory(), 1);
+  plat::SetMemoryForTesting(0, 0);
+}
+
+TEST_F(StartUp, ALastPilotNamedLikeTheNamePromptStartsOnThePilotsScreen) {
+  ASSERT_EQ(goSetLastPilot("Enter your name", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_STREQ(goPilot.PlayerName, "");
+
+  // A pilot whose file does not load is written anew under that name.
+  ASSERT_EQ(goSetLastPilot("Bob", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
+  screenAtFirstMessage = -1;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_STREQ(goPilot.PlayerName, "Bob");
+  EXPECT_STREQ(goPilot.CurrentGame, "");
+}
+
+TEST(CommandLine, OptionsTakeWhatTheyMay) {
+  qortest::TempDir dir;
+  const std::string movie = dir.Write("intro.avi", "x");
+  const std::string picture = dir.Write("sky.tga", "x");
+  const std::string missing = dir.Join("none.tga");
+  struct Case {
+    std::string line;
+    int32_t cdTrack;
+    const char* background;
+    const char* movie;
+    int32_t textures;
+  } cases[] = {
+      {"+set cdtrack 12", 2, "BACKGROUND.TGA", "NEW_03.AVI", 1},
+      {"+set cdtrack 11", 11, "BACKGROUND.TGA", "NEW_03.AVI", 1},
+      {"+set cdtrack 7x +set textures -3", 7, "BACKGROUND.TGA", "NEW_03.AVI", -3},
+      {"+set textures +set cdtrack 5", 2, "BACKGROUND.TGA", "NEW_03.AVI", 0},
+      // A value that names no file changes nothing; the next token is read.
+      {"+set bg " + missing + " +set cdtrack 4", 4, "BACKGROUND.TGA", "NEW_03.AVI", 1},
+      {"+set bg " + picture, 2, picture.c_str(), "NEW_03.AVI", 1},
+      // An unknown name: its value is read as an ordinary token.
+      {"+set colour +set avi " + movie, 2, "BACKGROUND.TGA", movie.c_str(), 1},
+      {"cdtrack 9 set +SET cdtrack 9", 2, "BACKGROUND.TGA", "NEW_03.AVI", 1},
+      // A token past 255 characters is cut, never overrun.
+      {"+set avi " + std::string(5000, 'a') + " +set cdtrack 3", 3, "BACKGROUND.TGA", "NEW_03.AVI", 1},
+  };
+  for (const Case& c : cases) {
+    goDefaultOptions();
+    EXPECT_EQ(goParseCommandLine(c.line.c_str()), 1);
+    EXPECT_EQ(goOptions.cdTrack, c.cdTrack) << c.line;
+    EXPECT_STREQ(goOptions.background[0], c.background) << c.line;
+    const bool kept = std::strcmp(c.background, "BACKGROUND.TGA") == 0;
+    EXPECT_STREQ(goOptions.background[2], kept ? "BACKGROUNDL.TGA" : c.background) << c.line;
+    EXPECT_STREQ(goOptions.movie, c.movie) << c.line;
+    EXPECT_EQ(goOptions.textures, c.textures) << c.line;
+  }
+}
+
+TEST(Cursor, ThePatternFillsTheTopLeftOfBothPlanes) {
+  HCURSOR cursor = goCreateCursor(nullptr);
+  int w = 0, h = 0;
+  const uint8_t *a = nullptr, *x = nullptr;
+  ASSERT_TRUE(plat::CursorPlanes(cursor, &w, &h, &a, &x));
+  ASSERT_EQ(w, 32);
+  ASSERT_EQ(h, 32);
+  EXPECT_EQ(a[0], 0x7F);  // row 0: only the tip
+  EXPECT_EQ(a[1], 0xFF);
+  EXPECT_EQ(a[9 * 4], 0x00);  // row 9 AND 0x003F
+  EXPECT_EQ(a[9 * 4 + 1], 0x3F);
+  EXPECT_EQ(x[9 * 4], 0x7F);
+  EXPECT_EQ(x[9 * 4 + 1], 0x80);
+  EXPECT_EQ(a[2], 0xFF);  // right of the pattern: transparent
+  EXPECT_EQ(x[31 * 4 + 1], 0x00);
+  DestroyCursor(cursor);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Stand-in for the screens other than the message boxes: each is a full-size
+// screen with a panel and its title. The main menu answers the exit request
+// by closing the front end, and the pilots screen, where start-up lands
+// without a pilot, offers a button to the main menu.
+#include "frontend/app/go_program.h"
+#include "frontend/app/go_standins.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_transition.h"
+#include "frontend/shell/go_widgets.h"
+#include "platform/messages.h"
+
+namespace {
+
+int32_t ToMainMenu(HWND, intptr_t, GoWidget*) {
+  goSetScreen(GO_SCREEN_MAIN_MENU);
+  goScreenTransition(GO_SCREEN_MAIN_MENU);
+  return 1;
+}
+
+int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window, int32_t message, intptr_t p,
+               intptr_t q) {
+  if (message == GO_MSG_CREATE) {
+    GoScreen* screen = goCreateScreen(id, 0, 0, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT,
+                                      reinterpret_cast<GoBackground*>(p), self);
+    goAddScreenPanel(screen, 40, 30, 560, 60, GO_PANEL_RAISED);
+    const auto* style = reinterpret_cast<const GoStyle*>(q);
+    goCreateLabel(screen, 40, 30, 560, 60, style, title, GO_WHITE_TEXT, 5);
+    if (id == GO_SCREEN_PILOTS) {
+      GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
+      if (next) next->notify = ToMainMenu;
+    }
+    return 1;
+  }
+  if (message == GO_MSG_EXIT_REQUEST && id == GO_SCREEN_MAIN_MENU) {
+    SendMessageA(goWindow, WM_DESTROY, 0, 0);
+    return 1;
+  }
+  (void)window;
+  return 0;
+}
+
+}  // namespace
+
+#define GO_STANDIN_SCREEN(name, id, title)                                    \
+  int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
+    return Screen(id, title, name, window, message, p, q);                    \
+  }
+GO_STANDIN_SCREEN(goScreenMainMenu, 17, "Main Menu")
+GO_STANDIN_SCREEN(goScreenSinglePlayer, 23, "Single Player")
+GO_STANDIN_SCREEN(goScreenMultiplayer, 22, "Multiplayer")
+GO_STANDIN_SCREEN(goScreenPilots, 18, "Pilots")
+GO_STANDIN_SCREEN(goScreenBriefing, 33, "Mission Briefing")
+GO_STANDIN_SCREEN(goScreenWeapons, 35, "Weapons & Fuel")
+GO_STANDIN_SCREEN(goScreenPilotStatus, 36, "Pilot Status")
+GO_STANDIN_SCREEN(goScreenDebriefing, 38, "Debriefing")
+GO_STANDIN_SCREEN(goScreenNewGame, 20, "New Game")
+GO_STANDIN_SCREEN(goScreenInstantSetup, 49, "Instant")
+GO_STANDIN_SCREEN(goScreenInstantWeapons, 50, "Weapons & Fuel")
+GO_STANDIN_SCREEN(goScreenInstantDebrief, 51, "Debriefing")
+GO_STANDIN_SCREEN(goScreenTraining, 97, "Training")
+GO_STANDIN_SCREEN(goScreenDisplaySetup, 65, "Display")
+GO_STANDIN_SCREEN(goScreenSoundSetup, 66, "Sound")
+GO_STANDIN_SCREEN(goScreenProtocolSetup, 68, "Protocol")
+GO_STANDIN_SCREEN(goScreenHostMission, 81, "Host Mission")
+GO_STANDIN_SCREEN(goScreenHostMissionWeapons, 82, "Weapons & Fuel")
+GO_STANDIN_SCREEN(goScreenHostInstant, 83, "Host Instant")
+GO_STANDIN_SCREEN(goScreenHostInstantWeapons, 84, "Weapons & Fuel")
+GO_STANDIN_SCREEN(goScreenHostLobbyMission, 85, "Current Game")
+GO_STANDIN_SCREEN(goScreenHostLobbyInstant, 86, "Current Game")
+GO_STANDIN_SCREEN(goScreenJoinGame, 87, "Join Game")
+GO_STANDIN_SCREEN(goScreenJoinWeapons, 88, "Weapons & Fuel")
+GO_STANDIN_SCREEN(goScreenClientLobbyMission, 89, "Current Game")
+GO_STANDIN_SCREEN(goScreenClientLobbyInstant, 90, "Current Game")
+GO_STANDIN_SCREEN(goScreenPassword, 91, "Password")
+GO_STANDIN_SCREEN(goScreenNetMissionDebrief, 92, "Debriefing")
+GO_STANDIN_SCREEN(goScreenNetInstantDebrief, 93, "Debriefing")
+GO_STANDIN_SCREEN(goScreenLoading, 24, "Loading")
+GO_STANDIN_SCREEN(goScreenCredits, 25, "Credits")
+GO_STANDIN_SCREEN(goScreenLoadout, 26, "Weapons & Fuel")
