@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,29 @@ struct MisTimeOfDay {
   uint16_t hours = 12;
   uint16_t minutes = 0;
   std::string name = "Day";
+  // Unset: the sun straight overhead (weaker at night) and a grey haze.
+  std::optional<std::array<int32_t, 3>> sun;
+  std::optional<std::array<uint8_t, 3>> haze;
+  Bytes intensity;  // 512 x 512 light intensities; empty: zeros
+};
+
+// A tile type of a map: its land texture map, its four corner pairs and its
+// last word.
+struct MisTile {
+  uint32_t landTexture = 0;
+  std::array<uint32_t, 4> first{}, second{};
+  uint32_t last = 0;
+};
+
+// A map's landscape. Empty tables are written as zeros: flat land at height
+// 0 with tile 0 everywhere.
+struct MisMap {
+  uint32_t value1 = 0, value2 = 0;
+  std::vector<MisTile> tiles = {MisTile{}};
+  std::vector<int32_t> heightTable;  // 256 heights, higher ground larger
+  Bytes heights;                     // 512 x 512 height-table indices, row z by column x
+  std::vector<uint16_t> tileTypes;   // 512 x 512: 4 x tile + orientation
+  Bytes seaCodes;                    // 65,536 bytes of four 2-bit codes
 };
 
 struct MisLandTextureMap {
@@ -77,6 +101,7 @@ struct MissionFile {
   std::vector<MisLayer> layers;
   std::array<uint32_t, 4> frontEndWords{};
   uint32_t mapCount = 1;
+  MisMap map;  // the landscape of every map of the file
   uint32_t staticHashCount = 1, roadHashCount = 1, roadArcCount = 1, roadRouteCount = 1;
   std::vector<MisTimeOfDay> timesOfDay;
   std::vector<std::string> strings;
