@@ -131,3 +131,79 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
 }
 
 }  // namespace
+
+namespace {
+
+using qorfmt::MisRoadPatch;
+
+// Road entries of layers the mission does not take are skipped: a patch of
+// only such entries gets no patch entry and no bit.
+TEST_F(MissionMapTest, RoadsComeOnlyFromTheMissionsLayers) {
+  MissionFile f = missiontest::SmallFile({"DeathManager"});
+  f.layers.push_back({});  // layer 1: not in the mission
+  f.roads.gridX = 3;
+  f.roads.gridY = 5;
+  f.roads.cells = {{MisRoadPatch{10, 20, {{0, 1, 2}, {1, 9, 9}, {0, 3, 4}}}, MisRoadPatch{11, 20, {{1, 7, 7}}}},
+                   {},
+                   {MisRoadPatch{511, 511, {{0, 5, 6}}}}};
+  qorfmt::MisRoadArc arc;
+  arc.points[2] = {1, 2, 3, 4};
+  arc.words = {5, 6, 7, 8};
+  arc.values = {0x10009, 10, 11};
+  f.roadArcs = {arc, arc};
+  ASSERT_NE(Load(f), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+
+  EXPECT_EQ(renderer_roadHashXMultiplier, 3);
+  EXPECT_EQ(renderer_roadHashZMultiplier, 5);
+  ASSERT_EQ(renderer_roadBucketCount, 3);
+  const PatchBucket* b = renderer_roadBuckets;
+  EXPECT_EQ(b[0].first, 0);
+  EXPECT_EQ(b[0].count, 1) << "the patch of layer 1 alone is dropped";
+  EXPECT_EQ(b[1].count, 0);
+  EXPECT_EQ(b[2].first, 1);
+  EXPECT_EQ(b[2].count, 1);
+  const PatchEntry* p = renderer_roadEntries;
+  EXPECT_EQ(p[0].value, 0u | 2u << 16);
+  EXPECT_EQ(p[0].x, 10);
+  EXPECT_EQ(p[0].z, 20);
+  EXPECT_EQ(p[1].value, 2u | 1u << 16);
+  const auto* items = reinterpret_cast<const uint16_t*>(renderer_roadItems);
+  EXPECT_EQ(std::vector<uint16_t>(items, items + 6), (std::vector<uint16_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(renderer_roadPatchBits[(10 >> 3) + 20 * 64], 0x80 >> 2);
+  EXPECT_EQ(renderer_roadPatchBits[(11 >> 3) + 20 * 64] & (0x80 >> 3), 0) << "no bit for the dropped patch";
+  EXPECT_EQ(renderer_roadPatchBits[(511 >> 3) + 511 * 64], 0x01);
+
+  ASSERT_NE(renderer_roadArcs, nullptr);
+  const RoadArc& a = renderer_roadArcs[1];
+  EXPECT_EQ(a.landTexture, missionGetLTMRecord(0));
+  EXPECT_EQ(a.points[2][3], 4u);
+  EXPECT_EQ(a.words[0], 5u);
+  EXPECT_EQ(a.values[0], 9) << "the low 16 bits";
+  EXPECT_EQ(a.values[2], 11);
+}
+
+TEST_F(MissionMapTest, BadRoadDataIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(MissionFile&)> describe;
+    const char* box;
+  } cases[] = {
+      {"patch outside the map", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{512, 0, {{0, 1, 1}}}}}; },
+       "missionLoadRoadHash: Patch outside the map"},
+      {"patch without entries", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{1, 1, {}}}}; },
+       "missionLoadRoadHash: Error whilst reading road hash table"},
+      {"arc's land texture map", [](MissionFile& f) { f.roadArcs = {qorfmt::MisRoadArc{}}, f.roadArcs[0].landTexture = 1; },
+       "missionLoadRoadArcs: Land texture map index out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartObjects();
+    MissionFile f = missiontest::SmallFile({"DeathManager"});
+    c.describe(f);
+    boxes.clear();
+    EXPECT_EQ(Load(f), OM_NO_OBJECT);
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error|") + c.box});
+  }
+}
+
+}  // namespace

@@ -5,6 +5,4 @@
 
 void missionLoadTextures(void) {}
 void missionLoadStaticHash(uint32_t, bool) {}
-void missionLoadRoadHash(uint32_t) {}
-void missionLoadRoadArcs(uint32_t) {}
 void missionLoadRoadRoutes(uint32_t) {}

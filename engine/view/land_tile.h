@@ -22,6 +22,17 @@ struct LandTileRecord {
   uint32_t last;
 };
 
+struct LTMRecord;
+
+// A road arc: its land texture map, four words and four points of four
+// words as the mission gives them, and three 16-bit values.
+struct RoadArc {
+  LTMRecord* landTexture;
+  uint32_t words[4];
+  uint32_t points[4][4];
+  uint16_t values[3];
+};
+
 // The renderer's start-up once a landscape is in its variables. A stand-in
 // (standin_renderer_init.cpp) until the renderer lands; it counts its calls.
 PEL_API void rendererInit_(void);

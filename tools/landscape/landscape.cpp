@@ -180,8 +180,20 @@ LandCharacter TheatreCharacter(const std::string& theatre) {
 qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses) {
   qorfmt::MissionFile f = qorfmt::DemoMissionFile(scriptClasses);
   const LandCharacter c = TheatreCharacter(theatre);
-  f.map = GenerateLandscape(c).map;
+  const Landscape land = GenerateLandscape(c);
+  f.map = land.map;
   f.timesOfDay = TimesOfDay(c, f.map);
+  // A road beside the strip, of the first layer, on one arc.
+  const Strip& s = land.strip;
+  std::vector<qorfmt::MisRoadPatch> cell;
+  for (int32_t x = s.x0; x < s.x1; ++x)
+    cell.push_back({uint32_t(x), uint32_t(s.z1 + 1), {{0, 0, static_cast<uint16_t>(x - s.x0)}}});
+  f.roads.cells = {cell};
+  qorfmt::MisRoadArc arc;
+  for (uint32_t j = 0; j < 4; ++j)
+    arc.points[j] = {uint32_t(s.x0 + j * (s.x1 - s.x0) / 3) << 16, 0, uint32_t(s.z1 + 1) << 16 | 0x8000, 0};
+  arc.values = {16, 0, 0};
+  f.roadArcs = {arc};
   return f;
 }
 

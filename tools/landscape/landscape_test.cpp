@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x493FE03B7A0627F4ull},
-               {"VELT", 0x2DEA63D6C0660FDDull},
-               {"ORIM", 0x986AD95A03D511DAull},
-               {"TESK", 0xA3795FE539880CC0ull}};
+  } pins[] = {{"SARN", 0x3F3C66FA14369D77ull},
+               {"VELT", 0x29005724DE9113AEull},
+               {"ORIM", 0xC9D32CF85F4316B1ull},
+               {"TESK", 0x78A19E1CA63F970Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

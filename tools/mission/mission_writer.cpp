@@ -121,6 +121,48 @@ void EmptyHash(ByteWriter& w, uint32_t layers) {
   w.U32(0);
 }
 
+void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
+  w.U32(0);
+  w.U32(h.gridX);
+  w.U32(h.gridY);
+  w.U32(static_cast<uint32_t>(h.cells.size()));
+  std::vector<uint32_t> counts(layers);
+  uint32_t patches = 0;
+  for (const auto& cell : h.cells)
+    for (const MisRoadPatch& p : cell) {
+      ++patches;
+      for (const MisRoadEntry& e : p.entries)
+        if (e.layer < layers) ++counts[e.layer];
+    }
+  for (uint32_t c : counts) w.U32(c);
+  w.U32(patches);
+  for (const auto& cell : h.cells) {
+    w.U32(static_cast<uint32_t>(cell.size()));
+    for (const MisRoadPatch& p : cell) {
+      w.U32(static_cast<uint32_t>(p.entries.size()));
+      w.U32(p.x);
+      w.U32(p.y);
+      for (const MisRoadEntry& e : p.entries) {
+        w.U32(e.layer);
+        w.U16(e.a);
+        w.U16(e.b);
+      }
+    }
+  }
+}
+
+void RoadArcs(ByteWriter& w, const std::vector<MisRoadArc>& arcs) {
+  w.U32(static_cast<uint32_t>(arcs.size()));
+  for (const MisRoadArc& a : arcs) {
+    w.U32(0);
+    for (const auto& point : a.points)
+      for (uint32_t v : point) w.U32(v);
+    for (uint32_t v : a.words) w.U32(v);
+    w.U32(a.landTexture);
+    for (uint32_t v : a.values) w.U32(v);
+  }
+}
+
 }  // namespace
 
 void PatchU32(Bytes& bytes, uint32_t at, uint32_t value) {
@@ -230,11 +272,11 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   }
   for (uint32_t i = 0; i < f.roadHashCount; ++i) {
     roadAt.push_back(Here(w));
-    EmptyHash(w, layerCount);
+    RoadHash(w, f.roads, layerCount);
   }
   for (uint32_t i = 0; i < f.roadArcCount; ++i) {
     arcAt.push_back(Here(w));
-    w.U32(0);
+    RoadArcs(w, f.roadArcs);
   }
   for (uint32_t i = 0; i < f.roadRouteCount; ++i) {
     routeAt.push_back(Here(w));

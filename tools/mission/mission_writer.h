@@ -95,6 +95,29 @@ struct MisShape {
   Bytes data;
 };
 
+// A patch of a road hash: its place and its road entries, each of a layer.
+struct MisRoadEntry {
+  uint32_t layer = 0;
+  uint16_t a = 0, b = 0;
+};
+struct MisRoadPatch {
+  uint32_t x = 0, y = 0;
+  std::vector<MisRoadEntry> entries;
+};
+// A road hash: the per-layer counts and the patch total are written from the
+// cells.
+struct MisRoadHash {
+  uint32_t gridX = 0, gridY = 0;
+  std::vector<std::vector<MisRoadPatch>> cells;
+};
+
+struct MisRoadArc {
+  std::array<std::array<uint32_t, 4>, 4> points{};
+  std::array<uint32_t, 4> words{};
+  uint32_t landTexture = 0;
+  std::array<uint32_t, 3> values{};
+};
+
 struct MissionFile {
   std::string text = "Qor mission file";
   std::vector<MisMission> missions;
@@ -102,6 +125,8 @@ struct MissionFile {
   std::array<uint32_t, 4> frontEndWords{};
   uint32_t mapCount = 1;
   MisMap map;  // the landscape of every map of the file
+  MisRoadHash roads;                // every road hash of the file
+  std::vector<MisRoadArc> roadArcs;  // every road arc table of the file
   uint32_t staticHashCount = 1, roadHashCount = 1, roadArcCount = 1, roadRouteCount = 1;
   std::vector<MisTimeOfDay> timesOfDay;
   std::vector<std::string> strings;
