@@ -14,6 +14,7 @@
 namespace {
 
 using missiontest::boxes;
+using qorfmt::MisRoadPatch;
 using qorfmt::MissionFile;
 
 class MissionMapTest : public missiontest::MissionTest {
@@ -109,6 +110,13 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
       {"no tiles", [](MissionFile& f) { f.map.tiles.clear(); }, "missionReadTileTable: Tile count out of range"},
       {"cloud width not a power of two", [](MissionFile& f) { f.cloudSize = 3; },
        "missionLoadClouds: Cloud map size is not a power of two"},
+      {"road patch outside the map", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{512, 0, {{0, 1, 1}}}}}; },
+       "missionLoadRoadHash: Patch outside the map"},
+      {"road patch without entries", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{1, 1, {}}}}; },
+       "missionLoadRoadHash: Error whilst reading road hash table"},
+      {"road arc's land texture map",
+       [](MissionFile& f) { f.roadArcs = {qorfmt::MisRoadArc{}}, f.roadArcs[0].landTexture = 1; },
+       "missionLoadRoadArcs: Land texture map index out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -129,12 +137,6 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
   EXPECT_NE(Load(f), OM_NO_OBJECT);
   EXPECT_TRUE(boxes.empty());
 }
-
-}  // namespace
-
-namespace {
-
-using qorfmt::MisRoadPatch;
 
 // Road entries of layers the mission does not take are skipped: a patch of
 // only such entries gets no patch entry and no bit.
@@ -180,30 +182,6 @@ TEST_F(MissionMapTest, RoadsComeOnlyFromTheMissionsLayers) {
   EXPECT_EQ(a.words[0], 5u);
   EXPECT_EQ(a.values[0], 9) << "the low 16 bits";
   EXPECT_EQ(a.values[2], 11);
-}
-
-TEST_F(MissionMapTest, BadRoadDataIsRefused) {
-  const struct {
-    const char* what;
-    std::function<void(MissionFile&)> describe;
-    const char* box;
-  } cases[] = {
-      {"patch outside the map", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{512, 0, {{0, 1, 1}}}}}; },
-       "missionLoadRoadHash: Patch outside the map"},
-      {"patch without entries", [](MissionFile& f) { f.roads.cells = {{MisRoadPatch{1, 1, {}}}}; },
-       "missionLoadRoadHash: Error whilst reading road hash table"},
-      {"arc's land texture map", [](MissionFile& f) { f.roadArcs = {qorfmt::MisRoadArc{}}, f.roadArcs[0].landTexture = 1; },
-       "missionLoadRoadArcs: Land texture map index out of range"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    RestartObjects();
-    MissionFile f = missiontest::SmallFile({"DeathManager"});
-    c.describe(f);
-    boxes.clear();
-    EXPECT_EQ(Load(f), OM_NO_OBJECT);
-    EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error|") + c.box});
-  }
 }
 
 }  // namespace
