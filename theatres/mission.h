@@ -197,9 +197,18 @@ uint32_t missionBlockLength(const uint8_t* block);
 // Opens the mission file's sequential handle and learns its size.
 void missionOpenSequential(const char* misFile, const char* openError);
 
-// Steps of the landscape, the static and road objects and the routes; they
-// do nothing until those readers land (standin_landscape.cpp).
+// The landscape and time of day (mission_map.cpp).
 void missionLoadMap(uint32_t map, uint32_t timeOfDay);
+void missionSetupMapLTMs(uint32_t map, uint32_t timeOfDay);
+void missionLoadEnvironment(uint32_t timeOfDay);
+void missionLoadClouds(void);
+void missionReadTileTable(void);
+// Loads the used land texture maps' textures and builds their mip tiles;
+// does nothing until that step lands (standin_landscape.cpp).
+void missionLoadTextures(void);
+
+// Steps of the static and road objects and the routes; they do nothing until
+// those readers land (standin_landscape.cpp).
 void missionLoadStaticHash(uint32_t hash, bool firstLoad);
 void missionLoadRoadHash(uint32_t hash);
 void missionLoadRoadArcs(uint32_t hash);

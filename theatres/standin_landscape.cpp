@@ -1,10 +1,8 @@
-// Stand-ins for the landscape, static-object, road and route steps of a
-// mission load: nothing of them is read yet, so the mission has flat land and
-// only its layers' objects.
+// Stand-ins for the land textures, static-object, road and route steps of a
+// mission load: nothing of them is read yet, so the land has no textures and
+// the mission only its layers' objects.
 #include "theatres/mission.h"
 
-void missionLoadMap(uint32_t, uint32_t) {}
+void missionLoadTextures(void) {}
 void missionLoadStaticHash(uint32_t, bool) {}
-void missionLoadRoadHash(uint32_t) {}
-void missionLoadRoadArcs(uint32_t) {}
 void missionLoadRoadRoutes(uint32_t) {}

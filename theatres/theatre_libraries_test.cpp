@@ -8,8 +8,11 @@
 #include <filesystem>
 
 #include "engine/objects/class_registry.h"
+#include "engine/view/renderer_links.h"
+#include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
+#include "tools/landscape/landscape.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
     SCOPED_TRACE(t.library);
     const Exports e = Load(t.library);
     clean_ = e.clean;
+    const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(std::string(t.missionFile, 4)));
     for (int32_t number : {0, 1}) {  // the day and the night mission
       RestartObjects();
       progress.clear();
@@ -94,6 +98,10 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       EXPECT_FALSE(std::filesystem::exists(plat::ProgramDir() + "/DEMOJET.3DW"));
       EXPECT_EQ(*missionGetGlobals_()->missionStartTime, number == 0 ? (14u * 60 + 30) * 60000 : 2u * 3600000);
       EXPECT_EQ(missionGetGlobals_()->getLTMRecord(0)->size8, 65536u);
+      // The theatre's own landscape and time of day are in the renderer.
+      for (auto [x, z] : {std::pair{0, 0}, {256, 256}, {123, 321}, {400, 90}})
+        EXPECT_EQ(HeightAt(x << 16, z << 16), -land.map.heightTable[land.map.heights[size_t(z) * 512 + x]]);
+      EXPECT_EQ(renderer_nightFlag, number);
     }
     EXPECT_TRUE(boxes.empty());
   }

@@ -20,7 +20,7 @@
 
 extern "C" {
 
-struct LandTileRecord;
+struct LandTileRecord;  // land_tile.h
 struct RoadArc;
 
 constexpr int32_t RENDERER_MAP_PATCHES = 512;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/landscape/landscape.h"
 #include "tools/mission/mission_writer.h"
 
 int main(int argc, char** argv) {
@@ -12,18 +13,18 @@ int main(int argc, char** argv) {
   }
   // Each theatre's file uses script classes its library registers.
   const struct {
-    const char* file;
+    const char* theatre;
     std::vector<std::string> classes;
   } theatres[] = {
-      {"SARN.MIS", {"MasterControl", "MissionState", "DeathManager", "IndentificationDatabase"}},
-      {"VELT.MIS", {"MasterControl", "MissionState", "DeathManager", "timerActive"}},
-      {"ORIM.MIS", {"MasterControl", "MissionState", "DeathManager", "HeliLand"}},
-      {"TESK.MIS", {"MasterControl", "MissionState", "DeathManager", "FollowMe"}},
+      {"SARN", {"MasterControl", "MissionState", "DeathManager", "IndentificationDatabase"}},
+      {"VELT", {"MasterControl", "MissionState", "DeathManager", "timerActive"}},
+      {"ORIM", {"MasterControl", "MissionState", "DeathManager", "HeliLand"}},
+      {"TESK", {"MasterControl", "MissionState", "DeathManager", "FollowMe"}},
   };
   bool written = true;
   for (const auto& t : theatres) {
-    const std::string path = std::string(argv[1]) + "/" + t.file;
-    if (qorfmt::SaveBytes(path, qorfmt::WriteMissionFile(qorfmt::DemoMissionFile(t.classes)))) continue;
+    const std::string path = std::string(argv[1]) + "/" + t.theatre + ".MIS";
+    if (qorfmt::SaveBytes(path, qorfmt::WriteMissionFile(qorland::TheatreMissionFile(t.theatre, t.classes)))) continue;
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
     written = false;
   }

@@ -54,10 +54,10 @@ void Image(ByteWriter& w, const Bytes& image, uint32_t count) {
 }
 
 void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) {
-  w.Zeros(kGrid * kGrid);  // lighting map
-  w.U32(0);                // sun direction: straight down
-  w.U32(static_cast<uint32_t>(tod.night ? 8192 : 32767));
-  w.U32(0);
+  Image(w, tod.intensity, kGrid * kGrid);  // lighting map
+  // The sun's direction: straight down unless given.
+  const std::array<int32_t, 3> sun = tod.sun.value_or(std::array<int32_t, 3>{0, tod.night ? 8192 : 32767, 0});
+  for (int32_t v : sun) w.U32(static_cast<uint32_t>(v));
   w.U32(tod.night);
   for (int i = 0; i < 4; ++i) w.U32(0);
   w.U32(cloudSize);  // cloud block
@@ -70,10 +70,8 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (int i = 0; i < 3; ++i) w.U32(0);
   w.Zeros(8448);
   for (int i = 0; i < 3; ++i) w.U32(0);
-  const uint8_t haze = tod.night ? 16 : 160;
-  w.U8(haze);
-  w.U8(haze);
-  w.U8(haze);
+  const uint8_t grey = tod.night ? 16 : 160;
+  for (uint8_t v : tod.haze.value_or(std::array<uint8_t, 3>{grey, grey, grey})) w.U8(v);
   w.U32(0);  // palette: a grey ramp
   for (int i = 0; i < 256; ++i) {
     const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
@@ -85,19 +83,26 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (uint32_t size : {65536u, 65536u, 4096u, 4096u, 4096u, 65536u, 65536u, 12288u, 4096u}) w.Zeros(size);
 }
 
-// Flat land at height 0 with one tile of land texture map 0. The offsets of
-// its time-of-day blocks are known only once written: they go to patches.
+// The map record. The offsets of its time-of-day blocks are known only once
+// written: they go to patches.
 void MapRecord(ByteWriter& w, const MissionFile& f, std::vector<std::pair<uint32_t, uint32_t>>& patches) {
-  w.U32(0);
-  w.U32(0);
-  w.U32(1);
-  w.U32(0);  // the tile's land texture map
-  for (int i = 0; i < 9; ++i) w.U32(0);
+  const MisMap& m = f.map;
+  w.U32(m.value1);
+  w.U32(m.value2);
+  w.U32(static_cast<uint32_t>(m.tiles.size()));
+  for (const MisTile& t : m.tiles) {
+    w.U32(t.landTexture);
+    for (int j = 0; j < 4; ++j) {
+      w.U32(t.first[j]);
+      w.U32(t.second[j]);
+    }
+    w.U32(t.last);
+  }
   w.Zeros(16);
-  w.Zeros(256 * 4);           // height table
-  w.Zeros(kGrid * kGrid);     // height map
-  w.Zeros(kGrid * kGrid * 2);
-  w.Zeros(65536);             // land and sea map
+  for (uint32_t i = 0; i < 256; ++i) w.U32(i < m.heightTable.size() ? static_cast<uint32_t>(m.heightTable[i]) : 0);
+  Image(w, m.heights, kGrid * kGrid);
+  for (uint32_t i = 0; i < kGrid * kGrid; ++i) w.U16(i < m.tileTypes.size() ? m.tileTypes[i] : 0);
+  Image(w, m.seaCodes, 65536);
   OffsetTable blocks;
   blocks.Write(w, static_cast<uint32_t>(f.timesOfDay.size()));
   for (uint32_t i = 0; i < f.timesOfDay.size(); ++i) {
@@ -114,6 +119,48 @@ void EmptyHash(ByteWriter& w, uint32_t layers) {
   w.U32(0);
   for (uint32_t i = 0; i < layers; ++i) w.U32(0);
   w.U32(0);
+}
+
+void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
+  w.U32(0);
+  w.U32(h.gridX);
+  w.U32(h.gridY);
+  w.U32(static_cast<uint32_t>(h.cells.size()));
+  std::vector<uint32_t> counts(layers);
+  uint32_t patches = 0;
+  for (const auto& cell : h.cells)
+    for (const MisRoadPatch& p : cell) {
+      ++patches;
+      for (const MisRoadEntry& e : p.entries)
+        if (e.layer < layers) ++counts[e.layer];
+    }
+  for (uint32_t c : counts) w.U32(c);
+  w.U32(patches);
+  for (const auto& cell : h.cells) {
+    w.U32(static_cast<uint32_t>(cell.size()));
+    for (const MisRoadPatch& p : cell) {
+      w.U32(static_cast<uint32_t>(p.entries.size()));
+      w.U32(p.x);
+      w.U32(p.y);
+      for (const MisRoadEntry& e : p.entries) {
+        w.U32(e.layer);
+        w.U16(e.a);
+        w.U16(e.b);
+      }
+    }
+  }
+}
+
+void RoadArcs(ByteWriter& w, const std::vector<MisRoadArc>& arcs) {
+  w.U32(static_cast<uint32_t>(arcs.size()));
+  for (const MisRoadArc& a : arcs) {
+    w.U32(0);
+    for (const auto& point : a.points)
+      for (uint32_t v : point) w.U32(v);
+    for (uint32_t v : a.words) w.U32(v);
+    w.U32(a.landTexture);
+    for (uint32_t v : a.values) w.U32(v);
+  }
 }
 
 }  // namespace
@@ -225,11 +272,11 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   }
   for (uint32_t i = 0; i < f.roadHashCount; ++i) {
     roadAt.push_back(Here(w));
-    EmptyHash(w, layerCount);
+    RoadHash(w, f.roads, layerCount);
   }
   for (uint32_t i = 0; i < f.roadArcCount; ++i) {
     arcAt.push_back(Here(w));
-    w.U32(0);
+    RoadArcs(w, f.roadArcs);
   }
   for (uint32_t i = 0; i < f.roadRouteCount; ++i) {
     routeAt.push_back(Here(w));

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,29 @@ struct MisTimeOfDay {
   uint16_t hours = 12;
   uint16_t minutes = 0;
   std::string name = "Day";
+  // Unset: the sun straight overhead (weaker at night) and a grey haze.
+  std::optional<std::array<int32_t, 3>> sun;
+  std::optional<std::array<uint8_t, 3>> haze;
+  Bytes intensity;  // 512 x 512 light intensities; empty: zeros
+};
+
+// A tile type of a map: its land texture map, its four corner pairs and its
+// last word.
+struct MisTile {
+  uint32_t landTexture = 0;
+  std::array<uint32_t, 4> first{}, second{};
+  uint32_t last = 0;
+};
+
+// A map's landscape. Empty tables are written as zeros: flat land at height
+// 0 with tile 0 everywhere.
+struct MisMap {
+  uint32_t value1 = 0, value2 = 0;
+  std::vector<MisTile> tiles = {MisTile{}};
+  std::vector<int32_t> heightTable;  // 256 heights, higher ground larger
+  Bytes heights;                     // 512 x 512 height-table indices, row z by column x
+  std::vector<uint16_t> tileTypes;   // 512 x 512: 4 x tile + orientation
+  Bytes seaCodes;                    // 65,536 bytes of four 2-bit codes
 };
 
 struct MisLandTextureMap {
@@ -71,12 +95,38 @@ struct MisShape {
   Bytes data;
 };
 
+// A patch of a road hash: its place and its road entries, each of a layer.
+struct MisRoadEntry {
+  uint32_t layer = 0;
+  uint16_t a = 0, b = 0;
+};
+struct MisRoadPatch {
+  uint32_t x = 0, y = 0;
+  std::vector<MisRoadEntry> entries;
+};
+// A road hash: the per-layer counts and the patch total are written from the
+// cells.
+struct MisRoadHash {
+  uint32_t gridX = 0, gridY = 0;
+  std::vector<std::vector<MisRoadPatch>> cells;
+};
+
+struct MisRoadArc {
+  std::array<std::array<uint32_t, 4>, 4> points{};
+  std::array<uint32_t, 4> words{};
+  uint32_t landTexture = 0;
+  std::array<uint32_t, 3> values{};
+};
+
 struct MissionFile {
   std::string text = "Qor mission file";
   std::vector<MisMission> missions;
   std::vector<MisLayer> layers;
   std::array<uint32_t, 4> frontEndWords{};
   uint32_t mapCount = 1;
+  MisMap map;  // the landscape of every map of the file
+  MisRoadHash roads;                // every road hash of the file
+  std::vector<MisRoadArc> roadArcs;  // every road arc table of the file
   uint32_t staticHashCount = 1, roadHashCount = 1, roadArcCount = 1, roadRouteCount = 1;
   std::vector<MisTimeOfDay> timesOfDay;
   std::vector<std::string> strings;

@@ -1,0 +1,116 @@
+// The road hash and the road arcs of a mission: road entries of the
+// mission's layers, grouped by patch and cell, go into the renderer's road
+// tables; the arcs into its arc list. Counts and indices are checked against
+// what was allocated for them before anything is stored.
+#include <cstring>
+
+#include "engine/view/land_tile.h"
+#include "theatres/mission.h"
+#include "theatres/mission_reader.h"
+
+namespace {
+
+bool MissionHasLayer(uint32_t layer) {
+  for (uint32_t i = 0; i < mission.missionLayerCount; ++i)
+    if (mission.missionLayers[i] == layer) return true;
+  return false;
+}
+
+void* NewTable(uint64_t size, const char* allocError) {
+  if (size == 0) return nullptr;
+  if (size > 0xFFFFFFFFu) missionFatalError(allocError);
+  void* block = missionAlloc(static_cast<uint32_t>(size));
+  if (!block) missionFatalError(allocError);
+  return block;
+}
+
+void SetPatchBit(uint8_t* bits, uint32_t x, uint32_t y) { bits[(x >> 3) + y * 64] |= static_cast<uint8_t>(0x80 >> (x & 7)); }
+
+}  // namespace
+
+void missionLoadRoadHash(uint32_t hash) {
+  const char* where = "missionLoadRoadHash";
+  const uint32_t at = missionTell();
+  missionSeek(where, mission.roadHashes[hash]);
+  RendererModuleLinks& r = missionRendererLinks;
+  missionReadU32(where);
+  const uint32_t gridX = missionReadU32(where), gridY = missionReadU32(where);
+  const uint32_t cells = missionReadCount(where, 4);
+  uint64_t entries = 0;
+  for (uint32_t layer = 0; layer < mission.layerCount; ++layer) {
+    const uint32_t count = missionReadU32(where);
+    if (MissionHasLayer(layer)) entries += count;
+  }
+  const uint32_t patches = missionReadU32(where);
+  // A patch takes at least 20 bytes of the file, an entry 8.
+  if (uint64_t{patches} * 20 > mission.fileSize || entries * 8 > mission.fileSize)
+    missionFatalError(where, "Count larger than the file");
+  *r.roadHashXMultiplier = static_cast<uint16_t>(gridX);
+  *r.roadHashZMultiplier = static_cast<uint16_t>(gridY);
+  *r.roadBucketCount = static_cast<int32_t>(cells);
+  auto* buckets = static_cast<PatchBucket*>(
+      NewTable(uint64_t{cells} * sizeof(PatchBucket), "missionLoadRoadHash: Can't allocate memory for road hash table"));
+  auto* patchTable = static_cast<PatchEntry*>(
+      NewTable(uint64_t{patches} * sizeof(PatchEntry), "missionLoadRoadHash: Can't allocate Road object patch list"));
+  auto* items = static_cast<int32_t*>(NewTable(entries * 4, "missionLoadRoadHash: Can't allocate the Road object list"));
+  *r.roadBuckets = buckets;
+  *r.roadEntries = patchTable;
+  *r.roadItems = items;
+  std::memset(r.roadPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+
+  uint32_t nextPatch = 0, nextItem = 0;
+  for (uint32_t c = 0; c < cells; ++c) {
+    const uint32_t cellPatches = missionReadU32(where);
+    const uint32_t firstPatch = nextPatch;
+    for (uint32_t p = 0; p < cellPatches; ++p) {
+      const uint32_t count = missionReadU32(where);
+      if (count == 0) missionFatalError("missionLoadRoadHash: Error whilst reading road hash table");
+      const uint32_t x = missionReadU32(where), y = missionReadU32(where);
+      if (x >= RENDERER_MAP_PATCHES || y >= RENDERER_MAP_PATCHES) missionFatalError(where, "Patch outside the map");
+      const uint32_t firstItem = nextItem;
+      for (uint32_t e = 0; e < count; ++e) {
+        const uint32_t layer = missionReadU32(where);
+        if (!MissionHasLayer(layer)) {
+          missionSkip(where, 4);
+          continue;
+        }
+        if (nextItem >= entries) missionFatalError(where, "More road entries than counted");
+        uint16_t pair[2];
+        pair[0] = missionReadU16(where);
+        pair[1] = missionReadU16(where);
+        std::memcpy(&items[nextItem++], pair, 4);
+      }
+      if (nextItem == firstItem) continue;
+      if (nextPatch >= patches) missionFatalError(where, "More patches than counted");
+      PatchEntry& e = patchTable[nextPatch++];
+      e.value = (firstItem & 0xFFFF) | (nextItem - firstItem) << 16;
+      e.x = static_cast<int16_t>(x);
+      e.z = static_cast<int16_t>(y);
+      SetPatchBit(r.roadPatchBits, x, y);
+    }
+    buckets[c] = {static_cast<int16_t>(firstPatch), static_cast<int16_t>(nextPatch - firstPatch)};
+  }
+  missionSeek(where, at);
+}
+
+void missionLoadRoadArcs(uint32_t hash) {
+  const char* where = "missionLoadRoadArcs";
+  const uint32_t at = missionTell();
+  missionSeek(where, mission.roadArcs[hash]);
+  const uint32_t count = missionReadCount(where, 108);
+  RoadArc* arcs = static_cast<RoadArc*>(
+      NewTable(uint64_t{count} * sizeof(RoadArc), "missionLoadRoadArcs: Couldn't allocate memory for the Road Arc List"));
+  *missionRendererLinks.roadArcs = arcs;
+  for (uint32_t i = 0; i < count; ++i) {
+    RoadArc& a = arcs[i];
+    missionReadU32(where);
+    for (auto& point : a.points)
+      for (uint32_t& v : point) v = missionReadU32(where);
+    for (uint32_t& w : a.words) w = missionReadU32(where);
+    const uint32_t ltm = missionReadU32(where);
+    if (ltm >= mission.ltmCount) missionFatalError(where, "Land texture map index out of range");
+    a.landTexture = &mission.ltms[ltm];
+    for (uint16_t& v : a.values) v = static_cast<uint16_t>(missionReadU32(where));
+  }
+  missionSeek(where, at);
+}
