@@ -21,19 +21,10 @@ int32_t Width(const GVFont* font, const char* text, size_t length) {
   return GVText_Width_(font, std::string(text, length).c_str());
 }
 
-// Colours of the block cursor follow the surface's pixel format: no format
-// gives 0, 8 bits the surface's own conversion, other depths the colour itself.
-uint32_t ColourToPixel(pelSurface* surface, uint32_t colour) {
-  const pelDisplayMode* format = surface->header.modes;
-  if (!format) return 0;
-  if (format->depth == 8) return surface->surfColourToPixel ? surface->surfColourToPixel(surface, colour) : 0;
-  return colour;
-}
-
 // The block cursor: 8 pixels wide and a font height tall.
 void DrawBlock(pelSurface* surface, int32_t left, int32_t top, int32_t height, uint32_t colour) {
   if (!surface->surfLock) return;
-  const uint32_t pixel = ColourToPixel(surface, colour);
+  const uint32_t pixel = gvtext::ColourToPixel(surface, colour);
   const int32_t width = gvtext::SurfaceWidth(surface), screenHeight = gvtext::SurfaceHeight(surface);
   surface->surfLock(surface);
   for (int32_t y = std::max(top, 0); y < std::min(top + height, screenHeight); ++y)

@@ -17,6 +17,13 @@ int32_t SurfaceHeight(const pelSurface* surface) {
   return surface && surface->header.modes ? static_cast<int32_t>(surface->header.modes->height) : 0;
 }
 
+uint32_t ColourToPixel(pelSurface* surface, uint32_t colour) {
+  const pelDisplayMode* format = surface ? surface->header.modes : nullptr;
+  if (!format) return 0;
+  if (format->depth == 8) return surface->surfColourToPixel ? surface->surfColourToPixel(surface, colour) : 0;
+  return colour;
+}
+
 }  // namespace gvtext
 
 namespace {

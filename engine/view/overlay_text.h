@@ -51,5 +51,8 @@ namespace gvtext {
 // The surface's screen size in pixels; 0 x 0 without a pixel format.
 int32_t SurfaceWidth(const pelSurface* surface);
 int32_t SurfaceHeight(const pelSurface* surface);
+// A colour as a pixel value of the surface: 0 without a pixel format, the
+// surface's own conversion at 8 bits, else the colour itself.
+uint32_t ColourToPixel(pelSurface* surface, uint32_t colour);
 
 }  // namespace gvtext

@@ -44,6 +44,7 @@ void GVInputHandler_PushLayer_(GameView* view, InputLayer* layer) {
   view = ViewOrActive(view);
   if (!view || !layer || layer->newer || layer->older) return;
   InputLayer*& top = g_top[view];
+  if (top == layer) return;  // already the only layer
   layer->older = top;
   if (top) top->newer = layer;
   top = layer;
