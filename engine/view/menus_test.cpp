@@ -65,13 +65,14 @@ class Menus : public overlaytest::OverlayTest {
     GVInputHandler_MouseY = (item.top + item.bottom) / 2;
   }
   // The status menu's items: hidden, A, B (disabled), C.
+  static MenuItem Item(int32_t id, uint16_t flags) {
+    MenuItem item{};
+    item.messageId = id;
+    item.flags = flags;
+    return item;
+  }
   static std::vector<MenuItem> Items() {
-    std::vector<MenuItem> items(4);
-    items[0] = {MENUITEM_HIDDEN, nullptr, 0};
-    items[1] = {143, nullptr, MENUITEM_ENABLED};
-    items[2] = {142, nullptr, 0};
-    items[3] = {115, nullptr, MENUITEM_ENABLED};
-    return items;
+    return {Item(MENUITEM_HIDDEN, 0), Item(143, MENUITEM_ENABLED), Item(142, 0), Item(115, MENUITEM_ENABLED)};
   }
 
   uint64_t viewStorage_ = 0;
@@ -82,7 +83,7 @@ TEST_F(Menus, OneBoxAtATimeAndBadArgumentsAreRefused) {
   char buffer[8];
   EXPECT_EQ(p_UserNotify_OpenItemMenu_(nullptr, 4, OnItem, nullptr), nullptr);
   EXPECT_EQ(p_UserNotify_OpenItemMenu_(items.data(), 0, OnItem, nullptr), nullptr);
-  std::vector<MenuItem> many(256, MenuItem{115, nullptr, MENUITEM_ENABLED});
+  std::vector<MenuItem> many(256, Item(115, MENUITEM_ENABLED));
   EXPECT_EQ(p_UserNotify_OpenItemMenu_(many.data(), 256, OnItem, nullptr), nullptr);
   EXPECT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, nullptr, 8, OnText), 0);
   EXPECT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, buffer, 0, OnText), 0);
