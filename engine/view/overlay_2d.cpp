@@ -79,13 +79,9 @@ void GV2D_FillRect_(pelSurface* surface, const RECT* rectangle, uint32_t colour)
   surface->surfClearRect(surface, rectangle, colour);
 }
 
+// The outline is the frame's four one-pixel fills in a single colour.
 void GV2D_Outline_(pelSurface* surface, const RECT* rectangle, uint32_t colour) {
-  if (!surface || !rectangle || !surface->surfClearRect) return;
-  const RECT& r = *rectangle;
-  Clear(surface, r.left, r.top, r.right + 1, r.top + 1, colour);
-  Clear(surface, r.left, r.bottom, r.right + 1, r.bottom + 1, colour);
-  Clear(surface, r.left, r.top, r.left + 1, r.bottom + 1, colour);
-  Clear(surface, r.right, r.top, r.right + 1, r.bottom + 1, colour);
+  GV2D_Frame_(surface, rectangle, colour, colour);
 }
 
 void GV2D_Frame_(pelSurface* surface, const RECT* rectangle, uint32_t colour1, uint32_t colour2) {

@@ -101,13 +101,11 @@ TEST_P(Overlay2D, OutlinesFramesAndFills) {
   const RECT box{2, 3, 8, 7};
   GV2D_FilledFrame_(f, &box, 0xFF000000, 0xFF000000, 0xFFFFFFFF);  // raised: black bottom right, white top left
   const std::vector<std::string> white = {"#######", "#......", "#......", "#......", "#......"};
-  const std::vector<std::string> black = {".......", ".######", ".######", ".######", "#######"};
+  // Black: the inside {3, 4, 8, 7}, the bottom row and the right column; the
+  // top row and the left column are drawn last, in white.
+  const std::vector<std::string> black = {".......", ".######", ".######", ".######", ".######"};
   EXPECT_EQ(Picture(f, White(), 2, 3, 8, 7), white);
-  // Black: the inside {3, 4, 8, 7}, the bottom row and the right column below the top row.
-  std::vector<std::string> blackRows = Picture(f, Black(), 2, 3, 8, 7);
-  blackRows[4][0] = '#';  // the bottom-left corner is the left column's white
-  EXPECT_EQ(Picture(f, White(), 2, 7, 2, 7), std::vector<std::string>{"#"});
-  EXPECT_EQ(blackRows, black);
+  EXPECT_EQ(Picture(f, Black(), 2, 3, 8, 7), black);
 
   // The fill hands its rectangle over as it is: right and bottom excluded.
   pelSurface* r = Canvas(32, 32);

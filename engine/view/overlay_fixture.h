@@ -14,6 +14,7 @@
 #include "engine/loader/loader.h"
 #include "pel/io/resources.h"
 #include "testing/pel_fixture.h"
+#include "testing/surface_format.h"
 
 namespace overlaytest {
 
@@ -49,16 +50,7 @@ class OverlayTest : public qortest::PelTest {
     pixels_.emplace_back(size_t(width) * height * depth / 8, 0);
     const auto target = reinterpret_cast<void*>(uintptr_t{0xAAAA0000} + pixels_.size());
     pelSurface* s = device_->getScreenSurface(device_, target);
-    pelDisplayMode& f = *s->header.modes;
-    f.width = width;
-    f.height = height;
-    f.depth = depth;
-    f.pitch = static_cast<int32_t>(width * depth / 8);
-    if (depth == 32) {
-      f.redMask = 0xFF0000;
-      f.greenMask = 0xFF00;
-      f.blueMask = 0xFF;
-    }
+    qortest::SetMemoryFormat(*s->header.modes, width, height, depth);
     s->pixels = pixels_.back().data();
     return s;
   }
