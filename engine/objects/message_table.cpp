@@ -4,6 +4,7 @@
 
 #include "engine/objects/start_services.h"
 #include "engine/objects/startup.h"
+#include "engine/view/notify.h"
 #include "platform/resources.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // What the engine start-up and the message tables call in the modules around
-// them: the sound manager's file queue, the in-flight
-// notifications, the renderer's pixel depth and the explosion effect's
-// texture record.
+// them: the sound manager's file queue, the renderer's pixel depth and the
+// explosion effect's texture record.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -21,10 +20,6 @@ PEL_API int32_t smPlayFile_(const char* name, int8_t priority);
 PEL_API int32_t smPlayFileWithOwner_(const char* name, int8_t priority, ObjectId owner);
 PEL_API int32_t smFilePlayTimeEstimate_(const char* name);
 
-// In-flight notifications: mode 1 shows the line at once; a null text empties
-// the ring.
-PEL_API void UserNotify_AddMessage_(int32_t mode, const char* text);
-
 // Renderer: stores the frame depth and hands it to the 3D library.
 PEL_API int32_t rendererSetBitsPerPixel_(int32_t bits);
 
@@ -41,10 +36,8 @@ extern Explosion2TextureRecord explosion2Textures;
 // What the stand-ins were asked since the last reset. Goes with the last
 // stand-in.
 struct StartServiceCalls {
-  uint32_t setBitsPerPixel, notifications, filesQueued;
+  uint32_t setBitsPerPixel, filesQueued;
   int32_t bitsPerPixel;
-  int32_t notifyMode;
-  std::string lastNotification;
   std::string lastFile;
   int8_t lastPriority;
   ObjectId lastOwner;

@@ -1,7 +1,6 @@
 // What the sound manager calls in the modules around it: its 3D module
 // (listener, placement, the 3D switch, booms), its file queue and interface
-// sounds, its ambient mixer, the notification ring's sounds and the game
-// view's camera.
+// sounds, its ambient mixer and the game view's camera.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's header when
@@ -31,9 +30,6 @@ void mxStart_(SoundMixer* mixer);
 void mxStop_(SoundMixer* mixer);
 void mxPoll_(SoundMixer* mixer);
 void mxDestroy_(SoundMixer* mixer);
-
-// Notification ring: releases its sound buffers.
-void UserNotify_ReleaseSound_(void);
 
 // The game view's camera: its 3D library camera object and its cockpit-view
 // flag, which is all the sound manager reads of it.
