@@ -118,17 +118,10 @@ struct ViewNeighbourCalls {
   int32_t keyFunction;         // slot of the last direct key call, 0 when none
   KeyEvent* keyEvent;          // and its event
   GameView* keyView;           // and its view
-  int32_t notificationsCleared;
-  int32_t questionText, questionButton;
-  int32_t closedAnswer;
   int32_t syncArgument;
   int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
-  int32_t questionBoxes;
-  UserNotifyAnswerFn questionAnswer;
-  void* questionContext;
+  int32_t syncBoxState;        // and the in-flight box then open
   std::vector<std::string> events;  // the frame's calls in order
-  std::vector<std::string> texts;   // overlay texts drawn
-  std::vector<std::string> notifications;
   int32_t keyEvents, mouseEvents;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
