@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/resources.h"
+#include "testing/surface_format.h"
 
 namespace softtest {
 
@@ -62,15 +63,7 @@ pelSurface* SoftwareDevice::MemorySurface(uint32_t width, uint32_t height, uint3
                                           std::vector<uint8_t>& pixels, uintptr_t target) {
   pelSurface* s = device_->getScreenSurface(device_, reinterpret_cast<void*>(target));
   pelDisplayMode& f = *s->header.modes;
-  f.width = width;
-  f.height = height;
-  f.depth = depth;
-  f.pitch = static_cast<int32_t>(width * depth / 8);
-  if (depth == 32) {
-    f.redMask = 0xFF0000;
-    f.greenMask = 0xFF00;
-    f.blueMask = 0xFF;
-  }
+  qortest::SetMemoryFormat(f, width, height, depth);
   pixels.assign(size_t(f.pitch) * height, 0);
   s->pixels = pixels.data();
   return s;

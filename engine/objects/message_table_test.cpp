@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "engine/objects/start_services.h"
 #include "engine/objects/startup.h"
+#include "engine/view/notify.h"
 #include "pel/pel.h"
 #include "platform/resources.h"
 #include "testing/pel_fixture.h"
@@ -21,14 +23,27 @@ constexpr uint16_t kLanguages[] = {LANG_GERMAN, LANG_ENGLISH, LANG_FRENCH};
 
 bool Absent(int32_t id) { return (id >= 70 && id <= 79) || (id >= 100 && id <= 112) || id == 188 || id == 189; }
 
+// Whether the newest notification line shows at once: all its characters are
+// revealed from the start.
+bool LatestShownAtOnce() {
+  const usernotify::Ring& ring = usernotify::Current();
+  const char* latest = p_UserNotify_LatestMessage_();
+  if (!latest) return false;
+  const uint8_t* entry = ring.entries[(ring.first + ring.count - 1) % usernotify::RING_ENTRIES];
+  return entry[0] == std::strlen(latest);
+}
+
 class MessageTable : public qortest::PelTest {
  protected:
   void SetUp() override {
     PelTest::SetUp();
     stLanguage = LANG_ENGLISH;
     startServiceCalls = {};
+    usernotify::ResetForTesting();
+    UserNotify_Init_();
   }
   void TearDown() override {
+    usernotify::ResetForTesting();
     stLanguage = LANG_ENGLISH;
     plat::SetLanguageForTesting(0);
     PelTest::TearDown();
@@ -155,18 +170,18 @@ TEST_F(MessageTable, AbsentMessagesGiveNullAndTrainerCallsGiveMinusOne) {
     EXPECT_EQ(stPlayTrainerStringWithCallback_(id, 0x10005), -1);
     stPlayTrainerString_(id);
   }
-  EXPECT_EQ(startServiceCalls.notifications, 0u) << "nothing is shown for an absent message";
+  EXPECT_EQ(usernotify::Current().count, 0) << "nothing is shown for an absent message";
 }
 
 // A trainer line shows at once and queues its sound; with an owner it returns
 // the sound's estimated playing time, and without a sound -1.
 TEST_F(MessageTable, TrainerLinesShowTheTextAndQueueTheSound) {
   stPlayTrainerString_(477);
-  EXPECT_EQ(startServiceCalls.notifyMode, 1);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(477));
+  EXPECT_TRUE(LatestShownAtOnce());
+  EXPECT_STREQ(p_UserNotify_LatestMessage_(), stGetMessageString_(477));
 
   stPlayTrainerString_(478);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(478));
+  EXPECT_STREQ(p_UserNotify_LatestMessage_(), stGetMessageString_(478));
 
   // Half a second of 22050 Hz 8-bit mono, with a chunk before the format.
   qortest::TempDir dir;
@@ -178,10 +193,10 @@ TEST_F(MessageTable, TrainerLinesShowTheTextAndQueueTheSound) {
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(stPlayTrainerStringWithCallback_(555, 0x10005), 500);
   std::filesystem::current_path(previous);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(555));
+  EXPECT_STREQ(p_UserNotify_LatestMessage_(), stGetMessageString_(555));
 
   EXPECT_EQ(stPlayTrainerStringWithCallback_(556, 0x10005), -1);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(556)) << "shown even without a sound";
+  EXPECT_STREQ(p_UserNotify_LatestMessage_(), stGetMessageString_(556)) << "shown even without a sound";
 }
 
 // Every shape of the table finds its own entry, wherever it stands: the

@@ -1,6 +1,5 @@
 // What the engine start-up and the message tables call in the modules around
-// them: the in-flight notifications, the renderer's pixel depth and the explosion effect's
-// texture record.
+// them: the renderer's pixel depth and the explosion effect's texture record.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -14,10 +13,6 @@
 #include "platform/win32_types.h"
 
 extern "C" {
-
-// In-flight notifications: mode 1 shows the line at once; a null text empties
-// the ring.
-PEL_API void UserNotify_AddMessage_(int32_t mode, const char* text);
 
 // Renderer: stores the frame depth and hands it to the 3D library.
 PEL_API int32_t rendererSetBitsPerPixel_(int32_t bits);
@@ -35,9 +30,7 @@ extern Explosion2TextureRecord explosion2Textures;
 // What the stand-ins were asked since the last reset. Goes with the last
 // stand-in.
 struct StartServiceCalls {
-  uint32_t setBitsPerPixel, notifications;
+  uint32_t setBitsPerPixel;
   int32_t bitsPerPixel;
-  int32_t notifyMode;
-  std::string lastNotification;
 };
 extern StartServiceCalls startServiceCalls;

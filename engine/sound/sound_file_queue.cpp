@@ -27,7 +27,8 @@ constexpr ObjectId kNobody = 0xFFFF;
 ObjectId g_currentOwner = kNobody;
 
 void TellPlayed(ObjectId owner) {
-  if (owner != kNobody) OM_Send(owner, OMSlot::SoundEvent, 0);
+  // An owner that died while its file waited or played is not told.
+  if (owner != kNobody && OM_IsLive(owner)) OM_Send(owner, OMSlot::SoundEvent, 0);
 }
 
 void RemoveFirst() {

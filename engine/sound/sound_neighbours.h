@@ -1,5 +1,5 @@
-// What the sound manager calls in the modules around it: the notification
-// ring's sounds and the game view's camera.
+// What the sound manager calls in the modules around it: the game view's
+// camera.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's header when
@@ -10,8 +10,6 @@
 
 extern "C" {
 
-// Notification ring: releases its sound buffers.
-void UserNotify_ReleaseSound_(void);
 
 // The game view's camera: its 3D library camera object and its cockpit-view
 // flag, and for the listener the speed and rotation matrix (scaled by 32768)

@@ -26,8 +26,18 @@ using Strings = std::vector<std::string>;
 struct SurfaceSpy {
   static inline surfPresentFn present;
   static inline surfBracketFn begin, end;
+  // Pixels other than white on the surface when it was last presented.
+  static inline int32_t inkAtPresent;
   static int32_t Present(pelSurface* s, int32_t value) {
     viewNeighbourCalls.events.push_back("present " + std::to_string(value));
+    inkAtPresent = 0;
+    const pelDisplayMode* f = s->header.modes;
+    for (uint32_t y = 0; y < f->height; ++y)
+      for (uint32_t x = 0; x < f->width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, s->pixels + y * f->pitch + x * 4, 4);
+        if ((pixel & 0xFFFFFF) != 0xFFFFFF) ++inkAtPresent;
+      }
     return present(s, value);
   }
   static int32_t Begin(pelSurface* s) {
@@ -63,6 +73,7 @@ class FrameTest : public viewtest::ViewTest {
     ASSERT_EQ(pelOpenDevice(device_, nullptr), nullptr);
     ASSERT_EQ(_bGAMEVIEWCreate(window_.handle(), &view_), 1);
     SetWindowLongPtrA(window_.handle(), GWL_USERDATA, reinterpret_cast<LONG_PTR>(&view_));
+    UserNotify_Init_();  // as the start of play does
     GameView_WindowActive = 1;
     GameView_FullScreenWindow = nullptr;
     GameView_NotifyWindow = nullptr;
@@ -91,7 +102,6 @@ class FrameTest : public viewtest::ViewTest {
   void ClearJournal() {
     reinterpret_cast<devtestJournalClearFn>(GetProcAddress(device_->module, "devtestJournalClear"))();
     viewNeighbourCalls.events.clear();
-    viewNeighbourCalls.texts.clear();
   }
 
   // The local player's jet, followed by the view's camera in a mode.
@@ -110,6 +120,11 @@ class FrameTest : public viewtest::ViewTest {
     pelSurface* s = Surface();
     const pelDisplayMode* f = s->header.modes;
     std::memset(s->pixels, 0xFF, static_cast<size_t>(f->pitch) * f->height);
+  }
+  // A copy of the surface's pixels.
+  std::vector<uint8_t> Pixels() const {
+    const pelDisplayMode* f = Surface()->header.modes;
+    return {Surface()->pixels, Surface()->pixels + static_cast<size_t>(f->pitch) * f->height};
   }
   // The rows that hold a pixel other than white, and the columns of those pixels.
   void Inked(int32_t& top, int32_t& bottom, int32_t& left, int32_t& right) const {
@@ -142,10 +157,20 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   SurfaceSpy::Install(Surface());
   ClearJournal();
 
+  // The overlay (a line, a box and the cursor) is drawn onto the finished
+  // frame before it is presented.
+  Whiten();
+  UserNotify_AddMessage_(1, "hello");
+  ASSERT_EQ(UserNotify_OpenQuestionBox_(118, 117, nullptr, nullptr), 1);
+  GVCursor_SetVisible_(1);
   Frame();
-  const Strings want = {"begin", "notifications", "menu", "cursor", "present 0", "begin", "begin", "scene 16", "haze 1",
+  const Strings want = {"begin", "present 0", "begin", "begin", "scene 16", "haze 1",
                         "flare", "begin", "cockpit", "tint 0 0", "jet view", "end"};
   EXPECT_EQ(Events(), want);
+  EXPECT_GT(SurfaceSpy::inkAtPresent, 0);
+  UserNotify_CloseMenu_(0);
+  GVCursor_SetVisible_(0);
+  UserNotify_AddMessage_(1, nullptr);
   EXPECT_TRUE(Has(Journal(), "surfSetOption 1 1"));
 
   // -2 renders without presenting; -1 renders with a step of 0 and presents.
@@ -267,25 +292,30 @@ TEST_F(FrameTest, LobbyEventsReachTheFlight) {
   std::strcpy(text, "hello");
   _FSWindowProc(window_.handle(), 0x8000, 11, reinterpret_cast<LPARAM>(text));  // freed by the procedure
   _FSWindowProc(window_.handle(), 0x8000, 11, 0);
-  EXPECT_EQ(viewNeighbourCalls.notifications, Strings{"hello"});
+  EXPECT_STREQ(p_UserNotify_LatestMessage_(), "hello");
+  EXPECT_EQ(usernotify::Current().count, 1);
 
-  // A lost connection pauses the flight and asks; asking twice keeps the pause.
+  // A lost connection pauses the flight and asks; asking twice keeps the pause
+  // and the first box.
+  const usermenu::Menu& box = usermenu::Current();
   _FSWindowProc(window_.handle(), 0x8000, 15, 0);
   EXPECT_EQ(view_.state, 1);
-  EXPECT_EQ(viewNeighbourCalls.questionText, 119);
-  EXPECT_EQ(viewNeighbourCalls.questionButton, 142);
+  EXPECT_EQ(box.state, usermenu::QUESTION_BOX);
+  EXPECT_EQ(box.texts[0], stGetMessageString_(119));
+  EXPECT_EQ(box.texts[1], stGetMessageString_(142));
   _FSWindowProc(window_.handle(), 0x8000, 16, 0);
-  EXPECT_EQ(viewNeighbourCalls.questionBoxes, 2);
+  EXPECT_EQ(box.texts[0], stGetMessageString_(119));
   EXPECT_EQ(view_.state, 1);
   UserNotify_CloseMenu_(1);
   EXPECT_EQ(view_.state, 3);
 
   // During a fade-out it is ignored; a lost player while flying asks too.
   _FSWindowProc(window_.handle(), 0x8000, 16, 0);
-  EXPECT_EQ(viewNeighbourCalls.questionBoxes, 2);
+  EXPECT_EQ(box.state, usermenu::NONE);
   view_.state = 0;
   _FSWindowProc(window_.handle(), 0x8000, 16, 0);
-  EXPECT_EQ(viewNeighbourCalls.questionText, 120);
+  EXPECT_EQ(box.state, usermenu::QUESTION_BOX);
+  EXPECT_EQ(box.texts[0], stGetMessageString_(120));
   UserNotify_CloseMenu_(0);
   EXPECT_EQ(view_.state, 1);
 
@@ -349,21 +379,35 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
     int8_t mode;
     bool shown;
   };
+  Frame();  // the view takes its surface
   for (const Row& r : {Row{CAMERA_ORBIT, true}, {CAMERA_CHASE, true}, {CAMERA_TRAIL, true}, {CAMERA_FLYBY, false},
                        {CAMERA_FREE, false}, {CAMERA_COCKPIT, false}}) {
     ASSERT_TRUE(bCamera_SelectMode_(view_.camera, r.mode));
     ClearJournal();
+    Whiten();
     Frame();
-    // Small font at 640 pixels: x = 640 - 4 x width of "W" (5).
-    const Strings want = r.shown ? Strings{"350 kts @620,9", "12000 ft @620,18"} : Strings{};
-    EXPECT_EQ(viewNeighbourCalls.texts, want) << int(r.mode);
+    const std::vector<uint8_t> drawn = Pixels();
+    int32_t top, bottom, left, right;
+    Inked(top, bottom, left, right);
+    EXPECT_EQ(bottom >= 0, r.shown) << int(r.mode);
+    // Small font at 640 pixels: right-aligned on x = 640 - 4 x width of "W"
+    // (5), one and two font heights down.
+    Whiten();
+    if (r.shown) {
+      GVText_Draw_(Surface(), nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 9, view_.messageColour, "350 kts");
+      GVText_Draw_(Surface(), nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 18, view_.messageColour, "12000 ft");
+    }
+    EXPECT_TRUE(drawn == Pixels()) << int(r.mode);
   }
   // Another object followed: nothing.
   ASSERT_TRUE(bCamera_SelectMode_(view_.camera, CAMERA_ORBIT));
   Camera_idSetTarget_(view_.camera, Thing(100, 1 << 22, -5000, 1 << 22));
   ClearJournal();
+  Whiten();
   Frame();
-  EXPECT_TRUE(viewNeighbourCalls.texts.empty());
+  int32_t top, bottom, left, right;
+  Inked(top, bottom, left, right);
+  EXPECT_EQ(bottom, -1);
 }
 
 TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {

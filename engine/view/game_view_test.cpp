@@ -54,7 +54,13 @@ TEST_F(GameViewTest, ANewViewStartsWithItsDefaultsAndAFixedCameraHighAboveTheMap
   EXPECT_EQ(_p_GVInputHandler_GetActiveGameView(), nullptr);
 }
 
+// Whether the notification ring was emptied and set up afresh: it holds no
+// line and keeps the next one.
+bool NotificationsCleared() { return usernotify::Current().first == 0 && !p_UserNotify_LatestMessage_(); }
+
 TEST_F(GameViewTest, TheFullScreenViewOwnsTheScreenUntilItIsDisposed) {
+  UserNotify_Init_();
+  UserNotify_AddMessage_(1, "from the last flight");
   GameView full{};
   const HWND window = reinterpret_cast<HWND>(0x5678);
   ASSERT_EQ(_bGAMEVIEWInitialiseFullScreenOnly(window, &full), 1);
@@ -64,7 +70,7 @@ TEST_F(GameViewTest, TheFullScreenViewOwnsTheScreenUntilItIsDisposed) {
   EXPECT_EQ(GameView_WindowActive, 1);
   EXPECT_TRUE(full.viewFlags & GVF_FULLSCREEN);
   EXPECT_EQ(full.progressCallback, UserNotify_DrawRestartProgress_);
-  EXPECT_EQ(viewNeighbourCalls.notificationsCleared, 1);
+  EXPECT_TRUE(NotificationsCleared());
   _GAMEVIEWFullVersion(window_);
   EXPECT_EQ(GameView_NotifyWindow, window_);
 
@@ -156,11 +162,14 @@ TEST_F(GameViewTest, StartingPlayClampsTheVolumeAndResetsTheFlightsRecords) {
   GameView_ExitStatus.done = 1;
   GameView_ExitStatus.killLists = &armament;
 
+  UserNotify_Init_();
+  UserNotify_AddMessage_(1, "from the last flight");
+  ASSERT_NE(p_UserNotify_LatestMessage_(), nullptr);
   _GAMEVIEW_ImplementGameState(&view_);
   EXPECT_EQ(view_.volume, 100u);
   EXPECT_EQ(GameView_LocalPlayerId, jet);
   EXPECT_EQ(view_.state, 0);
-  EXPECT_EQ(viewNeighbourCalls.notificationsCleared, 1);
+  EXPECT_TRUE(NotificationsCleared());
   EXPECT_EQ(PlayerCommon_ArmamentCount, 7u);
   EXPECT_EQ(PlayerCommon_ArmamentTable, &armament);
   EXPECT_EQ(PlayerCommon_RouteCount, 2u);
@@ -353,14 +362,17 @@ TEST_F(GameViewTest, SmallExports) {
 
 TEST_F(GameViewTest, TheMultiplayerStartWaitsBehindAnAbortBox) {
   _p_GVInputHandler_ActivateGameView(&view_);
+  const std::vector<InputLayer*> before = Layers();
   SyncGames_Abort = 1;
   GameView_FrameTime = 0xDEADBEEF;
   EXPECT_EQ(iGameView_SyncMultiplayerGames_(3), 0);
-  EXPECT_EQ(viewNeighbourCalls.questionText, 118);
-  EXPECT_EQ(viewNeighbourCalls.questionButton, 117);
+  EXPECT_EQ(viewNeighbourCalls.syncBoxState, usermenu::QUESTION_BOX);  // open while waiting
+  EXPECT_EQ(usermenu::Current().texts[0], stGetMessageString_(118));
+  EXPECT_EQ(usermenu::Current().texts[1], stGetMessageString_(117));
   EXPECT_NE(GameView_FrameTime, 0xDEADBEEFu);  // one frame of the active view
   EXPECT_EQ(viewNeighbourCalls.syncArgument, 3);
-  EXPECT_EQ(viewNeighbourCalls.closedAnswer, 0);
+  EXPECT_EQ(usermenu::Current().state, usermenu::NONE);
+  EXPECT_EQ(Layers(), before);  // the box's layer is gone again
   EXPECT_EQ(SyncGames_Abort, 0);  // closing the box answers 0
 }
 

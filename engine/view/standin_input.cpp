@@ -1,6 +1,7 @@
 // Stand-in for the input handler until it lands: the layer chain of each
-// view and the active view, without key or mouse dispatch. A direct key call
-// and key and mouse events are only recorded.
+// view and the active view, the in-flight boxes' key list and the stored
+// pointer position, without key or mouse dispatch. A direct key call and key
+// and mouse events are only recorded.
 #include <cstring>
 
 #include "engine/view/game_view.h"
@@ -22,6 +23,12 @@ const KeyBinding FlightKeyBindings[] = {{0xFFFF, 0, 0}};
 const KeyBinding ReducedFlightKeyBindings[] = {{0xFFFF, 0, 0}};
 const MouseBinding GeneralMouseBindings[] = {{0x7FFFFFFF, 0, 0, 0, 0, 0}};
 const MouseBinding FlightMouseBindings[] = {{0x7FFFFFFF, 0, 0, 0, 0, 0}};
+const KeyBinding MenuKeyBindings[] = {
+    {0x01, 0x0D, 27}, {0x02, 0x0D, 28}, {0x01, 0x09, 29}, {0x05, 0x09, 30}, {0x40, 0, 31}, {0xFFFF, 0, 0},
+};
+
+int32_t GVInputHandler_MouseX;
+int32_t GVInputHandler_MouseY;
 
 void GVInputHandler_Init_(void) {
   g_activeView = nullptr;
@@ -48,6 +55,7 @@ void GVInputHandler_InitLayer_(InputLayer* layer, uint8_t flags, const KeyBindin
 void GVInputHandler_PushLayer_(GameView* view, InputLayer* layer) {
   view = ViewOrActive(view);
   if (!view || !layer || layer->newer || layer->older) return;
+  if (view->topLayer == layer) return;  // already the only layer
   layer->older = view->topLayer;
   if (view->topLayer) view->topLayer->newer = layer;
   view->topLayer = layer;
@@ -67,6 +75,12 @@ void GVInputHandler_PopLayer_(GameView* view, InputLayer* layer) {
     return;
   }
 }
+
+void GVInputHandler_SetLayerCursor_(InputLayer* layer, uint32_t wish) {
+  if (layer) layer->cursorWish = wish;
+}
+
+InputLayer* GVInputHandler_TopLayer_(GameView* view) { return view ? view->topLayer : nullptr; }
 
 void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) { ++viewNeighbourCalls.keyEvents; }
 

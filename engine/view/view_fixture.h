@@ -1,6 +1,7 @@
 // Test helpers for the game view and its camera: a small height map, a class
 // of followed objects with a size and a speed, a player aircraft class, and
-// a fixture that resets the view's globals and stand-ins around each test.
+// a fixture that resets the view's globals, its overlay and the stand-ins
+// around each test.
 #pragma once
 
 #include <vector>
@@ -76,11 +77,21 @@ class ViewTest : public omtest::ObjectsTest {
     for (ObjectId& id : GameView_ViewCycleLastIds) id = OM_NO_OBJECT;
     GameView_ExitStatus = {};
     SyncGames_Abort = 0;
+    ResetOverlay();
   }
   void TearDown() override {
+    ResetOverlay();
+    _p_GVInputHandler_ActivateGameView(nullptr);
     _HeightData = nullptr;
     _HeightTable = nullptr;
     ObjectsTest::TearDown();
+  }
+
+  // No box open, no notification line and the cursor hidden.
+  static void ResetOverlay() {
+    usermenu::ResetForTesting();
+    usernotify::ResetForTesting();
+    gvcursor::Reset();
   }
 
   // An active thing of a size at a place, heading along a yaw.

@@ -1,7 +1,8 @@
 // The services the game view and its camera call in the modules around them:
-// the input layers, the notifications and the question box, the renderer's
-// detail settings, the frame, the player aircraft with its cockpit record, and the network's start-of-flight
-// synchronisation.
+// the renderer's detail settings, the frame, the player aircraft with its
+// cockpit record, and the network's start-of-flight synchronisation. The
+// input layers, the overlay's text, cursor, notifications and boxes come in
+// through their own headers, included here.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -17,6 +18,12 @@
 #include "engine/objects/objects.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
+#include "engine/view/input_neighbours.h"
+#include "engine/view/menus.h"
+#include "engine/view/notify.h"
+#include "engine/view/overlay_2d.h"
+#include "engine/view/overlay_neighbours.h"
+#include "engine/view/overlay_text.h"
 #include "platform/win32_types.h"
 
 extern "C" {
@@ -24,73 +31,6 @@ extern "C" {
 struct GameView;
 struct Camera;
 struct pelSurface;
-
-// Input layers: a chain per view, the newest asked first.
-struct KeyEvent {
-  uint16_t flags;
-  uint32_t key;
-};
-struct KeyBinding {
-  uint16_t flags;  // 0xFFFF ends a list
-  uint32_t key;
-  uint8_t function;
-};
-struct MouseBinding {
-  uint32_t mask;  // 0x7FFFFFFF ends a list
-  int32_t left, top, right, bottom;
-  int8_t function;
-};
-struct InputLayer {
-  InputLayer* newer;
-  InputLayer* older;
-  uint8_t flags;  // 0x02 stop, 0x08 skip
-  uint32_t cursorWish;
-  const MouseBinding* mouseList;
-  const MouseBinding* captured;
-  const KeyBinding* keyList;
-};
-
-extern const KeyBinding GeneralKeyBindings[];
-extern const KeyBinding ViewKeyBindings[];
-extern const KeyBinding FlightKeyBindings[];
-extern const KeyBinding ReducedFlightKeyBindings[];
-extern const MouseBinding GeneralMouseBindings[];
-extern const MouseBinding FlightMouseBindings[];
-
-void GVInputHandler_Init_(void);
-PEL_API GameView* _p_GVInputHandler_ActivateGameView(GameView* view);
-PEL_API GameView* _p_GVInputHandler_GetActiveGameView(void);
-void GVInputHandler_InitLayer_(InputLayer* layer, uint8_t flags, const KeyBinding* keys, const MouseBinding* mouse);
-void GVInputHandler_PushLayer_(GameView* view, InputLayer* layer);
-void GVInputHandler_PopLayer_(GameView* view, InputLayer* layer);
-PEL_API int32_t _bGVInputHandler_CallKeyFunction(uint8_t n, KeyEvent* event, GameView* view);
-
-// Notifications, the question box and the restart progress box.
-PEL_API void UserNotify_AddMessage_(int32_t mode, const char* text);
-typedef void (*UserNotifyAnswerFn)(int32_t answer, void* context);
-int32_t UserNotify_OpenQuestionBox_(int32_t textId, int32_t buttonId, UserNotifyAnswerFn callback, void* context);
-void UserNotify_CloseMenu_(int32_t answer);
-void UserNotify_DrawRestartProgress_(int32_t percent);
-
-PEL_API void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam);
-PEL_API void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
-
-// Overlay text, notification lines, the open box and the mouse cursor.
-struct GVFont {
-  uint8_t height;
-  uint8_t gap;    // pixels between two glyphs
-  uint8_t space;  // advance of a blank
-  const uint8_t* const* glyphs;
-};
-extern const GVFont GVFont_Small;
-extern const GVFont GVFont_Large;
-constexpr uint32_t GVTEXT_RIGHT = 0x02;
-int32_t GVText_Width_(const GVFont* font, const char* text);
-void GVText_Draw_(pelSurface* surface, const RECT* clip, const GVFont* font, uint32_t flags, int32_t x, int32_t y,
-                  uint32_t colour, const char* text);
-void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds);
-void UserNotify_DrawMenu_(pelSurface* surface, uint32_t milliseconds);
-void GVCursor_Draw_(pelSurface* surface);
 
 // The renderer: detail settings (derived again before each frame's drawing),
 // the scene, the g-effect tint, the haze and lens flare, and the mission's
@@ -115,7 +55,6 @@ void RenderScene_(Camera* camera, int32_t time);
 extern int32_t rendererBlackOut;  // g-effect levels 0..255, read by the tint
 extern int32_t rendererRedOut;
 void rendererApplyGTint_(pelSurface* surface);
-extern int32_t rendererBitsPerPixel;
 extern int32_t rendererNightFlag;
 extern void* rendererPalette;       // the mission palette
 extern uint32_t rendererFogColour;  // the fog grey level in all four bytes
@@ -179,17 +118,10 @@ struct ViewNeighbourCalls {
   int32_t keyFunction;         // slot of the last direct key call, 0 when none
   KeyEvent* keyEvent;          // and its event
   GameView* keyView;           // and its view
-  int32_t notificationsCleared;
-  int32_t questionText, questionButton;
-  int32_t closedAnswer;
   int32_t syncArgument;
   int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
-  int32_t questionBoxes;
-  UserNotifyAnswerFn questionAnswer;
-  void* questionContext;
+  int32_t syncBoxState;        // and the in-flight box then open
   std::vector<std::string> events;  // the frame's calls in order
-  std::vector<std::string> texts;   // overlay texts drawn
-  std::vector<std::string> notifications;
   int32_t keyEvents, mouseEvents;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
