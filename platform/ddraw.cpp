@@ -269,6 +269,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDi
   if (!palette || !entries || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
   auto* p = new Palette;
   std::memcpy(p->entries, entries, sizeof p->entries);
+  p->Changed();
   *palette = p;
   return DD_OK;
 }

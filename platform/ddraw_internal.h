@@ -46,6 +46,14 @@ struct DirectDraw : IDirectDraw {
 struct Palette : IDirectDrawPalette {
   ULONG references = 1;
   PALETTEENTRY entries[256]{};
+  // The entries as shown, 0x00RRGGBB, kept in step with entries so that
+  // showing an 8-bit frame is one look-up per pixel.
+  uint32_t shown[256]{};
+
+  void Changed() {
+    for (int i = 0; i < 256; ++i)
+      shown[i] = uint32_t{entries[i].peRed} << 16 | uint32_t{entries[i].peGreen} << 8 | entries[i].peBlue;
+  }
 };
 
 struct Surface : IDirectDrawSurface {

@@ -23,25 +23,27 @@ void Show(Surface* primary) {
   Display& d = TheDisplay();
   d.shownWidth = primary->width;
   d.shownHeight = primary->height;
-  d.shown.assign(size_t{primary->width} * primary->height, 0);
-  uint32_t bits = primary->format.dwRGBBitCount;
+  const size_t width = primary->width;
+  // Every pixel is written below, so the buffer is only sized, not cleared.
+  d.shown.resize(width * primary->height);
+  static constexpr uint32_t kBlack[256]{};
+  const uint32_t* lookup = primary->palette ? primary->palette->shown : kBlack;
+  const uint32_t bits = primary->format.dwRGBBitCount;
   for (uint32_t y = 0; y < primary->height; ++y) {
     const uint8_t* row = primary->At(0, static_cast<LONG>(y));
-    uint32_t* out = d.shown.data() + size_t{y} * primary->width;
-    for (uint32_t x = 0; x < primary->width; ++x) {
-      if (bits == 8) {
-        const PALETTEENTRY e = primary->palette ? primary->palette->entries[row[x]] : PALETTEENTRY{};
-        out[x] = uint32_t{e.peRed} << 16 | uint32_t{e.peGreen} << 8 | e.peBlue;
-      } else if (bits == 16) {
+    uint32_t* out = d.shown.data() + size_t{y} * width;
+    if (bits == 8) {
+      for (size_t x = 0; x < width; ++x) out[x] = lookup[row[x]];
+    } else if (bits == 16) {
+      for (size_t x = 0; x < width; ++x) {
         uint16_t p;
         std::memcpy(&p, row + 2 * x, 2);
         uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
         out[x] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-      } else {
-        uint32_t p;
-        std::memcpy(&p, row + 4 * x, 4);
-        out[x] = p & 0xFFFFFF;
       }
+    } else {
+      std::memcpy(out, row, width * 4);
+      for (size_t x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
   }
   if (d.exclusiveWindow) plat::PresentFrame(d.exclusiveWindow, d.shown.data(), primary->width, primary->height);
@@ -57,10 +59,32 @@ HRESULT Usable(Surface* s) {
   return DD_OK;
 }
 
+// Fills the rectangle: its first row pixel by pixel, every other row as a
+// copy of the first.
 void Fill(Surface* s, const RECT& r, uint32_t pixel) {
-  uint32_t n = s->PixelBytes();
-  for (LONG y = r.top; y < r.bottom; ++y)
-    for (LONG x = r.left; x < r.right; ++x) std::memcpy(s->At(x, y), &pixel, n);
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  const uint32_t n = s->PixelBytes();
+  const auto count = static_cast<size_t>(r.right - r.left);
+  uint8_t* first = s->At(r.left, r.top);
+  if (n == 1) std::memset(first, static_cast<int>(pixel & 0xFF), count);
+  else if (n == 2) {
+    const auto value = static_cast<uint16_t>(pixel);
+    for (size_t x = 0; x < count; ++x) std::memcpy(first + 2 * x, &value, 2);
+  } else {
+    for (size_t x = 0; x < count; ++x) std::memcpy(first + size_t{n} * x, &pixel, n);
+  }
+  for (LONG y = r.top + 1; y < r.bottom; ++y) std::memcpy(s->At(r.left, y), first, count * n);
+}
+
+// One row of a scaled or mirrored copy: each destination pixel takes the
+// source pixel at its precomputed byte offset.
+template <typename Pixel>
+void CopyColumns(uint8_t* to, const uint8_t* from, const std::vector<size_t>& columns) {
+  for (size_t x = 0; x < columns.size(); ++x) {
+    Pixel p;
+    std::memcpy(&p, from + columns[x], sizeof p);
+    std::memcpy(to + x * sizeof p, &p, sizeof p);
+  }
 }
 
 // Copies the source rectangle onto the destination rectangle, one source
@@ -76,20 +100,27 @@ void Copy(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror
   const int64_t dw = d.right - d.left, dh = d.bottom - d.top;
   const int64_t sw = r.right - r.left, sh = r.bottom - r.top;
   const uint32_t n = dst->PixelBytes();
-  auto from = [&](int64_t x, int64_t y) { return base + y * src->pitch + x * n; };
+  const bool straight = dw == sw && !(mirror & DDBLTFX_MIRRORLEFTRIGHT);
+  // The source column of each destination column, as a byte offset into
+  // the source row, worked out once for the whole copy.
+  std::vector<size_t> columns;
+  if (!straight) {
+    columns.resize(static_cast<size_t>(dw));
+    for (int64_t x = 0; x < dw; ++x) {
+      int64_t sx = x * sw / dw;
+      if (mirror & DDBLTFX_MIRRORLEFTRIGHT) sx = sw - 1 - sx;
+      columns[static_cast<size_t>(x)] = static_cast<size_t>((r.left + sx) * n);
+    }
+  }
   for (int64_t y = 0; y < dh; ++y) {
     int64_t sy = y * sh / dh;
     if (mirror & DDBLTFX_MIRRORUPDOWN) sy = sh - 1 - sy;
     uint8_t* to = dst->At(d.left, static_cast<LONG>(d.top + y));
-    if (dw == sw && !(mirror & DDBLTFX_MIRRORLEFTRIGHT)) {
-      std::memcpy(to, from(r.left, r.top + sy), static_cast<size_t>(dw) * n);
-      continue;
-    }
-    for (int64_t x = 0; x < dw; ++x) {
-      int64_t sx = x * sw / dw;
-      if (mirror & DDBLTFX_MIRRORLEFTRIGHT) sx = sw - 1 - sx;
-      std::memcpy(to + x * n, from(r.left + sx, r.top + sy), n);
-    }
+    const uint8_t* row = base + (r.top + sy) * src->pitch;
+    if (straight) std::memcpy(to, row + r.left * n, static_cast<size_t>(dw) * n);
+    else if (n == 1) CopyColumns<uint8_t>(to, row, columns);
+    else if (n == 2) CopyColumns<uint16_t>(to, row, columns);
+    else CopyColumns<uint32_t>(to, row, columns);
   }
 }
 
@@ -249,6 +280,7 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PA
   if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
   Palette* p = Impl(this);
   std::memcpy(p->entries + start, entries, count * sizeof *entries);
+  p->Changed();
   Surface* primary = TheDisplay().primary;
   if (primary && primary->palette == p) ShowIfPrimary(primary);
   return DD_OK;

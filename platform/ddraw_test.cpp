@@ -269,6 +269,44 @@ TEST_F(DirectDrawTest, BlitsFillStretchAndMirror) {
   b->Release();
 }
 
+// Wider pixels: a fill covers exactly its rectangle on every row (rows are
+// further apart than the rectangle is wide) with the pixel's low bytes, and a
+// stretched copy takes each pixel whole.
+TEST_F(DirectDrawTest, WidePixelsFillAndCopyWhole) {
+  for (uint32_t bits : {16u, 32u}) {
+    const uint32_t n = bits / 8;
+    IDirectDrawSurface* s = Offscreen(6, 4, bits, DDSCAPS_SYSTEMMEMORY);
+    DDBLTFX fx{sizeof fx, 0, 0x11223344};
+    const RECT r{1, 1, 4, 3};
+    ASSERT_EQ(s->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK) << bits;
+    Locked(s, [&](uint8_t* p, LONG pitch) {
+      for (LONG y = 0; y < 4; ++y)
+        for (LONG x = 0; x < 6; ++x) {
+          uint32_t v = 0;
+          std::memcpy(&v, p + y * pitch + x * static_cast<LONG>(n), n);
+          const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+          EXPECT_EQ(v, inside ? (bits == 16 ? 0x3344u : 0x11223344u) : 0u) << bits << " at " << x << "," << y;
+        }
+    });
+    IDirectDrawSurface* wide = Offscreen(6, 4, bits, DDSCAPS_SYSTEMMEMORY);
+    const RECT from{1, 1, 3, 2}, to{0, 0, 4, 1};
+    DDBLTFX mirror{sizeof mirror, DDBLTFX_MIRRORLEFTRIGHT, 0};
+    ASSERT_EQ(wide->Blt(&to, s, &from, DDBLT_DDFX, &mirror), DD_OK) << bits;
+    Locked(wide, [&](uint8_t* p, LONG) {
+      for (LONG x = 0; x < 4; ++x) {
+        uint32_t v = 0;
+        std::memcpy(&v, p + x * static_cast<LONG>(n), n);
+        EXPECT_EQ(v, bits == 16 ? 0x3344u : 0x11223344u) << bits << " at " << x;
+      }
+      uint32_t beyond = 1;
+      std::memcpy(&beyond, p + 4 * n, n);
+      EXPECT_EQ(beyond & (bits == 16 ? 0xFFFFu : ~0u), 0u) << bits;
+    });
+    wide->Release();
+    s->Release();
+  }
+}
+
 // The front end's display: 640 x 480 x 16 is there even when the desktop lists
 // no such size, its flip chain is in video memory (or the back buffer in
 // system memory when the driver is made to put it there), and a 640-pixel

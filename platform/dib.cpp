@@ -43,20 +43,22 @@ struct Bitmap {
   // Image row of the source rectangle's top edge, from the caller's y.
   int64_t TopRow(int64_t srcY, int64_t rows) const { return topDown ? srcY : height - srcY - rows; }
 
-  // The pixel as 0x00RRGGBB, or -1 where the bitmap has none.
-  int64_t Pixel(int64_t x, int64_t row) const {
-    if (x < 0 || x >= width || row < 0 || row >= height) return -1;
+  // The stored line of the image row, or null where the bitmap has none.
+  const uint8_t* Line(int64_t row) const {
+    if (row < 0 || row >= height) return nullptr;
     int64_t scan = (topDown ? row : height - 1 - row) - firstScan;
-    if (scan < 0 || scan >= scans) return -1;
-    const uint8_t* line = bits + scan * stride;
-    if (bitCount == 8) {
-      uint8_t index = line[x];
-      if (index >= colourCount) return 0;
-      const RGBQUAD& c = colours[index];
-      return (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
+    if (scan < 0 || scan >= scans) return nullptr;
+    return bits + scan * stride;
+  }
+
+  // The 8-bit colour table as 0x00RRGGBB, indices past the table black.
+  void Colours(uint32_t* out) const {
+    for (uint32_t i = 0; i < 256; ++i) {
+      out[i] = 0;
+      if (i >= colourCount) continue;
+      const RGBQUAD& c = colours[i];
+      out[i] = (uint32_t{c.rgbRed} << 16) | (uint32_t{c.rgbGreen} << 8) | c.rgbBlue;
     }
-    const uint8_t* p = line + x * 4;
-    return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
   }
 };
 
@@ -71,14 +73,32 @@ bool Draw(HDC dc, int64_t x, int64_t y, int64_t width, int64_t height, const Bit
     int64_t x0 = std::max<int64_t>(x, 0), x1 = std::min<int64_t>(x + width, client.width);
     int64_t y0 = std::max<int64_t>(y, 0), y1 = std::min<int64_t>(y + height, client.height);
     if (x0 >= x1 || y0 >= y1) return;
-    std::vector<int64_t> sourceX(static_cast<size_t>(x1 - x0));
-    for (int64_t px = x0; px < x1; ++px) sourceX[static_cast<size_t>(px - x0)] = srcX + (px - x) * srcWidth / width;
+    // Source columns grow with destination columns, so those inside the
+    // bitmap are one run: the rectangle is clipped to it once.
+    std::vector<int64_t> sourceX;
+    sourceX.reserve(static_cast<size_t>(x1 - x0));
+    for (int64_t px = x0; px < x1; ++px) {
+      const int64_t sx = srcX + (px - x) * srcWidth / width;
+      if (sx < 0) x0 = px + 1;
+      else if (sx >= bitmap.width) {
+        x1 = px;
+        break;
+      } else sourceX.push_back(sx);
+    }
+    if (x0 >= x1) return;
+    uint32_t palette[256];
+    if (bitmap.bitCount == 8) bitmap.Colours(palette);
     for (int64_t py = y0; py < y1; ++py) {
-      int64_t row = top + (py - y) * srcHeight / height;
-      uint32_t* out = client.pixels + py * client.width;
-      for (int64_t px = x0; px < x1; ++px) {
-        int64_t colour = bitmap.Pixel(sourceX[static_cast<size_t>(px - x0)], row);
-        if (colour >= 0) out[px] = static_cast<uint32_t>(colour);
+      const uint8_t* line = bitmap.Line(top + (py - y) * srcHeight / height);
+      if (!line) continue;
+      uint32_t* out = client.pixels + py * client.width + x0;
+      if (bitmap.bitCount == 8) {
+        for (size_t i = 0; i < sourceX.size(); ++i) out[i] = palette[line[sourceX[i]]];
+      } else {
+        for (size_t i = 0; i < sourceX.size(); ++i) {
+          const uint8_t* p = line + sourceX[i] * 4;
+          out[i] = (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+        }
       }
     }
   });

@@ -149,13 +149,26 @@ RECT ConvertRect(const pelSurface* s, const RECT* r) {
 }
 
 void FillRect(pelSurface* s, const RECT& r, uint32_t pixel) {
-  if (!s->pixels) return;
-  const uint32_t depth = Format(s).depth;
-  const uint32_t bytes = depth == 8 ? 1 : depth == 16 ? 2 : 4;
-  for (LONG y = r.top; y < r.bottom; ++y)
-    for (LONG x = r.left; x < r.right; ++x)
-      std::memcpy(s->pixels + static_cast<size_t>(y) * static_cast<size_t>(Format(s).pitch) + size_t(x) * bytes,
-                  &pixel, bytes);
+  if (!s->pixels || r.left >= r.right || r.top >= r.bottom) return;
+  const pelDisplayMode& f = Format(s);
+  const uint32_t bytes = f.depth == 8 ? 1 : f.depth == 16 ? 2 : 4;
+  const auto pitch = static_cast<size_t>(f.pitch);
+  const auto count = static_cast<size_t>(r.right - r.left);
+  uint8_t* row = s->pixels + static_cast<size_t>(r.top) * pitch + static_cast<size_t>(r.left) * bytes;
+  // The first row is filled pixel by pixel; every further row is a copy of it.
+  if (bytes == 1) {
+    std::memset(row, static_cast<int>(pixel & 0xFF), count);
+  } else if (bytes == 2) {
+    const auto value = static_cast<uint16_t>(pixel);
+    for (size_t x = 0; x < count; ++x) std::memcpy(row + 2 * x, &value, 2);
+  } else {
+    for (size_t x = 0; x < count; ++x) std::memcpy(row + 4 * x, &pixel, 4);
+  }
+  const uint8_t* first = row;
+  for (LONG y = r.top + 1; y < r.bottom; ++y) {
+    row += pitch;
+    std::memcpy(row, first, count * bytes);
+  }
 }
 
 void TurnForwards(RECT& d, RECT& r) {
@@ -179,10 +192,28 @@ void CopySoftware(pelSurface* destination, RECT d, pelSurface* source, RECT r) {
   const LONG width = std::min(d.right - d.left, std::abs(r.right - r.left));
   const LONG height = std::min(d.bottom - d.top, std::abs(r.bottom - r.top));
   const uint32_t bytes = BytesPerPixel(destination);
-  for (LONG y = 0; y < height; ++y)
-    for (LONG x = 0; x < width; ++x)
-      std::memcpy(PixelAt(destination, d.left + x, d.top + y), PixelAt(source, startX + x * stepX, startY + y * stepY),
-                  bytes);
+  if (width <= 0 || height <= 0) return;
+  // A surface copied onto itself keeps the pixel order of a plain walk, so
+  // overlapping rectangles come out as they always have.
+  if (destination->pixels == source->pixels) {
+    for (LONG y = 0; y < height; ++y)
+      for (LONG x = 0; x < width; ++x)
+        std::memcpy(PixelAt(destination, d.left + x, d.top + y),
+                    PixelAt(source, startX + x * stepX, startY + y * stepY), bytes);
+    return;
+  }
+  const auto toPitch = static_cast<ptrdiff_t>(Format(destination).pitch);
+  const auto fromPitch = static_cast<ptrdiff_t>(Format(source).pitch) * stepY;
+  uint8_t* to = PixelAt(destination, d.left, d.top);
+  const uint8_t* from = PixelAt(source, startX, startY);
+  const auto rowBytes = static_cast<size_t>(width) * bytes;
+  for (LONG y = 0; y < height; ++y, to += toPitch, from += fromPitch) {
+    if (stepX > 0) {
+      std::memcpy(to, from, rowBytes);
+      continue;
+    }
+    for (LONG x = 0; x < width; ++x) std::memcpy(to + size_t(x) * bytes, from - ptrdiff_t(x) * bytes, bytes);
+  }
 }
 
 }  // namespace soft

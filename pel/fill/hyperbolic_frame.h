@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pel/core/state.h"
 #include "pel/fill/edge_steppers.h"
@@ -19,9 +22,15 @@ namespace pel::landscape {
 // that no 32-bit word holds (q of 0 included) gives 0x80000000, the integer
 // the floating-point unit stores for such values.
 inline uint32_t Nearest(double a, double b) {
+#if defined(__SSE2__)
+  // The conversion rounds in the current mode and stores 0x80000000 for NaN
+  // and for results outside the 32-bit range, in one instruction.
+  return static_cast<uint32_t>(_mm_cvtsd_si32(_mm_set_sd(a / b)));
+#else
   const double x = std::nearbyint(a / b);
   if (!(std::fabs(x) < 2147483648.0)) return 0x80000000u;
   return static_cast<uint32_t>(static_cast<int32_t>(x));
+#endif
 }
 
 inline double Slot(const pelEdge* e, int k) { return double{filler::AsFloat(e->slots[k])}; }

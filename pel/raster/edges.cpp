@@ -96,10 +96,7 @@ pelEdge pelRasterLeftEdges[PEL_EDGE_LIST_SIZE];
 pelEdge pelRasterRightEdges[PEL_EDGE_LIST_SIZE];
 pelSpanState pelSpan;
 
-uint32_t pelReciprocal(uint32_t n) {
-  if (n < 65536 && pelState.reciprocals) return pelState.reciprocals[n];
-  return n == 0 ? 0 : n == 1 ? 0xFFFFFFFFu : static_cast<uint32_t>((uint64_t{1} << 32) / n);
-}
+uint32_t pelReciprocal(uint32_t n) { return pelReciprocalInline(n); }
 
 #define PEL_EDGE_MEMBER(name, code)                                                                        \
   int32_t pelBuildEdges##name(pelVertex* top, int32_t link, pelEdge* list, int32_t budget) {             \

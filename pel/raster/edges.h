@@ -3,6 +3,7 @@
 // the scanline state that span routines read.
 #pragma once
 
+#include "pel/core/state.h"
 #include "pel/raster/render_functions.h"
 
 extern "C" {
@@ -67,6 +68,13 @@ PEL_EDGE_MEMBER(Depth7)
 uint32_t pelReciprocal(uint32_t n);
 
 }  // extern "C"
+
+// pelReciprocal for callers inside the library, read from the table in line.
+inline uint32_t pelReciprocalInline(uint32_t n) {
+  if (n < 65536 && pelState.reciprocals) [[likely]]
+    return pelState.reciprocals[n];
+  return n == 0 ? 0 : n == 1 ? 0xFFFFFFFFu : static_cast<uint32_t>((uint64_t{1} << 32) / n);
+}
 
 // The row being filled and the x of the current span's first pixel, by the
 // names the rasterisers use: words of the span state.

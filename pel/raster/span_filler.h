@@ -162,7 +162,7 @@ struct AffineTexel : Source {
 // u or v in 8.8 from its perspective term over the integer part of W: the
 // upper half of the term times the reciprocal taken as a signed number.
 inline uint32_t Project(uint32_t term, uint32_t w) {
-  const int64_t r = static_cast<int32_t>(pelReciprocal(w >> 16));
+  const int64_t r = static_cast<int32_t>(pelReciprocalInline(w >> 16));
   return static_cast<uint32_t>((static_cast<int32_t>(term) * r) >> 32);
 }
 
