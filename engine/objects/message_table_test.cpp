@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/objects/objects_fixture.h"
 #include "engine/objects/start_services.h"
 #include "engine/objects/startup.h"
+#include "engine/view/game_view.h"
 #include "pel/pel.h"
 #include "platform/resources.h"
 #include "testing/pel_fixture.h"
@@ -21,17 +23,25 @@ constexpr uint16_t kLanguages[] = {LANG_GERMAN, LANG_ENGLISH, LANG_FRENCH};
 
 bool Absent(int32_t id) { return (id >= 70 && id <= 79) || (id >= 100 && id <= 112) || id == 188 || id == 189; }
 
-class MessageTable : public qortest::PelTest {
+// The text of the last notification shown, empty when none was.
+std::string LastNotification() {
+  return viewNeighbourCalls.notifications.empty() ? std::string() : viewNeighbourCalls.notifications.back();
+}
+
+// With the object manager running, so that the owner of a trainer line's
+// sound can be told when it has played.
+class MessageTable : public omtest::ObjectsTest {
  protected:
   void SetUp() override {
-    PelTest::SetUp();
+    ObjectsTest::SetUp();
     stLanguage = LANG_ENGLISH;
     startServiceCalls = {};
+    viewNeighbourCalls = {};
   }
   void TearDown() override {
     stLanguage = LANG_ENGLISH;
     plat::SetLanguageForTesting(0);
-    PelTest::TearDown();
+    ObjectsTest::TearDown();
   }
 };
 
@@ -155,18 +165,18 @@ TEST_F(MessageTable, AbsentMessagesGiveNullAndTrainerCallsGiveMinusOne) {
     EXPECT_EQ(stPlayTrainerStringWithCallback_(id, 0x10005), -1);
     stPlayTrainerString_(id);
   }
-  EXPECT_EQ(startServiceCalls.notifications, 0u) << "nothing is shown for an absent message";
+  EXPECT_TRUE(viewNeighbourCalls.notifications.empty()) << "nothing is shown for an absent message";
 }
 
 // A trainer line shows at once and queues its sound; with an owner it returns
 // the sound's estimated playing time, and without a sound -1.
 TEST_F(MessageTable, TrainerLinesShowTheTextAndQueueTheSound) {
   stPlayTrainerString_(477);
-  EXPECT_EQ(startServiceCalls.notifyMode, 1);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(477));
+  EXPECT_EQ(viewNeighbourCalls.notifyMode, 1);
+  EXPECT_EQ(LastNotification(), stGetMessageString_(477));
 
   stPlayTrainerString_(478);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(478));
+  EXPECT_EQ(LastNotification(), stGetMessageString_(478));
 
   // Half a second of 22050 Hz 8-bit mono, with a chunk before the format.
   qortest::TempDir dir;
@@ -178,10 +188,10 @@ TEST_F(MessageTable, TrainerLinesShowTheTextAndQueueTheSound) {
   std::filesystem::current_path(dir.path());
   EXPECT_EQ(stPlayTrainerStringWithCallback_(555, 0x10005), 500);
   std::filesystem::current_path(previous);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(555));
+  EXPECT_EQ(LastNotification(), stGetMessageString_(555));
 
   EXPECT_EQ(stPlayTrainerStringWithCallback_(556, 0x10005), -1);
-  EXPECT_EQ(startServiceCalls.lastNotification, stGetMessageString_(556)) << "shown even without a sound";
+  EXPECT_EQ(LastNotification(), stGetMessageString_(556)) << "shown even without a sound";
 }
 
 // Every shape of the table finds its own entry, wherever it stands: the

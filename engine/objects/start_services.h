@@ -35,9 +35,7 @@ extern Explosion2TextureRecord explosion2Textures;
 // What the stand-ins were asked since the last reset. Goes with the last
 // stand-in.
 struct StartServiceCalls {
-  uint32_t setBitsPerPixel, notifications;
+  uint32_t setBitsPerPixel;
   int32_t bitsPerPixel;
-  int32_t notifyMode;
-  std::string lastNotification;
 };
 extern StartServiceCalls startServiceCalls;

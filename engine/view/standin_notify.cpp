@@ -5,6 +5,7 @@
 extern "C" {
 
 void UserNotify_AddMessage_(int32_t mode, const char* text) {
+  viewNeighbourCalls.notifyMode = mode;
   if (!text) ++viewNeighbourCalls.notificationsCleared;
   else NoteViewCall(viewNeighbourCalls.notifications, text);
 }
