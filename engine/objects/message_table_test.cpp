@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/objects/objects_fixture.h"
 #include "engine/objects/start_services.h"
 #include "engine/objects/startup.h"
 #include "engine/view/notify.h"
@@ -33,10 +34,12 @@ bool LatestShownAtOnce() {
   return entry[0] == std::strlen(latest);
 }
 
-class MessageTable : public qortest::PelTest {
+// With the object manager running, so that the owner of a trainer line's
+// sound can be told when it has played.
+class MessageTable : public omtest::ObjectsTest {
  protected:
   void SetUp() override {
-    PelTest::SetUp();
+    ObjectsTest::SetUp();
     stLanguage = LANG_ENGLISH;
     startServiceCalls = {};
     usernotify::ResetForTesting();
@@ -46,7 +49,7 @@ class MessageTable : public qortest::PelTest {
     usernotify::ResetForTesting();
     stLanguage = LANG_ENGLISH;
     plat::SetLanguageForTesting(0);
-    PelTest::TearDown();
+    ObjectsTest::TearDown();
   }
 };
 

@@ -119,7 +119,7 @@ TEST_F(CameraTest, TheChaseViewLooksAlongTheTargetFromBehind) {
 
 TEST_F(CameraTest, TheCockpitEyeIsTheJetsExactPositionTurnedWithTheJet) {
   const ObjectId jet = Jet(300, kX, kAir, kZ, 16384);
-  JetOf(jet)->player.position[0] = kX + 7;  // the exact position differs from the view record's
+  JetOf(jet)->player.cockpitWorld[0] = kX + 7;  // the eye differs from the view record's position
   Camera_idSetTarget_(camera_, jet);
   ASSERT_TRUE(bCamera_SelectMode_(camera_, CAMERA_COCKPIT));
   ASSERT_EQ(Camera_SetAngles_(camera_, 0, 0, 0), 1);
@@ -128,7 +128,7 @@ TEST_F(CameraTest, TheCockpitEyeIsTheJetsExactPositionTurnedWithTheJet) {
 
   // A glance: the eye moved by the scaled offset, looking a quarter turn
   // further round.
-  PELROTATETO(&JetOf(jet)->player.view, 0, 0, 0);
+  PELROTATETO(&JetOf(jet)->player.view.object, 0, 0, 0);
   const GlancePreset glances[1] = {{0, {100, 0, 50}, {0, 16384, 0}}};
   Camera_SetGlanceTable_(camera_, glances, 1);
   Camera_SetGlanceScale_(camera_, 2.0);

@@ -101,7 +101,7 @@ extern "C" {
 void GameView_RenderFrame_(GameView* view, int32_t time) {
   pelSurface* surface = view->camera->surface;
   PlayerData* player = p_PlayerCommon_PlayerData_(view->followedId);
-  CockpitRecord* cockpit = p_PlayerCommon_NavRecord_(player);
+  auto* cockpit = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(player));
   const bool inCockpit = gameframe::InCockpit(view);
 
   // Only the half-resolution device draws the landscape at half size.
@@ -155,7 +155,7 @@ void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag) {
   view->lastTick = static_cast<int32_t>(now);
 
   PlayerData* player = p_PlayerCommon_PlayerData_(view->followedId);
-  if (CockpitRecord* cockpit = p_PlayerCommon_NavRecord_(player)) {
+  if (auto* cockpit = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(player))) {
     SetBit(cockpit->cockpitFlags, kCockpitFlagBit, view->options & kOptionCockpitFlag);
     SetBit(cockpit->viewFlags, kViewDrawnBit, view->options & kOptionCockpitDrawn);
     SetBit(cockpit->viewFlags, kViewOutsideBit, !gameframe::InCockpit(view));

@@ -373,8 +373,8 @@ TEST_F(FrameTest, ThePauseAndScreenshotNoticesArePrintedOverTheFrame) {
 
 TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
   const ObjectId jet = FollowLocalJet(CAMERA_ORBIT);
-  JetOf(jet)->player.airspeed = 350.7f;
-  JetOf(jet)->player.altitude = 12000.2f;
+  JetOf(jet)->player.state.indicatedAirspeedKnots = 350.7f;
+  JetOf(jet)->player.heightAboveGroundFt = 12000.2f;
   struct Row {
     int8_t mode;
     bool shown;
@@ -433,7 +433,7 @@ TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
   view_.debugPage = 3;
   EXPECT_TRUE(texts().empty());
   const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
-  JetOf(jet)->player.stateWord = 2;
+  JetOf(jet)->player.deathBits = 2;
   _GameView_SetLocalPlayerID(jet);
   const std::vector<gamedebug::Line> lines = gamedebug::PageLines(&view_);
   ASSERT_EQ(lines.size(), 18u);

@@ -219,7 +219,7 @@ void GameView_DebugTools_(int32_t on) { GameView_DebugToolsOn = on; }
 
 void GameView_ToggleCockpitRendering_(GameView* view) {
   if (!view) return;
-  CockpitRecord* cockpit = p_PlayerCommon_NavRecordOfObject_(view->followedId);
+  auto* cockpit = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecordOfObject_(view->followedId));
   if (!cockpit) {
     view->options &= ~kOptionCockpitDrawn;
     return;

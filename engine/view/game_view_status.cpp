@@ -27,9 +27,8 @@ bool Accepted(ObjectId id, OM_ObjectFilter filter) {
 constexpr uint32_t kControlNoLoss = 1u << 8;
 constexpr uint32_t kControlCaptured = 1u << 10;
 constexpr uint32_t kControlEjected = 1u << 11;
-constexpr uint8_t kStateDestroyed = 0x10;
 constexpr uint32_t kDeadBits = 0x3;
-constexpr uint8_t kPhaseFour = 4;
+constexpr uint8_t kPhaseFour = 4;  // autopilot mode: no pilot aboard
 
 uint8_t Bit(uint32_t word, uint32_t bit) { return (word & bit) ? 1 : 0; }
 
@@ -76,11 +75,11 @@ void GameView_ComputeLocalPlayerExitStatus_(void) {
     status.jetLost = 1;
   } else {
     const uint32_t control = jet->controlWord;
-    status.jetLost = (jet->state & kStateDestroyed) || (jet->stateWord & kDeadBits) ? 1 : 0;
+    status.jetLost = (jet->stateBits & PSB_CRASHED) || (jet->deathBits & kDeadBits) ? 1 : 0;
     status.outcomeFlagA = Bit(control, kControlEjected);
     status.down = bPlayerCommon_IsDown_(jet) ? 1 : 0;
     status.outcomeFlagC = Bit(control, kControlCaptured);
-    if (jet->flightPhase == kPhaseFour) {
+    if (jet->autopilot.mode == kPhaseFour) {
       if (!status.jetLost) status.jetLost = status.outcomeFlagA ? 0 : 1;
       status.outcomeFlagB = 1;
     }

@@ -210,33 +210,36 @@ TEST_F(GameViewTest, TheExitStatusIsComputedOncePerFlight) {
   OM_RegisterSystemObject_(mission);
   g_report = {1, 0, 1, 0x100};  // only the low byte of each flag is read
 
+  // phase: the autopilot's mode byte (4: no pilot aboard); state: the state
+  // bits (0x10 crashed, 0x20 a gear leg collapsed; either means down).
   struct Row {
     bool jet;
-    uint8_t phase, state;
-    uint32_t stateWord, control;
-    uint8_t isDown;
+    uint8_t phase;
+    uint16_t state;
+    uint8_t deathBits;
+    uint32_t control;
     uint8_t lost, flagA, flagB, flagC, down;
   };
   const Row rows[] = {
-      {false, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},                // no jet: lost
-      {true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},                  // flying home
-      {true, 0, 0x10, 0, 0, 1, 1, 0, 0, 0, 1},               // destroyed
-      {true, 0, 0, 2, 1u << 10, 0, 1, 0, 0, 1, 0},           // dead bits, control bit 10
-      {true, 4, 0, 0, 0, 0, 1, 0, 1, 0, 0},                  // phase 4 without bit 11
-      {true, 4, 0, 0, 1u << 11, 0, 0, 1, 1, 0, 0},           // phase 4 with bit 11
-      {true, 4, 0x10, 0, 1u << 11, 0, 1, 1, 1, 0, 0},        // destroyed stays lost
-      {true, 0, 0x10, 0, (1u << 8) | (1u << 11), 0, 0, 1, 0, 0, 0},  // bit 8: never lost
+      {false, 0, 0, 0, 0, 1, 0, 0, 0, 0},                        // no jet: lost
+      {true, 0, 0, 0, 0, 0, 0, 0, 0, 0},                         // flying home
+      {true, 0, 0x10, 0, 0, 1, 0, 0, 0, 1},                      // crashed
+      {true, 0, 0x20, 0, 0, 0, 0, 0, 0, 1},                      // gear collapsed: down, not lost
+      {true, 0, 0, 2, 1u << 10, 1, 0, 0, 1, 0},                  // dead bits, control bit 10
+      {true, 4, 0, 0, 0, 1, 0, 1, 0, 0},                         // phase 4 without bit 11
+      {true, 4, 0, 0, 1u << 11, 0, 1, 1, 0, 0},                  // phase 4 with bit 11
+      {true, 4, 0x10, 0, 1u << 11, 1, 1, 1, 0, 1},               // crashed stays lost
+      {true, 0, 0x10, 0, (1u << 8) | (1u << 11), 0, 1, 0, 0, 1},  // bit 8: never lost
   };
   for (const Row& r : rows) {
     ObjectId jet = OM_NO_OBJECT;
     if (r.jet) {
       jet = Jet(300, 1 << 22, -5000, 1 << 22);
       PlayerData& p = JetOf(jet)->player;
-      p.flightPhase = r.phase;
-      p.state = r.state;
-      p.stateWord = r.stateWord;
+      p.autopilot.mode = r.phase;
+      p.stateBits = r.state;
+      p.deathBits = r.deathBits;
       p.controlWord = r.control;
-      p.isDown = r.isDown;
     }
     view_.followedId = jet;
     _GAMEVIEW_ImplementGameState(&view_);
@@ -263,7 +266,7 @@ TEST_F(GameViewTest, TheExitStatusIsComputedOncePerFlight) {
   _GAMEVIEW_ImplementGameState(&view_);
   GameView_ComputeLocalPlayerExitStatus_();
   EXPECT_EQ(GameView_ExitStatus.jetLost, 0);
-  JetOf(jet)->player.state = 0x10;
+  JetOf(jet)->player.stateBits = PSB_CRASHED;
   GameView_ComputeLocalPlayerExitStatus_();
   EXPECT_EQ(GameView_ExitStatus.jetLost, 0);
 

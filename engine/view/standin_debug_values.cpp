@@ -22,7 +22,7 @@ int32_t bControls_DebugValues_(Controls* controls, ControlsDebugValues* out) {
 int32_t bPlayerCommon_DebugValues_(PlayerData* player, PlayerDebugValues* out) {
   if (!player || !out) return 0;
   *out = {};
-  out->deathState = static_cast<int32_t>(player->stateWord & 3);
+  out->deathState = static_cast<int32_t>(player->deathBits & 3);
   out->fuelSelector = "Off";
   return 1;
 }

@@ -30,7 +30,7 @@ inline ObjectClass thingClass = {.name = "Thing", .size = sizeof(ThingData), .fl
                                  }};
 
 // A player aircraft: the player bit in its kind byte, its own view record
-// and exact position, and a cockpit record.
+// and cockpit eye position, and a cockpit record.
 struct JetData {
   PlayerData player;
   CockpitRecord cockpit;
@@ -41,7 +41,7 @@ inline OM_Word JetCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
   auto* jet = static_cast<JetData*>(OM_MyData);
   jet->player.object->kind |= OBJ_KIND_PLAYER;
   jet->player.cockpit = &jet->cockpit;
-  return _pelCreateObject(&jet->player.view, PEL_KIND_DUMMY) != nullptr;
+  return _pelCreateObject(&jet->player.view.object, PEL_KIND_DUMMY) != nullptr;
 }
 inline OM_Word JetSpeed(OM_Word, OM_Word, OM_Word, OM_Word) { return static_cast<JetData*>(OM_MyData)->speed; }
 
@@ -51,7 +51,8 @@ inline ObjectClass jetClass = {.name = "Jet", .size = sizeof(JetData), .flags = 
                                  jetClass.handlers[OMSlot::MySpeed] = JetSpeed;
                                }};
 
-// Objects of the dummy kind whose size is their caller data word.
+// Objects of the dummy kind whose size is their caller data word (below the
+// viewed-player bit, which the frame sets on a jet's view record).
 inline pelKindFunctions sizedRow;
 
 class ViewTest : public omtest::ObjectsTest {
@@ -66,7 +67,7 @@ class ViewTest : public omtest::ObjectsTest {
     _HeightData = map_.data();
     _HeightTable = table_.data();
     sizedRow = pelKindTable[PEL_KIND_DUMMY];
-    sizedRow.maxExtent = [](pelObject* object) { return static_cast<int32_t>(object->data); };
+    sizedRow.maxExtent = [](pelObject* object) { return static_cast<int32_t>(object->data & 0xFFFFFF); };
 
     thing_ = OM_CreateClass_(&thingClass);
     jetType_ = OM_CreateClass_(&jetClass);
@@ -114,13 +115,14 @@ class ViewTest : public omtest::ObjectsTest {
     const ObjectId id = Spawn(jetType_);
     _OM_DoAI(40);
     JetData* jet = JetOf(id);
-    jet->player.view.internal->kind = &sizedRow;
-    jet->player.view.data = static_cast<uint32_t>(size);
-    PELMOVETO(&jet->player.view, x, y, z);
-    PELROTATETO(&jet->player.view, 0, yaw, 0);
-    jet->player.position[0] = x;
-    jet->player.position[1] = y;
-    jet->player.position[2] = z;
+    pelObject& view = jet->player.view.object;
+    view.internal->kind = &sizedRow;
+    view.data = static_cast<uint32_t>(size);
+    PELMOVETO(&view, x, y, z);
+    PELROTATETO(&view, 0, yaw, 0);
+    jet->player.cockpitWorld[0] = x;
+    jet->player.cockpitWorld[1] = y;
+    jet->player.cockpitWorld[2] = z;
     return id;
   }
   static JetData* JetOf(ObjectId id) { return static_cast<JetData*>(DataOf(id)); }

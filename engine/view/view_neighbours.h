@@ -16,6 +16,7 @@
 
 #include "engine/objects/message_table.h"
 #include "engine/objects/objects.h"
+#include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
 #include "engine/view/input_neighbours.h"
@@ -62,7 +63,7 @@ void rendererDrawCloudHaze_(pelSurface* surface, int32_t inCockpit);
 void rendererDrawLensFlare_(pelSurface* surface);
 void rendererSaveScreenshot_(const char* name);
 
-// Player aircraft: the fields of its instance data that the game view reads.
+// Player aircraft (engine/player/player_common.h): its cockpit hooks.
 // The cockpit and navigation record, as far as the game view writes it.
 struct CockpitRecord {
   uint32_t cockpitFlags;  // bit 1: the view's option bit 3; bit 3: its cockpit option
@@ -71,34 +72,8 @@ struct CockpitRecord {
   uint32_t displayColours[3];
   int32_t viewOffset;
 };
-struct PlayerData {
-  GameObject3D* object;  // first word of every instance data block
-  pelObject view;        // the view and position record
-  int32_t position[3];   // the jet's exact world position
-  uint8_t state;         // bit 0x10: destroyed
-  uint32_t stateWord;    // low two bits: dead
-  uint32_t controlWord;
-  uint8_t flightPhase;
-  uint8_t isDown;
-  CockpitRecord* cockpit;
-  int8_t flightModelType;
-  uint8_t redOut, blackOut;  // the two state bytes handed to the tint
-  float airspeed;            // knots
-  float altitude;            // feet
-  int32_t viewBit;           // 0 seen from its cockpit, 1 from outside
-};
-PEL_API PlayerData* p_PlayerCommon_PlayerData_(ObjectId id);
-CockpitRecord* p_PlayerCommon_NavRecordOfObject_(ObjectId id);
-CockpitRecord* p_PlayerCommon_NavRecord_(PlayerData* data);
-uint32_t uiPlayerCommon_State_(PlayerData* data);
-uint32_t uiPlayerCommon_SubState_(PlayerData* data);
-float fPlayerCommon_Airspeed_(PlayerData* data);
-float fPlayerCommon_Altitude_(PlayerData* data);
-void PlayerCommon_SetViewBit_(PlayerData* data, int32_t flag);
 void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera);
 void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
-int32_t bPlayerCommon_GetPosition_(PlayerData* data, int32_t* out);
-int32_t bPlayerCommon_IsDown_(PlayerData* data);
 void cockpitInit_(void);
 // What the start of play hands to the player aircraft.
 extern uint32_t PlayerCommon_ArmamentCount;

@@ -1,0 +1,103 @@
+// The player aircraft's shared state and accessors: the table naming the jets
+// of a game after the lobby's players, the game-message handler table through
+// which the lockstep layer hands each jet its controls, the lookup from an
+// object id to a jet's PlayerData, and read-only accessors over PlayerData.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/net/om_services.h"
+#include "engine/player/player_data.h"
+#include "pel/pel_api.h"
+
+// One entry of the player table.
+struct PlayerTableEntry {
+  uint32_t objectId;  // 0xFFFF: no jet
+  uint32_t lobbyId;   // 1 to 8; written only for a player the lobby lists
+  char name[20];      // byte 19 always 0
+};
+constexpr int PLAYER_TABLE_SIZE = 8;
+extern PlayerTableEntry playerTable[PLAYER_TABLE_SIZE];
+
+extern "C" {
+
+extern GameMessageHandler gameMessageHandlerTable[1];
+
+// Player table.
+PEL_API void PlayerCommon_ClearPlayerTable_(void);
+PEL_API void PlayerCommon_FillPlayerTable_(void);
+PEL_API const char* p_cPlayerCommon_PlayerName_(uint32_t id);
+PEL_API int32_t iPlayerCommon_LobbyPlayerId_(uint32_t id);
+PEL_API void Network_SetGameMessageHandler_(int32_t unused, int32_t index, GameMessageHandler handler);
+
+// The jet's data of an object id, or null for a stale id or an object that is
+// not a player's jet.
+PEL_API PlayerData* p_PlayerCommon_PlayerData_(uint32_t id);
+
+// Accessors; those taking a null record give the neutral result.
+PEL_API uint32_t uiPlayerCommon_State_(const PlayerData* d);
+PEL_API uint32_t uiPlayerCommon_SubState_(const PlayerData* d);
+PEL_API void PlayerCommon_SetViewBit_(PlayerData* d, int32_t flag);
+PEL_API void* p_PlayerCommon_NavRecord_(const PlayerData* d);
+PEL_API void* p_PlayerCommon_NavRecordOfObject_(uint32_t id);
+PEL_API int32_t bPlayerCommon_ToggleLandscapeCollisions_(PlayerData* d);
+PEL_API void PlayerCommon_ToggleObjectCollisions_(PlayerData* d);
+PEL_API uint32_t uiPlayerCommon_ObjectId_(const PlayerData* d);
+PEL_API int32_t iPlayerCommon_Side_(const PlayerData* d);
+PEL_API GameObject3D* p_PlayerCommon_Object3D_(const PlayerData* d);
+PEL_API pelObject* p_PlayerCommon_ViewObject_(void* playerData);
+PEL_API int32_t bPlayerCommon_GetPosition_(const PlayerData* d, int32_t* out);
+PEL_API const int32_t* p_PlayerCommon_Position_(const PlayerData* d);
+PEL_API float fPlayerCommon_AngleOfAttack_(const PlayerData* d);
+PEL_API float fPlayerCommon_Sideslip_(const PlayerData* d);
+PEL_API float fPlayerCommon_VerticalSpeed_(const PlayerData* d);
+PEL_API float fPlayerCommon_VerticalSpeedPerMinute_(const PlayerData* d);
+PEL_API float fPlayerCommon_Pitch_(const PlayerData* d);
+PEL_API float fPlayerCommon_Roll_(const PlayerData* d);
+PEL_API float fPlayerCommon_Heading_(const PlayerData* d);
+PEL_API float fPlayerCommon_TotalFuel_(const PlayerData* d);
+PEL_API float fPlayerCommon_Fuel_(const PlayerData* d);
+PEL_API float fPlayerCommon_FuelFlow_(const PlayerData* d);
+PEL_API float fPlayerCommon_EngineGauge_(const PlayerData* d, int32_t engine);
+PEL_API float fPlayerCommon_EngineGaugeMfd_(const PlayerData* d, int32_t engine);
+PEL_API uint32_t uiPlayerCommon_WheelBrakes_(const PlayerData* d);
+PEL_API int32_t bPlayerCommon_NoseGearDown_(const PlayerData* d);
+PEL_API int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d);
+PEL_API int32_t bPlayerCommon_IsDown_(const PlayerData* d);
+PEL_API int32_t bPlayerCommon_GearCollapsed_(const PlayerData* d);
+PEL_API int32_t iPlayerCommon_HeightAboveGround_(const PlayerData* d);
+PEL_API float fPlayerCommon_Altitude_(const PlayerData* d);
+PEL_API float fPlayerCommon_SpeedFeetPerSecond_(const PlayerData* d);
+PEL_API float fPlayerCommon_TrueAirspeed_(const PlayerData* d);
+PEL_API float fPlayerCommon_TrueAirspeedFps_(const PlayerData* d);
+PEL_API float fPlayerCommon_Airspeed_(const PlayerData* d);
+PEL_API uint32_t uiPlayerCommon_NearestBeacon_(const PlayerData* d);
+PEL_API uint32_t uiPlayerCommon_ToggleByte_(const PlayerData* d);
+PEL_API uint32_t uiPlayerCommon_IlsBeacon_(const PlayerData* d);
+
+// Handlers the Player_Plane class installs.
+PEL_API OM_Word PlayerCommon_RadioText_(OM_Word text, OM_Word, OM_Word, OM_Word);
+PEL_API OM_Word PlayerCommon_RadioSpeech_(OM_Word name, OM_Word, OM_Word, OM_Word);
+PEL_API OM_Word PlayerCommon_Order_(OM_Word code, OM_Word value, OM_Word, OM_Word);
+PEL_API OM_Word bPlayerCommon_IsAlive_(OM_Word, OM_Word, OM_Word, OM_Word);
+
+PEL_API void PlayerCommon_NotifyLocal_(const PlayerData* d, int32_t messageId);
+PEL_API void PlayerCommon_WingmanOrder_(const PlayerData* d, int32_t command, uint32_t target);
+PEL_API void PlayerCommon_ResetNearestBeacon_(PlayerData* d);
+PEL_API void PlayerCommon_TrackNearestBeacon_(uint32_t playerId, uint32_t candidate);
+PEL_API uint32_t idPlayerCommon_BeaconApproachPoint_(const PlayerData* d, int32_t excludeEnemy, int32_t* outPosition,
+                                                     uint16_t* outAngles);
+
+// Neighbours not built yet (standin_player_links.cpp): the lobby's player
+// records, the game view's local player id and numbered notices.
+PEL_API int32_t _GetPlayerFromID(uint32_t lobbyId, void* buffer);
+PEL_API void DeletePlayerFromID_(uint32_t lobbyId);
+PEL_API uint32_t GameView_LocalPlayerId_(void);
+PEL_API void UserNotify_AddEnumeratedMessage_(int32_t mode, int32_t messageId);
+
+}  // extern "C"
+
+// What the stand-ins answer: the lobby's names by lobby id - 1 (null: not
+// listed) and the local player's jet.
+extern const char* standinLobbyNames[8];
+extern uint32_t standinLocalPlayerId;

@@ -1,0 +1,198 @@
+// The instance data of a player's jet (class "Player_Plane") and the records
+// it embeds. Fields keep their order; address fields are pointer-sized.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/net/byte_queue.h"
+#include "engine/objects/objects.h"
+#include "engine/player/flightmodel/flightmodel.h"
+#include "engine/sound/sound.h"
+#include "engine/units/weapon_records.h"
+
+// A loadout: nine pylons of {units, store}; an empty pylon is {0, 30}.
+struct ArmamentPylon {
+  uint32_t units;
+  uint8_t store;
+  uint8_t spare[3];
+};
+struct ArmamentConfiguration {
+  ArmamentPylon pylons[9];
+};
+static_assert(sizeof(ArmamentConfiguration) == 72, "loadouts are exchanged with the front end");
+
+// The jet's stores: its model, its loadout and four store objects per pylon
+// (three stores and the rack).
+struct PlayerArmament {
+  pelObject* parent;
+  ArmamentConfiguration configuration;
+  void* stores[36];
+};
+
+// One targeting unit of the sensor suite.
+struct SensorUnit {
+  uint32_t flags;  // bit 0 active, 1 free cursor, 2 designate, 6 locked, 7/8 target steps
+  double cursor[2];
+  uint32_t target;  // 0xFFFF none
+  float coneHalfAngle[5];
+  float coneCosine[4];
+  void* trackBuffer;
+};
+struct SensorTrack {
+  uint32_t id;
+  int32_t position[3];
+};
+// The jet's targeting sensors: air-to-ground, air-to-air and anti-radiation
+// units, the map range, the jet's own lock and the threats locked on it.
+struct SensorSuite {
+  uint32_t flags;
+  uint32_t owner;
+  uint32_t side;
+  float coneAngle;
+  SensorUnit units[3];
+  double mapRange;
+  double mapRangeSq;
+  LockRecord ownLock;
+  LockRecord threats[8];
+  uint32_t threatCount;
+  SensorTrack tracks[3][32];
+};
+enum : int { SENSOR_AIR_TO_GROUND = 0, SENSOR_AIR_TO_AIR = 1, SENSOR_ANTI_RADIATION = 2 };
+
+// The autopilot's state; the jet reads its mode byte.
+struct AutopilotRecord {
+  uint8_t mode;
+  uint8_t spare[3];
+  int32_t route[4];
+};
+
+// The head of a 3D object: position and three angles, the layout other
+// objects read through Get3DObject.
+struct PlayerPose {
+  int32_t position[3];
+  uint16_t angles[3];
+};
+
+// Room the part animation keeps for the jet's moving parts.
+struct JetModelParts {
+  void* parts[16];
+};
+
+constexpr int PLAYER_FAILURE_WORDS = 34;
+constexpr int PLAYER_WAYPOINTS = 10;
+constexpr int PLAYER_WEAPON_STATIONS = 11;
+
+// State bits.
+enum : uint16_t {
+  PSB_NO_LANDSCAPE_COLLISIONS = 0x01,
+  PSB_NO_OBJECT_COLLISIONS = 0x02,
+  PSB_ON_GROUND = 0x04,
+  PSB_PARKED = 0x08,
+  PSB_CRASHED = 0x10,
+  PSB_GEAR_COLLAPSE = 0x20 | 0x40 | 0x80 | 0x100,
+};
+
+struct PlayerData {
+  GameObject3D* object;
+  GameObject3D view;
+  ByteQueue* tickQueue;
+  int8_t flightModelType;
+  uint16_t stateBits;
+  uint8_t deathBits;  // bit 0 dead, bit 1 going down
+  void* cockpit;      // CockpitRecord
+  int32_t formationLeader;
+  uint32_t contrails[2];
+  int32_t contrailPoints[2][3];
+  // g effects
+  float gNegativeLimit, gPositiveLimit;
+  int32_t gAccumulator;
+  uint32_t gDivisor;
+  uint8_t redOut, blackOut;
+  uint32_t unconscious;
+  uint8_t touchdown[3];
+  SoundChannel* touchdownSounds[3];
+  int32_t cockpitPoint[3];
+  int32_t cockpitWorld[3];
+  int32_t savedModelWord;
+  // brakes
+  uint8_t wheelBrakes, autoBrakeMinimum;
+  uint32_t autoBrakeSpan;
+  double levelCosine;
+  // beacon search
+  uint32_t beaconRange, nearestBeacon, beaconDistance;
+  // fuel
+  int8_t highestTank;
+  float tankFill[7];
+  float transferPool;
+  int32_t stepAccumulator;  // 1/1024 s
+  FlightInputs inputs;
+  AircraftState state;
+  int32_t heightAboveGround;
+  float heightAboveGroundFt;
+  uint32_t headingHoldOn;
+  float headingHold;
+  uint32_t reportObject;
+  uint32_t publishedTime;
+  PlayerPose publishedPose;
+  uint32_t publishedSpeed;
+  uint32_t publishedTurnRate;
+  uint16_t flightPathAngles[3];
+  int32_t flightPathDirection[3];
+  uint32_t publishedFlags;
+  AutopilotRecord autopilot;
+  int32_t flightTime;
+  int32_t weaponTimes[4];
+  int32_t ejectWindow;
+  int32_t refusalTime;
+  uint32_t lastScan;
+  int32_t strainTimer;
+  uint32_t strainState;
+  uint32_t deathTime;
+  uint32_t controlWord;
+  uint32_t changeWord;
+  uint32_t failures[PLAYER_FAILURE_WORDS];
+  uint32_t missionClock;
+  uint32_t elapsedClock;
+  SensorSuite sensors;
+  uint8_t masterMode;
+  int32_t waypoints[PLAYER_WAYPOINTS][3];
+  uint8_t waypointCount;
+  uint8_t currentWaypoint;
+  uint8_t flares, chaff;
+  uint8_t refusal;
+  uint8_t rocketPods, rockets, nextPod;
+  JetModelParts parts;
+  PlayerArmament armament;
+  WeaponStation stations[PLAYER_WEAPON_STATIONS];
+  int8_t selectedStore;
+  void* releasedMissiles;
+  void* releasedBombs;
+  uint8_t displayWord;
+  uint32_t launchSoundTurn;
+  SoundChannel* launchSounds[8];
+  SoundChannel* sounds[18];
+  int8_t voiceState;
+  void* canopy;
+  int32_t engineLevel;
+  int32_t afterburnerFlame;
+  int32_t flameRamp;
+};
+
+// The block a theatre library passes to the jet's set-up, as the mission file
+// holds it: 32-bit little-endian words.
+struct PlayerSetupBlock {
+  uint32_t playerNumber;
+  uint32_t side;
+  uint32_t spare;
+  int32_t position[3];
+  uint32_t angles[3];
+  uint32_t reportObject;
+  uint32_t references[2];
+  int32_t initialSpeed;
+  uint32_t shape;  // string reference, or a string handle when not from a mission
+  int32_t waypoints[PLAYER_WAYPOINTS][3];
+  uint8_t waypointCount;
+  uint8_t spareBytes[3];
+  uint32_t last;
+};
+static_assert(sizeof(PlayerSetupBlock) == 184, "the set-up block is read from mission files");
