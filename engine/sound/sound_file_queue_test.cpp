@@ -32,8 +32,8 @@ class FileQueueTest : public SoundTest {
   }
 
   // A file of constant samples.
-  void Wave(const std::string& name, const WaveSpec& spec, uint32_t bytes, uint8_t value = 0x40) {
-    ASSERT_TRUE(qorfmt::SaveBytes(dir_.Join(name), qorfmt::WaveImage(spec, Bytes(bytes, value))));
+  void Wave(const std::string& name, const WaveSpec& form, uint32_t bytes, uint8_t value = 0x40) {
+    ASSERT_TRUE(qorfmt::SaveBytes(dir_.Join(name), qorfmt::WaveImage(form, Bytes(bytes, value))));
   }
   void Raw(const std::string& name, const Bytes& bytes) { ASSERT_TRUE(qorfmt::SaveBytes(dir_.Join(name), bytes)); }
 

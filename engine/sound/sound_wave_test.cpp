@@ -39,11 +39,11 @@ Parsed Parse(const Bytes& image) {
 }
 
 TEST(WaveParser, ReadsGoodImagesAndRefusesOrBoundsMalformedOnes) {
-  const qorfmt::WaveSpec spec{22050, 16, 2};
-  const Bytes pcm = qorfmt::PcmFormat(spec);
+  const qorfmt::WaveSpec form{22050, 16, 2};
+  const Bytes pcm = qorfmt::PcmFormat(form);
   const Bytes samples{1, 2, 3, 4, 5, 6, 7, 8};
 
-  Parsed p = Parse(qorfmt::WaveImage(spec, samples));
+  Parsed p = Parse(qorfmt::WaveImage(form, samples));
   ASSERT_EQ(p.found, 1);
   EXPECT_EQ(p.samples, std::string("\1\2\3\4\5\6\7\x8"));
   EXPECT_EQ(p.format.nChannels, 2);
@@ -51,7 +51,7 @@ TEST(WaveParser, ReadsGoodImagesAndRefusesOrBoundsMalformedOnes) {
   EXPECT_EQ(p.format.cbSize, 0);  // a 16-byte chunk has no extra size
 
   // An odd chunk before the samples is followed by its pad byte.
-  p = Parse(qorfmt::WaveImage(spec, samples, {{"LIST", {'x'}}}));
+  p = Parse(qorfmt::WaveImage(form, samples, {{"LIST", {'x'}}}));
   EXPECT_EQ(p.samples.size(), 8u);
   // A later chunk overrides an earlier one.
   p = Parse(qorfmt::RiffImage({{"fmt ", pcm}, {"data", {9}}, {"data", {1, 2}}}));
@@ -61,7 +61,7 @@ TEST(WaveParser, ReadsGoodImagesAndRefusesOrBoundsMalformedOnes) {
     const char* what;
     Bytes image;
   };
-  Bytes notWave = qorfmt::WaveImage(spec, samples);
+  Bytes notWave = qorfmt::WaveImage(form, samples);
   notWave[8] = 'X';
   for (const Refused& r : {Refused{"empty", {}}, Refused{"short header", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
                            Refused{"not WAVE", notWave}, Refused{"no data", qorfmt::RiffImage({{"fmt ", pcm}})}}) {
@@ -70,14 +70,14 @@ TEST(WaveParser, ReadsGoodImagesAndRefusesOrBoundsMalformedOnes) {
   }
 
   // The data chunk claims more than the image holds: cut to what is there.
-  Bytes longData = qorfmt::WaveImage(spec, samples);
+  Bytes longData = qorfmt::WaveImage(form, samples);
   const size_t dataLength = longData.size() - samples.size() - 4;
   std::memcpy(&longData[dataLength], Word(0xFFFFFFF0u).data(), 4);
   p = Parse(longData);
   EXPECT_EQ(p.samples.size(), 8u);
 
   // The RIFF length ends the chunks even when the image goes on.
-  Bytes shortRiff = qorfmt::WaveImage(spec, samples);
+  Bytes shortRiff = qorfmt::WaveImage(form, samples);
   std::memcpy(&shortRiff[4], Word(4 + 8 + 16 + 8 + 3).data(), 4);
   p = Parse(shortRiff);
   EXPECT_EQ(p.samples, std::string("\1\2\3"));
@@ -99,8 +99,8 @@ TEST(WaveParser, ReadsGoodImagesAndRefusesOrBoundsMalformedOnes) {
 }
 
 TEST_F(SoundTest, BuffersFromAnImageAFileAndTheDataLibrary) {
-  const qorfmt::WaveSpec spec{11025, 8, 1};
-  const Bytes image = qorfmt::WaveImage(spec, {10, 20, 30, 40, 50, 60});
+  const qorfmt::WaveSpec form{11025, 8, 1};
+  const Bytes image = qorfmt::WaveImage(form, {10, 20, 30, 40, 50, 60});
   EXPECT_EQ(scCreateSoundBufferFromImage_(image.data(), static_cast<uint32_t>(image.size())), nullptr);  // no device
   Start();
 

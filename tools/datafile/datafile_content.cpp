@@ -190,20 +190,20 @@ Picture MakePicture(const std::string& name, int language, int width, int height
 }
 
 std::vector<uint8_t> Sound(const std::string& name) {
-  const qorfmt::WaveSpec spec{44100, 16, 1};
+  const qorfmt::WaveSpec form{44100, 16, 1};
   const uint32_t seed = Seed(name);
   const double seconds = 0.08 + (seed % 5) * 0.04;
   const double f0 = 400.0 + (seed % 900), f1 = 300.0 + ((seed >> 10) % 1500);
-  const int frames = static_cast<int>(seconds * spec.rate);
+  const int frames = static_cast<int>(seconds * form.rate);
   std::vector<float> v(static_cast<size_t>(frames));
   double phase = 0;
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / frames;
-    phase += 2 * 3.141592653589793 * (f0 + (f1 - f0) * t) / spec.rate;
+    phase += 2 * 3.141592653589793 * (f0 + (f1 - f0) * t) / form.rate;
     const double envelope = std::min(1.0, 20 * t) * (1 - t);
     v[static_cast<size_t>(i)] = static_cast<float>(0.5 * envelope * std::sin(phase));
   }
-  return qorfmt::WaveImage(spec, qorfmt::QuantiseSamples(spec, v));
+  return qorfmt::WaveImage(form, qorfmt::QuantiseSamples(form, v));
 }
 
 // The mission description texts: one record per mission, fields as

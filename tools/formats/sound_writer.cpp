@@ -34,15 +34,15 @@ constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
-Bytes PcmFormat(const WaveSpec& spec) {
+Bytes PcmFormat(const WaveSpec& form) {
   ByteWriter w;
-  const uint16_t block = static_cast<uint16_t>(spec.channels * spec.bits / 8);
+  const uint16_t block = static_cast<uint16_t>(form.channels * form.bits / 8);
   w.U16(1);
-  w.U16(spec.channels);
-  w.U32(spec.rate);
-  w.U32(spec.rate * block);
+  w.U16(form.channels);
+  w.U32(form.rate);
+  w.U32(form.rate * block);
   w.U16(block);
-  w.U16(spec.bits);
+  w.U16(form.bits);
   return w.Take();
 }
 
@@ -57,18 +57,18 @@ Bytes RiffImage(const std::vector<WaveChunk>& chunks) {
   return w.Take();
 }
 
-Bytes WaveImage(const WaveSpec& spec, const Bytes& samples, const std::vector<WaveChunk>& extra) {
-  std::vector<WaveChunk> chunks{{"fmt ", PcmFormat(spec)}};
+Bytes WaveImage(const WaveSpec& form, const Bytes& samples, const std::vector<WaveChunk>& extra) {
+  std::vector<WaveChunk> chunks{{"fmt ", PcmFormat(form)}};
   chunks.insert(chunks.end(), extra.begin(), extra.end());
   chunks.push_back({"data", samples});
   return RiffImage(chunks);
 }
 
-Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values) {
+Bytes QuantiseSamples(const WaveSpec& form, const std::vector<float>& values) {
   ByteWriter w;
   for (float v : values) {
     const float c = v < -1.0f ? -1.0f : v > 1.0f ? 1.0f : v;
-    if (spec.bits == 8) {
+    if (form.bits == 8) {
       w.U8(static_cast<uint8_t>(std::lround(c * 127.0f) + 128));
     } else {
       w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
@@ -77,9 +77,9 @@ Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values) {
   return w.Take();
 }
 
-Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds) {
+Bytes AmbientFile(const WaveSpec& form, const std::vector<AmbientSound>& sounds) {
   ByteWriter w;
-  const Bytes format = PcmFormat(spec);
+  const Bytes format = PcmFormat(form);
   w.Raw(format.data(), format.size());
   w.U16(0);  // extra size
   w.U32(static_cast<uint32_t>(sounds.size()));
@@ -92,8 +92,8 @@ Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds)
 }
 
 std::vector<AmbientSound> GameAmbientSounds() {
-  const WaveSpec spec{22050, 16, 1};
-  const double rate = spec.rate;
+  const WaveSpec form{22050, 16, 1};
+  const double rate = form.rate;
   // (length in seconds, pitch of the voice in Hz, gap to the next pick in ms)
   struct Chatter {
     double seconds, pitch;
@@ -114,7 +114,7 @@ std::vector<AmbientSound> GameAmbientSounds() {
       const double fade = std::sin(kPi * t / c.seconds);
       v[i] = static_cast<float>((0.25 * buzz * syllables + 0.08 * low) * fade);
     }
-    sounds.push_back({c.gapMs, QuantiseSamples(spec, v)});
+    sounds.push_back({c.gapMs, QuantiseSamples(form, v)});
   }
   return sounds;
 }
@@ -200,9 +200,9 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
   return out;
 }
 
-std::vector<SoundEntry> GameSoundEntries(const WaveSpec& spec) {
+std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   auto wave = [&](uint32_t soundClass) {
-    return WaveImage(spec, QuantiseSamples(spec, SynthesiseSound(soundClass, spec.rate)));
+    return WaveImage(form, QuantiseSamples(form, SynthesiseSound(soundClass, form.rate)));
   };
   SoundProps near;  // heard from up close: a gun, the typing tick
   near.minDistance = 2000;

@@ -29,16 +29,16 @@ struct WaveChunk {
 };
 
 // "RIFF", "WAVE", a 16-byte PCM "fmt " chunk, the extra chunks, then "data".
-Bytes WaveImage(const WaveSpec& spec, const Bytes& samples, const std::vector<WaveChunk>& extra = {});
+Bytes WaveImage(const WaveSpec& form, const Bytes& samples, const std::vector<WaveChunk>& extra = {});
 // Any chunks in the order given, after "RIFF" and "WAVE", with the true RIFF
 // length; for images the tests take apart.
 Bytes RiffImage(const std::vector<WaveChunk>& chunks);
 // The 16 bytes of a PCM format chunk.
-Bytes PcmFormat(const WaveSpec& spec);
+Bytes PcmFormat(const WaveSpec& form);
 
 // Samples from values in -1..1, per frame and channel (interleaved), in the
-// spec's width: 8-bit unsigned about 128, 16-bit signed little-endian.
-Bytes QuantiseSamples(const WaveSpec& spec, const std::vector<float>& values);
+// form's width: 8-bit unsigned about 128, 16-bit signed little-endian.
+Bytes QuantiseSamples(const WaveSpec& form, const std::vector<float>& values);
 
 // The 3D parameters of a class, written as the 64-byte record.
 struct SoundProps {
@@ -72,7 +72,7 @@ struct AmbientSound {
   uint32_t gapMs = 1000;
   Bytes samples;
 };
-Bytes AmbientFile(const WaveSpec& spec, const std::vector<AmbientSound>& sounds);
+Bytes AmbientFile(const WaveSpec& form, const std::vector<AmbientSound>& sounds);
 // The game's ambient sounds: a few short bursts of distant radio chatter,
 // 16-bit mono at 22050 samples per second.
 std::vector<AmbientSound> GameAmbientSounds();
@@ -82,6 +82,6 @@ std::vector<AmbientSound> GameAmbientSounds();
 // and the fly-by whoosh (47).
 std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate);
 // The entries of the game's sound libraries in that format.
-std::vector<SoundEntry> GameSoundEntries(const WaveSpec& spec);
+std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form);
 
 }  // namespace qorfmt

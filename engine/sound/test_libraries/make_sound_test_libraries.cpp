@@ -15,17 +15,17 @@ using qorfmt::SoundProps;
 using qorfmt::WaveSpec;
 
 // A ramp of the frames' count, -0.5 to 0.5.
-Bytes Ramp(const WaveSpec& spec, size_t frames) {
+Bytes Ramp(const WaveSpec& form, size_t frames) {
   std::vector<float> v;
   for (size_t i = 0; i < frames; ++i)
-    for (int c = 0; c < spec.channels; ++c) v.push_back(static_cast<float>(i) / static_cast<float>(frames) - 0.5f);
-  return qorfmt::QuantiseSamples(spec, v);
+    for (int c = 0; c < form.channels; ++c) v.push_back(static_cast<float>(i) / static_cast<float>(frames) - 0.5f);
+  return qorfmt::QuantiseSamples(form, v);
 }
 
-SoundEntry Entry(uint32_t soundClass, const WaveSpec& spec, size_t frames) {
+SoundEntry Entry(uint32_t soundClass, const WaveSpec& form, size_t frames) {
   SoundEntry e;
   e.soundClass = soundClass;
-  e.wave = qorfmt::WaveImage(spec, Ramp(spec, frames));
+  e.wave = qorfmt::WaveImage(form, Ramp(form, frames));
   return e;
 }
 
