@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/testdev/testdev.h"
+#include "testing/test_device.h"
 #include "engine/net/controls_services.h"
 #include "engine/view/game_debug_pages.h"
 #include "engine/loader/loader.h"
@@ -64,13 +65,8 @@ class FrameTest : public viewtest::ViewTest {
  protected:
   void SetUp() override {
     ViewTest::SetUp();
-    _pelResetGetNextDevice();
-    while (pelDeviceRecord* r = _pelGetNextDevice(nullptr)) {
-      if (!device_ && std::string(r->fileName) == "devtest.so" && r->header.modes) device_ = r;
-      else pelCloseDevice(r);
-    }
+    device_ = qortest::OpenTestDevice();
     ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(pelOpenDevice(device_, nullptr), nullptr);
     ASSERT_EQ(_bGAMEVIEWCreate(window_.handle(), &view_), 1);
     SetWindowLongPtrA(window_.handle(), GWL_USERDATA, reinterpret_cast<LONG_PTR>(&view_));
     UserNotify_Init_();  // as the start of play does

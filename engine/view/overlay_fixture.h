@@ -14,6 +14,7 @@
 #include "engine/loader/loader.h"
 #include "pel/io/resources.h"
 #include "testing/pel_fixture.h"
+#include "testing/test_device.h"
 #include "testing/surface_format.h"
 
 namespace overlaytest {
@@ -28,13 +29,8 @@ class OverlayTest : public qortest::PelTest {
  protected:
   void SetUp() override {
     PelTest::SetUp();
-    _pelResetGetNextDevice();
-    while (pelDeviceRecord* r = _pelGetNextDevice(nullptr)) {
-      if (!device_ && std::string(r->fileName) == "devtest.so" && r->header.modes) device_ = r;
-      else pelCloseDevice(r);
-    }
+    device_ = qortest::OpenTestDevice();
     ASSERT_NE(device_, nullptr);
-    ASSERT_EQ(pelOpenDevice(device_, nullptr), nullptr);
     // A grey ramp, so that the nearest entry of a grey is its level.
     for (int i = 0; i < 256; ++i)
       palette_.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0};
