@@ -232,8 +232,10 @@ void SetNoDisplayForTesting(bool none);
 // some display drivers place it; otherwise the whole flip chain is in video
 // memory.
 void SetBackBufferInSystemMemoryForTesting(bool system);
-// The last picture shown in full screen as 0x00RRGGBB pixels (also with the
-// dummy driver); false when nothing has been shown.
+// The last picture shown in full screen as 0x00RRGGBB pixels when it was
+// shown without a display (dummy driver, headless); false when nothing has
+// been shown that way. With a display the picture goes straight into the
+// window's texture and is not kept.
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
 
 }  // namespace plat

@@ -18,20 +18,15 @@ bool CheckRect(const Surface* s, const RECT* r, RECT* out) {
          out->right <= static_cast<LONG>(s->width) && out->bottom <= static_cast<LONG>(s->height);
 }
 
-// Shows the primary in the exclusive window as 0x00RRGGBB pixels.
-void Show(Surface* primary) {
-  Display& d = TheDisplay();
-  d.shownWidth = primary->width;
-  d.shownHeight = primary->height;
-  const size_t width = primary->width;
-  // Every pixel is written below, so the buffer is only sized, not cleared.
-  d.shown.resize(width * primary->height);
+// Converts the primary's rows into 0x00RRGGBB pixels, `pitch` pixels apart.
+void ConvertRows(Surface* primary, uint32_t* rows, size_t pitch) {
   static constexpr uint32_t kBlack[256]{};
   const uint32_t* lookup = primary->palette ? primary->palette->shown : kBlack;
   const uint32_t bits = primary->format.dwRGBBitCount;
+  const size_t width = primary->width;
   for (uint32_t y = 0; y < primary->height; ++y) {
     const uint8_t* row = primary->At(0, static_cast<LONG>(y));
-    uint32_t* out = d.shown.data() + size_t{y} * width;
+    uint32_t* out = rows + size_t{y} * pitch;
     if (bits == 8) {
       for (size_t x = 0; x < width; ++x) out[x] = lookup[row[x]];
     } else if (bits == 16) {
@@ -46,7 +41,24 @@ void Show(Surface* primary) {
       for (size_t x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
   }
-  if (d.exclusiveWindow) plat::PresentFrame(d.exclusiveWindow, d.shown.data(), primary->width, primary->height);
+}
+
+// Shows the primary in the exclusive window. With a display the pixels are
+// converted straight into the window's texture; without one (tests, headless
+// runs) they go into the kept frame that LastShownFrame hands out.
+void Show(Surface* primary) {
+  Display& d = TheDisplay();
+  if (d.exclusiveWindow &&
+      plat::PresentFrameRows(d.exclusiveWindow, primary->width, primary->height,
+                             [primary](uint32_t* rows, size_t pitch) { ConvertRows(primary, rows, pitch); })) {
+    d.shown.clear();  // nothing stale for LastShownFrame
+    return;
+  }
+  d.shownWidth = primary->width;
+  d.shownHeight = primary->height;
+  // Every pixel is written, so the buffer is only sized, not cleared.
+  d.shown.resize(size_t{primary->width} * primary->height);
+  ConvertRows(primary, d.shown.data(), primary->width);
 }
 
 void ShowIfPrimary(Surface* s) {

@@ -70,25 +70,30 @@ SDL_Rect FourByThree(int width, int height) {
   return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
-// Shows a picture of 0x00RRGGBB pixels on the SDL window, scaled to the whole
-// window or to the largest 4:3 part of it (nearest pixel unless the
-// environment's SDL_RENDER_SCALE_QUALITY asks otherwise). Only the video
-// thread may present, and nothing is presented without a display.
-void PresentPixels(Window& w, const uint32_t* pixels, int width, int height, bool fourByThree) {
-  if (plat::IsHeadless() || !plat::IsVideoThread() || width <= 0 || height <= 0) return;
+// Makes sure the window has a renderer and a streaming texture of the given
+// size. False when nothing can be shown: no display, another thread than the
+// video thread, or SDL refusing.
+bool ReadyTexture(Window& w, int width, int height) {
+  if (plat::IsHeadless() || !plat::IsVideoThread() || width <= 0 || height <= 0) return false;
   if (!w.renderer) {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
     w.renderer = SDL_CreateRenderer(w.sdl, -1, 0);
-    if (!w.renderer) return;
+    if (!w.renderer) return false;
   }
   if (!w.texture || w.textureWidth != width || w.textureHeight != height) {
     if (w.texture) SDL_DestroyTexture(w.texture);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     w.textureWidth = width;
     w.textureHeight = height;
-    if (!w.texture) return;
+    if (!w.texture) return false;
   }
-  SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
+  return true;
+}
+
+// Shows the window's texture scaled to the whole window or to the largest
+// 4:3 part of it (nearest pixel unless the environment's
+// SDL_RENDER_SCALE_QUALITY asks otherwise), black around it.
+void ShowTexture(Window& w, bool fourByThree) {
   int outputWidth = 0, outputHeight = 0;
   SDL_GetRendererOutputSize(w.renderer, &outputWidth, &outputHeight);
   SDL_Rect target = fourByThree ? FourByThree(outputWidth, outputHeight) : SDL_Rect{0, 0, outputWidth, outputHeight};
@@ -96,6 +101,14 @@ void PresentPixels(Window& w, const uint32_t* pixels, int width, int height, boo
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, &target);
   SDL_RenderPresent(w.renderer);
+}
+
+// Shows a picture of 0x00RRGGBB pixels on the SDL window. Only the video
+// thread may present, and nothing is presented without a display.
+void PresentPixels(Window& w, const uint32_t* pixels, int width, int height, bool fourByThree) {
+  if (!ReadyTexture(w, width, height)) return;
+  SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
+  ShowTexture(w, fourByThree);
 }
 
 void Present(Window& w) { PresentPixels(w, w.pixels.data(), w.width, w.height, false); }
@@ -346,6 +359,20 @@ bool PresentFrame(HWND window, const uint32_t* pixels, uint32_t width, uint32_t 
   Window* w = Find(window);
   if (!w) return false;
   PresentPixels(*w, pixels, static_cast<int>(width), static_cast<int>(height), true);
+  return true;
+}
+
+bool PresentFrameRows(HWND window, uint32_t width, uint32_t height,
+                      const std::function<void(uint32_t* rows, size_t pitch)>& fill) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w || !ReadyTexture(*w, static_cast<int>(width), static_cast<int>(height))) return false;
+  void* rows = nullptr;
+  int pitchBytes = 0;
+  if (SDL_LockTexture(w->texture, nullptr, &rows, &pitchBytes) != 0) return false;
+  fill(static_cast<uint32_t*>(rows), static_cast<size_t>(pitchBytes) / 4);
+  SDL_UnlockTexture(w->texture);
+  ShowTexture(*w, true);
   return true;
 }
 

@@ -121,6 +121,12 @@ void InvalidateClient(HWND window);
 // scaled to the largest part of 4:3 shape, black around it; the client pixels
 // are left as they are. False when the handle is stale.
 bool PresentFrame(HWND window, const uint32_t* pixels, uint32_t width, uint32_t height);
+// Like PresentFrame, but `fill` writes the picture straight into the
+// display's texture: `height` rows of 0x00RRGGBB pixels, `pitch` pixels
+// apart. False, with `fill` not called, when nothing can be shown (no
+// display, not the video thread, a stale handle).
+bool PresentFrameRows(HWND window, uint32_t width, uint32_t height,
+                      const std::function<void(uint32_t* rows, size_t pitch)>& fill);
 // Makes the window cover the whole display, or puts it back. False when the
 // handle is stale or the display refuses.
 bool SetFullScreen(HWND window, bool on);
