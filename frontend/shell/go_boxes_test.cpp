@@ -8,7 +8,6 @@
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_transition.h"
 #include "frontend/shell/shell_fixture.h"
-#include "frontend/shell/standin_sounds.h"
 #include "platform/system.h"
 #include "testing/reference_image.h"
 

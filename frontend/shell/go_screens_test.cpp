@@ -9,7 +9,6 @@
 #include "frontend/shell/go_transition.h"
 #include "frontend/shell/go_widgets.h"
 #include "frontend/shell/shell_fixture.h"
-#include "frontend/shell/standin_sounds.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ TEST_F(GoScreenTest, TransitionRevealsTheNewScreenInFourPresents) {
   keepFrames = true;
   ASSERT_EQ(goScreenTransition(5), 1);
   EXPECT_EQ(Presents(), 4);
-  EXPECT_EQ(standinInterfaceSounds, (std::vector<std::string>{GO_SOUND_SCREEN}));
+  EXPECT_EQ(shelltest::playedInterfaceSounds, (std::vector<std::string>{GO_SOUND_SCREEN}));
   ASSERT_EQ(frames.size(), 4u);
   // The ordered 2 x 2 pattern: (0,0), then (1,1), (1,0), (0,1).
   const size_t corners[4] = {0, 641, 1, 640};
@@ -131,16 +130,16 @@ TEST_F(GoScreenTest, TransitionRevealsTheNewScreenInFourPresents) {
 
   // Black for a negative id, in four presents with the sound.
   frames.clear();
-  standinInterfaceSounds.clear();
+  shelltest::playedInterfaceSounds.clear();
   ASSERT_EQ(goScreenTransition(-1), 1);
   EXPECT_EQ(Presents(), 8);
-  EXPECT_EQ(standinInterfaceSounds.size(), 1u);
+  EXPECT_EQ(shelltest::playedInterfaceSounds.size(), 1u);
   for (uint32_t p : frames.back()) ASSERT_EQ(p, 0u);
   EXPECT_NE(frames.front()[641], 0u) << "the first pass leaves three quarters of the old picture";
 
   // An id no screen has leaves the picture but still plays the sound.
   ASSERT_EQ(goScreenTransition(99), 1);
-  EXPECT_EQ(standinInterfaceSounds.size(), 2u);
+  EXPECT_EQ(shelltest::playedInterfaceSounds.size(), 2u);
   for (uint32_t p : frames.back()) ASSERT_EQ(p, 0u);
 }
 
@@ -151,7 +150,7 @@ TEST_F(GoScreenTest, WithTheBackBufferInSystemMemoryTheScreenIsShownAtOnce) {
   goSetScreen(5);
   ASSERT_EQ(goScreenTransition(5), 1);
   EXPECT_EQ(Presents(), 1);
-  EXPECT_TRUE(standinInterfaceSounds.empty());
+  EXPECT_TRUE(shelltest::playedInterfaceSounds.empty());
   EXPECT_NE(Shown()[0], 0u);
 
   goReleaseSurfaces();
@@ -244,7 +243,7 @@ TEST_F(GoScreenTest, ButtonsFollowThePointerAndFireOnceWhenReleasedInside) {
   EXPECT_TRUE(b->flags & GO_WIDGET_PRESSED);
   goMouse.buttons = 0;
   goButtonUp(nullptr, b);
-  EXPECT_EQ(standinInterfaceSounds,
+  EXPECT_EQ(shelltest::playedInterfaceSounds,
             (std::vector<std::string>{GO_SOUND_SELECT_DOWN, GO_SOUND_SELECT_UP, GO_SOUND_SELECT_DOWN,
                                       GO_SOUND_SELECT_UP}));
   const std::vector<Heard> commands = Messages(GO_MSG_COMMAND);
@@ -255,12 +254,12 @@ TEST_F(GoScreenTest, ButtonsFollowThePointerAndFireOnceWhenReleasedInside) {
   EXPECT_EQ(goActiveWidget, nullptr);
 
   // Released on the very edge pixel: outside, nothing sent.
-  standinInterfaceSounds.clear();
+  shelltest::playedInterfaceSounds.clear();
   goButtonDown(nullptr, b);
   pointer(100, 110);
   goButtonUp(nullptr, b);
   EXPECT_EQ(Messages(GO_MSG_COMMAND).size(), 1u);
-  EXPECT_EQ(standinInterfaceSounds, (std::vector<std::string>{GO_SOUND_SELECT_DOWN, GO_SOUND_SELECT_UP}));
+  EXPECT_EQ(shelltest::playedInterfaceSounds, (std::vector<std::string>{GO_SOUND_SELECT_DOWN, GO_SOUND_SELECT_UP}));
 
   // Moves without the left button do nothing.
   goButtonMove(nullptr, b);

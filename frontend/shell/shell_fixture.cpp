@@ -4,13 +4,22 @@
 
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
-#include "frontend/shell/standin_sounds.h"
 #include "engine/loader/loader.h"
 #include "platform/ddraw.h"
 #include "platform/dynlib.h"
 #include "tools/formats/front_pictures.h"
 
+// The tests' own interface sound: instead of the engine's player it keeps the
+// names the toolkit asks for, so the tests can see which sounds it plays.
+// Defined in the test program, it takes the place of the engine's for the
+// toolkit's calls.
+extern "C" void smPlayInterfaceSoundFromMoxDLL_(pelDataFileRecord*, const char* name) {
+  if (name && *name) shelltest::playedInterfaceSounds.emplace_back(name);
+}
+
 namespace shelltest {
+
+std::vector<std::string> playedInterfaceSounds;
 
 int ShellTest::presents = 0;
 bool ShellTest::keepFrames = false;
@@ -76,7 +85,7 @@ void ShellTest::TearDown() {
   goDataFile = nullptr;
   FreeLibrary(texts_);
   frames.clear();
-  standinInterfaceSounds.clear();
+  playedInterfaceSounds.clear();
   plat::ResetDisplayForTesting();
   std::filesystem::current_path(previous_);
   PelTest::TearDown();

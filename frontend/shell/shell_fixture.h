@@ -19,6 +19,10 @@
 
 namespace shelltest {
 
+// The interface sounds the toolkit asked to play since the test began,
+// oldest first.
+extern std::vector<std::string> playedInterfaceSounds;
+
 class ShellTest : public qortest::PelTest {
  protected:
   void SetUp() override;
