@@ -29,8 +29,15 @@ char* CopyText(const char* text) {
 DeathManagerData& Death() { return *static_cast<DeathManagerData*>(missionMyData()); }
 
 OM_Word DeathCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+  DeathManagerData& me = Death();
   scriptResetHead();
   scriptNoteSender();
+  // Empty lists already, so that an object killed before its Setup frees
+  // nothing it does not own.
+  me.killers = nullptr;
+  me.victims = nullptr;
+  me.threshold = 0;
+  me.callback = nullptr;
   return 1;
 }
 
