@@ -15,6 +15,7 @@
 #include "engine/objects/object_refs.h"
 #include "theatres/mission_objectives.h"
 #include "theatres/mission_test_fixture.h"
+#include "theatres/script_classes.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ using qorfmt::Words;
 
 // ---- Probes ----
 
-enum : OM_Word { kRun = 1, kDie = 2, kDescribe = 3 };
+enum : OM_Word { kRun = 1, kDie = 2, kDescribe = 3, kReport = 4 };
 
 std::function<void()> inside;  // run inside a GroupProbe's handler
 std::vector<std::string> radio;
@@ -48,12 +49,14 @@ struct UnitData {
 
 // Asks the system object to describe an object, as the identify keys do
 // with this unit as observer.
-OM_Word UnitCommand(OM_Word code, OM_Word argument, OM_Word, OM_Word) {
+OM_Word UnitCommand(OM_Word code, OM_Word argument, OM_Word key, OM_Word) {
   auto* me = static_cast<UnitData*>(OM_MyData);
   if (code == kDie) {
     // A dying unit reports to its controller and to the system object.
     OM_Send(me->controller, OMSlot::DestroyedReport, argument);
     OM_Send(OM_SystemObject, OMSlot::DestroyedReport, argument);
+  } else if (code == kReport) {
+    OM_Send(static_cast<ObjectId>(argument), OMSlot::DestroyedReport, key);
   } else if (code == kDescribe) {
     described = reinterpret_cast<const char*>(OM_Send(OM_SystemObject, OMSlot::DescribeObject, argument));
   }
@@ -390,6 +393,43 @@ TEST_F(ObjectivesTest, MissionStateKeepsItsFlagsAndClearsTheSecondary) {
   EXPECT_EQ(Flags().secondary, 0u);
   EXPECT_EQ(Flags().bonus, 1u);
   EXPECT_EQ(OM_Send(state, OMSlot::Command, 15), 0);
+}
+
+// Controllers built by code (their blocks hold ids) and owned by the
+// mission's MasterControl, each told of one destruction.
+TEST_F(ObjectivesTest, CountingControllersCountOnlyWhatTheyWatch) {
+  const ObjectId player = Player(), target = Unit(0), bandit = Unit(3);
+  const ObjectId deadAttacker = _OM_idCreateObject(unitProbeClass.id);
+  OM_DestroyObject_(deadAttacker);
+  const struct {
+    const char* what;
+    ObjectClass* controller;
+    std::vector<std::vector<uint32_t>> groups;
+    ObjectId killer;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"the target falls to the attacker", &PrimaryControlClass, {{target}, {}, {player}, {}}, player, Lines({6, 0})},
+      {"the target falls to another", &SecondaryControlClass, {{target}, {}, {player}, {}}, bandit, Lines({1})},
+      {"a target in both lists never completes", &BonusControlClass, {{target}, {target}, {player}, {}}, player, Lines({6})},
+      {"no watched attacker counts nothing", &PrimaryControlClass, {{target}, {}, {}, {}}, player, {}},
+      {"a dead attacker counts nothing", &PrimaryControlClass, {{target}, {}, {deadAttacker}, {}}, deadAttacker, {}},
+      {"not a target", &PrimaryControlClass, {{bandit}, {}, {player}, {}}, player, {}},
+      {"protecting nothing never fails", &FailedControlClass, {{}, {}, {}}, bandit, {}},
+      {"a protected object falls", &FailedControlClass, {{}, {target}, {}}, bandit, Lines({3})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    radio.clear();
+    qorfmt::ScriptBlockWriter block;
+    for (const auto& g : c.groups) block.Group(g);
+    const qorfmt::Bytes bytes = block.Owner(OM_SystemObject).bytes();
+    const ObjectId controller = _OM_idCreateObject(c.controller->id);
+    OM_Send(controller, OMSlot::Setup, reinterpret_cast<OM_Word>(bytes.data()), 0);
+    OM_Send(target, OMSlot::Command, kReport, controller, c.killer);
+    EXPECT_EQ(radio, c.heard);
+    OM_Send(controller, OMSlot::Kill);
+    OM_DestroyObject_(controller);
+  }
 }
 
 int32_t thresholdCalls;
