@@ -432,6 +432,25 @@ TEST_F(ObjectivesTest, CountingControllersCountOnlyWhatTheyWatch) {
   }
 }
 
+// Victims of kinds with either low bit set are told apart by their 3D object;
+// each counts once, for the first player credited.
+TEST_F(ObjectivesTest, EachVictimCountsOnceForTheFirstPlayer) {
+  const ObjectId player = Player();
+  ObjectId wrecks[2];
+  for (ObjectId& w : wrecks) {
+    w = _OM_idCreateObject(unitProbeClass.id);
+    OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(w)].data)->kind = 2;
+  }
+  OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(Unit(4))].data)->kind = OBJ_KIND_PLAYER;  // a second player
+  for (ObjectId killer : {player, Unit(4)})
+    for (ObjectId w : wrecks) OM_Send(w, OMSlot::Command, kReport, OM_SystemObject, killer);
+  KillShapeRecord* const* lists = KillLists(player);
+  ASSERT_NE(lists, nullptr);
+  ASSERT_NE(lists[2], nullptr);
+  EXPECT_EQ(lists[2]->count, 2);
+  EXPECT_EQ(KillLists(Unit(4)), nullptr) << "nothing was left for the second player";
+}
+
 int32_t thresholdCalls;
 ObjectId thresholdKiller;
 int32_t OnThreshold(ObjectId killer) {
