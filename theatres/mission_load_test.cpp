@@ -56,14 +56,18 @@ class MissionLoadTest : public missiontest::MissionTest {
     MissionTest::SetUp();
     clean_ = _missionClean;
     setups.clear();
+    stateInit_ = MissionStateClass.init;
+    deathInit_ = DeathManagerClass.init;
     MissionStateClass.init = Instrumented<&MissionStateClass>;
     DeathManagerClass.init = Instrumented<&DeathManagerClass>;
   }
   void TearDown() override {
     MissionTest::TearDown();
-    MissionStateClass.init = [] { OM_InitFunctionTable_(&MissionStateClass); };
-    DeathManagerClass.init = [] { OM_InitFunctionTable_(&DeathManagerClass); };
+    MissionStateClass.init = stateInit_;
+    DeathManagerClass.init = deathInit_;
   }
+  void (*stateInit_)(void) = nullptr;
+  void (*deathInit_)(void) = nullptr;
 
   ObjectId Load(const std::string& path, MissionSlotTable& slots, int32_t number = 0) {
     return _missionLoad(path.c_str(), number, &slots, missiontest::RecordProgress, 1);

@@ -120,7 +120,7 @@ bool scriptTimerRunOut(int32_t* timer) {
   return *timer < 0;
 }
 
-void scriptRadioMessage(ObjectId target, int32_t messageId) {
-  missionSend(target, OMSlot::ShowMessage, reinterpret_cast<OM_Word>(stGetMessageString_(messageId)));
-  missionSend(target, OMSlot::SpeakMessage, reinterpret_cast<OM_Word>(ftGetWAVFileName_(messageId)));
+void scriptRadioMessage(ObjectId target, int32_t messageId, OM_Word second) {
+  missionSend(target, OMSlot::ShowMessage, reinterpret_cast<OM_Word>(stGetMessageString_(messageId)), second);
+  missionSend(target, OMSlot::SpeakMessage, reinterpret_cast<OM_Word>(ftGetWAVFileName_(messageId)), second);
 }

@@ -77,5 +77,6 @@ class ScriptBlock {
 bool scriptTimerRunOut(int32_t* timer);
 
 // Announces a message of the message table to a target: its text as
-// ShowMessage, then its sound file as SpeakMessage.
-void scriptRadioMessage(ObjectId target, int32_t messageId);
+// ShowMessage, then its sound file as SpeakMessage, each with the second
+// word given.
+void scriptRadioMessage(ObjectId target, int32_t messageId, OM_Word second = 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/objects/class_registry.h"
+#include "engine/view/game_view.h"
 #include "engine/view/renderer_links.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
@@ -102,6 +103,14 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       for (auto [x, z] : {std::pair{0, 0}, {256, 256}, {123, 321}, {400, 90}})
         EXPECT_EQ(HeightAt(x << 16, z << 16), -land.map.heightTable[land.map.heights[size_t(z) * 512 + x]]);
       EXPECT_EQ(renderer_nightFlag, number);
+      // The mission's objectives are set up: its MasterControl is the system
+      // object and answers the end-of-flight query with no objective met.
+      ASSERT_NE(OM_SystemObject, OM_NO_OBJECT);
+      EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "MasterControl");
+      ObjectiveReport* report = nullptr;
+      EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report)), 1);
+      ASSERT_NE(report, nullptr);
+      EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
     }
     EXPECT_TRUE(boxes.empty());
   }

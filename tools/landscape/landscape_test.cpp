@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x3F3C66FA14369D77ull},
-               {"VELT", 0x29005724DE9113AEull},
-               {"ORIM", 0xC9D32CF85F4316B1ull},
-               {"TESK", 0x78A19E1CA63F970Bull}};
+  } pins[] = {{"SARN", 0xDCE4358C94F2042Eull},
+               {"VELT", 0x18AF860D5B9042B3ull},
+               {"ORIM", 0xB40764D3E2A31938ull},
+               {"TESK", 0x5A4B2AAF785F6226ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,5 +1,6 @@
 #include "tools/mission/mission_writer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "tools/formats/demo_shapes.h"
@@ -321,19 +322,43 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   MissionFile f;
   f.timesOfDay = {{0, 14, 30, "Afternoon"}, {1, 2, 0, "Night"}};
   f.textureSets = 2;
-  f.strings = {"Qor", "Base"};
-  f.classes = {"Player_Plane", "Plane"};
-  f.classes.insert(f.classes.end(), scriptClasses.begin(), scriptClasses.end());
+  f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", ""};
+  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5;
+  f.classes = {"Player_Plane", "Plane", "Tank", "MasterControl", "MissionState", "PrimaryControl", "FailedControl",
+               "DeathManager", "IndentificationDatabase"};
+  std::vector<uint32_t> extraClasses;
+  for (const std::string& name : scriptClasses)
+    if (std::find(f.classes.begin(), f.classes.end(), name) == f.classes.end()) {
+      extraClasses.push_back(static_cast<uint32_t>(f.classes.size()));
+      f.classes.push_back(name);
+    }
 
   MisLayer layer;
   // The player's block: its slot parameter comes first, put there by the
   // loader; then its position and heading.
   layer.players.push_back({0, {1, 0, 1, Words({0x1000000, 0xFFFF0000u, 0x1000000, 0})}});
   layer.objects.push_back({2, 1, 1, Words({0x1200000, 0xFFF00000u, 0x1100000, 16384})});
-  uint32_t reference = 3;
-  for (uint32_t c = 0; c < scriptClasses.size(); ++c) {
+
+  DemoObjectives o;
+  o.master = 3, o.state = 4, o.primary = 5, o.failed = 6, o.deaths = 7, o.identification = 8;
+  o.targets = {9, 10};
+  o.protectedObjects = {11};
+  o.names = {{kTargetName, kNoName}, {kTargetName, kNoName}, {kConvoyName, kNoName}};
+  const std::vector<Bytes> blocks = DemoObjectiveBlocks(o);
+  for (uint32_t i = 0; i < blocks.size(); ++i) layer.objects.push_back({o.master + i, 3 + i, 1, blocks[i]});
+  // The vehicles: two enemy primary targets and a friendly one to protect,
+  // standing on no road; each reports to its controller.
+  const auto vehicle = [&](uint32_t reference, int32_t x, uint32_t side, uint32_t controller) {
+    layer.objects.push_back({reference, 2, 1,
+                             Words({static_cast<uint32_t>(x), 0x1180000, 0, 0, 0, side, 0, 0, 0, 0, controller, kTankShape})});
+  };
+  vehicle(o.targets[0], 0x1280000, 1, o.primary);
+  vehicle(o.targets[1], 0x1300000, 1, o.primary);
+  vehicle(o.protectedObjects[0], 0x1080000, 0, o.failed);
+  uint32_t reference = 12;
+  for (uint32_t c : extraClasses) {
     // No members; the player aircraft is the owner.
-    layer.objects.push_back({reference++, 2 + c, 1, Words({0, 1})});
+    layer.objects.push_back({reference++, c, 1, Words({0, 1})});
   }
   f.layers.push_back(layer);
   f.missions.push_back({0, 0, 0, {0}, {1, 0, 0, 0, 0, 0}});
@@ -358,6 +383,56 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   for (auto& [name, data] : DemoShapeFiles())
     if (name != kDemoWindowTexture) f.shapes.push_back({name, data});
   return f;
+}
+
+ScriptBlockWriter& ScriptBlockWriter::Word(uint32_t word) {
+  fields_.push_back(word);
+  return *this;
+}
+
+ScriptBlockWriter& ScriptBlockWriter::Group(const std::vector<uint32_t>& references) {
+  fields_.push_back(static_cast<uint32_t>(references.size()));
+  for (uint32_t r : references) {
+    fields_.push_back(r);
+    if (std::find(members_.begin(), members_.end(), r) == members_.end()) members_.push_back(r);
+  }
+  return *this;
+}
+
+ScriptBlockWriter& ScriptBlockWriter::Owner(uint32_t reference) { return Word(reference); }
+
+Bytes ScriptBlockWriter::bytes() const {
+  constexpr size_t kMaxMembers = 31;  // the member table's size
+  const size_t n = std::min(members_.size(), kMaxMembers);
+  ByteWriter w;
+  w.U32(static_cast<uint32_t>(n));
+  for (size_t i = 0; i < n; ++i) w.U32(members_[i]);
+  for (uint32_t v : fields_) w.U32(v);
+  return w.data();
+}
+
+std::vector<Bytes> DemoObjectiveBlocks(const DemoObjectives& o) {
+  std::vector<Bytes> blocks;
+  // MasterControl: G1 to G5 unused; G6 reports, G7 state, G8 describe, G9
+  // messages.
+  ScriptBlockWriter master;
+  for (int g = 0; g < 5; ++g) master.Group({});
+  master.Group({o.deaths}).Group({o.state}).Group({o.identification}).Group({o.player}).Owner(o.player);
+  blocks.push_back(master.bytes());
+  blocks.push_back(ScriptBlockWriter().Owner(o.master).bytes());
+  blocks.push_back(ScriptBlockWriter().Group(o.targets).Group({}).Group({o.player}).Group({}).Owner(o.master).bytes());
+  blocks.push_back(ScriptBlockWriter().Group(o.protectedObjects).Group({}).Group({}).Owner(o.master).bytes());
+  blocks.push_back(ScriptBlockWriter().Owner(o.master).bytes());
+  std::vector<uint32_t> named = o.targets;
+  named.insert(named.end(), o.protectedObjects.begin(), o.protectedObjects.end());
+  ScriptBlockWriter identification;
+  identification.Word(o.side).Group(named).Group({}).Owner(o.master);
+  for (size_t i = 0; i < named.size(); ++i) {
+    const std::array<uint32_t, 2> pair = i < o.names.size() ? o.names[i] : std::array<uint32_t, 2>{0, 0};
+    identification.Word(pair[0]).Word(pair[1]);
+  }
+  blocks.push_back(identification.bytes());
+  return blocks;
 }
 
 }  // namespace qorfmt

@@ -160,8 +160,45 @@ void PatchU32(Bytes& bytes, uint32_t at, uint32_t value);
 Bytes Words(std::initializer_list<uint32_t> words);
 
 // A small mission file of a theatre: flat land, a day and a night mission,
-// each with one player slot, an AI aircraft, a few script objects of the
-// classes given (at least one), and the demo shapes and a texture embedded.
+// each with one player slot, an AI aircraft, the objectives (three ground
+// vehicles, two of them the primary targets and one protected, watched by
+// the objective classes), a script object of each other class given, and the
+// demo shapes and a texture embedded.
 MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses);
+
+// The parameter block of a mission-script object: the member table (every
+// reference its groups name, each once, at most 31), the class's fields in
+// order (a group is its count and references, a word stands alone), the
+// owner reference and any words the class reads after it.
+class ScriptBlockWriter {
+ public:
+  ScriptBlockWriter& Word(uint32_t word);
+  ScriptBlockWriter& Group(const std::vector<uint32_t>& references);
+  ScriptBlockWriter& Owner(uint32_t reference);
+  Bytes bytes() const;
+
+ private:
+  std::vector<uint32_t> fields_;
+  std::vector<uint32_t> members_;
+};
+
+// The objectives of a demo mission, by reference numbers: MasterControl with
+// its report (DeathManager), state (MissionState), describe
+// (IndentificationDatabase) and message (the player) targets; PrimaryControl
+// over the targets with the player as the watched attacker; FailedControl
+// over the protected objects.
+struct DemoObjectives {
+  uint32_t player = 1;
+  uint32_t master = 0, state = 0, primary = 0, failed = 0, deaths = 0, identification = 0;
+  std::vector<uint32_t> targets, protectedObjects;
+  uint32_t side = 0;  // the side whose friends get the friendly names
+  // A friendly and a hostile string reference for each target, then each
+  // protected object.
+  std::vector<std::array<uint32_t, 2>> names;
+};
+// The blocks of the objective classes, in the order MasterControl,
+// MissionState, PrimaryControl, FailedControl, DeathManager,
+// IndentificationDatabase.
+std::vector<Bytes> DemoObjectiveBlocks(const DemoObjectives& o);
 
 }  // namespace qorfmt
