@@ -73,9 +73,37 @@ struct PlayerPose {
   uint16_t angles[3];
 };
 
-// Room the part animation keeps for the jet's moving parts.
+// The jet's moving parts: handles into its model's object tree (null where
+// the shape lacks the part), and the muzzle flash, a shape of its own.
 struct JetModelParts {
-  void* parts[16];
+  pelObject* leftAileron;
+  pelObject* rightAileron;
+  pelObject* leftElevator;
+  pelObject* rightElevator;
+  pelObject* rudder;
+  pelObject* leftTopBrake;
+  pelObject* leftBottomBrake;
+  pelObject* rightTopBrake;
+  pelObject* rightBottomBrake;
+  pelObject* head;
+  pelObject* nozzle;
+  pelObject* leftDoor;
+  pelObject* rightDoor;
+  pelObject* noseDoor;
+  pelObject* leftLeg;
+  pelObject* rightLeg;
+  pelObject* noseLeg;
+  pelObject* leftWheel;
+  pelObject* rightWheel;
+  pelObject* noseWheel;
+  pelObject* leftPiston;
+  pelObject* rightPiston;
+  pelObject* nosePiston;
+  pelObject* leftGear;
+  pelObject* rightGear;
+  pelObject* noseGear;
+  pelObject* flame;
+  pelObject* muzzleFlash;
 };
 
 constexpr int PLAYER_FAILURE_WORDS = 34;
