@@ -58,7 +58,7 @@ void QorPlayer_FailSystem_(int32_t system, uint32_t* failures, PlayerData* d) {
     Controls* controls = ActiveControls();
     if (!controls) return;
     Controls_SetSelection_(controls, 1, static_cast<uint32_t>(f.bit), 1);
-    if (system == FAIL_AUTOPILOT && d->autopilot.mode != 0) Controls_SetSelection_(controls, 2, 19, 3);
+    if (system == FAIL_AUTOPILOT && d->autopilot.apMode != 0) Controls_SetSelection_(controls, 2, 19, 3);
     return;
   }
   failures[system] = 1;

@@ -79,7 +79,7 @@ TEST_F(FailuresTest, DirectAndRequestedFailures) {
   controls_.selections = 0;
   QorPlayer_FailSystem_(FAIL_AUTOPILOT, jet_.failures, &jet_);
   EXPECT_EQ(controls_.selections, 1u << 7);
-  jet_.autopilot.mode = 2;
+  jet_.autopilot.apMode = 2;
   QorPlayer_FailSystem_(FAIL_AUTOPILOT, jet_.failures, &jet_);
   EXPECT_EQ(controls_.selections, (1u << 7) | (3u << 19));
 

@@ -193,12 +193,12 @@ void hudDrawElements_(HudRecord* hud, PlayerData* d, const Camera*) {
   if (bHudElement_(hud, HUD_BULLETS)) hudBulletStream_(hud, d);
 
   // Target cues from the first sensor unit with a live acquired target.
-  if (d->sensors.flags & 1) {
+  if (d->sensors.systemFlags & TARGETING_ACTIVE) {
     for (int unit = 0; unit < 3; ++unit) {
       const SensorUnit& u = d->sensors.units[unit];
-      if (!(u.flags & (1u << 3)) || !OM_IsLive(u.target)) continue;
-      const bool tracking = u.flags & (1u << 5), locked = u.flags & (1u << 6);
-      if ((u.flags & (1u << 4)) && bHudElement_(hud, HUD_TARGET_BOX)) hudTargetBox_(hud, d);
+      if (!(u.unitFlags & UNIT_ACQUIRED) || !OM_IsLive(static_cast<ObjectId>(u.targetId))) continue;
+      const bool tracking = u.unitFlags & UNIT_TRACKING, locked = u.unitFlags & UNIT_LOCKED;
+      if ((u.unitFlags & UNIT_VISIBLE) && bHudElement_(hud, HUD_TARGET_BOX)) hudTargetBox_(hud, d);
       if (tracking && (blinkOn || !locked)) {
         if (unit == 1) {
           if (bHudElement_(hud, HUD_DIAMOND)) hudTargetDiamond_(hud, d);

@@ -337,9 +337,7 @@ void hudTextBlock_(HudRecord* hud, const PlayerData* d) {
     Text(hud, &hudBlockFont, 1, 0.43, 0.25, text);
   }
   if (bHudElement_(hud, HUD_RANGE_VALUE)) {
-    // The targeting system keeps no cue range yet: the value reads 0.
-    const double cueRange = 0.0;
-    Number(number, sizeof number, cueRange / 51, 2);
+    Number(number, sizeof number, d->sensors.cueRange / 51, 2);
     Text(hud, &hudBlockFont, 1, 0.43, 0.25, number);
   }
   if (bHudElement_(hud, HUD_WAYPOINT_TEXT) && hud->navRecord) {
