@@ -28,5 +28,7 @@ int32_t iControls_Elevators_(Controls* controls);
 int32_t iControls_Rudder_(Controls* controls);
 void Controls_ClearRequestedActions_(Controls* controls);
 void Controls_ClearSelections_(Controls* controls);
+// Writes the value, cut to the width, into that bit field of the selections.
+void Controls_SetSelection_(Controls* controls, uint32_t width, uint32_t shift, uint32_t value);
 
 }  // extern "C"

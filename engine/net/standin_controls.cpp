@@ -25,4 +25,10 @@ void Controls_ClearSelections_(Controls* controls) {
   if (controls) controls->selections &= controls->persistentSelections;
 }
 
+void Controls_SetSelection_(Controls* controls, uint32_t width, uint32_t shift, uint32_t value) {
+  if (!Valid(controls) || width == 0 || width > 32 || shift >= 32) return;
+  const uint32_t mask = (width == 32 ? 0xFFFFFFFFu : (1u << width) - 1) << shift;
+  controls->selections = (controls->selections & ~mask) | ((value << shift) & mask);
+}
+
 }  // extern "C"

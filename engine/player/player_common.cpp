@@ -187,7 +187,7 @@ float fPlayerCommon_TrueAirspeed_(const PlayerData* d) { return d->state.trueAir
 float fPlayerCommon_TrueAirspeedFps_(const PlayerData* d) { return d->state.trueAirspeed; }
 float fPlayerCommon_Airspeed_(const PlayerData* d) { return d->state.indicatedAirspeedKnots; }
 uint32_t uiPlayerCommon_NearestBeacon_(const PlayerData* d) { return d->nearestBeacon; }
-uint32_t uiPlayerCommon_ToggleByte_(const PlayerData* d) { return d->sensors.flags & 0xFF; }
+uint32_t uiPlayerCommon_ToggleByte_(const PlayerData* d) { return d->sensors.systemFlags & 0xFF; }
 
 uint32_t uiPlayerCommon_IlsBeacon_(const PlayerData* d) {
   int32_t point[3];

@@ -6,7 +6,9 @@
 
 #include "engine/net/byte_queue.h"
 #include "engine/objects/objects.h"
+#include "engine/player/autopilot.h"
 #include "engine/player/flightmodel/flightmodel.h"
+#include "engine/player/targeting.h"
 #include "engine/sound/sound.h"
 #include "engine/units/weapon_records.h"
 
@@ -29,42 +31,8 @@ struct PlayerArmament {
   void* stores[36];
 };
 
-// One targeting unit of the sensor suite.
-struct SensorUnit {
-  uint32_t flags;  // bit 0 active, 1 free cursor, 2 designate, 6 locked, 7/8 target steps
-  double cursor[2];
-  uint32_t target;  // 0xFFFF none
-  float coneHalfAngle[5];
-  float coneCosine[4];
-  void* trackBuffer;
-};
-struct SensorTrack {
-  uint32_t id;
-  int32_t position[3];
-};
-// The jet's targeting sensors: air-to-ground, air-to-air and anti-radiation
-// units, the map range, the jet's own lock and the threats locked on it.
-struct SensorSuite {
-  uint32_t flags;
-  uint32_t owner;
-  uint32_t side;
-  float coneAngle;
-  SensorUnit units[3];
-  double mapRange;
-  double mapRangeSq;
-  LockRecord ownLock;
-  LockRecord threats[8];
-  uint32_t threatCount;
-  SensorTrack tracks[3][32];
-};
 enum : int { SENSOR_AIR_TO_GROUND = 0, SENSOR_AIR_TO_AIR = 1, SENSOR_ANTI_RADIATION = 2 };
 
-// The autopilot's state; the jet reads its mode byte.
-struct AutopilotRecord {
-  uint8_t mode;
-  uint8_t spare[3];
-  int32_t route[4];
-};
 
 // The head of a 3D object: position and three angles, the layout other
 // objects read through Get3DObject.
@@ -73,9 +41,37 @@ struct PlayerPose {
   uint16_t angles[3];
 };
 
-// Room the part animation keeps for the jet's moving parts.
+// The jet's moving parts: handles into its model's object tree (null where
+// the shape lacks the part), and the muzzle flash, a shape of its own.
 struct JetModelParts {
-  void* parts[16];
+  pelObject* leftAileron;
+  pelObject* rightAileron;
+  pelObject* leftElevator;
+  pelObject* rightElevator;
+  pelObject* rudder;
+  pelObject* leftTopBrake;
+  pelObject* leftBottomBrake;
+  pelObject* rightTopBrake;
+  pelObject* rightBottomBrake;
+  pelObject* head;
+  pelObject* nozzle;
+  pelObject* leftDoor;
+  pelObject* rightDoor;
+  pelObject* noseDoor;
+  pelObject* leftLeg;
+  pelObject* rightLeg;
+  pelObject* noseLeg;
+  pelObject* leftWheel;
+  pelObject* rightWheel;
+  pelObject* noseWheel;
+  pelObject* leftPiston;
+  pelObject* rightPiston;
+  pelObject* nosePiston;
+  pelObject* leftGear;
+  pelObject* rightGear;
+  pelObject* noseGear;
+  pelObject* flame;
+  pelObject* muzzleFlash;
 };
 
 constexpr int PLAYER_FAILURE_WORDS = 34;
@@ -139,7 +135,7 @@ struct PlayerData {
   uint16_t flightPathAngles[3];
   int32_t flightPathDirection[3];
   uint32_t publishedFlags;
-  AutopilotRecord autopilot;
+  Autopilot autopilot;
   int32_t flightTime;
   int32_t weaponTimes[4];
   int32_t ejectWindow;
@@ -153,7 +149,8 @@ struct PlayerData {
   uint32_t failures[PLAYER_FAILURE_WORDS];
   uint32_t missionClock;
   uint32_t elapsedClock;
-  SensorSuite sensors;
+  TargetingSystem sensors;
+  TrackEntry sensorTracks[TARGET_UNITS][TARGET_TRACKS];
   uint8_t masterMode;
   int32_t waypoints[PLAYER_WAYPOINTS][3];
   uint8_t waypointCount;

@@ -79,7 +79,7 @@ void GameView_ComputeLocalPlayerExitStatus_(void) {
     status.outcomeFlagA = Bit(control, kControlEjected);
     status.down = bPlayerCommon_IsDown_(jet) ? 1 : 0;
     status.outcomeFlagC = Bit(control, kControlCaptured);
-    if (jet->autopilot.mode == kPhaseFour) {
+    if (jet->autopilot.apMode == kPhaseFour) {
       if (!status.jetLost) status.jetLost = status.outcomeFlagA ? 0 : 1;
       status.outcomeFlagB = 1;
     }

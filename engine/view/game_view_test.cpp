@@ -236,7 +236,7 @@ TEST_F(GameViewTest, TheExitStatusIsComputedOncePerFlight) {
     if (r.jet) {
       jet = Jet(300, 1 << 22, -5000, 1 << 22);
       PlayerData& p = JetOf(jet)->player;
-      p.autopilot.mode = r.phase;
+      p.autopilot.apMode = r.phase;
       p.stateBits = r.state;
       p.deathBits = r.deathBits;
       p.controlWord = r.control;
