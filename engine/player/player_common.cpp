@@ -20,7 +20,7 @@ namespace {
 // mark the loaded pylons.
 constexpr uint32_t kViewedPlayerBit = 1u << 30;
 
-void NoGameMessage(void*, int32_t, const uint8_t*, int32_t) {}
+void NoGameMessage(void*, int32_t, uint8_t*, int32_t) {}
 
 // Lobby player records: the name sits at byte 8.
 constexpr size_t kLobbyRecordSize = 128;
@@ -169,7 +169,7 @@ float fPlayerCommon_EngineGaugeMfd_(const PlayerData* d, int32_t engine) {
 
 uint32_t uiPlayerCommon_WheelBrakes_(const PlayerData* d) { return d->wheelBrakes; }
 int32_t bPlayerCommon_NoseGearDown_(const PlayerData* d) { return d->inputs.gearLever[0] == 1 ? 1 : 0; }
-int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d) { return d->inputs.reserved0 == 1 ? 1 : 0; }
+int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d) { return d->inputs.stoppedOnGround == 1 ? 1 : 0; }
 
 int32_t bPlayerCommon_IsDown_(const PlayerData* d) {
   return (d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) ? 1 : 0;

@@ -104,7 +104,7 @@ TEST_F(PlayerCommonTest, FillNamesListedPlayersAndFindsTheirJets) {
 
 TEST_F(PlayerCommonTest, HandlerTableTakesOnlyEntryZero) {
   static int calls = 0;
-  GameMessageHandler handler = [](void*, int32_t, const uint8_t*, int32_t) { ++calls; };
+  GameMessageHandler handler = [](void*, int32_t, uint8_t*, int32_t) { ++calls; };
   Network_SetGameMessageHandler_(0, 1, handler);
   gameMessageHandlerTable[0](nullptr, 0, nullptr, 0);
   EXPECT_EQ(calls, 0);

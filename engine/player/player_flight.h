@@ -1,0 +1,138 @@
+// Flying the player's jet: the aircraft types, the glue between the flight
+// model and the object world (load, reset, the tick's model steps, the terrain
+// under the wheels, g effects, contrails), the fuel tanks, brakes, gear and
+// landing judgement, and the jet's controls handler.
+//
+// The flight model works in feet, radians and seconds with a position split
+// into north, east and altitude; the world in centimetres with y down. The
+// conversions below truncate toward zero and use 10430.06004 units per radian
+// for the view object's angles, as every machine of a game must.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/player/player_data.h"
+#include "pel/pel_api.h"
+
+// One aircraft type the player can fly. Row 0 is the jet.
+struct FlightModelType {
+  uint32_t loaded;            // set by the first reset that loads the model
+  uint32_t autoBrakeMinimum;  // copied to the jet
+  uint32_t autoBrakeSpan;
+  float levelTolerance;  // degrees
+  float tankFills[6];    // initial fill fractions of tanks 0 to 5
+  float spare;
+  float gPositiveLimit;
+  float gNegativeLimit;
+  uint32_t gDivisor;     // accumulator value at which red-out or black-out reaches 256
+  char basePath[64];     // description files without extension
+  uint32_t wheelHeight;  // world units between the reference point and the terrain when standing
+  int32_t restHeight;    // the model's initial altitude in world units, set at load
+  FlightModelRecord record;
+};
+constexpr int FLIGHT_MODEL_TYPES = 5;
+
+constexpr double FM_FEET_PER_UNIT = 0.0328083989;
+constexpr double FM_UNITS_PER_FOOT = 30.48;
+constexpr double FM_ANGLE_UNITS_PER_RADIAN = 10430.06004;
+constexpr double FM_RADIANS_PER_ANGLE_UNIT = 9.587672517e-05;
+
+// Control-word bits the controls handler keeps.
+enum : uint32_t {
+  PCW_AIRBRAKE = 1u << 5,
+  PCW_SWITCHED = 1u << 6,
+  PCW_EJECT_ARMED = 1u << 7,
+  PCW_EJECT_COMMITTED = 1u << 9,
+  PCW_AFTERBURNER_LIGHT = 1u << 23,
+};
+// Published-flags bit: the jet has no pilot.
+constexpr uint32_t PUBLISHED_NO_PILOT = 1u << 9;
+
+// Failure words the controls reach.
+enum : int {
+  FAIL_ENGINE = 0,
+  FAIL_FUEL_LEAK = 1,
+  FAIL_AIRBRAKES = 7,
+  FAIL_RUDDER = 8,
+  FAIL_AILERONS = 9,
+  FAIL_ELEVATORS = 10,
+  FAIL_OXYGEN = 11,
+  FAIL_NOSE_GEAR = 12,
+  FAIL_GEAR_LEG1 = 13,
+  FAIL_GEAR_LEG2 = 14,
+  FAIL_FLY_BY_WIRE = 24,
+};
+
+// The autopilot's modes (its record's mode byte).
+enum : uint8_t {
+  AP_OFF = 0,
+  AP_STRAIGHT_AND_LEVEL = 1,
+  AP_LANDING = 2,
+  AP_RETURN_TO_AREA = 3,
+  AP_NO_PILOT = 4,
+};
+
+// The block the controls handler queues for the jet's tick.
+struct PlayerTickBlock {
+  uint32_t time;    // flight time, ms
+  PlayerPose pose;  // the view object's head after the steps
+  uint16_t flags;   // the view object's flag word
+  uint32_t stateFlags;  // the state bits, renumbered
+  int32_t speed;        // knots × 514
+  uint32_t turnRate;    // low 16 bits
+  uint16_t flightPathAngles[3];
+  int32_t flightPathDirection[3];
+  uint32_t switches;
+  uint32_t actions;
+};
+
+// A live object id; 0xFFFF names none.
+inline bool PlayerCommon_IsLiveId(uint32_t id) { return id != OM_NO_OBJECT && OM_IsLive(id); }
+
+extern "C" {
+
+extern FlightModelType flightModelTypes[FLIGHT_MODEL_TYPES];
+
+// Aircraft types and the flight-model glue.
+PEL_API int32_t PlayerCommon_AltitudeAboveGround_(const PlayerData* d, int32_t x, int32_t z);
+PEL_API void PlayerCommon_LoadFlightModel_(PlayerData* d, uint32_t owner, int8_t type, const char* shape);
+PEL_API void PlayerCommon_ResetFlightModel_(PlayerData* d, int32_t* position, const int16_t* angles, float speed);
+PEL_API void PlayerCommon_StepFlightModel_(PlayerData* d, int32_t tick);
+PEL_API void PlayerCommon_AfterFlightStep_(PlayerData* d);
+PEL_API void PlayerCommon_TerrainNormal_(const int32_t* position, double* normal);
+PEL_API void PlayerCommon_GEffects_(PlayerData* d, int32_t tick, float altitudeFactor);
+PEL_API void PlayerCommon_UpdateContrails_(PlayerData* d);
+
+// Fuel tanks, brakes, gear and landing judgement.
+PEL_API void PlayerCommon_UpdateFuelWeight_(PlayerData* d);
+PEL_API void PlayerCommon_SetTankFill_(PlayerData* d, int8_t tank, float percent);
+PEL_API void PlayerCommon_RefillFeedTank_(PlayerData* d);
+PEL_API void PlayerCommon_AutoBrakes_(PlayerData* d);
+PEL_API void PlayerCommon_LandingCheck_(PlayerData* d);
+PEL_API void PlayerCommon_ToggleWheelBrakes_(PlayerData* d);
+PEL_API void PlayerCommon_ToggleGearNose_(PlayerData* d);
+PEL_API void PlayerCommon_ToggleGearLeg1_(PlayerData* d);
+PEL_API void PlayerCommon_ToggleGearLeg2_(PlayerData* d);
+
+// The jet's controls handler (in-game message 35) and its afterburner flame.
+PEL_API void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, int32_t length);
+PEL_API void QorPlayer_AfterburnerFlame_(PlayerData* d);
+
+// Neighbours not built yet: the autopilot (standin_autopilot.cpp), the contrail
+// class's parameters, the jet's flight path, its released stores and model parts
+// (standin_player_flight_links.cpp).
+PEL_API int32_t apIsOn_(const AutopilotRecord* autopilot);
+PEL_API int32_t apMayStartReturn_(const AutopilotRecord* autopilot);
+PEL_API void apStartReturn_(AutopilotRecord* autopilot);
+PEL_API void apStopReturn_(AutopilotRecord* autopilot);
+PEL_API void apOff_(AutopilotRecord* autopilot, AircraftState* state, FlightInputs* inputs, uint8_t* record);
+PEL_API void apStep_(AutopilotRecord* autopilot, int32_t tick, AircraftState* state, FlightInputs* inputs,
+                     const int32_t* position, uint32_t beacon, int32_t wheelBrakes, int32_t side, uint8_t* record);
+PEL_API int32_t apBeaconUsable_(uint32_t beacon, int32_t side);
+PEL_API void contrailSetParameters_(int32_t a, int32_t b, int32_t c);
+PEL_API void QorPlayer_FlightPath_(PlayerData* d, uint16_t* angles, int32_t* direction);
+PEL_API void PlayerArmament_UpdateReleasedMissiles_(PlayerData* d);
+PEL_API void PlayerArmament_UpdateReleasedBombs_(PlayerData* d);
+PEL_API void partsUpdate_(PlayerData* d);
+
+}  // extern "C"
