@@ -10,6 +10,8 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
+#include "engine/player/player_neighbours.h"
+#include "engine/player/player_plane.h"
 #include "engine/view/notify.h"
 #include "pel/core/bytes.h"
 
@@ -60,7 +62,7 @@ constexpr FailureRequest kFailureRequests[13] = {
 
 int32_t Trunc(double v) { return fmTrunc_(v); }
 
-bool NoPilot(const PlayerData* d) { return (d->publishedFlags & PUBLISHED_NO_PILOT) != 0; }
+bool NoPilot(const PlayerData* d) { return (d->publishedFlags & PPF_NO_PILOT) != 0; }
 bool Failed(const PlayerData* d, int failure) { return d->failures[failure] != 0; }
 
 // The throttle byte that gives the jet's present throttle and afterburner.
@@ -114,7 +116,7 @@ bool InsideMissionArea(const int32_t* p) {
 void AutopilotRequest(PlayerData* d, uint32_t request, uint8_t* rec) {
   AutopilotRecord* ap = &d->autopilot;
   if (request == 3) {
-    d->publishedFlags |= PUBLISHED_NO_PILOT;
+    d->publishedFlags |= PPF_NO_PILOT;
     d->stateBits &= static_cast<uint16_t>(~PSB_NO_LANDSCAPE_COLLISIONS);
     ap->mode = AP_NO_PILOT;
     return;
@@ -177,7 +179,7 @@ void Eject(PlayerData* d, int32_t tick, uint32_t* switches) {
     d->ejectWindow = 0;
     d->controlWord |= PCW_EJECT_ARMED;
   } else {
-    d->publishedFlags |= PUBLISHED_NO_PILOT;
+    d->publishedFlags |= PPF_NO_PILOT;
     d->controlWord |= PCW_EJECT_COMMITTED;
     *switches |= Bit(kEject);
   }
@@ -265,8 +267,8 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   switches &= ~kConsumed;
   if (NoPilot(d)) switches &= Bit(kEject) | Bit(kEndOfGame);
   if (d->unconscious == 1) switches &= Bit(kEndOfGame);
-  block.switches = switches;
-  block.actions = actions;
+  block.switchWord = switches;
+  block.actionWord = actions;
   // The one-shot parts act once, however many ticks the record covers.
   pelPut32(rec + kActionWord, 0);
   pelPut32(rec + kSwitchWord, switches & kHeld);
@@ -291,7 +293,12 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
     PlayerCommon_GEffects_(d, tick, Failed(d, FAIL_OXYGEN) ? d->state.position[2] : 1.0f);
 
   const pelObject& v = d->view.object;
-  block.pose = {{v.x, v.y, v.z}, {v.pitch, v.yaw, v.roll}};
+  block.position[0] = v.x;
+  block.position[1] = v.y;
+  block.position[2] = v.z;
+  block.angles[0] = v.pitch;
+  block.angles[1] = v.yaw;
+  block.angles[2] = v.roll;
   block.flags = v.flags;
   block.speed = Trunc(d->state.trueAirspeedKnots * 514.0f);
   const int32_t newYaw = static_cast<int16_t>(v.yaw);

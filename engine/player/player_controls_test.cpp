@@ -132,13 +132,13 @@ TEST_F(ControlsTest, ARecordOverTwoTicksActsItsOneShotPartsOnce) {
   EXPECT_EQ(d_->wheelBrakes, 1);
   EXPECT_EQ(d_->inputs.ignition[0], 0);
   EXPECT_EQ(d_->inputs.rollInput, 0) << "no throttle byte left: the stick waits for the next record";
-  EXPECT_FALSE(d_->publishedFlags & PUBLISHED_NO_PILOT) << "one eject press, not two";
+  EXPECT_FALSE(d_->publishedFlags & PPF_NO_PILOT) << "one eject press, not two";
   const auto blocks = Blocks();
   ASSERT_EQ(blocks.size(), 2u) << "one block per call";
-  EXPECT_EQ(blocks[0].actions >> 28, 5u) << "the wingman command goes to the tick";
-  EXPECT_EQ(blocks[0].actions >> 24 & 15, 11u) << "gear down asks for master mode 11";
-  EXPECT_EQ(blocks[1].actions, 0u);
-  EXPECT_EQ(blocks[0].switches, Bit(0) | Bit(25));
+  EXPECT_EQ(blocks[0].actionWord >> 28, 5u) << "the wingman command goes to the tick";
+  EXPECT_EQ(blocks[0].actionWord >> 24 & 15, 11u) << "gear down asks for master mode 11";
+  EXPECT_EQ(blocks[1].actionWord, 0u);
+  EXPECT_EQ(blocks[0].switchWord, Bit(0) | Bit(25));
   EXPECT_EQ(blocks[1].time, 80u);
 }
 
@@ -158,11 +158,11 @@ TEST_F(ControlsTest, TwoEjectPressesWithinEightSecondsEject) {
     Run(Record(0xFF, 0, 0, 0, Bit(4)));
     Run(Record(0xFF, 0, 0, 0, Bit(4)), gap);
     const bool ejected = gap <= 8000;
-    EXPECT_EQ((d_->publishedFlags & PUBLISHED_NO_PILOT) != 0, ejected) << gap;
+    EXPECT_EQ((d_->publishedFlags & PPF_NO_PILOT) != 0, ejected) << gap;
     EXPECT_EQ((d_->controlWord & PCW_EJECT_COMMITTED) != 0, ejected) << gap;
     EXPECT_TRUE(d_->controlWord & PCW_EJECT_ARMED) << gap << ": armed again when not ejected";
     const auto blocks = Blocks();
-    EXPECT_EQ((blocks.back().switches & Bit(4)) != 0, ejected) << gap << ": the tick carries the ejection out";
+    EXPECT_EQ((blocks.back().switchWord & Bit(4)) != 0, ejected) << gap << ": the tick carries the ejection out";
   }
 }
 
@@ -208,7 +208,7 @@ TEST_F(ControlsTest, AutopilotRequestsAndTheNoPilotCommand) {
   d_->stateBits |= PSB_NO_LANDSCAPE_COLLISIONS;
   Run(Record(0xFF, 0, 0, 0, 0, 3u << 19));
   EXPECT_EQ(d_->autopilot.mode, AP_NO_PILOT);
-  EXPECT_TRUE(d_->publishedFlags & PUBLISHED_NO_PILOT);
+  EXPECT_TRUE(d_->publishedFlags & PPF_NO_PILOT);
   EXPECT_FALSE(d_->stateBits & PSB_NO_LANDSCAPE_COLLISIONS);
   auto r = Record(90, 10, 10, 10, Bit(5));
   Run(r);
@@ -262,7 +262,7 @@ TEST_F(ControlsTest, UnconsciousPilotAndShortOrTicklessCalls) {
   EXPECT_EQ(d_->inputs.rudderInput, 5);
   EXPECT_EQ(d_->inputs.gearLever[0], 0);
   EXPECT_FALSE(d_->controlWord & PCW_EJECT_ARMED) << "an unconscious pilot cannot eject";
-  EXPECT_EQ(Blocks().back().switches, Bit(31));
+  EXPECT_EQ(Blocks().back().switchWord, Bit(31));
 
   // A record shorter than 12 bytes is no input; a call without a tick (a game
   // message) changes nothing at all.

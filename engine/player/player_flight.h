@@ -45,9 +45,6 @@ enum : uint32_t {
   PCW_EJECT_COMMITTED = 1u << 9,
   PCW_AFTERBURNER_LIGHT = 1u << 23,
 };
-// Published-flags bit: the jet has no pilot.
-constexpr uint32_t PUBLISHED_NO_PILOT = 1u << 9;
-
 // Failure words the controls reach.
 enum : int {
   FAIL_ENGINE = 0,
@@ -70,20 +67,6 @@ enum : uint8_t {
   AP_LANDING = 2,
   AP_RETURN_TO_AREA = 3,
   AP_NO_PILOT = 4,
-};
-
-// The block the controls handler queues for the jet's tick.
-struct PlayerTickBlock {
-  uint32_t time;    // flight time, ms
-  PlayerPose pose;  // the view object's head after the steps
-  uint16_t flags;   // the view object's flag word
-  uint32_t stateFlags;  // the state bits, renumbered
-  int32_t speed;        // knots × 514
-  uint32_t turnRate;    // low 16 bits
-  uint16_t flightPathAngles[3];
-  int32_t flightPathDirection[3];
-  uint32_t switches;
-  uint32_t actions;
 };
 
 // A live object id; 0xFFFF names none.
@@ -119,8 +102,7 @@ PEL_API void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* 
 PEL_API void QorPlayer_AfterburnerFlame_(PlayerData* d);
 
 // Neighbours not built yet: the autopilot (standin_autopilot.cpp), the contrail
-// class's parameters, the jet's flight path, its released stores and model parts
-// (standin_player_flight_links.cpp).
+// class's parameters and the released stores (standin_player_flight_links.cpp).
 PEL_API int32_t apIsOn_(const AutopilotRecord* autopilot);
 PEL_API int32_t apMayStartReturn_(const AutopilotRecord* autopilot);
 PEL_API void apStartReturn_(AutopilotRecord* autopilot);
@@ -130,9 +112,7 @@ PEL_API void apStep_(AutopilotRecord* autopilot, int32_t tick, AircraftState* st
                      const int32_t* position, uint32_t beacon, int32_t wheelBrakes, int32_t side, uint8_t* record);
 PEL_API int32_t apBeaconUsable_(uint32_t beacon, int32_t side);
 PEL_API void contrailSetParameters_(int32_t a, int32_t b, int32_t c);
-PEL_API void QorPlayer_FlightPath_(PlayerData* d, uint16_t* angles, int32_t* direction);
 PEL_API void PlayerArmament_UpdateReleasedMissiles_(PlayerData* d);
 PEL_API void PlayerArmament_UpdateReleasedBombs_(PlayerData* d);
-PEL_API void partsUpdate_(PlayerData* d);
 
 }  // extern "C"
