@@ -9,6 +9,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/start_services.h"
+#include "engine/view/game_view.h"
 #include "engine/view/notify.h"
 #include "pel/scene/maths.h"
 
@@ -50,6 +51,8 @@ GameObject3D* Main3DObject(uint32_t id, int slot) {
 extern "C" {
 
 GameMessageHandler gameMessageHandlerTable[1] = {NoGameMessage};
+
+uint32_t GameView_LocalPlayerId_(void) { return GameView_LocalPlayerId; }
 
 void PlayerCommon_ClearPlayerTable_(void) {
   for (PlayerTableEntry& e : playerTable) {

@@ -8,6 +8,7 @@
 
 #include "engine/net/lockstep.h"
 #include "engine/objects/objects_fixture.h"
+#include "engine/view/game_view.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class PlayerCommonTest : public omtest::ObjectsTest {
     jetClass_ = OM_CreateClass_(&testJetClass);
     leaderClass_ = OM_CreateClass_(&leaderClass);
     std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
-    standinLocalPlayerId = OM_NO_OBJECT;
+    GameView_LocalPlayerId = OM_NO_OBJECT;
     orderCount = 0;
   }
   void TearDown() override {

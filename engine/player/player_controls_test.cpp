@@ -12,6 +12,7 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_test_support.h"
+#include "engine/view/game_view.h"
 #include "engine/view/notify.h"
 
 namespace {
@@ -24,12 +25,12 @@ class ControlsTest : public playertest::JetTest {
  protected:
   void SetUp() override {
     JetTest::SetUp();
-    standinLocalPlayerId = kJetId;
+    GameView_LocalPlayerId = kJetId;
     UserNotify_Init_();
   }
   void TearDown() override {
     if (queue_) ByteQueue_Destroy_(queue_);
-    standinLocalPlayerId = OM_NO_OBJECT;
+    GameView_LocalPlayerId = OM_NO_OBJECT;
     JetTest::TearDown();
   }
 

@@ -67,8 +67,8 @@ struct AutopilotRecord {
 };
 
 // The head of a 3D object: position and three angles, the layout other
-// objects read through Get3DObject.
-struct PlayerPose {
+// objects read through Get3DObject (as a pelObject, so aligned like one).
+struct alignas(pelObject) PlayerPose {
   int32_t position[3];
   uint16_t angles[3];
 };

@@ -157,6 +157,9 @@ OM_Word QorPlayer_Setup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Wor
   d->object->kind = OBJ_KIND_PLAYER | OBJ_KIND_GROUND_TEST | 4;
   d->object->hitPoints = 600;
   d->object->side = static_cast<uint8_t>(b.side);
+  // The flight model's load clears the state bits it uses; those above them
+  // start clear too, so that every jet starts alike.
+  d->stateBits = 0;
 
   const char* shape = OM_p_cGetStringFromRef_(static_cast<int32_t>(b.shape));
   PlayerCommon_LoadFlightModel_(d, self, 0, shape ? shape : "");

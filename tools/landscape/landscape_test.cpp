@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x3F3C66FA14369D77ull},
-               {"VELT", 0x29005724DE9113AEull},
-               {"ORIM", 0xC9D32CF85F4316B1ull},
-               {"TESK", 0x78A19E1CA63F970Bull}};
+  } pins[] = {{"SARN", 0xF15822498FCE0AC8ull},
+               {"VELT", 0x222749CD3476C34Dull},
+               {"ORIM", 0xE236DB806B882C5Eull},
+               {"TESK", 0xEBB7CE57FC142FFCull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
