@@ -207,8 +207,12 @@ int32_t vnReceiveGameMessage(int32_t destination, uint32_t senderNumber, const u
   uint8_t type = message[0];
   if (DeltaWidth(type)) return FileControls(player, message, length);
   if (type == VN_GAME_MESSAGE) {
-    if (GameMessageHandler handler = ControlHandler())
-      handler(player->key, 0, message + 1, static_cast<int32_t>(length - 1));
+    // The handler may write into what it is given; the sender's bytes stay
+    // as they are.
+    uint8_t data[VN_GAME_MESSAGE_MAX_DATA];
+    const uint32_t size = std::min(length - 1, VN_GAME_MESSAGE_MAX_DATA);
+    if (size) std::memcpy(data, message + 1, size);
+    if (GameMessageHandler handler = ControlHandler()) handler(player->key, 0, data, static_cast<int32_t>(size));
   }
   return 1;  // other types are ignored
 }

@@ -252,7 +252,7 @@ TEST_F(LockstepTest, APlayerCreatedDuringAWorldTickStartsLevel) {
 // grow while the scheduler is using the entry it handed out.
 TEST_F(LockstepTest, AHandlerMayFillItsOwnQueueDuringThePass) {
   SyncPlayer* player = vnAddPlayer_(1, &g_local);
-  handlerTable[0] = [](void* key, int32_t tick, const uint8_t*, int32_t) {
+  handlerTable[0] = [](void* key, int32_t tick, uint8_t*, int32_t) {
     handled.push_back({key, tick, {}});
     if (handled.size() == 1) {
       for (int i = 0; i < 100; ++i) SendControls(key, 40);

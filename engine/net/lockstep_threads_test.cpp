@@ -15,7 +15,7 @@ constexpr uint32_t kTicks = 300;
 int g_jets[3];
 std::vector<uint32_t> g_seen[3];  // the actions words each jet's handler got, in order
 
-void NoteControls(void* key, int32_t, const uint8_t* data, int32_t) {
+void NoteControls(void* key, int32_t, uint8_t* data, int32_t) {
   g_seen[static_cast<int*>(key) - g_jets].push_back(net::ReadControlsTickRecord(data).actions);
 }
 

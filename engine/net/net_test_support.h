@@ -42,7 +42,7 @@ class LockstepTest : public qortest::PelTest {
   static inline std::vector<SentMessage> sent;
   static inline bool deliverCaptured = true;
 
-  static void ControlHandler(void* key, int32_t tickLength, const uint8_t* data, int32_t length) {
+  static void ControlHandler(void* key, int32_t tickLength, uint8_t* data, int32_t length) {
     events += 'H';
     handled.push_back({key, tickLength, std::vector<uint8_t>(data, data + length)});
   }

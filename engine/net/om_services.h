@@ -13,8 +13,8 @@ typedef void (*vnTickFunction)(int32_t tickLengthMs);
 
 // A game-message handler receives (player data, tick length, controls record,
 // record length). The lockstep layer passes tick length 0 for a game message
-// and the tick's length for a controls record.
-typedef void (*GameMessageHandler)(void* playerData, int32_t tickLengthMs, const uint8_t* record,
-                                   int32_t length);
+// and the tick's length for a controls record. The handler may rewrite the
+// record: a record that covers several ticks acts its one-shot parts once.
+typedef void (*GameMessageHandler)(void* playerData, int32_t tickLengthMs, uint8_t* record, int32_t length);
 
 }  // extern "C"

@@ -29,12 +29,12 @@ class FailuresTest : public ::testing::Test {
     std::memcpy(controls_.tag, "CTRLV1", 7);
     view_.controls = &controls_;
     previousView_ = _p_GVInputHandler_ActivateGameView(&view_);
-    standinLocalPlayerId = 5;
+    GameView_LocalPlayerId = 5;
     UserNotify_Init_();
   }
   void TearDown() override {
     _p_GVInputHandler_ActivateGameView(previousView_);
-    standinLocalPlayerId = 0xFFFF;
+    GameView_LocalPlayerId = 0xFFFF;
   }
   // The first seed from `from` whose next `draws` numbers modulo 35 are all
   // below 32, so that a hit makes all its draws.

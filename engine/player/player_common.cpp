@@ -9,6 +9,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/start_services.h"
+#include "engine/view/game_view.h"
 #include "engine/view/notify.h"
 #include "pel/scene/maths.h"
 
@@ -20,7 +21,7 @@ namespace {
 // mark the loaded pylons.
 constexpr uint32_t kViewedPlayerBit = 1u << 30;
 
-void NoGameMessage(void*, int32_t, const uint8_t*, int32_t) {}
+void NoGameMessage(void*, int32_t, uint8_t*, int32_t) {}
 
 // Lobby player records: the name sits at byte 8.
 constexpr size_t kLobbyRecordSize = 128;
@@ -50,6 +51,8 @@ GameObject3D* Main3DObject(uint32_t id, int slot) {
 extern "C" {
 
 GameMessageHandler gameMessageHandlerTable[1] = {NoGameMessage};
+
+uint32_t GameView_LocalPlayerId_(void) { return GameView_LocalPlayerId; }
 
 void PlayerCommon_ClearPlayerTable_(void) {
   for (PlayerTableEntry& e : playerTable) {
@@ -169,7 +172,7 @@ float fPlayerCommon_EngineGaugeMfd_(const PlayerData* d, int32_t engine) {
 
 uint32_t uiPlayerCommon_WheelBrakes_(const PlayerData* d) { return d->wheelBrakes; }
 int32_t bPlayerCommon_NoseGearDown_(const PlayerData* d) { return d->inputs.gearLever[0] == 1 ? 1 : 0; }
-int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d) { return d->inputs.reserved0 == 1 ? 1 : 0; }
+int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d) { return d->inputs.stoppedOnGround == 1 ? 1 : 0; }
 
 int32_t bPlayerCommon_IsDown_(const PlayerData* d) {
   return (d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) ? 1 : 0;

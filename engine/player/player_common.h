@@ -88,16 +88,17 @@ PEL_API void PlayerCommon_TrackNearestBeacon_(uint32_t playerId, uint32_t candid
 PEL_API uint32_t idPlayerCommon_BeaconApproachPoint_(const PlayerData* d, int32_t excludeEnemy, int32_t* outPosition,
                                                      uint16_t* outAngles);
 
+// The id of the local player's jet, as the game view follows it.
+PEL_API uint32_t GameView_LocalPlayerId_(void);
+
 // Neighbours not built yet (standin_player_links.cpp): the lobby's player
-// records, the game view's local player id and numbered notices.
+// records and numbered notices.
 PEL_API int32_t _GetPlayerFromID(uint32_t lobbyId, void* buffer);
 PEL_API void DeletePlayerFromID_(uint32_t lobbyId);
-PEL_API uint32_t GameView_LocalPlayerId_(void);
 PEL_API void UserNotify_AddEnumeratedMessage_(int32_t mode, int32_t messageId);
 
 }  // extern "C"
 
-// What the stand-ins answer: the lobby's names by lobby id - 1 (null: not
-// listed) and the local player's jet.
+// What the lobby stand-in answers: the lobby's names by lobby id - 1 (null:
+// not listed).
 extern const char* standinLobbyNames[8];
-extern uint32_t standinLocalPlayerId;

@@ -8,6 +8,7 @@
 
 #include "engine/net/lockstep.h"
 #include "engine/objects/objects_fixture.h"
+#include "engine/view/game_view.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class PlayerCommonTest : public omtest::ObjectsTest {
     jetClass_ = OM_CreateClass_(&testJetClass);
     leaderClass_ = OM_CreateClass_(&leaderClass);
     std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
-    standinLocalPlayerId = OM_NO_OBJECT;
+    GameView_LocalPlayerId = OM_NO_OBJECT;
     orderCount = 0;
   }
   void TearDown() override {
@@ -104,7 +105,7 @@ TEST_F(PlayerCommonTest, FillNamesListedPlayersAndFindsTheirJets) {
 
 TEST_F(PlayerCommonTest, HandlerTableTakesOnlyEntryZero) {
   static int calls = 0;
-  GameMessageHandler handler = [](void*, int32_t, const uint8_t*, int32_t) { ++calls; };
+  GameMessageHandler handler = [](void*, int32_t, uint8_t*, int32_t) { ++calls; };
   Network_SetGameMessageHandler_(0, 1, handler);
   gameMessageHandlerTable[0](nullptr, 0, nullptr, 0);
   EXPECT_EQ(calls, 0);

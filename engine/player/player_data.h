@@ -35,8 +35,8 @@ enum : int { SENSOR_AIR_TO_GROUND = 0, SENSOR_AIR_TO_AIR = 1, SENSOR_ANTI_RADIAT
 
 
 // The head of a 3D object: position and three angles, the layout other
-// objects read through Get3DObject.
-struct PlayerPose {
+// objects read through Get3DObject (as a pelObject, so aligned like one).
+struct alignas(pelObject) PlayerPose {
   int32_t position[3];
   uint16_t angles[3];
 };
@@ -173,6 +173,43 @@ struct PlayerData {
   int32_t engineLevel;
   int32_t afterburnerFlame;
   int32_t flameRamp;
+};
+
+// Master modes of the jet's weapons and displays.
+enum : uint8_t {
+  MASTER_MODE_NAV = 1,
+  MASTER_MODE_LND = 11,
+};
+
+// Published flags: the state bits as of the last published tick, and the
+// no-pilot bit.
+enum : uint32_t {
+  PPF_NO_LANDSCAPE_COLLISIONS = 1u << 1,
+  PPF_ON_GROUND = 1u << 2,
+  PPF_PARKED = 1u << 3,
+  PPF_CRASHED = 1u << 4,
+  PPF_GEAR_COLLAPSE_20 = 1u << 5,
+  PPF_GEAR_COLLAPSE_80 = 1u << 6,
+  PPF_GEAR_COLLAPSE_40 = 1u << 7,
+  PPF_GEAR_COLLAPSE_100 = 1u << 8,
+  PPF_NO_PILOT = 1u << 9,
+};
+
+// One tick of the jet as the controls handler leaves it for the jet's tick
+// handler, through the tick queue.
+struct PlayerTickBlock {
+  uint32_t time;  // flight time, ms
+  // Head of the view object.
+  int32_t position[3];
+  uint16_t angles[3];
+  uint16_t flags;
+  uint32_t stateFlags;  // bit 0 landscape collisions off, 1 on ground, 2 parked, 3 crashed, 4-7 gear collapse
+  int32_t speed;        // knots x 514
+  uint32_t turnRate;    // low 16 bits
+  uint16_t flightPathAngles[3];
+  int32_t flightPathDirection[3];
+  uint32_t switchWord;
+  uint32_t actionWord;
 };
 
 // The block a theatre library passes to the jet's set-up, as the mission file

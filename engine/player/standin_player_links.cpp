@@ -1,12 +1,10 @@
 // Stand-ins for the player aircraft's neighbours that have not landed: the
-// lobby lists the names a caller puts in standinLobbyNames, the game view's
-// local player is standinLocalPlayerId.
+// lobby lists the names a caller puts in standinLobbyNames.
 #include <cstring>
 
 #include "engine/player/player_common.h"
 
 const char* standinLobbyNames[8] = {};
-uint32_t standinLocalPlayerId = OM_NO_OBJECT;
 
 extern "C" {
 
@@ -18,6 +16,5 @@ int32_t _GetPlayerFromID(uint32_t lobbyId, void* buffer) {
   return 1;
 }
 void DeletePlayerFromID_(uint32_t) {}
-uint32_t GameView_LocalPlayerId_(void) { return standinLocalPlayerId; }
 
 }  // extern "C"

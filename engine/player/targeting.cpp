@@ -141,6 +141,8 @@ void targetInit_(TargetingSystem* s, uint32_t jetId) {
   s->ownLock.priority = 0;
   s->ownLock.kind = 1;
   s->ownLock.next = nullptr;
+  // Id 0 is an object's id: no unit may name it before it has chosen.
+  for (SensorUnit& u : s->units) u.targetId = kNone;
 }
 
 void targetSetPose_(TargetingSystem* s, const int32_t* position, const int16_t* angles) {

@@ -1,5 +1,7 @@
 // Flies a flight-model description headless with fixed controls and prints
-// one line per second, so that a person can see the aircraft fly.
+// one line per second, so that a person can see the aircraft fly. The jet is
+// flown as the game flies it: loaded, placed and stepped tick by tick through
+// the player aircraft's operations, over level ground.
 //
 // usage: fm_fly <base path> [options]
 //   --time S        seconds to fly (default 10)
@@ -7,25 +9,29 @@
 //   --throttle P    throttle percent (default 25)
 //   --stage N       afterburner stage 0..4 (default 0)
 //   --pitch N, --roll N, --rudder N   stick and pedal inputs (default 0)
-//   --ground        start at rest on flat ground at the standing height, gear
-//                   down, brakes set and the engine not started
+//   --ground        start at rest on the ground (gear down, wheel brakes set,
+//                   engine not started) instead of at 10000 ft and 400 kt
 //   --ignition N    ignition switch (default 4, start; on the ground 0)
-//   --brakes N      wheel brakes 0..200 (default 100 on the ground, else 0)
-// The aircraft starts from the description's initial conditions, re-trimmed
-// with the gear up (unless on the ground). The base path is read from the
-// current folder, as the game reads it from its own.
+//   --brakes N      wheel brakes: 0 releases them, any other value sets them
+//                   (default: set on the ground, released in the air)
+// There is no airfield here, so the landing judgement is switched off (the
+// jet's landscape-collisions-off bit). The base path is read from the current
+// folder, as the game reads it from its own.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "engine/player/flightmodel/fm_flight.h"
 #include "engine/player/flightmodel/fm_maths.h"
+#include "engine/player/player_flight.h"
 
 namespace {
 
-constexpr int32_t kWheelHeight = 200;  // the jet's standing height, world units
+// The air start: 10000 ft, 400 kt, the nose 3.05 degrees up (level flight).
+constexpr float kCruiseAltitude = 10000.0f, kCruiseSpeed = 400.0f, kCruisePitch = 3.05f;
+// A place on the level ground, in world units.
+constexpr int32_t kStartX = 8 << 20, kStartZ = 8 << 20;
 
 struct Options {
   float time = 10.0f, throttle = 25.0f, brakes = -1.0f;
@@ -56,8 +62,8 @@ bool Parse(int argc, char** argv, Options* o) {
   return o->tick > 0 && o->time >= 0.0f;
 }
 
-void PrintLine(float t, const fmFlight& f) {
-  const AircraftState& s = f.state;
+void PrintLine(float t, const PlayerData& d) {
+  const AircraftState& s = d.state;
   std::printf("%6.1f %9.1f %7.1f %7.2f %7.2f %6.2f %8.1f %5.2f %9.1f\n", t, s.position[2], s.trueAirspeedKnots,
               s.pitch * FM_RAD_TO_DEG, s.alpha * FM_RAD_TO_DEG, s.normalLoadFactor, s.totalFuel, s.weightOnWheels,
               s.position[0]);
@@ -74,32 +80,23 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  auto record = std::make_unique<FlightModelRecord>();
-  auto flight = std::make_unique<fmFlight>();
-  flight->record = record.get();
-  flight->terrain = fmFlatGround;
-  flight->wheelHeight = kWheelHeight;
-  if (fmLoadFlight_(flight.get(), argv[1]) != 0) {
+  std::strncpy(flightModelTypes[0].basePath, argv[1], sizeof flightModelTypes[0].basePath - 1);
+  auto data = std::make_unique<PlayerData>();
+  PlayerData* d = data.get();
+  std::memset(d, 0, sizeof *d);
+  PlayerCommon_LoadFlightModel_(d, OM_NO_OBJECT, 0, nullptr);
+  int32_t position[3] = {kStartX, o.ground ? 0 : -fmTrunc_(FM_UNITS_PER_FOOT * kCruiseAltitude), kStartZ};
+  const int16_t angles[3] = {
+      static_cast<int16_t>(o.ground ? 0 : fmTrunc_(-FM_ANGLE_UNITS_PER_RADIAN * kCruisePitch * FM_DEG_TO_RAD)), 0, 0};
+  PlayerCommon_ResetFlightModel_(d, position, angles, o.ground ? 0.0f : kCruiseSpeed);
+  if (!flightModelTypes[0].loaded) {
     std::fprintf(stderr, "%s: cannot load %s\n", argv[0], argv[1]);
     return 1;
   }
+  d->stateBits |= PSB_NO_LANDSCAPE_COLLISIONS;
+  if (o.brakes >= 0.0f) d->wheelBrakes = o.brakes > 0.0f ? 1 : 0;
 
-  FlightInputs& in = flight->inputs;
-  AircraftState& s = flight->state;
-  const int32_t lever = o.ground ? 1 : 0;
-  for (int leg = 0; leg < FM_LEGS; ++leg) {
-    in.gearLever[leg] = lever;
-    s.gearPosition[leg] = static_cast<float>(lever);
-  }
-  const float brakes = o.brakes >= 0.0f ? o.brakes : (o.ground ? 100.0f : 0.0f);
-  in.brakeLeg1 = in.brakeLeg2 = brakes;
-  if (o.ground) {
-    s.position[2] = static_cast<float>(kWheelHeight / 30.48);
-    s.trueAirspeedKnots = 0.0f;
-    s.pitch = s.bank = 0.0f;
-  }
-  fmResetFlight_(flight.get());
-
+  FlightInputs& in = d->inputs;
   const int32_t ignition = o.ignition >= 0 ? o.ignition : (o.ground ? 0 : 4);
   for (int e = 0; e < FM_MAX_ENGINES; ++e) {
     in.ignition[e] = ignition;
@@ -112,17 +109,14 @@ int main(int argc, char** argv) {
 
   std::printf("  time  altitude     tas   pitch     aoa      g     fuel   wow     north\n");
   std::printf("     s        ft      kt     deg     deg      g       lb            ft\n");
-  PrintLine(0.0f, *flight);
+  PrintLine(0.0f, *d);
   int32_t elapsed = 0, nextSecond = 1000;
   const int32_t end = static_cast<int32_t>(o.time * 1000.0f);
   while (elapsed < end) {
-    if (fmStepTick_(flight.get(), o.tick) != 0) {
-      std::fprintf(stderr, "%s: the model refused a step\n", argv[0]);
-      return 1;
-    }
+    PlayerCommon_StepFlightModel_(d, o.tick);
     elapsed += o.tick;
     if (elapsed >= nextSecond) {
-      PrintLine(static_cast<float>(elapsed) / 1000.0f, *flight);
+      PrintLine(static_cast<float>(elapsed) / 1000.0f, *d);
       nextSecond += 1000;
     }
   }

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
     return 2;
   }
-  const auto files = fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorInitialConditions());
+  const auto files = fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions());
   if (!fmw::WriteFiles(argv[1], files)) {
     std::fprintf(stderr, "%s: cannot write the flight models into %s\n", argv[0], argv[1]);
     return 1;

@@ -189,4 +189,11 @@ InitialConditions QorInitialConditions() {
   return ic;
 }
 
+InitialConditions QorStandingConditions() {
+  InitialConditions ic;
+  ic.altitude = 6.5617f;  // the wheel height, 200 world units (truncated back to 200)
+  ic.fill = {1, 0, 1, 1, 0, 0, 0};
+  return ic;
+}
+
 }  // namespace fmw

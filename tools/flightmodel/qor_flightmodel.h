@@ -6,9 +6,12 @@
 
 namespace fmw {
 
-// The description's game path, and the initial conditions of an air start.
+// The description's game path, the initial conditions of an air start, and
+// those the game's files carry: the jet standing on its wheels, whose
+// altitude is the height of its reference point above the terrain.
 inline constexpr const char* kQorBase = "FlightModels\\Qor\\Qor";
 Description QorDescription();
 InitialConditions QorInitialConditions();
+InitialConditions QorStandingConditions();
 
 }  // namespace fmw

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/pel_formats.h"
@@ -64,14 +65,24 @@ Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
 
 }  // namespace
 
-// A swept-wing single-seat jet, 15.5 m long, three levels of detail.
+// A swept-wing single-seat jet, 15.5 m long, three levels of detail: the
+// player's jet. Its points are the ones the jet's code looks up: the pilot's
+// eye, the two contrail sources at the wing tips, the cannon's muzzle and nine
+// pylons (PYLON1 at the left wing tip across to PYLON8 at the right one, four
+// under each wing, and PYLON9 on the centreline).
 Bytes DemoJet() {
   ShapeFile jet;
-  jet.Point("GUN", At(60, -20, 500));
-  jet.Point("COCKPIT", At(0, -110, 300));
+  jet.Point("CKPTPOS", At(0, -110, 300));
+  jet.Point("L_CONT", At(-520, 0, -300));
+  jet.Point("R_CONT", At(520, 0, -300));
+  jet.Point("CANNON", At(60, -20, 500));
   jet.Point("EXHAUST", At(0, 0, -760));
-  jet.Point("PYLONL", At(-300, 20, -100));
-  jet.Point("PYLONR", At(300, 20, -100));
+  constexpr int32_t kPylonX[4] = {440, 340, 240, 140};
+  for (int i = 0; i < 4; ++i) {
+    jet.Point("PYLON" + std::to_string(1 + i), At(-kPylonX[i], 20, -100));
+    jet.Point("PYLON" + std::to_string(5 + i), At(kPylonX[3 - i], 20, -100));
+  }
+  jet.Point("PYLON9", At(0, 80, 0));
 
   const Section body = Ring(8, 0, 0, 90, 80);
   const Section wing = {{90, 200}, {90, -250}, {520, -330}, {520, -180}};

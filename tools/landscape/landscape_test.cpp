@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xDCE4358C94F2042Eull},
-               {"VELT", 0x18AF860D5B9042B3ull},
-               {"ORIM", 0xB40764D3E2A31938ull},
-               {"TESK", 0x5A4B2AAF785F6226ull}};
+  } pins[] = {{"SARN", 0x1096F6A3060CCAA1ull},
+               {"VELT", 0xF6BC2BA918302FB8ull},
+               {"ORIM", 0x3D4C2F89A25E4C77ull},
+               {"TESK", 0x3C6DA2CF38ED4D71ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -340,10 +340,10 @@ struct FlightInputs {
   int32_t yawTrim;
   float brakeLeg2;  // 0..200
   float brakeLeg1;
-  int32_t reserved0;
+  int32_t stoppedOnGround;  // 1 while on the ground at 20 kt or less; the model does not read it
   int32_t reserved1[FM_MAX_ENGINES];
   int32_t tankSelect[FM_MAX_ENGINES];  // 0..6
-  int32_t reserved2;
+  float switchedWord;  // 1.0 or 0.0, switched from the cockpit; the model does not read it
   int32_t reserved3[FM_MAX_ENGINES];
   int32_t steeringMode;  // 0 free, 1 pedal steering, 2 soft tyres on steering legs
   int32_t overrideSwitch;

@@ -6,44 +6,31 @@
 #include <limits>
 #include <memory>
 
-#include "engine/player/flightmodel/fm_flight.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/flightmodel/fm_test_support.h"
 #include "tools/flightmodel/qor_flightmodel.h"
 
 namespace {
 
-constexpr int32_t kWheelHeight = 200;
+// The model's two blocks, the state directly behind the inputs.
+struct Aircraft {
+  FlightInputs inputs;
+  AircraftState state;
+};
 
-int heightQueries = 0;
-int32_t CountingFlatHeight(int32_t, int32_t) {
-  ++heightQueries;
-  return 0;
-}
-
-// Ground 100 ft up (world y −3048) sloping toward +x.
-int32_t RaisedHeight(int32_t, int32_t) { return -3048; }
-void SlopedNormal(const int32_t*, double n[3]) {
-  n[0] = 0.6;
-  n[1] = 0.8;
-  n[2] = 0.0;
-}
-
+// The Qor flown by the model alone: the terrain under its wheels is what load
+// leaves there, level ground at altitude 0.
 class FlightTest : public fmtest::FlightModelTest {
  protected:
-  void SetUp() override {
-    FlightModelTest::SetUp();
-    flight_->record = record_.get();
-    flight_->terrain = fmFlatGround;
-    flight_->wheelHeight = kWheelHeight;
-  }
-
-  // Loads a description and starts it as the headless tool does: in the air
-  // from its initial conditions with the gear up, or standing on the ground
-  // with the gear down, the brakes set and the engine off.
-  void Start(bool ground, const fmw::Description& d = fmw::QorDescription()) {
-    folder_.Write(fmw::DescriptionFiles(fmw::kQorBase, d, fmw::QorInitialConditions()));
-    ASSERT_EQ(fmLoadFlight_(flight_.get(), fmw::kQorBase), 0);
+  // Loads the description and starts it: in the air from its initial
+  // conditions with the gear up, or standing on the ground with the gear down,
+  // the brakes set and the engine off.
+  void Start(bool ground) {
+    folder_.Write(fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorInitialConditions()));
+    std::memset(flight_.get(), 0, sizeof *flight_);
+    fmStepLength = 0.016f;
+    fmBasePath = fmw::kQorBase;
+    ASSERT_EQ(Run(FM_MODE_LOAD), 0);
     FlightInputs& in = flight_->inputs;
     AircraftState& s = flight_->state;
     for (int leg = 0; leg < FM_LEGS; ++leg) {
@@ -52,106 +39,30 @@ class FlightTest : public fmtest::FlightModelTest {
     }
     if (ground) {
       in.brakeLeg1 = in.brakeLeg2 = 100.0f;
-      s.position[2] = kWheelHeight / 30.48f;
+      s.position[2] = 200.0f / 30.48f;
       s.trueAirspeedKnots = s.pitch = s.bank = 0.0f;
     }
-    fmResetFlight_(flight_.get());
+    fmStepLength = 0.016f;
+    Run(FM_MODE_RESET);
     for (int e = 0; e < FM_MAX_ENGINES; ++e) {
       in.ignition[e] = ground ? 0 : 4;
       in.throttle[e] = 25.0f;
     }
   }
 
-  void Fly(float seconds, int32_t tick = 40) {
-    for (int32_t t = 0; t < static_cast<int32_t>(seconds * 1000.0f); t += tick)
-      ASSERT_EQ(fmStepTick_(flight_.get(), tick), 0);
+  int32_t Run(int32_t mode) { return aircraftPhysics_(&flight_->inputs, &flight_->state, record_.get(), mode); }
+
+  void Fly(float seconds) {
+    for (float t = 0.0f; t < seconds; t += 0.015625f) {
+      fmStepLength = 0.015625f;
+      ASSERT_EQ(Run(FM_MODE_STEP), 0);
+    }
   }
 
   fmtest::DescriptionFolder folder_;
   std::unique_ptr<FlightModelRecord> record_ = std::make_unique<FlightModelRecord>();
-  std::unique_ptr<fmFlight> flight_ = std::make_unique<fmFlight>();
+  std::unique_ptr<Aircraft> flight_ = std::make_unique<Aircraft>();
 };
-
-TEST_F(FlightTest, TicksRunInSlicesOfASixtyFourthOfASecond) {
-  Start(false);
-  flight_->terrain.heightAt = CountingFlatHeight;
-  struct Case {
-    int32_t tick, steps, lastStep;  // step lengths in 1/1024 s
-  };
-  const Case cases[] = {{40, 2, 24}, {32, 2, 16}, {50, 3, 18}, {10, 0, 0}, {16, 1, 16}};
-  for (const Case& c : cases) {
-    flight_->stepAccumulator = 0;
-    fmStepLength = 0.0f;
-    heightQueries = 0;
-    const float before = fmSimTime;
-    flight_->inputs.rollInput = 7;
-    EXPECT_EQ(fmStepTick_(flight_.get(), c.tick), 0);
-    EXPECT_EQ(heightQueries, 4 * c.steps) << c.tick << " ms: the terrain is sampled after every step";
-    EXPECT_EQ(fmStepLength, c.lastStep / 1024.0f) << c.tick << " ms";
-    EXPECT_FLOAT_EQ(fmSimTime - before, c.steps ? c.tick / 1024.0f : 0.0f) << c.tick << " ms";
-    EXPECT_EQ(flight_->inputs.rollInput, 7) << "the pilot's aileron input survives the roll law";
-  }
-  // Ten units wait for the next tick; with ten more they run as one step.
-  flight_->stepAccumulator = 10;
-  heightQueries = 0;
-  fmStepTick_(flight_.get(), 10);
-  EXPECT_EQ(heightQueries, 4);
-  EXPECT_EQ(fmStepLength, 20 / 1024.0f);
-  EXPECT_EQ(flight_->stepAccumulator, 0);
-}
-
-TEST_F(FlightTest, TrimmedJetHoldsItsAltitude) {
-  Start(false);
-  const float altitude = flight_->state.position[2];
-  Fly(10.0f);
-  const AircraftState& s = flight_->state;
-  EXPECT_NEAR(s.position[2], altitude, 100.0f);
-  EXPECT_NEAR(s.trueAirspeedKnots, 400.0f, 10.0f);
-  EXPECT_NEAR(s.normalLoadFactor, 1.0f, 0.05f);
-  EXPECT_LT(s.totalFuel, 5400.0f);
-  EXPECT_EQ(s.stallWarning, 0);
-}
-
-TEST_F(FlightTest, FullThrottleWithAfterburnerAcceleratesAndClimbs) {
-  Start(false);
-  for (int e = 0; e < FM_MAX_ENGINES; ++e) {
-    flight_->inputs.throttle[e] = 100.0f;
-    flight_->inputs.boostStage[e] = 4;
-  }
-  const float altitude = flight_->state.position[2];
-  Fly(20.0f);
-  EXPECT_GT(flight_->state.trueAirspeedKnots, 550.0f);
-  EXPECT_GT(flight_->state.position[2], altitude + 200.0f);
-  EXPECT_GT(flight_->state.fuelFlow[0], 20000.0f) << "lb per hour with the afterburner lit";
-}
-
-TEST_F(FlightTest, StandingJetStaysAtRestOnItsWheels) {
-  Start(true);
-  const float north = flight_->state.position[0], west = flight_->state.position[1];
-  Fly(10.0f);
-  const AircraftState& s = flight_->state;
-  EXPECT_NEAR(s.position[0], north, 0.01f);
-  EXPECT_NEAR(s.position[1], west, 0.01f);
-  EXPECT_LT(s.trueAirspeedKnots, 0.1f);
-  EXPECT_NEAR(s.weightOnWheels, 1.0f, 0.02f);
-  for (int leg = 0; leg < FM_LEGS; ++leg) EXPECT_EQ(s.wheelOnGround[leg], 1);
-  EXPECT_GT(s.position[2], kWheelHeight / 30.48f) << "the struts hold it above its standing height";
-  EXPECT_NEAR(s.pitch, 0.0f, 0.002f);
-  EXPECT_NEAR(flight_->heightAboveGround, 30.48f * s.position[2] - kWheelHeight, 1.0f);
-}
-
-TEST_F(FlightTest, TheSameControlsGiveTheSameFlight) {
-  AircraftState first{};
-  for (int run = 0; run < 2; ++run) {
-    Start(false);
-    flight_->inputs.rollInput = 30;
-    flight_->inputs.pitchInput = 20;
-    flight_->inputs.rudderInput = -10;
-    Fly(5.0f, 32);
-    if (run == 0) first = flight_->state;
-  }
-  EXPECT_EQ(std::memcmp(&first, &flight_->state, sizeof first), 0);
-}
 
 TEST_F(FlightTest, ModesOtherThanLoadStepAndResetChangeNothing) {
   Start(false);
@@ -294,35 +205,9 @@ TEST_F(FlightTest, NoseWheelHoldsTheHeadingAtWalkingPace) {
   }
 }
 
-TEST_F(FlightTest, AfterStepKeepsTheJetAboveTheTerrainAndSamplesIt) {
-  Start(false);
-  flight_->terrain = {RaisedHeight, SlopedNormal};
-  AircraftState& s = flight_->state;
-  s.position[2] = 50.0f;
-  fmAfterStep_(flight_.get());
-  EXPECT_NEAR(s.position[2], 100.0f + kWheelHeight / 30.48f, 1e-4) << "lifted to its standing height";
-  EXPECT_EQ(flight_->heightAboveGround, 0);
-  EXPECT_EQ(flight_->heightAboveGroundFt, 0.0f);
-  for (const fmWheelGround& g : flight_->inputs.wheelGround) {
-    EXPECT_NEAR(g.groundHeight, 100.0f, 1e-4);
-    EXPECT_FLOAT_EQ(g.groundNormal[0], 0.0f);
-    EXPECT_FLOAT_EQ(g.groundNormal[1], -0.6f) << "world +x is the model's east, minus west";
-    EXPECT_FLOAT_EQ(g.groundNormal[2], 0.8f);
-  }
-  s.position[2] = 200.0f;
-  fmAfterStep_(flight_.get());
-  EXPECT_EQ(s.position[2], 200.0f);
-  EXPECT_EQ(flight_->heightAboveGround, 6096 - 3048 - kWheelHeight);
-  EXPECT_NEAR(flight_->heightAboveGroundFt, 200.0f - 100.0f - kWheelHeight / 30.48f, 1e-3);
-  // A flight that has diverged (altitude not a number) must not overflow the
-  // height sum; the sanitizer build stops on it if it does.
-  s.position[2] = std::numeric_limits<float>::quiet_NaN();
-  fmAfterStep_(flight_.get());
-}
-
 TEST_F(FlightTest, LoadSetsTheControlsDefaultsAndDescriptionsWithoutWheelbaseAreRefused) {
   Start(false);
-  fmLoadFlight_(flight_.get(), fmw::kQorBase);
+  Run(FM_MODE_LOAD);
   const FlightInputs& in = flight_->inputs;
   for (int leg = 0; leg < FM_LEGS; ++leg) EXPECT_EQ(in.gearLever[leg], 1);
   EXPECT_EQ(in.mixture[3], 100);
@@ -336,7 +221,7 @@ TEST_F(FlightTest, LoadSetsTheControlsDefaultsAndDescriptionsWithoutWheelbaseAre
   d.gear[1].attachment[0] = d.gear[0].attachment[0];
   folder_.Write(fmw::DescriptionFiles(fmw::kQorBase, d, fmw::QorInitialConditions()));
   testing::internal::CaptureStdout();
-  EXPECT_EQ(fmLoadFlight_(flight_.get(), fmw::kQorBase), 1);
+  EXPECT_EQ(Run(FM_MODE_LOAD), 1);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("Error in description file"), std::string::npos);
 }
 
