@@ -5,6 +5,11 @@
 
 #include "engine/units/effects_fixture.h"
 #include "engine/units/explosion2_internal.h"
+#include "pel/display/screen.h"
+#include "tools/formats/effect_content.h"
+#include "pel/fill/generic_filler.h"
+#include "pel/raster/render_functions.h"
+#include "pel/scene/draw_list.h"
 #include "pel/scene/maths.h"
 
 namespace {
@@ -384,6 +389,121 @@ TEST_F(GroundMarkTest, RipplesComeAtTheIntervalFadeAndGoAtNight) {
   EXPECT_EQ(static_cast<SeaRippleData*>(_OM_HandlerHeap[OM_HeapIndexOf(dark)].data)->count, 0);
   _OM_DoAI(40);
   EXPECT_FALSE(OM_IsLive(dark));
+}
+
+}  // namespace
+
+namespace {
+
+// The sprites an effect hands to the kind filler: kind, shade offset and
+// texture at the moment of drawing.
+struct Sprite {
+  int32_t kind;
+  uint8_t shade;
+  const void* texture;
+  int32_t width;
+};
+std::vector<Sprite> sprites;
+
+int32_t RecordSprite(pelVertex*, uint32_t, int32_t, int32_t) {
+  const pelKindPolygon* r = pelCurrentKindPolygon;
+  sprites.push_back({r->kind, pelShadeOffset, r->source, r->width});
+  return 1;
+}
+
+class EffectDrawTest : public EffectsTest {
+ protected:
+  void SetUp() override {
+    EffectsTest::SetUp();
+    // The classes load their textures again, now that the files exist.
+    for (const auto& [name, bytes] : qorfmt::EffectContentFiles()) Put(name, bytes);
+    explosion2Textures.loaded = 0;
+    explosion2Class.init();
+    explosionClass.init();
+    screen_ = {320, 200, 320, 200, nullptr, nullptr};
+    _pelSelectMemoryScreen(&screen_);
+    _pelSetMyClipArea(0, 0, 319, 199);
+    camera_ = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+    _pelMoveTo(camera_, 100000, -50000, 80000);
+    _pelSelectCamera(camera_);
+    saved_ = _pelrender_function.rasteriseKindPoly;
+    _pelrender_function.rasteriseKindPoly = RecordSprite;
+    sprites.clear();
+  }
+  void TearDown() override {
+    _pelrender_function.rasteriseKindPoly = saved_;
+    _PolygonHardwareOverride = 0;
+    rendererDetail.lights = 0;
+    _pelDestroyObject(camera_);
+    EffectsTest::TearDown();
+  }
+  static Explosion2Data* E(ObjectId id) {
+    return static_cast<Explosion2Data*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
+  }
+  // Draws the effect as the library would, with the shade offset at 77.
+  static void Draw(ObjectId id) {
+    pelObject* o = &E(id)->object->object;
+    explosion2Extent_(o);
+    pelShadeOffset = 77;
+    sprites.clear();
+    explosion2Draw_(o);
+    EXPECT_EQ(pelShadeOffset, 77) << "the shade offset comes back";
+  }
+
+  pelMemoryScreen screen_{};
+  pelObject* camera_ = nullptr;
+  pelRasteriseFn saved_ = nullptr;
+};
+
+TEST_F(EffectDrawTest, FireAndPuffSpritesBySurfaceAndDetail) {
+  const int32_t at[3] = {100000, -50000, 100000};
+  const ObjectId id = explosion2Spawn_(at, nullptr, 7500, EXPLOSION2_BLAST);
+  _OM_DoAI(40);
+  struct Case {
+    int32_t hardware, depth, lights;
+    int32_t fireKind;
+    uint8_t fireShade;
+    bool puffShadeInverted;
+  };
+  for (const Case& c : {Case{0, 8, 0, 1, 9, false}, Case{0, 8, 1, 3, 9, false}, Case{0, 32, 0, 3, 9, false},
+                        Case{1, 32, 0, 3, 6, true}}) {
+    _PolygonHardwareOverride = c.hardware;
+    pelRendererDepth = c.depth;
+    rendererDetail.lights = c.lights;
+    Draw(id);
+    ASSERT_GE(sprites.size(), 2u) << "fireball and smoke; the embers are too small from here";
+    EXPECT_EQ(sprites[0].kind, c.fireKind);
+    EXPECT_EQ(sprites[0].shade, c.fireShade);
+    EXPECT_EQ(sprites[0].texture, reinterpret_cast<const void*>(explosion2Textures.textures[0]));
+    EXPECT_EQ(sprites[1].kind, 12);
+    const uint8_t level = (10240 - 256 * 40 / 1024) / 1024;
+    EXPECT_EQ(sprites[1].shade, c.puffShadeInverted ? 15 - level : level);
+    EXPECT_EQ(sprites[1].texture, explosion2PuffTexture);
+  }
+  pelRendererDepth = 8;
+  // Behind the camera nothing is drawn.
+  const int32_t behind[3] = {100000, -50000, 60000};
+  const ObjectId back = explosion2Spawn_(behind, nullptr, 7500, EXPLOSION2_BLAST);
+  Draw(back);
+  EXPECT_TRUE(sprites.empty());
+}
+
+TEST_F(EffectDrawTest, TheBlastSpriteGrowsFromKind1ToKind3) {
+  const ObjectId creator = NewOwner(0, -50000, 0);
+  ExplosionSpawnBlock block = {{100000, -50000, 100000}, 0, 0, 0, 0, 2, 1, 100, 10};
+  for (int32_t radius : {1000, 8000}) {
+    block.radius = radius;
+    const ObjectId id = Spawn(explosionClassId, block);
+    _OM_DoAI(40);
+    pelObject* o = &static_cast<ExplosionData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object->game.object;
+    sprites.clear();
+    pelShadeOffset = 5;
+    explosionDraw_(o);
+    EXPECT_EQ(pelShadeOffset, 5);
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(sprites[0].kind, sprites[0].width > 128 ? 3 : 1) << radius;
+  }
+  (void)creator;
 }
 
 }  // namespace
