@@ -15,6 +15,7 @@ using unittest::EffectsTest;
 using unittest::ObjectsOf;
 using unittest::bombs;
 using unittest::lockNotices;
+using unittest::UnitsTest;
 
 double Angle(const int32_t* a, const int32_t* b) {
   const double dot = double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2];
@@ -354,6 +355,92 @@ TEST_F(MissileTest, TheStoreModelIsTakenOverAndBlendedIn) {
   _OM_DoAI(40);
   EXPECT_NE(store.flags & RELEASED_GONE, 0);
   _pelDestroyObject(model);
+}
+
+}  // namespace
+
+namespace {
+
+// With the turn rate raised the missile points straight along its aim, which
+// shows the aim point of each guidance law.
+TEST_F(MissileTest, GuidanceLawsChooseTheirAimPoints) {
+  Ground(0);
+  const int32_t at[3] = {1000000, -50000, 1000000};
+  const int32_t p[3] = {1100000, -60000, 1300000};
+  struct Case {
+    int32_t row;
+    int32_t targetSpeed;
+    int32_t missileSpeed;
+    int32_t ray;              // the terrain ray's answer
+    int32_t expected[3];      // the aim point
+  };
+  const int32_t lead[3] = {p[0], p[1], p[2] + 7999};
+  const Case cases[] = {
+      {5, 100000, 500000, 0, {p[0], p[1], p[2]}},
+      {0, 0, 500000, 0, {p[0], p[1], p[2]}},
+      {0, 100000, 500000, 0, {lead[0], lead[1], lead[2]}},
+      {4, 900000, 0, 0, {p[0], p[1], p[2]}},  // no intercept: pursuit
+      {24, 0, 500000, 1, {1050000, -3000 - 4000, 1150000}},
+      {24, 0, 500000, 2, {p[0], p[1], p[2]}},
+  };
+  for (const Case& c : cases) {
+    const ObjectId target = NewOwner(p[0], p[1], p[2]);
+    Data(target)->speed = c.targetSpeed;
+    Data(target)->direction[2] = 32767;
+    unitEffectCalls.rayResult = c.ray;
+    const int32_t contact[3] = {1050000, -3000, 1150000};
+    std::memcpy(unitEffectCalls.rayContact, contact, sizeof contact);
+    const ObjectId id = Launch(c.row, target, OM_NO_OBJECT, at, 0, c.missileSpeed);
+    MissileData* m = M(id);
+    missileTypes[c.row].turnRate = 1.0;
+    m->flightTime = 5000;
+    m->fuseWorking = 0;
+    Tick(id);
+    int32_t aim[3];
+    for (int i = 0; i < 3; ++i) aim[i] = c.expected[i] - at[i];
+    EXPECT_LT(Angle(aim, m->direction), 1e-3) << "row " << c.row << " ray " << c.ray;
+    OM_DestroyObject_(id);
+    OM_DestroyObject_(target);
+  }
+}
+
+TEST_F(MissileTest, PeriodicChecksLoseTheTarget) {
+  Ground(0);
+  const int32_t at[3] = {1000000, -50000, 1000000};
+  struct Case {
+    int32_t row;
+    int32_t target[3];
+    OM_Word countermeasure;
+    bool kept;
+  };
+  // Row 5 sees 10 degrees off its nose, row 3 25; row 24 follows nothing
+  // airborne; row 12 follows its launcher's lock, which the launcher here
+  // does not have.
+  const Case cases[] = {
+      {5, {1000000 + 20000, -50000, 1100000}, 0, false},
+      {3, {1000000 + 20000, -50000, 1100000}, 0, true},
+      {3, {1000000 + 20000, -50000, 1100000}, 1, false},
+      {24, {1000000, -1400, 1100000}, 0, true},
+      {24, {1000000, -1600, 1100000}, 0, false},
+      {12, {1000000, -50000, 1100000}, 0, false},
+  };
+  for (const Case& c : cases) {
+    unittest::countermeasure = c.countermeasure;
+    const ObjectId target = NewTarget(c.target[0], c.target[1], c.target[2], 4);
+    // The decoy scan measures the target's shape.
+    ASSERT_EQ(OM_bSetObjectShape_(&Object3D(target)->object, "Aim-9.3dw"), 1);
+    _pelMoveTo(&Object3D(target)->object, c.target[0], c.target[1], c.target[2]);
+    const ObjectId launcher = NewOwner(at[0], at[1], at[2] - 1000);
+    const ObjectId id = Launch(c.row, target, launcher, at, 0, 0);
+    MissileData* m = M(id);
+    missileTypes[c.row].turnRate = 0;
+    m->flightTime = 5000;
+    m->fuseWorking = 0;
+    m->checkCountdown = 10;
+    Tick(id);
+    EXPECT_EQ(m->target, c.kept ? target : OM_NO_OBJECT) << "row " << c.row << " at " << c.target[1];
+    OM_DestroyObject_(id);
+  }
 }
 
 }  // namespace
