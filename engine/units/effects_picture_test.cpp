@@ -1,6 +1,7 @@
 // Pictures of the effects at 8 and 32 bits, drawn by the 3D library through
 // each class's own drawing callback: a fireball with its smoke puffs and
-// embers, and a trail.
+// embers and a far trail drawn as lines; and from above a crater, sea
+// ripples and a near trail drawn as a ribbon.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,7 +50,8 @@ class EffectPictureTest : public drawtest::DrawTest {
     DrawTest::TearDown();
   }
 
-  void DrawAndCompare(const std::vector<ObjectId>& ids, const std::string& name) {
+  // The objects seen from the camera place, pitched down by the angle.
+  void DrawAndCompare(const std::vector<ObjectId>& ids, const std::string& name, const int32_t* eye, uint16_t pitch) {
     for (const int bytes : {1, 4}) {
       Select(160, 120, bytes);
       pelRendererDepth = bytes == 1 ? 8 : 32;
@@ -61,8 +63,8 @@ class EffectPictureTest : public drawtest::DrawTest {
       _pelZBCls();
       _pelClearObjects();
       pelObject* camera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
-      _pelMoveTo(camera, 1000000, -3000, 985000);
-      _pelRotateTo(camera, 3000, 0, 0);
+      _pelMoveTo(camera, eye[0], eye[1], eye[2]);
+      _pelRotateTo(camera, pitch, 0, 0);
       _pelSelectCamera(camera);
       // The scene renderer measures every object (its culling) before the frame.
       for (ObjectId id : ids) {
@@ -94,7 +96,35 @@ TEST_F(EffectPictureTest, FireballAndTrail) {
     OM_Send(trail, OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(p), 255);
   }
   for (int tick = 0; tick < 12; ++tick) _OM_DoAI(40);
-  DrawAndCompare({fireball, trail}, "effects");
+  const int32_t eye[3] = {1000000, -3000, 985000};
+  DrawAndCompare({fireball, trail}, "effects", eye, 3000);
+}
+
+template <typename Block>
+ObjectId Make(uint16_t classId, const Block& block) {
+  const ObjectId id = _OM_idCreateObject(classId);
+  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(&block), 0);
+  _OM_MakeActive(id);
+  return id;
+}
+
+TEST_F(EffectPictureTest, CraterRipplesAndRibbonFromAbove) {
+  PELINITRND(77);
+  const CraterBlock crater = {997000, 1001000, 2500};
+  const ObjectId hole = Make(craterClassId, crater);
+  const SeaRippleBlock rings = {1003500, 999000, 250, 3, 2000, 3, 300, 150};
+  const ObjectId ripple = Make(seaRippleClassId, rings);
+  contrailSetParameters_(2, 256, 0);
+  const int32_t start[3] = {995000, -5000, 997000};
+  const ObjectId trail = Make(contrailClassId, start);
+  OM_MakeBenign_(trail);
+  for (int tick = 0; tick < 12; ++tick) {
+    const int32_t p[3] = {995000 + tick * 800, -5000, 997000 + tick * 150};
+    OM_Send(trail, OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(p), 255);
+    _OM_DoAI(40);
+  }
+  const int32_t eye[3] = {1000000, -12000, 1000000};
+  DrawAndCompare({hole, ripple, trail}, "ground_marks", eye, 16384);
 }
 
 }  // namespace
