@@ -17,8 +17,8 @@ extern "C" {
 // Renderer: stores the frame depth and hands it to the 3D library.
 PEL_API int32_t rendererSetBitsPerPixel_(int32_t bits);
 
-// The explosion effect's animation textures; the first word is non-zero once
-// they are loaded.
+// The explosion effect's animation textures (defined by the Explosion2
+// module); the first word is non-zero once they are loaded.
 struct Explosion2TextureRecord {
   uintptr_t loaded;
   uintptr_t textures[4];

@@ -9,6 +9,7 @@
 
 #include "engine/objects/class_registry.h"
 #include "engine/objects/vector_maths.h"
+#include "engine/units/explosion2.h"
 #include "engine/units/unit_neighbours.h"
 #include "pel/pel.h"
 
@@ -233,7 +234,8 @@ void aiTargetPredict_(const TargetTrack* track, int32_t* position, int32_t* dire
 }
 
 void effectsSpawnWreck_(const int32_t* position, ObjectId source) {
-  explosion2Spawn_(position, source, 1);
+  // The word the wreck's callers pass is the blast's size.
+  explosion2Spawn_(position, nullptr, static_cast<int32_t>(source), EXPLOSION2_GROUND_BLAST);
   int32_t velocity[3];
   objectGetVelocity_(velocity, OM_MyId);
   fragmentBurstSmall_(position, velocity);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/objects/vector_maths.h"
+#include "engine/units/explosion2.h"
 #include "engine/units/units_fixture.h"
 
 namespace {
@@ -219,10 +220,10 @@ TEST_F(TrackTest, AWreckExplodesAndScattersWithTheDyingObjectsVelocity) {
     effectsSpawnWreck_(&self->object->object.x, 99);
   };
   _OM_DoAI(40);
-  EXPECT_EQ(unitEffectCalls.explosions, 1u);
-  EXPECT_EQ(unitEffectCalls.explosionKind, 1);
-  EXPECT_EQ(unitEffectCalls.explosionSource, 99u);
-  EXPECT_EQ(unitEffectCalls.explosionPosition[2], 30);
+  const auto effects = unittest::ObjectsOf<Explosion2Data>(explosion2Class);
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_EQ(effects[0]->object->object.z, 30);
+  EXPECT_DOUBLE_EQ(effects[0]->scale, 99 / 7500.0) << "the word after the position is the blast's size";
   EXPECT_EQ(unitEffectCalls.fragmentBursts, 1u);
   int32_t velocity[3];
   objectGetVelocity_(velocity, plane);

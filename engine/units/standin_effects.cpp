@@ -1,5 +1,4 @@
-// Stand-ins for the explosion effect and the small fragment burst: the calls
-// are noted, nothing is made.
+// Stand-in for the small fragment burst: the call is noted, nothing is made.
 #include <cstring>
 
 #include "engine/units/unit_neighbours.h"
@@ -7,13 +6,6 @@
 UnitEffectCalls unitEffectCalls;
 
 extern "C" {
-
-void explosion2Spawn_(const int32_t* position, ObjectId source, int32_t kind) {
-  unitEffectCalls.explosions++;
-  std::memcpy(unitEffectCalls.explosionPosition, position, sizeof unitEffectCalls.explosionPosition);
-  unitEffectCalls.explosionSource = source;
-  unitEffectCalls.explosionKind = kind;
-}
 
 void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity) {
   unitEffectCalls.fragmentBursts++;

@@ -1,6 +1,7 @@
-// The services the weapon stations, guns and flight helpers call in the
-// modules around them: the store tables of bombs and missiles, and two
-// effects.
+// The services the weapons, effects and units call in the modules around
+// them: the bomb table, the fragment bursts, the player armament's released
+// stores, the scene renderer's terrain ray, blob shadows and effect colour
+// tables.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -15,26 +16,73 @@
 
 extern "C" {
 
-// The shape file of a bomb or missile type's store, or null for a type the
-// tables do not have.
+// The shape file of a bomb type's store, or null for a type the table does
+// not have.
 const char* bombTypeShapeFile_(uint8_t bombType);
-const char* missileTypeShapeFile_(uint8_t missileType);
 
-// Effects: an explosion of a kind at a position, caused by source; a small
-// burst of fragments flying off with a velocity.
-void explosion2Spawn_(const int32_t* position, ObjectId source, int32_t kind);
+// A small burst of fragments flying off with a velocity.
 void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
+
+// Player armament: the record of a released missile store, which keeps
+// flying its drop until the missile object takes the shape over.
+enum : uint8_t {
+  RELEASED_EXHAUST = 0x01,
+  RELEASED_SOUND_PLAYED = 0x02,
+  RELEASED_BURNT_OUT = 0x04,   // the drop is over: the missile is to take the shape
+  RELEASED_TAKEN_OVER = 0x08,  // the missile moves the shape
+  RELEASED_GONE = 0x10,        // the missile object has been removed
+};
+struct ReleasedStore {
+  ReleasedStore* next;
+  pelObject* aircraft;
+  int32_t offset[3];
+  pelObject* store;
+  pelObject* exhaust;
+  uint8_t flags;
+  int32_t dropEnd;
+  int32_t burnEnd;
+  int32_t timer;
+  double startSpeed;
+  double finalSpeed;
+};
+// The record a set-up block's released-store handle names; null for 0 or a
+// handle the armament does not hold.
+ReleasedStore* releasedStoreFromHandle_(uint32_t handle);
+// Gives a record a handle (0 for null).
+uint32_t releasedStoreHandle_(ReleasedStore* store);
+
+// Scene renderer: whether the segment clears the terrain (0), meets it (1,
+// contact written), leaves the map (2) or starts below it (3, the start
+// written as contact). contact may be null.
+int32_t TerrainRayCast_(const int32_t* start, const int32_t* end, int32_t* contact);
+// A round blob shadow on the ground under a position; strength 1-15.
+void AddShadowRecord_(const int32_t* position, int32_t radius, int32_t strength);
+// The colour tables effects select before they draw: two puff tables and the
+// fire table (256 rows of 256 bytes; null until the renderer makes them).
+// The renderer's 8-bit and true-colour shade tables serve the trails.
+struct EffectColourTables {
+  const uint8_t* puff[2];
+  const uint8_t* fire;
+  const uint8_t* shade8;
+  const uint8_t* shade32;
+};
+extern EffectColourTables rendererEffectColourTables;
+// The Glide back end's texture-type word, cleared while a trail is drawn.
+extern int32_t glideTextureType;
 
 }  // extern "C"
 
-// What the effect stand-ins were asked for since the last reset, so that
-// tests can see the calls. Goes with the last effect stand-in.
+// What the stand-ins were asked for since the last reset, so that tests can
+// see the calls. Goes with the last stand-in.
 struct UnitEffectCalls {
-  uint32_t explosions, fragmentBursts;
-  int32_t explosionPosition[3];
-  ObjectId explosionSource;
-  int32_t explosionKind;
+  uint32_t fragmentBursts;
   int32_t burstPosition[3];
   int32_t burstVelocity[3];
+  uint32_t shadows;
+  int32_t shadowPosition[3];
+  int32_t shadowRadius, shadowStrength;
+  // The answer the terrain ray gives, and its contact point.
+  int32_t rayResult;
+  int32_t rayContact[3];
 };
 extern UnitEffectCalls unitEffectCalls;

@@ -122,3 +122,18 @@ class UnitsTest : public shapetest::ShapeTest {
 };
 
 }  // namespace unittest
+
+namespace unittest {
+
+// The instance data of every object of a class, active ones first.
+template <typename Data>
+std::vector<Data*> ObjectsOf(const ObjectClass& objectClass) {
+  std::vector<Data*> found;
+  for (int i = 0; i < OM_ActiveCount; ++i)
+    if (_OM_HandlerHeap[i].objectClass == &objectClass) found.push_back(static_cast<Data*>(_OM_HandlerHeap[i].data));
+  for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i)
+    if (_OM_HandlerHeap[i].objectClass == &objectClass) found.push_back(static_cast<Data*>(_OM_HandlerHeap[i].data));
+  return found;
+}
+
+}  // namespace unittest

@@ -245,7 +245,7 @@ TEST_F(StationTest, AStoreLeavesOnce) {
 }
 
 TEST_F(StationTest, AMissileOnARailLeavesAtTheFirstUpdate) {
-  PutStore("AIM120.3DW");
+  PutStore("Aim-9.3dw");
   const ObjectId launcher = NewOwner(100, 200, 300);
   const int32_t rail[3] = {50, 0, 0};
   const uint16_t toed[3] = {0, 1000, 0};
@@ -310,7 +310,7 @@ TEST_F(StationTest, AttachNamesWrapAfter125) {
 
 // Stores of AI aircraft hang at named points of the owner's shape.
 TEST_F(StationTest, StoresAtNamedPoints) {
-  PutStore("AIM9.3DW");
+  PutStore("Aim-9.3dw");
   qorfmt::ShapeFile plane;
   shapetest::AddCube(plane.Level(0x7FFFFFFE), 100);
   plane.Point("RAIL1", {{300, 20, -40}, 0, 500, 0});

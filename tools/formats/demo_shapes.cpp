@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/formats/demo_palette.h"
+#include "tools/formats/effect_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 
@@ -266,6 +267,7 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   auto files = DemoShapeFiles();
   files.emplace_back(kDemoPaletteFile, DemoPalette());
   files.emplace_back(kDemoGradientFile, DemoGradients());
+  for (auto& file : EffectContentFiles()) files.push_back(std::move(file));
   return files;
 }
 

@@ -176,6 +176,30 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
       }
       break;
     }
+    case 40:    // explosions: a crack and a rumble, longer and darker with size
+    case 41:
+    case 42: {
+      const double length = soundClass == 40 ? 0.8 : soundClass == 41 ? 1.4 : 2.4;
+      const double darkness = soundClass == 40 ? 1800.0 : soundClass == 41 ? 900.0 : 400.0;
+      out.resize(static_cast<size_t>(length * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(darkness / r);
+        const double crack = noise.Next() * std::exp(-t * 40.0);
+        out[i] = static_cast<float>((crack * 0.5 + low * 5.0) * std::exp(-t * 3.0 / length) * 0.9);
+      }
+      break;
+    }
+    case 43: {  // missile motor: a steady hissing roar, looped
+      out.resize(static_cast<size_t>(0.5 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        low += (noise.Next() - low) * static_cast<float>(2500.0 / r);
+        out[i] = static_cast<float>(low * 1.5 + noise.Next() * 0.15);
+      }
+      break;
+    }
     case 46: {  // typing tick: a 12 ms click
       out.resize(static_cast<size_t>(0.012 * r));
       for (size_t i = 0; i < out.size(); ++i) {
@@ -213,6 +237,10 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   return {
       {2, wave(2), near, 0u, 80u},
       {32, wave(32), far, 0u, 100u},
+      {40, wave(40), far, 0u, 90u},
+      {41, wave(41), far, 0u, 95u},
+      {42, wave(42), far, 0u, 100u},
+      {43, wave(43), near, 0u, 70u},
       {46, wave(46), near, 0u, 60u},
       {47, wave(47), far, 0u, 90u},
   };

@@ -1,0 +1,109 @@
+#include "tools/formats/effect_content.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/formats/pel_formats.h"
+#include "tools/formats/shape_writer.h"
+
+namespace qorfmt {
+
+namespace {
+
+constexpr int kSide = 256;
+
+// A round blob: 1 at the centre falling to 0 at the radius.
+double Blob(double dx, double dy, double radius) {
+  const double d = std::sqrt(dx * dx + dy * dy) / radius;
+  return d >= 1 ? 0 : (1 - d * d);
+}
+
+}  // namespace
+
+std::vector<uint8_t> FireFrameTexels(int texture) {
+  std::vector<uint8_t> texels(kSide * kSide, 0);
+  for (int quadrant = 0; quadrant < 4; ++quadrant) {
+    const int frame = 4 * (texture - 1) + quadrant;
+    const int left = (quadrant & 1) * 128, top = ((quadrant >> 1) & 1) * 128;
+    const double radius = 24 + frame * 2.4;
+    const double heat = 1.0 - frame / 20.0;
+    for (int y = 0; y < 126; ++y)
+      for (int x = 0; x < 126; ++x) {
+        // A ragged edge: the radius wobbles with the angle.
+        const double angle = std::atan2(y - 63.0, x - 63.0);
+        const double r = radius * (1 + 0.15 * std::sin(angle * 7 + frame));
+        const double v = Blob(x - 63.0, y - 63.0, r) * heat;
+        texels[(top + y) * kSide + left + x] = static_cast<uint8_t>(std::clamp(v * 255, 0.0, 255.0));
+      }
+  }
+  return texels;
+}
+
+std::vector<uint8_t> EffectAlphaTexels() {
+  std::vector<uint8_t> texels(kSide * kSide, 0);
+  auto put = [&](int x, int y, double v) {
+    texels[y * kSide + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 15), 0L, 15L));
+  };
+  // The puff.
+  for (int y = 0; y < 101; ++y)
+    for (int x = 0; x < 101; ++x) put(153 + x, 153 + y, Blob(x - 50.0, y - 50.0, 50));
+  // The crater: a dark rim round a lighter floor.
+  for (int y = 194; y <= 252; ++y)
+    for (int x = 51; x <= 109; ++x) {
+      const double d = std::hypot(x - 80.0, y - 223.0) / 29;
+      put(x, y, d > 1 ? 0 : d > 0.7 ? 1.0 : 0.5);
+    }
+  // The ripple: a bright ring.
+  for (int y = 118; y <= 149; ++y)
+    for (int x = 74; x <= 105; ++x) {
+      const double d = std::hypot(x - 89.5, y - 133.5) / 16;
+      put(x, y, d > 1 ? 0 : std::exp(-std::pow((d - 0.75) * 6, 2)));
+    }
+  return texels;
+}
+
+void DrawTrailStrip(std::vector<uint8_t>& texels) {
+  texels.resize(kSide * kSide, 0);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 128; x < 160; ++x) {
+      const double across = 1 - std::abs(x - 143.5) / 16;
+      const double grain = 0.8 + 0.2 * std::sin(y * 0.7 + x);
+      texels[y * kSide + x] = static_cast<uint8_t>(std::clamp(across * grain * 15, 0.0, 15.0));
+    }
+}
+
+Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour) {
+  ShapeFile shape;
+  ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  const uint32_t body = ShapeColour(colour, 200, 200, 200);
+  const uint32_t fins = ShapeColour(static_cast<uint8_t>(colour + 1), 120, 120, 120);
+  level.Box({-radius, -radius, -length / 2}, {radius, radius, length / 2}, {kMethodFlatLit, body, {}});
+  level.Box({-radius * 4, -radius / 4, -length / 2}, {radius * 4, radius / 4, -length / 2 + radius * 4},
+            {kMethodFlatLit, fins, {}});
+  level.Box({-radius / 4, -radius * 4, -length / 2}, {radius / 4, radius * 4, -length / 2 + radius * 4},
+            {kMethodFlatLit, fins, {}});
+  shape.Point("VAPOR", {{0, 0, -length / 2 - radius}, 0, 0, 0});
+  return shape.Write();
+}
+
+std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
+  std::vector<std::pair<std::string, Bytes>> files;
+  for (int n = 1; n <= 4; ++n) files.emplace_back("Exp" + std::to_string(n) + "@.tm", WriteTm(FireFrameTexels(n)));
+  files.emplace_back("alpha@.tm", WriteTm(EffectAlphaTexels()));
+  std::vector<uint8_t> trail;
+  DrawTrailStrip(trail);
+  files.emplace_back("Alpha2@.tm", WriteTm(trail));
+  struct Missile {
+    const char* file;
+    int32_t length, radius;
+  };
+  for (const Missile& m : {Missile{"Aim-9.3dw", 290, 6}, Missile{"Aim-9-2.3dw", 290, 6}, Missile{"Aim-7.3dw", 366, 10},
+                           Missile{"Aim-120.3dw", 366, 9}, Missile{"Agm-45.3dw", 305, 10},
+                           Missile{"Agm-65a.3dw", 249, 15}, Missile{"Agm-88.3dw", 417, 13},
+                           Missile{"Agm-84.3dw", 384, 17}, Missile{"Agm-119.3dw", 396, 26},
+                           Missile{"Durandal.3dw", 270, 11}, Missile{"Scd_1_m.3dw", 1125, 44}})
+    files.emplace_back(m.file, MissileShape(m.length, m.radius, 200));
+  return files;
+}
+
+}  // namespace qorfmt
