@@ -90,13 +90,14 @@ std::vector<std::string>& ShapeNames() {
 }
 
 // Reads up to count items of size bytes from a file of the current folder;
-// a missing or short file leaves the rest as it is.
-void ReadTable(const char* name, void* table, size_t size, size_t count) {
+// a missing or short file leaves the rest as it is. Returns the number of
+// count; returns the number of whole items read.
+size_t ReadTable(const char* name, void* table, size_t size, size_t count) {
   std::FILE* file = mv::OpenEngineFile(name, "rb");
-  if (!file) return;
+  if (!file) return 0;
   const size_t read = std::fread(table, size, count, file);
-  (void)read;
   mv::CloseEngineFile(file);
+  return read;
 }
 
 void FillTypeTables() {
@@ -142,13 +143,12 @@ void PlaneClassInit() {
   std::memset(&planeEnergyTable, 0, sizeof planeEnergyTable);
   std::memset(&planeClimbTable, 0, sizeof planeClimbTable);
   ReadTable("energy.dat", planeEnergyTable.values, 1, PLANE_ENERGY_BYTES);
-  int16_t raw[PLANE_CLIMB_VALUES] = {};
   uint8_t bytes[PLANE_CLIMB_VALUES * 2] = {};
-  ReadTable("climb.dat", bytes, 2, PLANE_CLIMB_VALUES);
-  // The climb values are little-endian in the file.
-  for (int i = 0; i < PLANE_CLIMB_VALUES; ++i)
-    raw[i] = static_cast<int16_t>(uint16_t{bytes[2 * i]} | uint16_t{bytes[2 * i + 1]} << 8);
-  std::memcpy(planeClimbTable.values, raw, sizeof raw);
+  const size_t values = ReadTable("climb.dat", bytes, 2, PLANE_CLIMB_VALUES);
+  // The climb values are little-endian in the file; a part of a value at the
+  // end of a short file is not one.
+  for (size_t i = 0; i < values; ++i)
+    planeClimbTable.values[i] = static_cast<int16_t>(uint16_t{bytes[2 * i]} | uint16_t{bytes[2 * i + 1]} << 8);
   FillTypeTables();
 }
 
@@ -401,6 +401,9 @@ OM_Word planeSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   planePreviousPosition(d)[2] = o->object.z;
 
   // 14. Stores; a group outside 0..2 takes group 0.
+  // Pylons without a store keep empty stations rather than what the memory
+  // held before.
+  std::memset(d->pylonStations, 0, sizeof d->pylonStations);
   d->airMissileA.count = d->airMissileB.count = d->groundMissile.count = d->bombStore.count = 0;
   d->gunRounds = 0;
   int32_t group = static_cast<int8_t>(block.loadoutGroup & 0xFF);
