@@ -73,7 +73,7 @@ void planeClimbSetting_(void) {
   const int32_t f = d->climbTable->values[kClimbFractions + a];
   d->wantSpeed = pel::Add32(pel::Mul32(t.maxSpeed - kSpeedFloor, f) / 64, 33400);
   const int32_t e = planeExcessEnergy_(d->airspeed, d->loadFactor);
-  if (static_cast<uint32_t>(d->wantSpeed - 200) > static_cast<uint32_t>(d->airspeed)) {
+  if (static_cast<uint32_t>(d->wantSpeed) - 200u > static_cast<uint32_t>(d->airspeed)) {
     if (e <= 2) d->wantPitch = 2000;
     else d->wantPitch = static_cast<int16_t>(planeClimbPitch_(d->airspeedF, e / 2) + 100);
   } else {
@@ -103,7 +103,7 @@ void planeHeightControl_(int32_t dy) {
   }
   const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(d->airspeed) / 32767u);
   if (dy >= 0) {
-    const int32_t lim = v * PELSIN(6000) * 5 / 10;
+    const int32_t lim = pel::Mul32(pel::Mul32(v, PELSIN(6000)), 5) / 10;
     if (dy >= lim) {
       d->wantPitch = 6000;
       d->wantSpeed = d->planeType->maxSpeed;
@@ -124,7 +124,7 @@ void planeHeightControl_(int32_t dy) {
     const int32_t n = e1 - e2 < e1 / 3 || e1 == e2 ? 20 : 12;
     d->turnLimit = static_cast<int16_t>(TurnRate(d->airspeed, n, pitch, d->pitchRate));
   }
-  const int32_t lim = v * PELSIN(pitch) * 4 / 10;
+  const int32_t lim = pel::Mul32(pel::Mul32(v, PELSIN(pitch)), 4) / 10;
   if (dy > lim) d->wantPitch = static_cast<int16_t>(int64_t{d->wantPitch} * dy / lim);
 }
 
@@ -193,7 +193,7 @@ int32_t planeClosingIncrement_(int32_t distance) {
   const int32_t e = planeExcessEnergy_(d->airspeed, 10);
   int32_t k = t.massFactor == 0 ? 0 : pel::Mul32(t.powerFactor, e) / (t.massFactor * 10);
   if (k < 0) k = 0;
-  const int32_t m = 3200 * k / (k + 1600);
+  const int32_t m = pel::Mul32(3200, k) / pel::Add32(k, 1600);
   const uint32_t s = PELSQRT(static_cast<uint32_t>(std::abs(distance)) * static_cast<uint32_t>(m)) & 0xFFFF;
   return static_cast<int32_t>(30 * s / 4);
 }
