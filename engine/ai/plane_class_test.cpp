@@ -4,6 +4,7 @@
 
 #include "engine/ai/plane_fixture.h"
 #include "engine/objects/engine_classes.h"
+#include "engine/objects/object_refs.h"
 #include "pel/core/bytes.h"
 #include "pel/fill/terrain.h"
 
@@ -215,6 +216,29 @@ TEST_F(PlaneTest, EnergyAndClimbFiles) {
   for (int i : {0, 5000, 36863}) EXPECT_EQ(planeEnergyTable.values[i], 0);
   EXPECT_EQ(planeClimbTable.values[0], 0x1234);
   EXPECT_EQ(planeClimbTable.values[1], 0);
+}
+
+// A block from a mission file names its objects and its shape by the
+// mission's reference numbers.
+TEST_F(PlaneTest, MissionBlockResolvesReferences) {
+  const ObjectId waypoint = qorai::CreateWaypoint(qorai::kDestination);
+  ASSERT_EQ(OM_bCreateObjectRef_(41, waypoint), 1);
+  ASSERT_EQ(OM_bCreateStringRef_(7, qorai::kGearedShape), 1);
+  PlaneSetupBlock b = Block();
+  b.destination = 41;
+  b.target = 42;  // bound to nothing
+  b.shape = 7;
+  uint8_t bytes[PLANE_SETUP_BYTES];
+  planeWriteSetupBlock_(&b, bytes);
+  const ObjectId id = _OM_idCreateObject(planeClassId);
+  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(bytes), 1);
+  const PlaneData* d = Data(id);
+  EXPECT_EQ(d->destination, waypoint);
+  EXPECT_EQ(d->firstDestination, waypoint);
+  EXPECT_EQ(d->target, OM_NO_OBJECT);
+  EXPECT_EQ(d->planeType, &planeTypeTable[2]) << "the shape came from the string reference";
+  OM_CleanObjectRefs_();
+  OM_CleanStringRefs_();
 }
 
 TEST_F(PlaneTest, BlockWordsAreLittleEndian) {
