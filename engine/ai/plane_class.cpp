@@ -29,7 +29,7 @@ constexpr uint32_t kOnGroundMark = 2;    // bit of the caller data word
 constexpr int32_t kDefaultSkill = 100;
 constexpr size_t kMaxShapeHandles = 1024;
 
-// 32767 x degrees as single-precision radians.
+// Degrees as single-precision radians.
 constexpr float Radians(double degrees) { return static_cast<float>(degrees * 3.14159265358979323846 / 180.0); }
 
 // Loadout rows of the type table, by entry: group, then A, B, ground, bombs.
