@@ -1,9 +1,12 @@
 // Writes the demo content into a folder: the demo shapes with their child
-// shapes and texture, and the demo palette with its colour gradients. The
-// build runs it into the output folder, beside the programs.
+// shapes and texture, the demo palette with its colour gradients, and the AI
+// aircraft's tables and shapes. The build runs it into the output folder,
+// beside the programs.
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "tools/ai/ai_content.h"
 #include "tools/formats/demo_shapes.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +16,9 @@ int main(int argc, char** argv) {
   }
   const std::string folder = argv[1];
   bool written = true;
-  for (const auto& [name, bytes] : qorfmt::DemoContentFiles()) {
+  auto files = qorfmt::DemoContentFiles();
+  for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+  for (const auto& [name, bytes] : files) {
     if (qorfmt::SaveBytes(folder + "/" + name, bytes)) continue;
     std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), name.c_str());
     written = false;

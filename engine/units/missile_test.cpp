@@ -387,6 +387,7 @@ TEST_F(MissileTest, GuidanceLawsChooseTheirAimPoints) {
     const ObjectId target = NewOwner(p[0], p[1], p[2]);
     Data(target)->speed = c.targetSpeed;
     Data(target)->direction[2] = 32767;
+    unitEffectCalls.rayScripted = true;
     unitEffectCalls.rayResult = c.ray;
     const int32_t contact[3] = {1050000, -3000, 1150000};
     std::memcpy(unitEffectCalls.rayContact, contact, sizeof contact);

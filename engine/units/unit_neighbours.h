@@ -81,7 +81,10 @@ struct UnitEffectCalls {
   uint32_t shadows;
   int32_t shadowPosition[3];
   int32_t shadowRadius, shadowStrength;
-  // The answer the terrain ray gives, and its contact point.
+  // Terrain rays cast; with rayScripted, the answer the ray gives and its
+  // contact point (else it samples the ground height).
+  uint32_t rayCasts;
+  bool rayScripted;
   int32_t rayResult;
   int32_t rayContact[3];
 };

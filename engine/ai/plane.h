@@ -1,0 +1,278 @@
+// The Plane class: every computer-flown fixed-wing aircraft. Its instance
+// data, its static tables (aircraft types, sensors, energy and climb tables,
+// pylon names, behaviour table), the set-up block a theatre library hands it,
+// and the operations of its set-up, its tick and its flight-path helpers.
+//
+// Units: positions are world units with y growing downward; angles are 16-bit
+// (65536 to a turn), a positive pitch is nose down; speeds are world units per
+// 10.24 s, turn and pitch rates angle units per 1024 ms, load factors tenths
+// of g, timers milliseconds. The operations without an instance argument work
+// on the object whose handler runs (OM_MyData).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/objects.h"
+#include "engine/units/weapon_records.h"
+
+extern "C" {
+
+struct SoundChannel;
+
+// Modes with a fixed meaning in the tick and set-up.
+enum : int8_t {
+  PLANE_MODE_ILS_APPROACH = 6,
+  PLANE_MODE_TRANSIT = 7,
+  PLANE_MODE_TAXI_OUT = 9,
+  PLANE_MODE_TAKE_OFF = 10,
+  PLANE_MODE_BLACKED_OUT = 11,
+  PLANE_MODE_TAXI = 22,
+  PLANE_MODE_FORMATION_LEFT = 23,
+  PLANE_MODE_FORMATION_RIGHT = 24,
+  PLANE_MODE_ROLL_OUT = 34,
+  PLANE_MODE_DEAD = 37,
+};
+constexpr int PLANE_MODE_COUNT = 38;
+
+// steerFlags bits.
+enum : uint16_t {
+  PLANE_STEER_NO_GROUND_CHECK = 0x01,
+  PLANE_STEER_AIRBORNE = 0x02,
+  PLANE_STEER_NO_LOOKAHEAD = 0x04,
+  PLANE_STEER_WEAPONS_FREE = 0x10,
+  PLANE_STEER_WINGS_LEVEL = 0x40,
+  PLANE_STEER_COMMITTED = 0x80,
+};
+
+constexpr int PLANE_TYPE_COUNT = 11;
+constexpr int PLANE_SENSOR_COUNT = 7;
+constexpr int PLANE_PYLON_COUNT = 13;
+constexpr int PLANE_LOADOUT_GROUPS = 3;
+constexpr int PLANE_ENERGY_BYTES = 9 * 64 * 64;
+constexpr int PLANE_CLIMB_VALUES = 64 * 64 + 64;
+
+// One store of the aircraft: how many are left, the missile or bomb type and
+// the pylons (bit i = pylon point i of planePylonNames) that still carry one.
+struct PlaneStore {
+  uint8_t count;
+  int8_t type;
+  uint16_t pylons;
+};
+
+// One loadout entry of a PlaneType: a store type and its pylons.
+struct PlaneLoadout {
+  uint8_t store;
+  uint16_t pylons;
+};
+
+// The four stores of a loadout group, in this order.
+enum : int { PLANE_STORE_AIR_A, PLANE_STORE_AIR_B, PLANE_STORE_GROUND, PLANE_STORE_BOMBS, PLANE_STORES };
+
+struct PlaneType {
+  uint8_t kind;         // airframe family; selects the loadout row
+  int32_t maxSpeed;
+  int32_t cruiseSpeed;
+  int32_t ceiling;      // the least y the aircraft may reach
+  int32_t powerFactor;
+  int32_t massFactor;
+  int32_t agility;
+  uint8_t sensorIndex;
+  int32_t chaff;
+  int32_t flares;
+  int32_t gunInterval;  // ms between bullets
+  int32_t gunDamage;
+  int32_t gunTicks;     // gun ammunition in ticks of firing
+  PlaneLoadout loadouts[PLANE_LOADOUT_GROUPS][PLANE_STORES];
+};
+
+struct PlaneSensor {
+  float searchAngle;    // half-angle, radians
+  uint32_t searchRange;
+  float trackAngle;     // half-angle, radians
+  uint32_t trackRange;
+  uint32_t lookDown;
+};
+
+// "energy.dat": nine load-factor levels (1 to 9 g) of 64 speed bands x 64
+// height bands of excess energy.
+struct PlaneEnergyTable {
+  int8_t values[PLANE_ENERGY_BYTES];
+};
+// "climb.dat": 64 x 64 climb-pitch limits by speed and height band, then 64
+// best-climb speed fractions by height band.
+struct PlaneClimbTable {
+  int16_t values[PLANE_CLIMB_VALUES];
+};
+
+typedef void (*PlaneBehaviour)(void);
+
+struct PlaneData {
+  GameObject3D* object3D;
+  PlaneType* planeType;
+  PlaneSensor* sensor;
+  PlaneEnergyTable* energyTable;
+  PlaneClimbTable* climbTable;
+  int8_t mode;
+  uint8_t returnMode;
+  uint8_t scanState;
+  uint8_t manoeuvrePhase;
+  uint16_t steerFlags;
+  int32_t crossOverLatch;
+  uint8_t scanCycle;
+  int16_t pitchRate;
+  int16_t yawRate;
+  uint8_t loadFactor;
+  float airspeedF;
+  int32_t airspeed;
+  int32_t fallSpeed;
+  int32_t gReserve;
+  int16_t behaviourTimer;
+  int16_t avoidTimer;
+  int16_t wantPitch;
+  int16_t wantHeading;
+  int16_t wantRoll;
+  int32_t wantSpeed;
+  int16_t turnLimit;
+  int8_t energyMargin;
+  uint8_t flareCount;
+  uint8_t chaffCount;
+  ObjectId missileInFlight;
+  int16_t threatTimer;
+  int16_t evadeTimer;
+  int16_t fireTimer;
+  WeaponStation pylonStations[PLANE_PYLON_COUNT];
+  PlaneStore airMissileA;
+  uint16_t lockTimerA;
+  PlaneStore airMissileB;
+  uint16_t lockTimerB;
+  PlaneStore groundMissile;
+  PlaneStore bombStore;
+  int32_t bombMiss;
+  uint16_t armour;
+  int16_t gunRounds;
+  WeaponStation gunStations[2];
+  int32_t gunsFiring;
+  TargetTrack tracker;
+  uint16_t trackInterval;
+  uint8_t escortLeg;
+  int32_t stationOffset[3];
+  ObjectId formation;
+  int32_t formationSpacing;
+  uint8_t restraint;
+  uint16_t skill;
+  ObjectId firstTarget;
+  ObjectId firstDestination;
+  ObjectId avoidObject;
+  ObjectId target;
+  ObjectId leader;
+  ObjectId destination;
+  ObjectId homeRunway;
+  ObjectId parkingSpot;
+  LockRecord radarLock;
+  LockRecord* threatList;
+  ObjectId controller;
+  ObjectId contrails[2];      // left, right
+  pelObject* gearObjects[3];  // "RLGP", "LLGP", "MLGP"
+  SoundChannel* engineSound;
+};
+
+// The set-up block: 19 little-endian 32-bit words, read field by field. The
+// object words and the shape are mission reference numbers when the block
+// comes from a mission file; a block built in code holds plain ids and, for
+// the shape, a handle from planeShapeHandle_.
+struct PlaneSetupBlock {
+  uint32_t side;
+  uint32_t mode;
+  uint32_t formationSide;  // 1 left, 3 right
+  uint32_t skill;
+  uint32_t target;
+  uint32_t destination;
+  int32_t position[3];
+  uint32_t angles[3];      // pitch, heading, roll (low 16 bits)
+  uint32_t controller;
+  uint32_t homeRunway;
+  uint32_t unused;
+  uint32_t leader;
+  uint32_t shape;
+  uint32_t loadoutGroup;
+  uint32_t restraint;
+};
+constexpr int PLANE_SETUP_WORDS = 19;
+constexpr int PLANE_SETUP_BYTES = PLANE_SETUP_WORDS * 4;
+static_assert(sizeof(PlaneSetupBlock) == PLANE_SETUP_BYTES);
+constexpr int PLANE_SETUP_FORMATION_SIDE_WORD = 2;
+
+// Reads a block from its 76 bytes; writes one into 76 bytes.
+void planeReadSetupBlock_(const uint8_t* bytes, PlaneSetupBlock* out);
+void planeWriteSetupBlock_(const PlaneSetupBlock* block, uint8_t* bytes);
+// The handle naming a shape file in a block built in code: an interned copy
+// of the name, kept for the rest of the process; 0 when the table is full.
+uint32_t planeShapeHandle_(const char* name);
+// The name of a handle, or null for 0 and unknown handles.
+const char* planeShapeName_(uint32_t handle);
+
+// The class and its static tables.
+extern ObjectClass planeClass;
+extern uint16_t planeClassId;
+extern PlaneType planeTypeTable[PLANE_TYPE_COUNT];
+extern PlaneSensor planeSensorTable[PLANE_SENSOR_COUNT];
+extern const char* const planePylonNames[PLANE_PYLON_COUNT];
+extern PlaneBehaviour _planeModes[PLANE_MODE_COUNT];
+extern PlaneEnergyTable planeEnergyTable;
+extern PlaneClimbTable planeClimbTable;
+
+// Handlers.
+OM_Word planeSetup_(OM_Word block, OM_Word fromMission, OM_Word, OM_Word);
+OM_Word planeAI_(OM_Word, OM_Word, OM_Word, OM_Word);
+
+// Set-up pieces.
+void planeLoadStores_(int32_t kind, int32_t group);
+void planeInitGuns_(int32_t gunDamage, int32_t gunInterval);
+void planeLoadBombs_(void);
+void planeLoadMissiles_(void);
+void planeContrailInit_(void);
+
+// Queries.
+int32_t planeIsAlive_(void);
+int32_t planeOnGround_(void);
+int32_t planeHasAirWeapons_(void);
+int32_t planeHasGroundWeapons_(void);
+
+// The tick's sub-steps.
+int32_t planeAIGroundProximity_(void);
+void planeAIUpdateTargetData_(void);
+void planeAITurnX_(int32_t k);
+void planeAITurnY_(void);
+void planeAITurnZ_(void);
+int32_t planeAICheckStall_(void);
+void planeAISpeedChange_(void);
+void planeAIBlackout_(void);
+void planeAddContrails_(void);
+
+// Flight helpers.
+double planePowerRatio_(double v);
+int32_t planeClimbPitch_(float speed, int32_t energy);
+int32_t planeYawAcceleration_(void);
+int32_t planeExcessEnergy_(int32_t speed, int32_t loadFactor);
+void planeClimbSetting_(void);
+int16_t planeClimbLimit_(int16_t pitch);
+void planeHeightControl_(int32_t dy);
+void planeSteerToPoint_(int32_t* point);
+void planeScanAhead_(void);
+void planeAvoidCollision_(void);
+// The closing-speed increment for a distance, and the offset correction
+// angle for an offset and an angle, that the approach and formation
+// behaviours add to their goals.
+int32_t planeClosingIncrement_(int32_t distance);
+int32_t planeOffsetAngle_(int32_t offset, uint16_t angle);
+
+// Fire control and threat handling, called by the tick.
+LockRecord* planeAIHighestThreat_(void);
+ObjectId planeAIUpdateMissileList_(int32_t* distanceOut);
+void planeMissileAvoid_(ObjectId missile);
+void planeFireCounter_(int32_t code);
+void planeAICheckFire_(int32_t period);
+void planeAIUpdateLock_(void);
+void planeAttackTarget_(void);
+
+}  // extern "C"

@@ -1,0 +1,93 @@
+#include "tools/ai/ai_content.h"
+
+#include <cstdint>
+
+#include "tools/formats/shape_writer.h"
+
+namespace qorai {
+
+namespace {
+
+using qorfmt::Face;
+using qorfmt::Placement;
+
+Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
+
+Face Solid(uint8_t red, uint8_t green, uint8_t blue) {
+  return {qorfmt::kMethodFlat, qorfmt::ShapeColour(0, red, green, blue), {}};
+}
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+qorfmt::Bytes EnergyTable() {
+  qorfmt::Bytes bytes;
+  bytes.reserve(9 * 64 * 64);
+  for (int32_t level = 0; level < 9; ++level)
+    for (int32_t speed = 0; speed < 64; ++speed)
+      for (int32_t height = 0; height < 64; ++height) {
+        const int32_t e = ((63 - speed) - height / 2) * (9 - level) / 9 - 6 * level;
+        bytes.push_back(static_cast<uint8_t>(static_cast<int8_t>(Clamp(e, -128, 127))));
+      }
+  return bytes;
+}
+
+qorfmt::Bytes ClimbTable() {
+  qorfmt::Bytes bytes;
+  auto put16 = [&](int32_t v) {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  };
+  for (int32_t speed = 0; speed < 64; ++speed)
+    for (int32_t height = 0; height < 64; ++height) put16(-(speed * 150) * (64 - height) / 64);
+  for (int32_t height = 0; height < 64; ++height) put16(24 + height / 4);
+  return bytes;
+}
+
+// A small swept jet: fuselage, wings, tail; +z forward, -y up, +x right.
+qorfmt::Bytes AiAircraft(int32_t typePoint, bool gear) {
+  qorfmt::ShapeFile shape;
+  shape.Point("type", At(typePoint, 0, 0));
+  shape.Point("F_GUN", At(0, -20, 650));
+  shape.Point("L_CONT", At(-520, 0, -150));
+  shape.Point("R_CONT", At(520, 0, -150));
+  shape.Point("L_WHEEL", At(-150, 180, -50));
+  shape.Point("C_PYL", At(0, 90, 0));
+  for (int i = 1; i <= 6; ++i) {
+    const int32_t x = 60 + 70 * i;
+    shape.Point("R_PYL" + std::to_string(i), At(x, 40, -60));
+    shape.Point("L_PYL" + std::to_string(i), At(-x, 40, -60));
+  }
+  if (gear) {
+    shape.Child(kGearShape, "RLGP", At(150, 80, -50));
+    shape.Child(kGearShape, "LLGP", At(-150, 80, -50));
+    shape.Child(kGearShape, "MLGP", At(0, 80, 350));
+  }
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  const Face grey = Solid(130, 136, 140);
+  level.Box({-60, -60, -650}, {60, 60, 700}, grey);
+  level.Box({-520, -10, -250}, {520, 10, 50}, grey);
+  level.Box({-200, -10, -650}, {200, 10, -550}, grey);
+  level.Box({-10, -260, -650}, {10, -60, -500}, Solid(110, 116, 120));
+  return shape.Write();
+}
+
+qorfmt::Bytes AiGear() {
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  level.Box({-10, 0, -10}, {10, 100, 10}, Solid(40, 40, 40));
+  return shape.Write();
+}
+
+std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {
+  return {{kEnergyFile, EnergyTable()},
+          {kClimbFile, ClimbTable()},
+          {kFighterShape, AiAircraft(1, false)},
+          {kGearedShape, AiAircraft(3, true)},
+          {kGearShape, AiGear()}};
+}
+
+}  // namespace qorai

@@ -1,0 +1,37 @@
+// The AI aircraft's content: the energy and climb tables ("energy.dat",
+// "climb.dat") from a small formula, and the AI aircraft shapes with the
+// points the Plane's set-up reads (type, guns, contrails, pylons, wheel, and
+// the landing-gear parts of the airframe family that lowers them). The
+// content generator writes them into the output folder; the tests make their
+// fixtures with the same functions.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/formats/byte_writer.h"
+
+namespace qorai {
+
+inline const char kEnergyFile[] = "energy.dat";
+inline const char kClimbFile[] = "climb.dat";
+inline const char kFighterShape[] = "QOR_AI_1.3DW";
+inline const char kGearedShape[] = "QOR_AI_3.3DW";
+inline const char kGearShape[] = "AIGEAR.3DW";
+
+// Nine levels (1 to 9 g) of 64 speed bands x 64 height bands of signed
+// bytes: the excess energy falls with speed, height and load factor.
+qorfmt::Bytes EnergyTable();
+// 64 x 64 climb-pitch limits (negative, nose up; steeper when faster and
+// lower) and 64 best-climb speed fractions, little-endian 16-bit values.
+qorfmt::Bytes ClimbTable();
+// An AI aircraft whose "type" point names type entry number typePoint - 1;
+// with gear, it carries the three gear parts "RLGP", "LLGP" and "MLGP".
+qorfmt::Bytes AiAircraft(int32_t typePoint, bool gear);
+qorfmt::Bytes AiGear();
+
+// Every file of the AI content by name.
+std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles();
+
+}  // namespace qorai

@@ -1,0 +1,54 @@
+// The AI aircraft's test flight: generated terrain (flat, with one ridge
+// running east-west), a waypoint object beyond the ridge, and a Plane in
+// transit (mode 7) set up from a 76-byte block and made active, as a theatre
+// library creates one. Shared by ai_fly and the Plane's tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/objects/objects.h"
+
+namespace qorai {
+
+constexpr int32_t kCell = 65536;
+constexpr int32_t kFlatLevel = 5;
+constexpr int32_t kRidgeLevel = 60;
+constexpr int32_t kHeightStep = 1000;  // world units per height level
+constexpr int32_t kRidgeRow = 196;
+constexpr int32_t kRidgeHalfWidth = 6;  // rows on each side of the crest
+constexpr int32_t kFlatY = -kFlatLevel * kHeightStep;
+constexpr int32_t kRidgeY = -kRidgeLevel * kHeightStep;
+
+// Installs the height map for its lifetime.
+class RidgeLand {
+ public:
+  RidgeLand();
+  ~RidgeLand();
+  RidgeLand(const RidgeLand&) = delete;
+  RidgeLand& operator=(const RidgeLand&) = delete;
+
+ private:
+  std::vector<uint8_t> grid_;
+  std::vector<int32_t> heights_;
+};
+
+// Where the flight starts and where it goes: south of the ridge, heading
+// east, with the waypoint on the ground north of the ridge.
+constexpr int32_t kStart[3] = {256 * kCell, kFlatY - 100000, 180 * kCell};
+constexpr uint16_t kStartHeading = 0x4000;
+constexpr int32_t kDestination[3] = {262 * kCell, kFlatY, 214 * kCell};
+
+// Registers the waypoint class (once per object manager start) and creates
+// a waypoint at a position; 0xFFFF when it cannot.
+ObjectId CreateWaypoint(const int32_t* position);
+
+// The Plane's set-up block for the flight: mode 7 to the destination, the
+// fighter shape, skill 100, loadout group 0.
+void TransitBlock(ObjectId destination, uint8_t* bytes76);
+
+// Creates a Plane by class name, runs its set-up with the block (built in
+// code: flag 0), adds it to the collision lists and makes it active.
+ObjectId CreatePlane(uint8_t* bytes76);
+
+}  // namespace qorai
