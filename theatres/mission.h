@@ -71,6 +71,8 @@ MISSION_API int32_t missionGetFileInfo_(const char* misFile, MissionFileInfo* in
 MISSION_API ObjectId _missionReloadMission(MissionSlotTable* slots, MissionProgressFn progress);
 MISSION_API int32_t _missionChangeTextures(int32_t textureMode);
 MISSION_API void _missionClean(void);
+// Writes the mission save that the next mission's static objects start from.
+MISSION_API void missionSave_(void);
 
 // The library's entry point (process attach = 1) and its globals.
 int32_t LibMain(void* module, uint32_t reason, void* reserved);
@@ -118,6 +120,15 @@ struct MissionQueueNode {
   MissionQueueNode* next;
 };
 
+// A route between two objects, kept until the next route load or the
+// mission's clean-up. The objects receive its handle, its index in the
+// mission's route table.
+struct MissionRoute {
+  uint32_t* record;  // u32 point count, then the points of 8 bytes each
+  MissionRoute* next;
+  uint32_t handle;
+};
+
 // Everything the loader keeps between its exports.
 struct MissionState {
   std::FILE* file;   // sequential reading
@@ -147,6 +158,9 @@ struct MissionState {
   uint32_t startTime;  // ms after midnight
   ObjectId localPlayer;
   MissionQueueNode* queue;
+  // Patch slots of the static hash, allocated at the first load.
+  uint32_t staticPatchCapacity;
+  MissionRoute* routes;
 };
 extern MissionState mission;
 
@@ -203,13 +217,20 @@ void missionSetupMapLTMs(uint32_t map, uint32_t timeOfDay);
 void missionLoadEnvironment(uint32_t timeOfDay);
 void missionLoadClouds(void);
 void missionReadTileTable(void);
-// Loads the used land texture maps' textures and builds their mip tiles;
-// does nothing until that step lands (standin_landscape.cpp).
+// Loads the used land texture maps' textures and builds their mip tiles
+// (mission_textures.cpp).
 void missionLoadTextures(void);
+// Writes each entry's bytes to a file of its name in the current folder.
+void missionDump3dfxTextures(const MissionFileEntry* table, uint32_t count);
 
-// Steps of the static and road objects and the routes; they do nothing until
-// those readers land (standin_landscape.cpp).
+// The static and road objects and the routes (mission_statics.cpp,
+// mission_roads.cpp).
 void missionLoadStaticHash(uint32_t hash, bool firstLoad);
 void missionLoadRoadHash(uint32_t hash);
 void missionLoadRoadArcs(uint32_t hash);
 void missionLoadRoadRoutes(uint32_t map);
+// The route record of a route handle, or null for a route not loaded.
+const uint32_t* missionRouteRecord(uint32_t handle);
+// Forgets the renderer's, clouds' and terrain-support pointers into the
+// mission's memory, which _missionClean frees.
+void missionForgetLandscape(void);
