@@ -15,6 +15,8 @@ namespace {
 
 using missiontest::boxes;
 using qorfmt::MisRoadPatch;
+using qorfmt::MisStatic;
+using qorfmt::MisStaticPatch;
 using qorfmt::MissionFile;
 
 class MissionMapTest : public missiontest::MissionTest {
@@ -117,6 +119,14 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
       {"road arc's land texture map",
        [](MissionFile& f) { f.roadArcs = {qorfmt::MisRoadArc{}}, f.roadArcs[0].landTexture = 1; },
        "missionLoadRoadArcs: Land texture map index out of range"},
+      {"static object of no class",
+       [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{1, 1, 0, {MisStatic{0, 1, {10, 9, 1, {}}}}}}}; },
+       "missionLoadStaticObject: Use of undefined class"},
+      {"static patch without objects", [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{1, 1, 0, {}}}}; },
+       "missionLoadStaticHash: Error whilst reading static hash table"},
+      {"static patch outside the map",
+       [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{3, 512, 0, {MisStatic{0, 1, {10, 0, 1, {}}}}}}}; },
+       "missionLoadStaticHash: Patch outside the map"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

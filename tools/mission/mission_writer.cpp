@@ -62,7 +62,7 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (int i = 0; i < 4; ++i) w.U32(0);
   w.U32(cloudSize);  // cloud block
   w.U32(cloudSize);
-  w.Zeros(size_t{cloudSize} * cloudSize);
+  Image(w, tod.cloudMap, cloudSize * cloudSize);
   w.Zeros(8448);
   w.Zeros(32896);
   w.Zeros(32768);
@@ -72,15 +72,20 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (int i = 0; i < 3; ++i) w.U32(0);
   const uint8_t grey = tod.night ? 16 : 160;
   for (uint8_t v : tod.haze.value_or(std::array<uint8_t, 3>{grey, grey, grey})) w.U8(v);
-  w.U32(0);  // palette: a grey ramp
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
-    w.U8(v);
-    w.U8(v);
-    w.U8(v);
-    w.U8(0);
+  w.U32(0);
+  if (!tod.palette.empty()) {
+    Image(w, tod.palette, 1024);
+  } else {
+    for (int i = 0; i < 256; ++i) {  // a grey ramp
+      const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
+      w.U8(v);
+      w.U8(v);
+      w.U8(v);
+      w.U8(0);
+    }
   }
-  for (uint32_t size : {65536u, 65536u, 4096u, 4096u, 4096u, 65536u, 65536u, 12288u, 4096u}) w.Zeros(size);
+  const uint32_t sizes[9] = {65536, 65536, 4096, 4096, 4096, 65536, 65536, 12288, 4096};
+  for (int i = 0; i < 9; ++i) Image(w, tod.tables[size_t(i)], sizes[i]);
 }
 
 // The map record. The offsets of its time-of-day blocks are known only once
@@ -111,14 +116,48 @@ void MapRecord(ByteWriter& w, const MissionFile& f, std::vector<std::pair<uint32
   }
 }
 
-// A static or road hash with no cells.
-void EmptyHash(ByteWriter& w, uint32_t layers) {
+void StaticHash(ByteWriter& w, const MisStaticHash& h, uint32_t layers) {
   w.U32(0);
-  w.U32(0);
-  w.U32(0);
-  w.U32(0);
-  for (uint32_t i = 0; i < layers; ++i) w.U32(0);
-  w.U32(0);
+  w.U32(h.gridX);
+  w.U32(h.gridY);
+  w.U32(static_cast<uint32_t>(h.cells.size()));
+  std::vector<uint32_t> counts(layers);
+  uint32_t patches = 0;
+  for (const auto& cell : h.cells)
+    for (const MisStaticPatch& p : cell) {
+      ++patches;
+      for (const MisStatic& o : p.objects)
+        if (o.layer < layers) ++counts[o.layer];
+    }
+  for (uint32_t c : counts) w.U32(c);
+  w.U32(patches);
+  for (const auto& cell : h.cells) {
+    w.U32(static_cast<uint32_t>(cell.size()));
+    for (const MisStaticPatch& p : cell) {
+      w.U32(static_cast<uint32_t>(p.objects.size()));
+      w.U32(p.x);
+      w.U32(p.y);
+      w.U32(p.word);
+      for (const MisStatic& o : p.objects) {
+        w.U32(o.layer);
+        w.U32(o.referenced);
+        Record(w, o.object);
+      }
+    }
+  }
+}
+
+void Routes(ByteWriter& w, const std::vector<MisRoute>& routes) {
+  w.U32(static_cast<uint32_t>(routes.size()));
+  for (const MisRoute& r : routes) {
+    w.U32(r.first);
+    w.U32(r.second);
+    w.U32(static_cast<uint32_t>(r.points.size()));
+    for (const auto& point : r.points) {
+      w.U32(point[0]);
+      w.U32(point[1]);
+    }
+  }
 }
 
 void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
@@ -268,7 +307,7 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   const uint32_t layerCount = static_cast<uint32_t>(f.layers.size());
   for (uint32_t i = 0; i < f.staticHashCount; ++i) {
     staticAt.push_back(Here(w));
-    EmptyHash(w, layerCount);
+    StaticHash(w, f.statics, layerCount);
   }
   for (uint32_t i = 0; i < f.roadHashCount; ++i) {
     roadAt.push_back(Here(w));
@@ -280,7 +319,7 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   }
   for (uint32_t i = 0; i < f.roadRouteCount; ++i) {
     routeAt.push_back(Here(w));
-    w.U32(0);
+    Routes(w, f.routes);
   }
 
   const uint32_t land8 = Here(w);
