@@ -40,6 +40,7 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
   MissionFile f = missiontest::SmallFile({"DeathManager"});
   f.map = land.map;
   f.timesOfDay = {qorland::TimesOfDay(c, land.map)[0]};
+  f.landTextureMaps = qorland::LandTextures(c, f.timesOfDay);
   f.timesOfDay[0].sun = std::array<int32_t, 3>{1, 2, 3};
   f.timesOfDay[0].haze = std::array<uint8_t, 3>{255, 255, 255};
   const int32_t initCalls = renderer_initCalls;
@@ -70,7 +71,8 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
         ASSERT_EQ(r.second[j], m.tiles[t].second[size_t((k + j) % 4)]) << t << " " << k;
       }
       EXPECT_EQ(r.last, m.tiles[t].last);
-      EXPECT_EQ(r.texture8[0], missionGetLTMRecord(0)->texture8[0]);
+      const LTMRecord& land = *missionGetLTMRecord(int32_t(m.tiles[t].landTexture));
+      EXPECT_EQ(std::memcmp(r.texture8, land.texture8, sizeof r.texture8), 0);
     }
 
   // The sun: x and z negated, all four times as far.

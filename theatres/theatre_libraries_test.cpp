@@ -82,7 +82,7 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       RestartObjects();
       progress.clear();
       MissionSlotTable slots = missiontest::Slots({1});
-      const ObjectId local = e.load(Demo(t.missionFile).c_str(), number, &slots, missiontest::RecordProgress, 1);
+      const ObjectId local = e.load(Demo(t.missionFile).c_str(), number, &slots, missiontest::RecordProgress, 3);
       ASSERT_NE(local, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
       EXPECT_TRUE(OM_IsLive(local));
       EXPECT_EQ(slots.objectId[0], local);
@@ -102,6 +102,15 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       for (auto [x, z] : {std::pair{0, 0}, {256, 256}, {123, 321}, {400, 90}})
         EXPECT_EQ(HeightAt(x << 16, z << 16), -land.map.heightTable[land.map.heights[size_t(z) * 512 + x]]);
       EXPECT_EQ(renderer_nightFlag, number);
+      // Every kind of ground has its textures and their mip tiles; the
+      // buildings and road nodes stand on their patches.
+      for (int32_t k = 0; k < qorland::TILE_KINDS; ++k) {
+        const LTMRecord& r = *missionGetGlobals_()->getLTMRecord(k);
+        EXPECT_EQ(r.used, 1u);
+        for (int l = 0; l < 8; ++l) EXPECT_TRUE(r.texture8[l] && r.texture32[l]) << k << " " << l;
+      }
+      EXPECT_EQ(renderer_staticObjectCount, 5);
+      EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0, land.strip.z1 + 1)->value, 0u);
     }
     EXPECT_TRUE(boxes.empty());
   }

@@ -62,13 +62,14 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (int i = 0; i < 4; ++i) w.U32(0);
   w.U32(cloudSize);  // cloud block
   w.U32(cloudSize);
-  Image(w, tod.cloudMap, cloudSize * cloudSize);
-  w.Zeros(8448);
+  const MisClouds& c = tod.clouds;
+  Image(w, c.map, cloudSize * cloudSize);
+  Image(w, c.blend8, 8448);
   w.Zeros(32896);
-  w.Zeros(32768);
-  w.Zeros(32768);
-  for (int i = 0; i < 3; ++i) w.U32(0);
-  w.Zeros(8448);
+  Image(w, c.baseCover, 32768);
+  Image(w, c.topCover, 32768);
+  for (uint32_t v : c.heights) w.U32(v);
+  Image(w, c.blend32, 8448);
   for (int i = 0; i < 3; ++i) w.U32(0);
   const uint8_t grey = tod.night ? 16 : 160;
   for (uint8_t v : tod.haze.value_or(std::array<uint8_t, 3>{grey, grey, grey})) w.U8(v);

@@ -41,6 +41,15 @@ struct MisMission {
   std::array<uint32_t, 6> words{};     // the front end's words
 };
 
+// The cloud block of a time of day; each empty table is zeros.
+struct MisClouds {
+  Bytes map;                         // the file's cloud size squared: densities
+  Bytes blend8;                      // 33 x 256: the 8-bit cloud blend table
+  Bytes baseCover, topCover;         // 512 x 512 bits each
+  std::array<uint32_t, 3> heights{};  // the layer's top and base heights, and one value more
+  Bytes blend32;                     // 33 x 256: the true-colour cloud blend table
+};
+
 struct MisTimeOfDay {
   uint32_t night = 0;
   uint16_t hours = 12;
@@ -50,7 +59,7 @@ struct MisTimeOfDay {
   std::optional<std::array<int32_t, 3>> sun;
   std::optional<std::array<uint8_t, 3>> haze;
   Bytes intensity;  // 512 x 512 light intensities; empty: zeros
-  Bytes cloudMap;   // the file's cloud size squared; empty: zeros
+  MisClouds clouds;
   Bytes palette;    // 256 entries of r, g, b and a spare byte; empty: a grey ramp
   // The block's tables after the palette, in file order (65,536, 65,536,
   // 4,096, 4,096, 4,096, 65,536, 65,536 (the colour blend table), 12,288
