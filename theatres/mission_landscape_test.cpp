@@ -308,6 +308,18 @@ TEST_F(StaticsTest, StaticObjectsComeOnlyFromTheMissionsLayers) {
   EXPECT_EQ(OM_GetRefFromId_(renderer_staticObjects[1].owner), 0u) << "not referenced by the mission";
   EXPECT_EQ(OM_GetRefFromId_(renderer_staticObjects[2].owner), 14u);
 
+  // A reload in place creates the objects again into the same tables.
+  GameObject3D* const list = renderer_staticObjects;
+  _OM_CleanUp(1);
+  ASSERT_EQ(_OM_InitObjectManager(nullptr), 1);
+  setups.clear();
+  MissionSlotTable slots = missiontest::Slots({1});
+  ASSERT_NE(_missionReloadMission(&slots, nullptr), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+  EXPECT_EQ(renderer_staticObjects, list);
+  EXPECT_EQ(renderer_staticObjectCount, 3);
+  EXPECT_EQ(StaticBlocks(), blocks);
+  EXPECT_TRUE(rendererPatchMarked(renderer_staticPatchBits, 5, 6));
+
   // Another mission's fresh load counts its own objects only.
   RestartObjects();
   setups.clear();
