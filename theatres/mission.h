@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "engine/objects/objects.h"
 #include "engine/view/renderer_links.h"
@@ -229,6 +230,28 @@ void missionLoadStaticHash(uint32_t hash, bool firstLoad);
 void missionLoadRoadHash(uint32_t hash);
 void missionLoadRoadArcs(uint32_t hash);
 void missionLoadRoadRoutes(uint32_t map);
+// Whether a layer is one of the current mission's.
+bool missionHasLayer(uint32_t layer);
+// A zero-filled table of mission memory; null for size 0; a failed or
+// oversized allocation is the fatal error given.
+void* missionNewTable(uint64_t size, const char* allocError);
+// The cells of a static or road hash and the tables they fill.
+struct PatchCells {
+  const char* where;
+  const char* emptyError;  // the fatal error of a patch without items
+  uint32_t cells;
+  bool patchWord;          // static patches carry a word after x and y
+  uint32_t patchCapacity;  // patch entries allocated
+  PatchBucket* buckets;
+  PatchEntry* entries;
+  uint8_t* bits;
+};
+// Reads the cells: readItem reads one item after its layer word, given the
+// index the item gets if kept, and says whether it was kept. A patch that
+// kept an item gets its entry (first item | count << 16) and its bit; a
+// cell counts its kept patches only.
+void missionReadPatchCells(const PatchCells& cells,
+                           const std::function<bool(uint32_t layer, uint32_t index)>& readItem);
 // The route record of a route handle, or null for a route not loaded.
 const uint32_t* missionRouteRecord(uint32_t handle);
 // Forgets the renderer's, clouds' and terrain-support pointers into the

@@ -19,23 +19,6 @@
 
 namespace {
 
-bool MissionHasLayer(uint32_t layer) {
-  for (uint32_t i = 0; i < mission.missionLayerCount; ++i)
-    if (mission.missionLayers[i] == layer) return true;
-  return false;
-}
-
-void* NewTable(uint64_t size, const char* allocError) {
-  if (size == 0) return nullptr;
-  if (size > 0xFFFFFFFFu) missionFatalError(allocError);
-  void* block = missionAlloc(static_cast<uint32_t>(size));
-  if (!block) missionFatalError(allocError);
-  std::memset(block, 0, static_cast<size_t>(size));
-  return block;
-}
-
-void SetPatchBit(uint8_t* bits, uint32_t x, uint32_t y) { bits[(x >> 3) + y * 64] |= static_cast<uint8_t>(0x80 >> (x & 7)); }
-
 std::string SaveName(int32_t number) { return std::string(mission.baseName ? mission.baseName : "") + std::to_string(number) + ".dmg"; }
 
 // The save written after the previous mission, read as far as it is whole:
@@ -179,7 +162,7 @@ void missionLoadStaticHash(uint32_t hash, bool firstLoad) {
     uint64_t objects = 0;
     for (uint32_t layer = 0; layer < mission.layerCount; ++layer) {
       const uint32_t count = missionReadU32(where);
-      if (MissionHasLayer(layer)) objects += count;
+      if (missionHasLayer(layer)) objects += count;
     }
     // A static entry takes at least 24 bytes of the file.
     if (objects * 24 > mission.fileSize) missionFatalError(where, "Count larger than the file");
@@ -194,11 +177,11 @@ void missionLoadStaticHash(uint32_t hash, bool firstLoad) {
   // A patch takes at least 20 bytes of the file.
   if (uint64_t{patches} * 20 > mission.fileSize) missionFatalError(where, "Count larger than the file");
   if (firstLoad) {
-    *r.objectBuckets = static_cast<PatchBucket*>(NewTable(
+    *r.objectBuckets = static_cast<PatchBucket*>(missionNewTable(
         uint64_t{cells} * sizeof(PatchBucket), "missionLoadStaticHash: Can't allocate memory for static hash table"));
     *r.objectEntries = static_cast<PatchEntry*>(
-        NewTable(uint64_t{patches} * sizeof(PatchEntry), "missionLoadStaticHash: Can't allocate static object patch list"));
-    *r.staticObjects = static_cast<GameObject3D*>(NewTable(uint64_t(*r.staticObjectCount) * sizeof(GameObject3D),
+        missionNewTable(uint64_t{patches} * sizeof(PatchEntry), "missionLoadStaticHash: Can't allocate static object patch list"));
+    *r.staticObjects = static_cast<GameObject3D*>(missionNewTable(uint64_t(*r.staticObjectCount) * sizeof(GameObject3D),
                                                            "missionLoadStaticHash: Can't allocate the static object list"));
     mission.staticPatchCapacity = patches;
   }
@@ -212,40 +195,19 @@ void missionLoadStaticHash(uint32_t hash, bool firstLoad) {
   SaveLayers saved;
   ReadSaveLayers(save, saved);
 
-  uint32_t nextPatch = 0, nextObject = 0;
-  for (uint32_t c = 0; c < cells; ++c) {
-    const uint32_t cellPatches = missionReadU32(where);
-    const uint32_t firstPatch = nextPatch;
-    for (uint32_t p = 0; p < cellPatches; ++p) {
-      const uint32_t count = missionReadU32(where);
-      if (count == 0) missionFatalError("missionLoadStaticHash: Error whilst reading static hash table");
-      const uint32_t x = missionReadU32(where), y = missionReadU32(where);
-      const uint32_t word = missionReadU32(where);
-      if (x >= RENDERER_MAP_PATCHES || y >= RENDERER_MAP_PATCHES) missionFatalError(where, "Patch outside the map");
-      const uint32_t firstObject = nextObject;
-      for (uint32_t e = 0; e < count; ++e) {
-        const uint32_t layer = missionReadU32(where);
-        if (!MissionHasLayer(layer)) {
-          missionSkip(where, 16);
-          missionSkip(where, missionReadU32(where));
-          continue;
-        }
-        if (nextObject >= objectCapacity) missionFatalError(where, "More static objects than counted");
-        const uint32_t referenced = missionReadU32(where);
-        missionLoadStaticObject(referenced, nextObject, saved.Has(layer) ? &save : nullptr);
-        ++nextObject;
-      }
-      if (nextObject == firstObject) continue;
-      if (nextPatch >= mission.staticPatchCapacity) missionFatalError(where, "More patches than counted");
-      PatchEntry& e = (*r.objectEntries)[nextPatch++];
-      e.value = (firstObject & 0xFFFF) | (nextObject - firstObject) << 16;
-      e.x = static_cast<int16_t>(x);
-      e.z = static_cast<int16_t>(y);
-      e.extra = word;
-      SetPatchBit(r.staticPatchBits, x, y);
+  const PatchCells table = {where, "missionLoadStaticHash: Error whilst reading static hash table", cells, true,
+                            mission.staticPatchCapacity, *r.objectBuckets, *r.objectEntries, r.staticPatchBits};
+  missionReadPatchCells(table, [&](uint32_t layer, uint32_t index) {
+    if (!missionHasLayer(layer)) {
+      missionSkip(where, 16);
+      missionSkip(where, missionReadU32(where));
+      return false;
     }
-    (*r.objectBuckets)[c] = {static_cast<int16_t>(firstPatch), static_cast<int16_t>(nextPatch - firstPatch)};
-  }
+    if (index >= objectCapacity) missionFatalError(where, "More static objects than counted");
+    const uint32_t referenced = missionReadU32(where);
+    missionLoadStaticObject(referenced, index, saved.Has(layer) ? &save : nullptr);
+    return true;
+  });
   missionSeek(where, at);
 }
 

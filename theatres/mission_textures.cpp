@@ -254,25 +254,27 @@ void missionSetupMapLTMs(uint32_t map, uint32_t timeOfDay) {
     missionDump3dfxTextures(mission.tables[TABLE_LAND3DFX], mission.tableCounts[TABLE_LAND3DFX]);
 }
 
+namespace {
+
+// Loads the used maps' textures of one depth into their records, numbered
+// while the depth's atlases are built; the numbers go again at the end.
+void LoadLandTextures(MissionTable table, void* (LTMRecord::*field)[1 + LTM_MIP_LEVELS], void* (*load)(const char*),
+                      uint32_t wholeImage, bool buildMips, void (*build)(const Numbering&)) {
+  Numbering n;
+  for (uint32_t i = 0; i < mission.ltmCount; ++i) {
+    LTMRecord& r = mission.ltms[i];
+    if (!r.used) continue;
+    (r.*field)[0] = load(mission.tables[table][i].name);
+    n.Add((r.*field)[0], wholeImage);
+  }
+  if (buildMips) build(n);
+}
+
+}  // namespace
+
 void missionLoadTextures(void) {
-  {
-    Numbering n;
-    for (uint32_t i = 0; i < mission.ltmCount; ++i) {
-      LTMRecord& r = mission.ltms[i];
-      if (!r.used) continue;
-      r.texture8[0] = PELTEXTURELOAD(mission.tables[TABLE_LAND8][i].name);
-      n.Add(r.texture8[0], kPage8Bytes);
-    }
-    if (mission.textureMode & MISSION_TEXTURES_8BIT) Build8BitMips(n);
-  }
-  {
-    Numbering n;
-    for (uint32_t i = 0; i < mission.ltmCount; ++i) {
-      LTMRecord& r = mission.ltms[i];
-      if (!r.used) continue;
-      r.texture32[0] = PELTEXTURETGALOAD(mission.tables[TABLE_LAND32][i].name);
-      n.Add(r.texture32[0], kPage32Bytes);
-    }
-    if (mission.textureMode & MISSION_TEXTURES_32BIT) Build32BitMips(n);
-  }
+  LoadLandTextures(TABLE_LAND8, &LTMRecord::texture8, PELTEXTURELOAD, kPage8Bytes,
+                   (mission.textureMode & MISSION_TEXTURES_8BIT) != 0, Build8BitMips);
+  LoadLandTextures(TABLE_LAND32, &LTMRecord::texture32, PELTEXTURETGALOAD, kPage32Bytes,
+                   (mission.textureMode & MISSION_TEXTURES_32BIT) != 0, Build32BitMips);
 }

@@ -117,7 +117,37 @@ void MapRecord(ByteWriter& w, const MissionFile& f, std::vector<std::pair<uint32
   }
 }
 
-void StaticHash(ByteWriter& w, const MisStaticHash& h, uint32_t layers) {
+// The items of a patch: a static hash's objects, a road hash's entries.
+const std::vector<MisStatic>& Items(const MisStaticPatch& p) { return p.objects; }
+const std::vector<MisRoadEntry>& Items(const MisRoadPatch& p) { return p.entries; }
+
+void PatchHead(ByteWriter& w, const MisStaticPatch& p) {
+  w.U32(static_cast<uint32_t>(p.objects.size()));
+  w.U32(p.x);
+  w.U32(p.y);
+  w.U32(p.word);
+}
+void PatchHead(ByteWriter& w, const MisRoadPatch& p) {
+  w.U32(static_cast<uint32_t>(p.entries.size()));
+  w.U32(p.x);
+  w.U32(p.y);
+}
+
+void Item(ByteWriter& w, const MisStatic& o) {
+  w.U32(o.layer);
+  w.U32(o.referenced);
+  Record(w, o.object);
+}
+void Item(ByteWriter& w, const MisRoadEntry& e) {
+  w.U32(e.layer);
+  w.U16(e.a);
+  w.U16(e.b);
+}
+
+// A static or road hash: its head with the per-layer counts and the patch
+// total counted from the cells, then the cells.
+template <typename Hash>
+void PatchHash(ByteWriter& w, const Hash& h, uint32_t layers) {
   w.U32(0);
   w.U32(h.gridX);
   w.U32(h.gridY);
@@ -125,25 +155,18 @@ void StaticHash(ByteWriter& w, const MisStaticHash& h, uint32_t layers) {
   std::vector<uint32_t> counts(layers);
   uint32_t patches = 0;
   for (const auto& cell : h.cells)
-    for (const MisStaticPatch& p : cell) {
+    for (const auto& p : cell) {
       ++patches;
-      for (const MisStatic& o : p.objects)
-        if (o.layer < layers) ++counts[o.layer];
+      for (const auto& item : Items(p))
+        if (item.layer < layers) ++counts[item.layer];
     }
   for (uint32_t c : counts) w.U32(c);
   w.U32(patches);
   for (const auto& cell : h.cells) {
     w.U32(static_cast<uint32_t>(cell.size()));
-    for (const MisStaticPatch& p : cell) {
-      w.U32(static_cast<uint32_t>(p.objects.size()));
-      w.U32(p.x);
-      w.U32(p.y);
-      w.U32(p.word);
-      for (const MisStatic& o : p.objects) {
-        w.U32(o.layer);
-        w.U32(o.referenced);
-        Record(w, o.object);
-      }
+    for (const auto& p : cell) {
+      PatchHead(w, p);
+      for (const auto& item : Items(p)) Item(w, item);
     }
   }
 }
@@ -157,36 +180,6 @@ void Routes(ByteWriter& w, const std::vector<MisRoute>& routes) {
     for (const auto& point : r.points) {
       w.U32(point[0]);
       w.U32(point[1]);
-    }
-  }
-}
-
-void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
-  w.U32(0);
-  w.U32(h.gridX);
-  w.U32(h.gridY);
-  w.U32(static_cast<uint32_t>(h.cells.size()));
-  std::vector<uint32_t> counts(layers);
-  uint32_t patches = 0;
-  for (const auto& cell : h.cells)
-    for (const MisRoadPatch& p : cell) {
-      ++patches;
-      for (const MisRoadEntry& e : p.entries)
-        if (e.layer < layers) ++counts[e.layer];
-    }
-  for (uint32_t c : counts) w.U32(c);
-  w.U32(patches);
-  for (const auto& cell : h.cells) {
-    w.U32(static_cast<uint32_t>(cell.size()));
-    for (const MisRoadPatch& p : cell) {
-      w.U32(static_cast<uint32_t>(p.entries.size()));
-      w.U32(p.x);
-      w.U32(p.y);
-      for (const MisRoadEntry& e : p.entries) {
-        w.U32(e.layer);
-        w.U16(e.a);
-        w.U16(e.b);
-      }
     }
   }
 }
@@ -308,11 +301,11 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   const uint32_t layerCount = static_cast<uint32_t>(f.layers.size());
   for (uint32_t i = 0; i < f.staticHashCount; ++i) {
     staticAt.push_back(Here(w));
-    StaticHash(w, f.statics, layerCount);
+    PatchHash(w, f.statics, layerCount);
   }
   for (uint32_t i = 0; i < f.roadHashCount; ++i) {
     roadAt.push_back(Here(w));
-    RoadHash(w, f.roads, layerCount);
+    PatchHash(w, f.roads, layerCount);
   }
   for (uint32_t i = 0; i < f.roadArcCount; ++i) {
     arcAt.push_back(Here(w));
