@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "engine/objects/objects.h"
 #include "engine/view/renderer_links.h"
@@ -71,6 +72,8 @@ MISSION_API int32_t missionGetFileInfo_(const char* misFile, MissionFileInfo* in
 MISSION_API ObjectId _missionReloadMission(MissionSlotTable* slots, MissionProgressFn progress);
 MISSION_API int32_t _missionChangeTextures(int32_t textureMode);
 MISSION_API void _missionClean(void);
+// Writes the mission save that the next mission's static objects start from.
+MISSION_API void missionSave_(void);
 
 // The library's entry point (process attach = 1) and its globals.
 int32_t LibMain(void* module, uint32_t reason, void* reserved);
@@ -118,6 +121,15 @@ struct MissionQueueNode {
   MissionQueueNode* next;
 };
 
+// A route between two objects, kept until the next route load or the
+// mission's clean-up. The objects receive its handle, its index in the
+// mission's route table.
+struct MissionRoute {
+  uint32_t* record;  // u32 point count, then the points of 8 bytes each
+  MissionRoute* next;
+  uint32_t handle;
+};
+
 // Everything the loader keeps between its exports.
 struct MissionState {
   std::FILE* file;   // sequential reading
@@ -147,6 +159,9 @@ struct MissionState {
   uint32_t startTime;  // ms after midnight
   ObjectId localPlayer;
   MissionQueueNode* queue;
+  // Patch slots of the static hash, allocated at the first load.
+  uint32_t staticPatchCapacity;
+  MissionRoute* routes;
 };
 extern MissionState mission;
 
@@ -203,13 +218,42 @@ void missionSetupMapLTMs(uint32_t map, uint32_t timeOfDay);
 void missionLoadEnvironment(uint32_t timeOfDay);
 void missionLoadClouds(void);
 void missionReadTileTable(void);
-// Loads the used land texture maps' textures and builds their mip tiles;
-// does nothing until that step lands (standin_landscape.cpp).
+// Loads the used land texture maps' textures and builds their mip tiles
+// (mission_textures.cpp).
 void missionLoadTextures(void);
+// Writes each entry's bytes to a file of its name in the current folder.
+void missionDump3dfxTextures(const MissionFileEntry* table, uint32_t count);
 
-// Steps of the static and road objects and the routes; they do nothing until
-// those readers land (standin_landscape.cpp).
+// The static and road objects and the routes (mission_statics.cpp,
+// mission_roads.cpp).
 void missionLoadStaticHash(uint32_t hash, bool firstLoad);
 void missionLoadRoadHash(uint32_t hash);
 void missionLoadRoadArcs(uint32_t hash);
 void missionLoadRoadRoutes(uint32_t map);
+// Whether a layer is one of the current mission's.
+bool missionHasLayer(uint32_t layer);
+// A zero-filled table of mission memory; null for size 0; a failed or
+// oversized allocation is the fatal error given.
+void* missionNewTable(uint64_t size, const char* allocError);
+// The cells of a static or road hash and the tables they fill.
+struct PatchCells {
+  const char* where;
+  const char* emptyError;  // the fatal error of a patch without items
+  uint32_t cells;
+  bool patchWord;          // static patches carry a word after x and y
+  uint32_t patchCapacity;  // patch entries allocated
+  PatchBucket* buckets;
+  PatchEntry* entries;
+  uint8_t* bits;
+};
+// Reads the cells: readItem reads one item after its layer word, given the
+// index the item gets if kept, and says whether it was kept. A patch that
+// kept an item gets its entry (first item | count << 16) and its bit; a
+// cell counts its kept patches only.
+void missionReadPatchCells(const PatchCells& cells,
+                           const std::function<bool(uint32_t layer, uint32_t index)>& readItem);
+// The route record of a route handle, or null for a route not loaded.
+const uint32_t* missionRouteRecord(uint32_t handle);
+// Forgets the renderer's, clouds' and terrain-support pointers into the
+// mission's memory, which _missionClean frees.
+void missionForgetLandscape(void);

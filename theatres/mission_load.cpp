@@ -362,6 +362,7 @@ int32_t _missionChangeTextures(int32_t textureMode) {
 void _missionClean(void) {
   if (mission.file) std::fclose(mission.file);
   if (mission.slice) std::fclose(mission.slice);
+  missionForgetLandscape();
   _pelMemFreeArea(MISSION_AREA);
   // Everything below lived in the area; the texture mode, the mission number
   // and the start time stay for the next load and the renderer.

@@ -63,15 +63,6 @@ bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 }  // namespace
 
-void missionSetupMapLTMs(uint32_t map, uint32_t /*timeOfDay*/) {
-  for (uint32_t i = 0; i < mission.ltmCount; ++i) {
-    LTMRecord& r = mission.ltms[i];
-    r.used = 0;
-    for (uint32_t k = 0; k < r.mapCount; ++k)
-      if (r.maps[k] == map) r.used = 1;
-  }
-}
-
 void missionLoadClouds(void) {
   const uint32_t width = missionReadU32(kClouds);
   const uint32_t height = missionReadU32(kClouds);
@@ -216,4 +207,33 @@ void missionLoadMap(uint32_t map, uint32_t timeOfDay) {
   missionLoadEnvironment(timeOfDay);
   rendererInit_();
   missionSeek("missionLoadMap", at);
+}
+
+void missionForgetLandscape(void) {
+  RendererModuleLinks& r = missionRendererLinks;
+  if (!r.heightData) return;  // the links were never filled
+  *r.heightData = nullptr;
+  *r.heightTable = nullptr;
+  std::memset(r.staticPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+  *r.staticObjects = nullptr;
+  *r.objectBuckets = nullptr;
+  *r.objectEntries = nullptr;
+  *r.objectBucketCount = 0;
+  *r.staticObjectCount = 0;
+  *r.landTiles = nullptr;
+  *r.tileTypes = nullptr;
+  *r.landTileTypeCount = 0;
+  *r.intensityMap = nullptr;
+  *r.palette = nullptr;
+  *r.sunTable = nullptr;
+  *r.effectTable = nullptr;
+  *r.roadBuckets = nullptr;
+  *r.roadEntries = nullptr;
+  *r.roadBucketCount = 0;
+  *r.roadItems = nullptr;
+  std::memset(r.roadPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+  *r.roadArcs = nullptr;
+  *r.spareTable = nullptr;
+  for (int e : {0, 1, 2}) SetLink<uint8_t*>(missionCloudLinks, e, nullptr);
+  for (int e : {0, 1, 3, 4}) SetLink<uint8_t*>(missionKeshLinks, e, nullptr);
 }

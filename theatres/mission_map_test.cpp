@@ -15,6 +15,8 @@ namespace {
 
 using missiontest::boxes;
 using qorfmt::MisRoadPatch;
+using qorfmt::MisStatic;
+using qorfmt::MisStaticPatch;
 using qorfmt::MissionFile;
 
 class MissionMapTest : public missiontest::MissionTest {
@@ -38,6 +40,7 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
   MissionFile f = missiontest::SmallFile({"DeathManager"});
   f.map = land.map;
   f.timesOfDay = {qorland::TimesOfDay(c, land.map)[0]};
+  f.landTextureMaps = qorland::LandTextures(c, f.timesOfDay);
   f.timesOfDay[0].sun = std::array<int32_t, 3>{1, 2, 3};
   f.timesOfDay[0].haze = std::array<uint8_t, 3>{255, 255, 255};
   const int32_t initCalls = renderer_initCalls;
@@ -68,7 +71,8 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
         ASSERT_EQ(r.second[j], m.tiles[t].second[size_t((k + j) % 4)]) << t << " " << k;
       }
       EXPECT_EQ(r.last, m.tiles[t].last);
-      EXPECT_EQ(r.texture8[0], missionGetLTMRecord(0)->texture8[0]);
+      const LTMRecord& land = *missionGetLTMRecord(int32_t(m.tiles[t].landTexture));
+      EXPECT_EQ(std::memcmp(r.texture8, land.texture8, sizeof r.texture8), 0);
     }
 
   // The sun: x and z negated, all four times as far.
@@ -117,6 +121,14 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
       {"road arc's land texture map",
        [](MissionFile& f) { f.roadArcs = {qorfmt::MisRoadArc{}}, f.roadArcs[0].landTexture = 1; },
        "missionLoadRoadArcs: Land texture map index out of range"},
+      {"static object of no class",
+       [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{1, 1, 0, {MisStatic{0, 1, {10, 9, 1, {}}}}}}}; },
+       "missionLoadStaticObject: Use of undefined class"},
+      {"static patch without objects", [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{1, 1, 0, {}}}}; },
+       "missionLoadStaticHash: Error whilst reading static hash table"},
+      {"static patch outside the map",
+       [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{3, 512, 0, {MisStatic{0, 1, {10, 0, 1, {}}}}}}}; },
+       "missionLoadStaticHash: Patch outside the map"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,25 +8,47 @@
 #include "theatres/mission.h"
 #include "theatres/mission_reader.h"
 
-namespace {
-
-bool MissionHasLayer(uint32_t layer) {
+bool missionHasLayer(uint32_t layer) {
   for (uint32_t i = 0; i < mission.missionLayerCount; ++i)
     if (mission.missionLayers[i] == layer) return true;
   return false;
 }
 
-void* NewTable(uint64_t size, const char* allocError) {
+void* missionNewTable(uint64_t size, const char* allocError) {
   if (size == 0) return nullptr;
   if (size > 0xFFFFFFFFu) missionFatalError(allocError);
   void* block = missionAlloc(static_cast<uint32_t>(size));
   if (!block) missionFatalError(allocError);
+  std::memset(block, 0, static_cast<size_t>(size));
   return block;
 }
 
-void SetPatchBit(uint8_t* bits, uint32_t x, uint32_t y) { bits[(x >> 3) + y * 64] |= static_cast<uint8_t>(0x80 >> (x & 7)); }
-
-}  // namespace
+void missionReadPatchCells(const PatchCells& t, const std::function<bool(uint32_t layer, uint32_t index)>& readItem) {
+  uint32_t nextPatch = 0, nextItem = 0;
+  for (uint32_t c = 0; c < t.cells; ++c) {
+    const uint32_t cellPatches = missionReadU32(t.where);
+    const uint32_t firstPatch = nextPatch;
+    for (uint32_t p = 0; p < cellPatches; ++p) {
+      const uint32_t count = missionReadU32(t.where);
+      if (count == 0) missionFatalError(t.emptyError);
+      const uint32_t x = missionReadU32(t.where), y = missionReadU32(t.where);
+      const uint32_t word = t.patchWord ? missionReadU32(t.where) : 0;
+      if (x >= RENDERER_MAP_PATCHES || y >= RENDERER_MAP_PATCHES) missionFatalError(t.where, "Patch outside the map");
+      const uint32_t firstItem = nextItem;
+      for (uint32_t e = 0; e < count; ++e)
+        if (readItem(missionReadU32(t.where), nextItem)) ++nextItem;
+      if (nextItem == firstItem) continue;
+      if (nextPatch >= t.patchCapacity) missionFatalError(t.where, "More patches than counted");
+      PatchEntry& e = t.entries[nextPatch++];
+      e.value = (firstItem & 0xFFFF) | (nextItem - firstItem) << 16;
+      e.x = static_cast<int16_t>(x);
+      e.z = static_cast<int16_t>(y);
+      if (t.patchWord) e.extra = word;
+      t.bits[(x >> 3) + y * 64] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+    t.buckets[c] = {static_cast<int16_t>(firstPatch), static_cast<int16_t>(nextPatch - firstPatch)};
+  }
+}
 
 void missionLoadRoadHash(uint32_t hash) {
   const char* where = "missionLoadRoadHash";
@@ -39,7 +61,7 @@ void missionLoadRoadHash(uint32_t hash) {
   uint64_t entries = 0;
   for (uint32_t layer = 0; layer < mission.layerCount; ++layer) {
     const uint32_t count = missionReadU32(where);
-    if (MissionHasLayer(layer)) entries += count;
+    if (missionHasLayer(layer)) entries += count;
   }
   const uint32_t patches = missionReadU32(where);
   // A patch takes at least 20 bytes of the file, an entry 8.
@@ -49,47 +71,29 @@ void missionLoadRoadHash(uint32_t hash) {
   *r.roadHashZMultiplier = static_cast<uint16_t>(gridY);
   *r.roadBucketCount = static_cast<int32_t>(cells);
   auto* buckets = static_cast<PatchBucket*>(
-      NewTable(uint64_t{cells} * sizeof(PatchBucket), "missionLoadRoadHash: Can't allocate memory for road hash table"));
+      missionNewTable(uint64_t{cells} * sizeof(PatchBucket), "missionLoadRoadHash: Can't allocate memory for road hash table"));
   auto* patchTable = static_cast<PatchEntry*>(
-      NewTable(uint64_t{patches} * sizeof(PatchEntry), "missionLoadRoadHash: Can't allocate Road object patch list"));
-  auto* items = static_cast<int32_t*>(NewTable(entries * 4, "missionLoadRoadHash: Can't allocate the Road object list"));
+      missionNewTable(uint64_t{patches} * sizeof(PatchEntry), "missionLoadRoadHash: Can't allocate Road object patch list"));
+  auto* items = static_cast<int32_t*>(missionNewTable(entries * 4, "missionLoadRoadHash: Can't allocate the Road object list"));
   *r.roadBuckets = buckets;
   *r.roadEntries = patchTable;
   *r.roadItems = items;
   std::memset(r.roadPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
 
-  uint32_t nextPatch = 0, nextItem = 0;
-  for (uint32_t c = 0; c < cells; ++c) {
-    const uint32_t cellPatches = missionReadU32(where);
-    const uint32_t firstPatch = nextPatch;
-    for (uint32_t p = 0; p < cellPatches; ++p) {
-      const uint32_t count = missionReadU32(where);
-      if (count == 0) missionFatalError("missionLoadRoadHash: Error whilst reading road hash table");
-      const uint32_t x = missionReadU32(where), y = missionReadU32(where);
-      if (x >= RENDERER_MAP_PATCHES || y >= RENDERER_MAP_PATCHES) missionFatalError(where, "Patch outside the map");
-      const uint32_t firstItem = nextItem;
-      for (uint32_t e = 0; e < count; ++e) {
-        const uint32_t layer = missionReadU32(where);
-        if (!MissionHasLayer(layer)) {
-          missionSkip(where, 4);
-          continue;
-        }
-        if (nextItem >= entries) missionFatalError(where, "More road entries than counted");
-        uint16_t pair[2];
-        pair[0] = missionReadU16(where);
-        pair[1] = missionReadU16(where);
-        std::memcpy(&items[nextItem++], pair, 4);
-      }
-      if (nextItem == firstItem) continue;
-      if (nextPatch >= patches) missionFatalError(where, "More patches than counted");
-      PatchEntry& e = patchTable[nextPatch++];
-      e.value = (firstItem & 0xFFFF) | (nextItem - firstItem) << 16;
-      e.x = static_cast<int16_t>(x);
-      e.z = static_cast<int16_t>(y);
-      SetPatchBit(r.roadPatchBits, x, y);
+  const PatchCells table = {where, "missionLoadRoadHash: Error whilst reading road hash table", cells, false, patches,
+                            buckets, patchTable, r.roadPatchBits};
+  missionReadPatchCells(table, [&](uint32_t layer, uint32_t index) {
+    if (!missionHasLayer(layer)) {
+      missionSkip(where, 4);
+      return false;
     }
-    buckets[c] = {static_cast<int16_t>(firstPatch), static_cast<int16_t>(nextPatch - firstPatch)};
-  }
+    if (index >= entries) missionFatalError(where, "More road entries than counted");
+    uint16_t pair[2];
+    pair[0] = missionReadU16(where);
+    pair[1] = missionReadU16(where);
+    std::memcpy(&items[index], pair, 4);
+    return true;
+  });
   missionSeek(where, at);
 }
 
@@ -99,7 +103,7 @@ void missionLoadRoadArcs(uint32_t hash) {
   missionSeek(where, mission.roadArcs[hash]);
   const uint32_t count = missionReadCount(where, 108);
   RoadArc* arcs = static_cast<RoadArc*>(
-      NewTable(uint64_t{count} * sizeof(RoadArc), "missionLoadRoadArcs: Couldn't allocate memory for the Road Arc List"));
+      missionNewTable(uint64_t{count} * sizeof(RoadArc), "missionLoadRoadArcs: Couldn't allocate memory for the Road Arc List"));
   *missionRendererLinks.roadArcs = arcs;
   for (uint32_t i = 0; i < count; ++i) {
     RoadArc& a = arcs[i];

@@ -87,8 +87,9 @@ void missionLoadTableFiles(void) {
   for (MissionTable table : {TABLE_TEXTURES8, TABLE_TEXTURES32, TABLE_SHAPES}) {
     for (uint32_t i = 0; i < mission.tableCounts[table]; ++i) {
       const char* name = mission.tables[table][i].name;
+      // A name without an extension loads as a plain file.
       const char* dot = std::strrchr(name, '.');
-      if (!dot) continue;  // every file of the tables has an extension
+      if (!dot) dot = "";
       if (std::strcmp(dot, ".3DW") == 0) {
         PELSHAPELOAD(name);
       } else if (std::strcmp(dot, ".TM") == 0) {

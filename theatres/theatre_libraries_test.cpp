@@ -83,7 +83,7 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       RestartObjects();
       progress.clear();
       MissionSlotTable slots = missiontest::Slots({1});
-      const ObjectId local = e.load(Demo(t.missionFile).c_str(), number, &slots, missiontest::RecordProgress, 1);
+      const ObjectId local = e.load(Demo(t.missionFile).c_str(), number, &slots, missiontest::RecordProgress, 3);
       ASSERT_NE(local, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
       EXPECT_TRUE(OM_IsLive(local));
       EXPECT_EQ(slots.objectId[0], local);
@@ -111,6 +111,15 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report)), 1);
       ASSERT_NE(report, nullptr);
       EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
+      // Every kind of ground has its textures and their mip tiles; the
+      // buildings and road nodes stand on their patches.
+      for (int32_t k = 0; k < qorland::TILE_KINDS; ++k) {
+        const LTMRecord& r = *missionGetGlobals_()->getLTMRecord(k);
+        EXPECT_EQ(r.used, 1u);
+        for (int l = 0; l < 8; ++l) EXPECT_TRUE(r.texture8[l] && r.texture32[l]) << k << " " << l;
+      }
+      EXPECT_EQ(renderer_staticObjectCount, 5);
+      EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0, land.strip.z1 + 1)->value, 0u);
     }
     EXPECT_TRUE(boxes.empty());
   }

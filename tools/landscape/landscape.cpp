@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace qorland {
 
@@ -99,7 +100,7 @@ Landscape GenerateLandscape(const LandCharacter& c) {
   m.tiles.clear();
   for (uint16_t kind = 0; kind < TILE_KINDS; ++kind) {
     qorfmt::MisTile t;
-    t.landTexture = 0;
+    t.landTexture = kind;  // one land texture map per kind
     for (uint32_t j = 0; j < 4; ++j) {
       t.first[j] = kind * 16u + j;
       t.second[j] = kind * 16u + 8 + j;
@@ -154,6 +155,219 @@ qorfmt::Bytes LightIntensities(const qorfmt::MisMap& m, const std::array<int32_t
   return out;
 }
 
+namespace {
+
+struct Rgb {
+  int32_t r, g, b;
+};
+
+// The ground colour of each tile kind at full light.
+constexpr Rgb kGround[TILE_KINDS] = {
+    {28, 64, 120}, {196, 180, 136}, {72, 120, 48}, {104, 112, 64}, {124, 116, 104}, {96, 96, 92}};
+
+Rgb Mix(const Rgb& a, const Rgb& b, int32_t part, int32_t whole) {
+  return {a.r + (b.r - a.r) * part / whole, a.g + (b.g - a.g) * part / whole, a.b + (b.b - a.b) * part / whole};
+}
+
+Rgb Entry(const Bytes& palette, int32_t i) {
+  const uint8_t* e = &palette[static_cast<size_t>(i) * 4];
+  return {e[0], e[1], e[2]};
+}
+
+// Nearest palette colours through a cache of colours quantised to 5 bits a
+// channel: each quantised colour is matched once, by its cell's centre.
+class Matcher {
+ public:
+  explicit Matcher(const Bytes& palette) : palette_(palette), cache_(32768, -1) {}
+  uint8_t operator()(const Rgb& c) {
+    const int32_t r = std::clamp(c.r, 0, 255) >> 3, g = std::clamp(c.g, 0, 255) >> 3, b = std::clamp(c.b, 0, 255) >> 3;
+    int16_t& hit = cache_[static_cast<size_t>(r << 10 | g << 5 | b)];
+    if (hit < 0) hit = NearestColour(palette_, r * 8 + 4, g * 8 + 4, b * 8 + 4);
+    return static_cast<uint8_t>(hit);
+  }
+
+ private:
+  const Bytes& palette_;
+  std::vector<int16_t> cache_;
+};
+
+Rgb HazeOf(const qorfmt::MisTimeOfDay& t) {
+  const std::array<uint8_t, 3> h = t.haze.value_or(std::array<uint8_t, 3>{160, 160, 160});
+  return {h[0], h[1], h[2]};
+}
+
+// A 256 x 256 table whose row `level` takes every colour towards `target`
+// by level / 255.
+Bytes TowardsTable(const Bytes& palette, Matcher& match, const Rgb& target) {
+  Bytes t(65536);
+  for (int32_t level = 0; level < 256; ++level)
+    for (int32_t c = 0; c < 256; ++c) t[size_t(level * 256 + c)] = match(Mix(Entry(palette, c), target, level, 255));
+  return t;
+}
+
+// The colour tables of a time of day, in the block's order.
+void FillTables(qorfmt::MisTimeOfDay& t) {
+  const Bytes& palette = t.palette;
+  Matcher match(palette);
+  const Rgb haze = HazeOf(t);
+  // Fog: 256 levels towards the haze colour.
+  t.tables[0] = TowardsTable(palette, match, haze);
+  // Shading: per colour, 4 dither rows of 64 light levels.
+  Bytes shade(65536);
+  for (int32_t c = 0; c < 256; ++c) {
+    const Rgb e = Entry(palette, c);
+    for (int32_t row = 0; row < 4; ++row)
+      for (int32_t i = 0; i < 64; ++i) {
+        const int32_t level = 4 * i + row;
+        shade[size_t(c * 256 + row * 64 + i)] = match({e.r * level / 252, e.g * level / 252, e.b * level / 252});
+      }
+  }
+  t.tables[1] = shade;
+  // Three small tables no reader gives a meaning: a fixed ramp each.
+  Bytes ramp(4096);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i);
+  t.tables[2] = t.tables[3] = t.tables[4] = ramp;
+  // The sun's table: colours towards the sun's (the moon's at night).
+  t.tables[5] = TowardsTable(palette, match, t.night ? Rgb{120, 120, 150} : Rgb{255, 240, 200});
+  // Colour blend: the colour nearest the mean of two.
+  Bytes blend(65536);
+  for (int32_t q = 0; q < 256; ++q)
+    for (int32_t p = 0; p <= q; ++p) {
+      const Rgb a = Entry(palette, p), b = Entry(palette, q);
+      const uint8_t m = match({(a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2});
+      blend[size_t(p + 256 * q)] = blend[size_t(q + 256 * p)] = m;
+    }
+  t.tables[6] = blend;
+  Bytes effect(12288);
+  for (size_t i = 0; i < effect.size(); ++i) effect[i] = static_cast<uint8_t>(i * 37 + i / 256);
+  t.tables[7] = effect;
+  t.tables[8] = ramp;
+}
+
+// The clouds of a time of day: a tiling density map, the patches it covers,
+// the layer above the highest ground and its blend tables towards the
+// clouds' colour.
+void FillClouds(qorfmt::MisTimeOfDay& t, const LandCharacter& c) {
+  qorfmt::MisClouds& k = t.clouds;
+  k.map.resize(size_t{kCloudSize} * kCloudSize);
+  for (int32_t z = 0; z < kCloudSize; ++z)
+    for (int32_t x = 0; x < kCloudSize; ++x) {
+      const int64_t d = Octave(c.seed + 30, x, z, 16, 255) + Octave(c.seed + 31, x, z, 4, 64) - 96;
+      k.map[size_t(z * kCloudSize + x)] = static_cast<uint8_t>(std::clamp<int64_t>(d, 0, 255));
+    }
+  k.baseCover.assign(32768, 0);
+  for (int32_t z = 0; z < kGrid; ++z)
+    for (int32_t x = 0; x < kGrid; ++x)
+      if (k.map[size_t((z % kCloudSize) * kCloudSize + x % kCloudSize)] >= 64)
+        k.baseCover[size_t(z * 64 + (x >> 3))] |= static_cast<uint8_t>(1 << (x & 7));
+  k.topCover = k.baseCover;
+  const uint32_t ground = 255u * static_cast<uint32_t>(c.heightStep);
+  k.heights = {ground + 48000, ground + 16000, 0};
+  const Rgb white = t.night ? Rgb{40, 40, 48} : Rgb{235, 235, 240};
+  Matcher match(t.palette);
+  k.blend8.resize(33 * 256);
+  k.blend32.resize(33 * 256);
+  for (int32_t level = 0; level <= 32; ++level)
+    for (int32_t v = 0; v < 256; ++v) {
+      k.blend8[size_t(level * 256 + v)] = match(Mix(Entry(t.palette, v), white, level, 32));
+      k.blend32[size_t(level * 256 + v)] = static_cast<uint8_t>(v + (white.r - v) * level / 32);
+    }
+}
+
+}  // namespace
+
+Bytes Palette(const qorfmt::MisTimeOfDay& t) {
+  Bytes p(1024, 0);
+  auto set = [&p](int32_t i, const Rgb& c) {
+    p[size_t(i) * 4] = static_cast<uint8_t>(std::clamp(c.r, 0, 255));
+    p[size_t(i) * 4 + 1] = static_cast<uint8_t>(std::clamp(c.g, 0, 255));
+    p[size_t(i) * 4 + 2] = static_cast<uint8_t>(std::clamp(c.b, 0, 255));
+  };
+  // The light of the time of day: full by day, a quarter at night.
+  const int32_t light = t.night ? 4 : 1;
+  for (int32_t i = 0; i < 10; ++i) set(i, {i * 28, i * 28, i * 28});
+  for (int32_t i = 245; i < 256; ++i) set(i, {(i - 245) * 25, (i - 245) * 25, (i - 245) * 25});
+  for (int32_t k = 0; k < TILE_KINDS; ++k)
+    for (int32_t s = 0; s < kRampShades; ++s) {
+      const Rgb& g = kGround[k];
+      set(kRampStart + k * kRampShades + s,
+          {g.r * (s + 8) / (28 * light), g.g * (s + 8) / (28 * light), g.b * (s + 8) / (28 * light)});
+    }
+  for (int32_t s = 0; s < kRampShades; ++s) {
+    const int32_t v = s * 255 / 31 / light;
+    set(kGreyRamp + s, {v, v, v});
+  }
+  set(kWhite, {255 / light, 255 / light, 255 / light});
+  set(kWhite + 1, {0, 0, 0});
+  // The sky: below the horizon, then the gradient from the zenith down to
+  // the haze at the horizon.
+  const Rgb haze = HazeOf(t);
+  set(kBelowHorizon, {haze.r * 3 / 4, haze.g * 3 / 4, haze.b * 3 / 4});
+  const Rgb zenith = t.night ? Rgb{4, 6, 20} : Rgb{40, 96, 208};
+  for (int32_t b = 0; b < 8; ++b) set(kSkyZenith + b, Mix(zenith, haze, b, 7));
+  return p;
+}
+
+uint8_t NearestColour(const Bytes& palette, int32_t r, int32_t g, int32_t b) {
+  int32_t best = kRampStart;
+  int64_t bestDistance = INT64_MAX;
+  for (int32_t i = kRampStart; i <= 244; ++i) {
+    const Rgb e = Entry(palette, i);
+    const int64_t d = int64_t{e.r - r} * (e.r - r) + int64_t{e.g - g} * (e.g - g) + int64_t{e.b - b} * (e.b - b);
+    if (d < bestDistance) bestDistance = d, best = i;
+  }
+  return static_cast<uint8_t>(best);
+}
+
+std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& c,
+                                                    const std::vector<qorfmt::MisTimeOfDay>& times) {
+  std::vector<qorfmt::MisLandTextureMap> maps;
+  const Bytes dayPalette = Palette(times.at(0));
+  for (int32_t k = 0; k < TILE_KINDS; ++k) {
+    qorfmt::MisLandTextureMap m;
+    m.size8 = 65536;
+    m.maps = {0};
+    // Shades of the kind's ramp: coarse and fine noise, and the airfield's
+    // light markings.
+    Bytes shades(65536);
+    for (int32_t y = 0; y < 256; ++y)
+      for (int32_t x = 0; x < 256; ++x) {
+        int32_t shade = 10 + static_cast<int32_t>(Hash(c.seed + 10 + k, x / 4, y / 4) % 8 + Hash(c.seed + 20 + k, x, y) % 8);
+        if (k == TILE_AIRFIELD && y % 128 < 6 && x % 32 < 20) shade = 28;
+        shades[size_t(y * 256 + x)] = static_cast<uint8_t>(shade);
+      }
+    for (size_t t = 0; t < times.size(); ++t) {
+      // At night the ground is a little darker than its palette alone makes it.
+      const int32_t darker = times[t].night ? 4 : 0;
+      Bytes image(65536);
+      for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>(kRampStart + k * kRampShades + shades[i] - darker);
+      m.variants8.push_back(image);
+    }
+    m.image32.resize(size_t{65536} * 4);
+    for (size_t i = 0; i < 65536; ++i) {
+      const Rgb e = Entry(dayPalette, m.variants8[0][i]);
+      m.image32[i * 4] = static_cast<uint8_t>(e.b);
+      m.image32[i * 4 + 1] = static_cast<uint8_t>(e.g);
+      m.image32[i * 4 + 2] = static_cast<uint8_t>(e.r);
+    }
+    const int32_t mid = kRampStart + k * kRampShades + 16;
+    const Rgb e = Entry(dayPalette, mid);
+    m.baseColour = uint32_t(e.r) << 24 | uint32_t(e.g) << 16 | uint32_t(e.b) << 8 | uint32_t(mid);
+    // The 3dfx placeholder: 16 x 16 pixels of RGB 5-6-5, the kind's colour
+    // in a checker with its darker shade.
+    m.size3dfx = 512;
+    for (int32_t i = 0; i < 256; ++i) {
+      const Rgb g = ((i & 1) ^ (i >> 4 & 1)) ? kGround[k] : Rgb{kGround[k].r / 2, kGround[k].g / 2, kGround[k].b / 2};
+      const uint16_t v = static_cast<uint16_t>((g.r >> 3) << 11 | (g.g >> 2) << 5 | (g.b >> 3));
+      m.image3dfx.push_back(static_cast<uint8_t>(v));
+      m.image3dfx.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    maps.push_back(m);
+  }
+  return maps;
+}
+
 std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfmt::MisMap& map) {
   // The sun's bearing differs from theatre to theatre.
   const int32_t sx = static_cast<int32_t>(Hash(c.seed, 7, 7) % 16384) - 8192;
@@ -166,6 +380,11 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
   night.sun = std::array<int32_t, 3>{-sx / 2, 6000, -sz / 2};
   night.haze = std::array<uint8_t, 3>{12, 14, 24};
   night.intensity = LightIntensities(map, *night.sun, 8, 64);
+  for (qorfmt::MisTimeOfDay* t : {&day, &night}) {
+    t->palette = Palette(*t);
+    FillTables(*t);
+    FillClouds(*t, c);
+  }
   return {day, night};
 }
 
@@ -183,6 +402,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   const Landscape land = GenerateLandscape(c);
   f.map = land.map;
   f.timesOfDay = TimesOfDay(c, f.map);
+  f.landTextureMaps = LandTextures(c, f.timesOfDay);
+  f.cloudSize = kCloudSize;
   // A road beside the strip, of the first layer, on one arc.
   const Strip& s = land.strip;
   std::vector<qorfmt::MisRoadPatch> cell;
@@ -194,6 +415,30 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
     arc.points[j] = {uint32_t(s.x0 + j * (s.x1 - s.x0) / 3) << 16, 0, uint32_t(s.z1 + 1) << 16 | 0x8000, 0};
   arc.values = {16, 0, 0};
   f.roadArcs = {arc};
+
+  // A few buildings on the strip's other side and a road node at each end
+  // of the road, with the route between the nodes along the road. The
+  // static hash spreads its patches over 16 cells by 1 x + 7 z.
+  const uint32_t building = static_cast<uint32_t>(f.classes.size());
+  f.classes.push_back("Building");
+  f.classes.push_back("RoadNode");
+  const uint32_t ground = static_cast<uint32_t>(-f.map.heightTable[land.stripHeight]);
+  auto at = [](int32_t patch) { return static_cast<uint32_t>(patch) << 16 | 0x8000; };
+  auto place = [&](int32_t x, int32_t z, uint32_t classNumber, uint32_t reference, uint32_t heading) {
+    qorfmt::MisStatic o{0, reference != 0, {reference, classNumber, 1, qorfmt::Words({at(x), ground, at(z), heading})}};
+    return qorfmt::MisStaticPatch{uint32_t(x), uint32_t(z), 0, {o}};
+  };
+  f.statics.gridX = 1;
+  f.statics.gridY = 7;
+  f.statics.cells.resize(16);
+  auto add = [&f](const qorfmt::MisStaticPatch& p) { f.statics.cells[(p.x + 7 * p.y) % 16].push_back(p); };
+  for (int32_t i = 0; i < 3; ++i) add(place(s.x0 + 2 + 5 * i, s.z0 - 2, building, 0, uint32_t(i) * 16384));
+  const int32_t roadZ = s.z1 + 1;
+  add(place(s.x0, roadZ, building + 1, 100, 0));
+  add(place(s.x1 - 1, roadZ, building + 1, 101, 0));
+  qorfmt::MisRoute route{100, 101, {}};
+  for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
+  f.routes = {route};
   return f;
 }
 

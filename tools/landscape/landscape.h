@@ -51,8 +51,31 @@ uint8_t SeaCodeAt(const qorfmt::Bytes& codes, int32_t x, int32_t z);
 qorfmt::Bytes LightIntensities(const qorfmt::MisMap& map, const std::array<int32_t, 3>& sun, int32_t ambient,
                                int32_t full);
 
-// A day and a night for the theatre: sun, haze and their light intensities.
+// A day and a night for the theatre: sun, haze, their light intensities,
+// palette, colour tables and clouds.
 std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& character, const qorfmt::MisMap& map);
+
+// Palette layout of a time of day: 0-9 and 245-255 are left to the system's
+// fixed colours; each kind of ground has a ramp of shades, dark to light.
+constexpr int32_t kRampStart = 10;
+constexpr int32_t kRampShades = 32;
+constexpr int32_t kGreyRamp = kRampStart + TILE_KINDS * kRampShades;  // 32 greys
+constexpr int32_t kWhite = kGreyRamp + kRampShades;
+constexpr int32_t kBelowHorizon = 236;
+constexpr int32_t kSkyZenith = 237;  // to the horizon at 244
+constexpr int32_t kCloudSize = 64;   // cloud map side
+
+// The palette of a time of day (256 entries of r, g, b, spare).
+qorfmt::Bytes Palette(const qorfmt::MisTimeOfDay& time);
+// The palette index nearest to a colour, of the entries the palette's
+// layout uses (10 to 244); the lower index of equally near ones.
+uint8_t NearestColour(const qorfmt::Bytes& palette, int32_t r, int32_t g, int32_t b);
+
+// A land texture map per kind of ground (map k for tile kind k): an 8-bit
+// image per time of day in that time's palette, a true-colour image of the
+// day's colours and a small 3dfx placeholder.
+std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& character,
+                                                    const std::vector<qorfmt::MisTimeOfDay>& times);
 
 // The character of a theatre by its file name ("SARN", "VELT", "ORIM",
 // "TESK"); others get the default.

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x1096F6A3060CCAA1ull},
-               {"VELT", 0xF6BC2BA918302FB8ull},
-               {"ORIM", 0x3D4C2F89A25E4C77ull},
-               {"TESK", 0x3C6DA2CF38ED4D71ull}};
+  } pins[] = {{"SARN", 0x40F5754F4618E023ull},
+               {"VELT", 0x0D04DB67E7D38DDEull},
+               {"ORIM", 0x529B0EC4E3711CFEull},
+               {"TESK", 0xFF2E3026F5632DA9ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -64,6 +64,61 @@ TEST(Landscape, TablesAgreeWithOneAnother) {
     EXPECT_GT(coast, 0);
     EXPECT_LT(sea, kGrid * kGrid / 2);
     EXPECT_EQ(qorland::SeaCodeAt(m.seaCodes, 0, 0), qorland::SEA);
+  }
+}
+
+// Each kind's land texture is drawn from its own ramp of the palette, a
+// little darker at night; its true-colour image shows the day palette's
+// colours. The sky gradient ends in the haze at the horizon, and the tables
+// agree with the palette where their meaning is fixed.
+TEST(Landscape, TexturesAndTablesFollowThePalette) {
+  const qorland::LandCharacter c = qorland::TheatreCharacter("ORIM");
+  const qorland::Landscape land = qorland::GenerateLandscape(c);
+  const std::vector<qorfmt::MisTimeOfDay> times = qorland::TimesOfDay(c, land.map);
+  ASSERT_EQ(times.size(), 2u);
+  const std::vector<qorfmt::MisLandTextureMap> maps = qorland::LandTextures(c, times);
+  ASSERT_EQ(maps.size(), size_t{qorland::TILE_KINDS});
+  for (const qorfmt::MisTile& t : land.map.tiles) ASSERT_LT(t.landTexture, maps.size());
+  const qorfmt::Bytes& day = times[0].palette;
+  for (size_t k = 0; k < maps.size(); ++k) {
+    SCOPED_TRACE(k);
+    const qorfmt::MisLandTextureMap& m = maps[k];
+    ASSERT_EQ(m.variants8.size(), 2u);
+    ASSERT_EQ(m.image32.size(), 4u * 65536);
+    EXPECT_EQ(m.image3dfx.size(), m.size3dfx);
+    const int32_t ramp = qorland::kRampStart + int32_t(k) * qorland::kRampShades;
+    for (size_t i = 0; i < 65536; i += 97) {
+      const uint8_t d = m.variants8[0][i], n = m.variants8[1][i];
+      ASSERT_GE(d, ramp);
+      ASSERT_LT(d, ramp + qorland::kRampShades);
+      ASSERT_EQ(n + 4, d) << "night is darker";
+      // Bytes of a pixel: blue, green, red, 0.
+      ASSERT_EQ(m.image32[i * 4 + 2], day[size_t(d) * 4]);
+      ASSERT_EQ(m.image32[i * 4 + 1], day[size_t(d) * 4 + 1]);
+      ASSERT_EQ(m.image32[i * 4], day[size_t(d) * 4 + 2]);
+      ASSERT_EQ(m.image32[i * 4 + 3], 0);
+    }
+    EXPECT_EQ(m.baseColour & 0xFF, uint32_t(ramp + 16));
+  }
+  for (const qorfmt::MisTimeOfDay& t : times) {
+    SCOPED_TRACE(t.name);
+    const qorfmt::Bytes& p = t.palette;
+    ASSERT_EQ(p.size(), 1024u);
+    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p[244 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the horizon is the haze";
+    // The last fog level turns every colour into one (the haze's), light
+    // level 0 every colour into one (black's); blending is symmetric.
+    const qorfmt::Bytes& fog = t.tables[0];
+    const qorfmt::Bytes& shade = t.tables[1];
+    const qorfmt::Bytes& blend = t.tables[6];
+    ASSERT_EQ(fog.size(), 65536u);
+    ASSERT_EQ(blend.size(), 65536u);
+    for (int32_t col = 0; col < 256; ++col) {
+      EXPECT_EQ(fog[size_t(255 * 256 + col)], fog[255 * 256]);
+      EXPECT_EQ(shade[size_t(col * 256)], shade[0]);
+      for (int32_t q = 0; q < 256; q += 7) ASSERT_EQ(blend[size_t(col + 256 * q)], blend[size_t(q + 256 * col)]);
+    }
+    EXPECT_EQ(t.clouds.map.size(), size_t{qorland::kCloudSize} * qorland::kCloudSize);
+    EXPECT_GT(t.clouds.heights[0], t.clouds.heights[1]) << "the top above the base";
   }
 }
 

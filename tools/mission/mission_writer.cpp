@@ -63,25 +63,31 @@ void TimeOfDayBlock(ByteWriter& w, const MisTimeOfDay& tod, uint32_t cloudSize) 
   for (int i = 0; i < 4; ++i) w.U32(0);
   w.U32(cloudSize);  // cloud block
   w.U32(cloudSize);
-  w.Zeros(size_t{cloudSize} * cloudSize);
-  w.Zeros(8448);
+  const MisClouds& c = tod.clouds;
+  Image(w, c.map, cloudSize * cloudSize);
+  Image(w, c.blend8, 8448);
   w.Zeros(32896);
-  w.Zeros(32768);
-  w.Zeros(32768);
-  for (int i = 0; i < 3; ++i) w.U32(0);
-  w.Zeros(8448);
+  Image(w, c.baseCover, 32768);
+  Image(w, c.topCover, 32768);
+  for (uint32_t v : c.heights) w.U32(v);
+  Image(w, c.blend32, 8448);
   for (int i = 0; i < 3; ++i) w.U32(0);
   const uint8_t grey = tod.night ? 16 : 160;
   for (uint8_t v : tod.haze.value_or(std::array<uint8_t, 3>{grey, grey, grey})) w.U8(v);
-  w.U32(0);  // palette: a grey ramp
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
-    w.U8(v);
-    w.U8(v);
-    w.U8(v);
-    w.U8(0);
+  w.U32(0);
+  if (!tod.palette.empty()) {
+    Image(w, tod.palette, 1024);
+  } else {
+    for (int i = 0; i < 256; ++i) {  // a grey ramp
+      const uint8_t v = static_cast<uint8_t>(tod.night ? i / 4 : i);
+      w.U8(v);
+      w.U8(v);
+      w.U8(v);
+      w.U8(0);
+    }
   }
-  for (uint32_t size : {65536u, 65536u, 4096u, 4096u, 4096u, 65536u, 65536u, 12288u, 4096u}) w.Zeros(size);
+  const uint32_t sizes[9] = {65536, 65536, 4096, 4096, 4096, 65536, 65536, 12288, 4096};
+  for (int i = 0; i < 9; ++i) Image(w, tod.tables[size_t(i)], sizes[i]);
 }
 
 // The map record. The offsets of its time-of-day blocks are known only once
@@ -112,17 +118,37 @@ void MapRecord(ByteWriter& w, const MissionFile& f, std::vector<std::pair<uint32
   }
 }
 
-// A static or road hash with no cells.
-void EmptyHash(ByteWriter& w, uint32_t layers) {
-  w.U32(0);
-  w.U32(0);
-  w.U32(0);
-  w.U32(0);
-  for (uint32_t i = 0; i < layers; ++i) w.U32(0);
-  w.U32(0);
+// The items of a patch: a static hash's objects, a road hash's entries.
+const std::vector<MisStatic>& Items(const MisStaticPatch& p) { return p.objects; }
+const std::vector<MisRoadEntry>& Items(const MisRoadPatch& p) { return p.entries; }
+
+void PatchHead(ByteWriter& w, const MisStaticPatch& p) {
+  w.U32(static_cast<uint32_t>(p.objects.size()));
+  w.U32(p.x);
+  w.U32(p.y);
+  w.U32(p.word);
+}
+void PatchHead(ByteWriter& w, const MisRoadPatch& p) {
+  w.U32(static_cast<uint32_t>(p.entries.size()));
+  w.U32(p.x);
+  w.U32(p.y);
 }
 
-void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
+void Item(ByteWriter& w, const MisStatic& o) {
+  w.U32(o.layer);
+  w.U32(o.referenced);
+  Record(w, o.object);
+}
+void Item(ByteWriter& w, const MisRoadEntry& e) {
+  w.U32(e.layer);
+  w.U16(e.a);
+  w.U16(e.b);
+}
+
+// A static or road hash: its head with the per-layer counts and the patch
+// total counted from the cells, then the cells.
+template <typename Hash>
+void PatchHash(ByteWriter& w, const Hash& h, uint32_t layers) {
   w.U32(0);
   w.U32(h.gridX);
   w.U32(h.gridY);
@@ -130,24 +156,31 @@ void RoadHash(ByteWriter& w, const MisRoadHash& h, uint32_t layers) {
   std::vector<uint32_t> counts(layers);
   uint32_t patches = 0;
   for (const auto& cell : h.cells)
-    for (const MisRoadPatch& p : cell) {
+    for (const auto& p : cell) {
       ++patches;
-      for (const MisRoadEntry& e : p.entries)
-        if (e.layer < layers) ++counts[e.layer];
+      for (const auto& item : Items(p))
+        if (item.layer < layers) ++counts[item.layer];
     }
   for (uint32_t c : counts) w.U32(c);
   w.U32(patches);
   for (const auto& cell : h.cells) {
     w.U32(static_cast<uint32_t>(cell.size()));
-    for (const MisRoadPatch& p : cell) {
-      w.U32(static_cast<uint32_t>(p.entries.size()));
-      w.U32(p.x);
-      w.U32(p.y);
-      for (const MisRoadEntry& e : p.entries) {
-        w.U32(e.layer);
-        w.U16(e.a);
-        w.U16(e.b);
-      }
+    for (const auto& p : cell) {
+      PatchHead(w, p);
+      for (const auto& item : Items(p)) Item(w, item);
+    }
+  }
+}
+
+void Routes(ByteWriter& w, const std::vector<MisRoute>& routes) {
+  w.U32(static_cast<uint32_t>(routes.size()));
+  for (const MisRoute& r : routes) {
+    w.U32(r.first);
+    w.U32(r.second);
+    w.U32(static_cast<uint32_t>(r.points.size()));
+    for (const auto& point : r.points) {
+      w.U32(point[0]);
+      w.U32(point[1]);
     }
   }
 }
@@ -269,11 +302,11 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   const uint32_t layerCount = static_cast<uint32_t>(f.layers.size());
   for (uint32_t i = 0; i < f.staticHashCount; ++i) {
     staticAt.push_back(Here(w));
-    EmptyHash(w, layerCount);
+    PatchHash(w, f.statics, layerCount);
   }
   for (uint32_t i = 0; i < f.roadHashCount; ++i) {
     roadAt.push_back(Here(w));
-    RoadHash(w, f.roads, layerCount);
+    PatchHash(w, f.roads, layerCount);
   }
   for (uint32_t i = 0; i < f.roadArcCount; ++i) {
     arcAt.push_back(Here(w));
@@ -281,7 +314,7 @@ Bytes WriteMissionFile(const MissionFile& f, MissionLayout* layout) {
   }
   for (uint32_t i = 0; i < f.roadRouteCount; ++i) {
     routeAt.push_back(Here(w));
-    w.U32(0);
+    Routes(w, f.routes);
   }
 
   const uint32_t land8 = Here(w);

@@ -41,6 +41,15 @@ struct MisMission {
   std::array<uint32_t, 6> words{};     // the front end's words
 };
 
+// The cloud block of a time of day; each empty table is zeros.
+struct MisClouds {
+  Bytes map;                         // the file's cloud size squared: densities
+  Bytes blend8;                      // 33 x 256: the 8-bit cloud blend table
+  Bytes baseCover, topCover;         // 512 x 512 bits each
+  std::array<uint32_t, 3> heights{};  // the layer's top and base heights, and one value more
+  Bytes blend32;                     // 33 x 256: the true-colour cloud blend table
+};
+
 struct MisTimeOfDay {
   uint32_t night = 0;
   uint16_t hours = 12;
@@ -50,6 +59,12 @@ struct MisTimeOfDay {
   std::optional<std::array<int32_t, 3>> sun;
   std::optional<std::array<uint8_t, 3>> haze;
   Bytes intensity;  // 512 x 512 light intensities; empty: zeros
+  MisClouds clouds;
+  Bytes palette;    // 256 entries of r, g, b and a spare byte; empty: a grey ramp
+  // The block's tables after the palette, in file order (65,536, 65,536,
+  // 4,096, 4,096, 4,096, 65,536, 65,536 (the colour blend table), 12,288
+  // and 4,096 bytes); each empty one is zeros.
+  std::array<Bytes, 9> tables;
 };
 
 // A tile type of a map: its land texture map, its four corner pairs and its
@@ -111,6 +126,31 @@ struct MisRoadHash {
   std::vector<std::vector<MisRoadPatch>> cells;
 };
 
+// A static object of a static hash: its layer, whether the mission refers to
+// it by its reference, and its object record.
+struct MisStatic {
+  uint32_t layer = 0;
+  uint32_t referenced = 0;
+  MisObject object;
+};
+struct MisStaticPatch {
+  uint32_t x = 0, y = 0;
+  uint32_t word = 0;  // the patch word, kept for the renderer
+  std::vector<MisStatic> objects;
+};
+// A static hash: the per-layer counts and the patch total are written from
+// the cells.
+struct MisStaticHash {
+  uint32_t gridX = 0, gridY = 0;
+  std::vector<std::vector<MisStaticPatch>> cells;
+};
+
+// A road route between the objects of two references, by its points.
+struct MisRoute {
+  uint32_t first = 0, second = 0;
+  std::vector<std::array<uint32_t, 2>> points;
+};
+
 struct MisRoadArc {
   std::array<std::array<uint32_t, 4>, 4> points{};
   std::array<uint32_t, 4> words{};
@@ -136,6 +176,8 @@ struct MissionFile {
   std::vector<MisTexture> textures;
   std::vector<MisShape> shapes;
   uint32_t cloudSize = 8;  // width and height of each time of day's cloud map
+  MisStaticHash statics;       // every static hash of the file
+  std::vector<MisRoute> routes;  // every road route table of the file
   // False leaves the map records out (their offsets then point at the static
   // hashes): small files for the readers of the header and the objects,
   // such as the fuzz seeds.
