@@ -409,6 +409,7 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
 TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
   Controls controls{};
   std::strcpy(controls.tag, "CTRLV1");
+  controls.joystickChoice = -1;
   controls.ailerons = -5;
   controls.throttle = 80;
   controls.actions = 0x5;
