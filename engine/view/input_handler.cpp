@@ -194,10 +194,11 @@ void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) {
       return;
     default: return;
   }
-  if (event.flags & (KEY_DOWN | KEY_UP)) {
+  if (event.flags & (KEY_DOWN | KEY_UP))
     event.key = GVInputHandler_MapNavigationKey_(static_cast<uint32_t>(wParam), lParam);
-    event.flags |= (g_state.shift ? KEY_SHIFT : 0) | (g_state.ctrl ? KEY_CTRL : 0) | (g_state.alt ? KEY_ALT : 0);
-  }
+  // Characters carry the held qualifiers too: a character typed with Ctrl or
+  // Alt is not text.
+  event.flags |= (g_state.shift ? KEY_SHIFT : 0) | (g_state.ctrl ? KEY_CTRL : 0) | (g_state.alt ? KEY_ALT : 0);
   GameView* view = g_state.activeView;
   if (!view) return;
   for (InputLayer* l = g_state.topLayer; l; l = l->older) {
