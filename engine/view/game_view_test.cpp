@@ -18,11 +18,7 @@ class GameViewTest : public viewtest::ViewTest {
     ViewTest::TearDown();
   }
   // The view's layers from the newest.
-  std::vector<InputLayer*> Layers() const {
-    std::vector<InputLayer*> layers;
-    for (InputLayer* l = view_.topLayer; l; l = l->older) layers.push_back(l);
-    return layers;
-  }
+  std::vector<InputLayer*> Layers() const { return viewtest::LayersOf(view_); }
 
   HWND window_ = reinterpret_cast<HWND>(0x1234);
   GameView view_{};

@@ -56,11 +56,7 @@ class KeysTest : public viewtest::ViewTest {
   CockpitRecord& Cockpit() { return JetOf(jet_)->cockpit; }
   bool Requested(int action) const { return (controls_.requestedActions >> action) & 1; }
   uint32_t Field(int width, int shift) const { return (controls_.selections >> shift) & ((1u << width) - 1); }
-  std::vector<InputLayer*> Layers() const {
-    std::vector<InputLayer*> layers;
-    for (InputLayer* l = view_.topLayer; l; l = l->older) layers.push_back(l);
-    return layers;
-  }
+  std::vector<InputLayer*> Layers() const { return viewtest::LayersOf(view_); }
 
   HWND window_ = reinterpret_cast<HWND>(0x1234);
   GameView view_{};
