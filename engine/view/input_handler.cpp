@@ -39,6 +39,12 @@ void EvaluateCursorWish(GameView* view) {
   GVCursor_SetVisible_(wish == 1 ? 1 : 0);
 }
 
+// The event flags of the qualifier keys held.
+uint16_t HeldQualifiers() {
+  return static_cast<uint16_t>((g_state.shift ? uint16_t{KEY_SHIFT} : 0) | (g_state.ctrl ? uint16_t{KEY_CTRL} : 0) |
+                               (g_state.alt ? uint16_t{KEY_ALT} : 0));
+}
+
 int32_t CallMouseFunction(int8_t n, uint32_t* event, GameView* view) {
   if (n < 1 || n >= GV_MOUSE_FUNCTIONS || !GVInputHandler_MouseFunctions[n]) return 0;
   return GVInputHandler_MouseFunctions[n](event, view);
@@ -162,7 +168,7 @@ uint8_t GVInputHandler_FindBinding_(const InputLayer* layer, uint16_t flags, uin
 
 void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   const uint32_t bits = static_cast<uint32_t>(lParam);
-  const uint16_t repeat = (bits & kPreviousState) ? KEY_REPEAT : 0;
+  const uint16_t repeat = (bits & kPreviousState) ? uint16_t{KEY_REPEAT} : uint16_t{0};
   KeyEvent event{0, 0};
   switch (message) {
     case WM_KEYDOWN:
@@ -198,7 +204,7 @@ void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     event.key = GVInputHandler_MapNavigationKey_(static_cast<uint32_t>(wParam), lParam);
   // Characters carry the held qualifiers too: a character typed with Ctrl or
   // Alt is not text.
-  event.flags |= (g_state.shift ? KEY_SHIFT : 0) | (g_state.ctrl ? KEY_CTRL : 0) | (g_state.alt ? KEY_ALT : 0);
+  event.flags |= HeldQualifiers();
   GameView* view = g_state.activeView;
   if (!view) return;
   for (InputLayer* l = g_state.topLayer; l; l = l->older) {
@@ -253,7 +259,7 @@ void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     if (l->flags & INPUT_LAYER_SKIP) continue;
     wish |= l->cursorWish;
     if (const MouseBinding* b = l->captured) {
-      uint32_t delivered = flags | MOUSE_CAPTURED | (Inside(b, x, y) ? MOUSE_INSIDE : 0);
+      uint32_t delivered = flags | MOUSE_CAPTURED | (Inside(b, x, y) ? uint32_t{MOUSE_INSIDE} : 0u);
       // The left release ends the capture and still goes to the binding.
       if (flags & MOUSE_LEFT_UP) l->captured = nullptr;
       consumed = CallMouseFunction(b->function, &delivered, view) != 0;
@@ -277,9 +283,7 @@ void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int32_t _bGVInputHandler_CallKeyFunction(uint8_t n, KeyEvent* event, GameView* view) {
-  KeyEvent madeUp{static_cast<uint16_t>((g_state.shift ? KEY_SHIFT : 0) | (g_state.ctrl ? KEY_CTRL : 0) |
-                                        (g_state.alt ? KEY_ALT : 0)),
-                  0};
+  KeyEvent madeUp{HeldQualifiers(), 0};
   if (!event) event = &madeUp;
   view = ViewOrActive(view);
   if (!view || n < 1 || n >= GV_KEY_FUNCTIONS || !GVInputHandler_KeyFunctions[n]) return 0;

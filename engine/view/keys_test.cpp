@@ -97,6 +97,12 @@ TEST_F(KeysTest, F1ReachesTheViewLayersCockpitKeyFirst) {
 TEST_F(KeysTest, DebugPagesPauseAndTheEndOfTheMissionByGameKind) {
   AltKey('3');
   EXPECT_EQ(view_.debugPage, 0) << "debug tools off";
+  // Alt+R needs debug tools when typed, not when called directly.
+  AltKey('R');
+  EXPECT_FALSE(Requested(29));
+  EXPECT_EQ(_bGVInputHandler_CallKeyFunction(41, nullptr, nullptr), 1);
+  EXPECT_TRUE(Requested(29));
+  EXPECT_TRUE(Requested(30));
   GameView_DebugToolsOn = 1;
   AltKey('3');
   EXPECT_EQ(view_.debugPage, 3);
