@@ -97,7 +97,8 @@ TEST_F(KeysTest, F1ReachesTheViewLayersCockpitKeyFirst) {
 TEST_F(KeysTest, DebugPagesPauseAndTheEndOfTheMissionByGameKind) {
   AltKey('3');
   EXPECT_EQ(view_.debugPage, 0) << "debug tools off";
-  // Alt+R needs debug tools when typed, not when called directly.
+  // Alt+R needs debug tools or option bit 16 when typed, neither when called directly.
+  view_.options &= ~(1u << 16);
   AltKey('R');
   EXPECT_FALSE(Requested(29));
   EXPECT_EQ(_bGVInputHandler_CallKeyFunction(41, nullptr, nullptr), 1);
