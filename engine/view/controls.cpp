@@ -311,8 +311,8 @@ void _Controls_PersistentAction(Controls* controls, int32_t bit, int32_t on) {
   else controls->persistentActions &= ~(1u << bit);
 }
 
-void Controls_SetSelection_(Controls* controls, int32_t width, int32_t shift, uint32_t value) {
-  if (!controls || width <= 0 || shift < 0 || shift >= 32) return;
+void Controls_SetSelection_(Controls* controls, uint32_t width, uint32_t shift, uint32_t value) {
+  if (!controls || width == 0 || shift >= 32) return;
   const uint32_t mask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
   controls->selections = (controls->selections & ~(mask << shift)) | ((value & mask) << shift);
 }

@@ -102,7 +102,7 @@ PEL_API int32_t iControls_Rudder_(Controls* controls);                          
 PEL_API uint32_t uiControls_Throttle_(Controls* controls);                                     // guarded
 PEL_API void Controls_RequestAction_(Controls* controls, int32_t bit);
 PEL_API void _Controls_PersistentAction(Controls* controls, int32_t bit, int32_t on);
-PEL_API void Controls_SetSelection_(Controls* controls, int32_t width, int32_t shift, uint32_t value);
+PEL_API void Controls_SetSelection_(Controls* controls, uint32_t width, uint32_t shift, uint32_t value);
 PEL_API void Controls_ClearRequestedActions_(Controls* controls);
 PEL_API void Controls_ClearSelections_(Controls* controls);
 // Keyboard ramps: direction -1 or +1, on 1 pressed or 0 released.
