@@ -9,6 +9,10 @@
 namespace {
 
 std::atomic<int> g_displayCount{0};
+std::atomic<HWND> g_capture{nullptr};
+std::atomic<int32_t> g_setX{0}, g_setY{0};
+
+bool Showing() { return !plat::IsHeadless() && plat::IsVideoThread(); }
 
 }  // namespace
 
@@ -16,6 +20,37 @@ int ShowCursor(BOOL show) {
   const int count = show ? ++g_displayCount : --g_displayCount;
   // The display follows only when the count crosses between shown and hidden.
   const bool crossed = show ? count == 0 : count == -1;
-  if (crossed && !plat::IsHeadless() && plat::IsVideoThread()) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
+  if (crossed && Showing()) SDL_ShowCursor(count >= 0 ? SDL_ENABLE : SDL_DISABLE);
   return count;
 }
+
+HWND SetCapture(HWND window) {
+  HWND previous = g_capture.exchange(window);
+  if (window && Showing()) SDL_CaptureMouse(SDL_TRUE);
+  return previous;
+}
+
+BOOL ReleaseCapture(void) {
+  HWND previous = g_capture.exchange(nullptr);
+  if (previous && Showing()) {
+    SDL_CaptureMouse(SDL_FALSE);
+    if (SDL_GetRelativeMouseMode()) SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
+  return TRUE;
+}
+
+HWND GetCapture(void) { return g_capture.load(); }
+
+BOOL SetCursorPos(int x, int y) {
+  g_setX = x;
+  g_setY = y;
+  if (!Showing()) return TRUE;
+  if (SDL_WarpMouseGlobal(x, y) != 0 && g_capture.load()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  return TRUE;
+}
+
+namespace plat {
+
+POINT LastCursorPos() { return POINT{g_setX.load(), g_setY.load()}; }
+
+}  // namespace plat

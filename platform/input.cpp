@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/cursor.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -12,6 +13,7 @@ namespace {
 std::atomic<int32_t> g_cursorX{0};
 std::atomic<int32_t> g_cursorY{0};
 WPARAM g_buttons = 0;  // MK_ bits of the buttons held, as the events tell
+bool g_altAlone = false;  // Alt is down and no other key has gone down since
 
 struct KeyName {
   SDL_Scancode scancode;
@@ -96,6 +98,13 @@ void Key(const SDL_KeyboardEvent& e) {
   bool sys = alt || vk == VK_MENU;
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   PostMessageA(window, message, vk, lParam);
+  // Alt pressed and released on its own opens the window menu: the system
+  // command follows the release.
+  if (down && !e.repeat) g_altAlone = vk == VK_MENU;
+  if (!down && vk == VK_MENU && g_altAlone) {
+    g_altAlone = false;
+    PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  }
   // The control characters that typing these keys gives; SDL reports only
   // printable text.
   if (down && !sys && (vk == VK_RETURN || vk == VK_BACK || vk == VK_TAB || vk == VK_ESCAPE))
@@ -140,6 +149,16 @@ void Button(const SDL_MouseButtonEvent& e) {
   PostMessageA(window, message, MouseKeys(), Position(e.x, e.y));
 }
 
+// Where the display cannot move the pointer, the captured mouse reports
+// relative motion: each move is given as the point that far from where the
+// pointer was last put, in client coordinates.
+POINT RelativePoint(HWND window, const SDL_MouseMotionEvent& e) {
+  POINT put = plat::LastCursorPos();
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  return POINT{put.x - origin.x + e.xrel, put.y - origin.y + e.yrel};
+}
+
 void WindowEvent(const SDL_WindowEvent& e) {
   HWND window = plat::WindowFromSdlId(e.windowID);
   if (!window) return;
@@ -179,8 +198,11 @@ void TranslateInputEvents() {
       case SDL_KEYUP: Key(e.key); break;
       case SDL_TEXTINPUT: Text(e.text); break;
       case SDL_MOUSEMOTION:
-        if (HWND window = WindowFromSdlId(e.motion.windowID))
-          PostMessageA(window, WM_MOUSEMOVE, MouseKeys(), Position(e.motion.x, e.motion.y));
+        if (HWND window = WindowFromSdlId(e.motion.windowID)) {
+          POINT p{e.motion.x, e.motion.y};
+          if (SDL_GetRelativeMouseMode()) p = RelativePoint(window, e.motion);
+          PostMessageA(window, WM_MOUSEMOVE, MouseKeys(), Position(p.x, p.y));
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: Button(e.button); break;

@@ -76,6 +76,46 @@ TEST(Input, KeysBecomeKeyMessagesWithTheBitsTheGameReads) {
   }
 }
 
+TEST(Input, AltPressedAndReleasedAloneOpensTheWindowMenu) {
+  TestWindow w;
+  Pump();
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT, 1);  // a repeat keeps it alone
+  PushKey(w, SDL_KEYUP, SDL_SCANCODE_LALT);
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT);
+  PushKey(w, SDL_KEYDOWN, SDL_SCANCODE_F, KMOD_LALT);
+  PushKey(w, SDL_KEYUP, SDL_SCANCODE_F, KMOD_LALT);
+  PushKey(w, SDL_KEYUP, SDL_SCANCODE_LALT);
+  Pump();
+  std::vector<UINT> messages;
+  for (const SeenMessage& m : w.Seen())
+    if (m.message == WM_SYSCOMMAND) {
+      EXPECT_EQ(m.wParam, SC_KEYMENU);
+      messages.push_back(m.message);
+    } else if (m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP) {
+      messages.push_back(m.message);
+    }
+  EXPECT_EQ(messages, (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSCOMMAND, WM_SYSKEYDOWN,
+                                         WM_SYSKEYDOWN, WM_SYSKEYUP, WM_SYSKEYUP}));
+}
+
+TEST(Input, CaptureAndPointerPositionAreKeptWithoutADisplay) {
+  TestWindow w;
+  EXPECT_EQ(SetCapture(w.handle()), nullptr);
+  EXPECT_EQ(GetCapture(), w.handle());
+  EXPECT_EQ(ReleaseCapture(), TRUE);
+  EXPECT_EQ(GetCapture(), nullptr);
+  SetCursorPos(320, 240);
+  EXPECT_EQ(plat::LastCursorPos().x, 320);
+  EXPECT_EQ(plat::LastCursorPos().y, 240);
+  POINT p{5, 7};
+  EXPECT_EQ(ClientToScreen(w.handle(), &p), TRUE);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(ClientToScreen(nullptr, &p), FALSE);
+  const int shown = ShowCursor(TRUE);
+  EXPECT_EQ(ShowCursor(FALSE), shown - 1);
+}
+
 TEST(Input, TypedTextAndControlKeysBecomeCharacters) {
   TestWindow w;
   Pump();

@@ -27,6 +27,8 @@ constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+// WM_SYSCOMMAND's wParam when Alt was pressed and released with no other key.
+constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;

@@ -253,6 +253,19 @@ HWND SetFocus(HWND window) {
   return nullptr;
 }
 
+BOOL ClientToScreen(HWND window, POINT* point) {
+  if (!point) return FALSE;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return FALSE;
+  int x = 0, y = 0;
+  // Without a display the windows sit at the screen's corner.
+  if (!plat::IsHeadless() && w->sdl) SDL_GetWindowPosition(w->sdl, &x, &y);
+  point->x += x;
+  point->y += y;
+  return TRUE;
+}
+
 BOOL UpdateWindow(HWND window) {
   plat::WindowInfo info;
   if (!plat::LookUpWindow(window, &info)) return FALSE;

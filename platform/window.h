@@ -52,6 +52,8 @@ PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 // Gives the window the keyboard focus (raises it); returns the window that had
 // it, which we do not track: null.
 PLATFORM_API HWND SetFocus(HWND window);
+// Turns a client position into a screen position; FALSE for a stale handle.
+PLATFORM_API BOOL ClientToScreen(HWND window, POINT* point);
 // Sends WM_PAINT to the window's procedure at once.
 PLATFORM_API BOOL UpdateWindow(HWND window);
 // Asks for a repaint: WM_PAINT is posted to the window. With no window (the

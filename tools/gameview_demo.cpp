@@ -4,8 +4,9 @@
 // view created for the window with its camera flying freely, and a frame
 // request (0x9000 with a step of 16 ms) sent through the flight window
 // procedure on every pass of the idle loop, as the front end does in flight.
-// What the frame draws grows with the scene renderer, the overlay texts and
-// the input handler.
+// The keys and the mouse reach the view's input layers: the keypad turns the
+// view, the right button held with the mouse steers the free camera.
+// What the frame draws grows with the scene renderer and the overlay texts.
 //
 // Esc or closing the window ends it, as does --frames N after N frames.
 // Without a display it says so and ends with status 1; on SDL's dummy driver

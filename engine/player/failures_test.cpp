@@ -9,7 +9,7 @@
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_neighbours.h"
+#include "engine/view/input_handler.h"
 #include "engine/view/notify.h"
 #include "pel/scene/maths.h"
 

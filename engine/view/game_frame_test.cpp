@@ -320,11 +320,15 @@ TEST_F(FrameTest, LobbyEventsReachTheFlight) {
   EXPECT_EQ(view_.state, 1);
 
   // Keys and the mouse go to the input handler.
-  _FSWindowProc(window_.handle(), WM_KEYDOWN, 'A', 0);
+  _FSWindowProc(window_.handle(), WM_KEYDOWN, 0x10, 0);  // Shift
+  EXPECT_EQ(gvinput::Current().shift, 1);
+  _FSWindowProc(window_.handle(), WM_SYSKEYDOWN, 0x12, 1 << 29);  // Alt
+  EXPECT_EQ(gvinput::Current().alt, 1);
   _FSWindowProc(window_.handle(), WM_SYSCOMMAND, 0xF100, 0);
-  _FSWindowProc(window_.handle(), WM_RBUTTONDOWN, 0, 0);
-  EXPECT_EQ(viewNeighbourCalls.keyEvents, 2);
-  EXPECT_EQ(viewNeighbourCalls.mouseEvents, 1);
+  EXPECT_EQ(gvinput::Current().alt, 0);
+  _p_GVInputHandler_ActivateGameView(&view_);  // the mouse needs an active view
+  _FSWindowProc(window_.handle(), WM_RBUTTONDOWN, 0x0002, 0);
+  EXPECT_EQ(gvinput::Current().rightHeld, 1);
 }
 
 TEST_F(FrameTest, ThePauseAndScreenshotNoticesArePrintedOverTheFrame) {
@@ -409,6 +413,7 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
 TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
   Controls controls{};
   std::strcpy(controls.tag, "CTRLV1");
+  controls.joystickChoice = -1;
   controls.ailerons = -5;
   controls.throttle = 80;
   controls.actions = 0x5;

@@ -18,11 +18,7 @@ class GameViewTest : public viewtest::ViewTest {
     ViewTest::TearDown();
   }
   // The view's layers from the newest.
-  std::vector<InputLayer*> Layers() const {
-    std::vector<InputLayer*> layers;
-    for (InputLayer* l = view_.topLayer; l; l = l->older) layers.push_back(l);
-    return layers;
-  }
+  std::vector<InputLayer*> Layers() const { return viewtest::LayersOf(view_); }
 
   HWND window_ = reinterpret_cast<HWND>(0x1234);
   GameView view_{};
@@ -102,16 +98,15 @@ TEST_F(GameViewTest, SelectingAnObjectFollowsItFromOutsideAndTheLocalPlayerFromT
   EXPECT_EQ(view_.camera->mode, CAMERA_ORBIT);
   EXPECT_FALSE(view_.camera->cameraFlags & CAMERA_IN_COCKPIT);
   EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.viewLayer, &view_.generalLayer}));
-  EXPECT_EQ(viewNeighbourCalls.keyFunction, 0);
 
   // The local player: the cockpit key function, called directly.
   const ObjectId jet = Jet(300, 1 << 22, -5000, 1 << 22);
   _GameView_SetLocalPlayerID(jet);
   _GAMEVIEWSelectID(&view_, jet);
   EXPECT_EQ(view_.camera->targetId, jet);
-  EXPECT_EQ(viewNeighbourCalls.keyFunction, 124);
-  EXPECT_EQ(viewNeighbourCalls.keyEvent, nullptr);
-  EXPECT_EQ(viewNeighbourCalls.keyView, &view_);
+  EXPECT_EQ(view_.camera->mode, CAMERA_COCKPIT);
+  EXPECT_TRUE(view_.camera->cameraFlags & CAMERA_IN_COCKPIT);
+  EXPECT_EQ(Layers(), (std::vector<InputLayer*>{&view_.flightLayer, &view_.viewLayer, &view_.generalLayer}));
 }
 
 TEST_F(GameViewTest, CockpitViewModesChooseTheFlightLayers) {

@@ -1,6 +1,6 @@
 // The services the overlay's text, cursor, notifications and boxes call in
 // the modules around them: the renderer's pixel depth and colours, the input
-// layers of the active game view (input_neighbours.h) and the notification
+// layers of the active game view (input_handler.h) and the notification
 // sound.
 //
 // Until the renderer lands, its part is a small stand-in (standin_renderer.cpp);
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "engine/objects/message_table.h"
-#include "engine/view/input_neighbours.h"
+#include "engine/view/input_handler.h"
 #include "pel/pel_api.h"
 
 extern "C" {

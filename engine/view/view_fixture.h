@@ -135,6 +135,13 @@ class ViewTest : public omtest::ObjectsTest {
   uint16_t thing_ = 0, jetType_ = 0;
 };
 
+// A view's input layers from the newest.
+inline std::vector<InputLayer*> LayersOf(const GameView& view) {
+  std::vector<InputLayer*> layers;
+  for (InputLayer* l = view.topLayer; l; l = l->older) layers.push_back(l);
+  return layers;
+}
+
 // A camera that is destroyed with the test.
 class CameraTest : public ViewTest {
  protected:

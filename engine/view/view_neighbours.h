@@ -19,7 +19,7 @@
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
-#include "engine/view/input_neighbours.h"
+#include "engine/view/input_handler.h"
 #include "engine/view/menus.h"
 #include "engine/view/notify.h"
 #include "engine/view/overlay_2d.h"
@@ -71,6 +71,10 @@ struct CockpitRecord {
   uint32_t hudColour;     // pixel values
   uint32_t displayColours[3];
   int32_t viewOffset;
+  // Written by the keys.
+  uint8_t glanceIndex;         // 0..9, 0 forward
+  uint8_t displaySelector;     // 0..3
+  uint8_t displaySwitches[2];  // 0 or 1; the first: the HUD altimeter's ground-height mode
 };
 void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera);
 void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
@@ -81,23 +85,23 @@ extern void* PlayerCommon_ArmamentTable;
 extern uint32_t PlayerCommon_RouteCount;
 extern int32_t (*PlayerCommon_Route)[3];
 
-// Network: the start-of-flight synchronisation and its abort flag.
+// Network: the start-of-flight synchronisation and its abort flag, and the
+// chat line sent to every peer (1 when sent).
 PEL_API int32_t _SyncGames(int32_t argument);
 extern int32_t SyncGames_Abort;
+PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gameId, int32_t flag);
 
 }  // extern "C"
 
 // What the stand-ins were asked, so that tests can see the game view's calls.
 // Goes with the last stand-in.
 struct ViewNeighbourCalls {
-  int32_t keyFunction;         // slot of the last direct key call, 0 when none
-  KeyEvent* keyEvent;          // and its event
-  GameView* keyView;           // and its view
   int32_t syncArgument;
   int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
   int32_t syncBoxState;        // and the in-flight box then open
   std::vector<std::string> events;  // the frame's calls in order
-  int32_t keyEvents, mouseEvents;
+  std::vector<std::string> chatLines;  // the chat lines sent
+  uint32_t chatGameId;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
 

@@ -89,9 +89,6 @@ GO_STANDIN_SCREEN(goScreenLoadout)
 
 // The engine's services the program calls.
 extern "C" {
-int32_t bControls_Initialise_(void* controls);
-uint32_t uiControls_NumJoysticks_(void* controls);
-int32_t bControls_SelectJoystick_(void* controls, int32_t index);
 void PlayerArmament_InitialisePylonDatabase_(void);
 void _CloseMultiPlayer(void);
 }

@@ -9,6 +9,7 @@
 #include "engine/objects/message_table.h"
 #include "engine/objects/startup.h"
 #include "engine/sound/sound.h"
+#include "engine/view/controls.h"
 #include "engine/view/renderer_links.h"
 #include "theatres/engine_links.h"
 #include "frontend/app/go_program.h"
@@ -55,7 +56,7 @@ namespace {
 // What the engine writes its globals' addresses into, and the controls.
 RendererModuleLinks rendererLinks;
 void* keshLinks[11];
-alignas(16) uint8_t controls[4096];
+Controls controls;
 
 }  // namespace
 
@@ -232,11 +233,11 @@ int32_t goLoadFonts() {
 }
 
 int32_t goSelectJoystick() {
-  if (!bControls_Initialise_(controls)) return 0;
-  if (uiControls_NumJoysticks_(controls) != 2) return 1;
+  if (!bControls_Initialise_(&controls)) return 0;
+  if (uiControls_NumJoysticks_(&controls) != 2) return 1;
   const HMODULE strings = goDataModule();
   if (MessageBoxA(nullptr, goGetString(strings, 337), goGetString(strings, 336), MB_YESNO) == IDYES) return 1;
-  return bControls_SelectJoystick_(controls, 1) ? 1 : 0;
+  return bControls_SelectJoystick_(&controls, 1) ? 1 : 0;
 }
 
 namespace {
