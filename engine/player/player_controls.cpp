@@ -62,6 +62,13 @@ constexpr FailureRequest kFailureRequests[13] = {
 
 int32_t Trunc(double v) { return fmTrunc_(v); }
 
+// The autopilot's mode byte.
+uint8_t& AutopilotMode(PlayerData* d) { return d->autopilot.mode; }
+
+// The record as the autopilot writes it: three 32-bit words (little-endian,
+// as the record is on the wire and in memory here).
+uint32_t* Words(uint8_t* rec) { return reinterpret_cast<uint32_t*>(rec); }
+
 bool NoPilot(const PlayerData* d) { return (d->publishedFlags & PPF_NO_PILOT) != 0; }
 bool Failed(const PlayerData* d, int failure) { return d->failures[failure] != 0; }
 
@@ -91,8 +98,8 @@ void ApplyThrottleAndStick(PlayerData* d, uint8_t* rec) {
     in.throttle[0] = t;
     in.boostStage[0] = 0;
   }
-  const uint8_t mode = d->autopilot.mode;
-  if (mode == AP_RETURN_TO_AREA || mode == AP_NO_PILOT) {
+  const uint8_t mode = AutopilotMode(d);
+  if (mode == AP_RETURN || mode == AP_FIXED) {
     in.rollInput = static_cast<int8_t>(rec[kAilerons]);
     in.pitchInput = static_cast<int8_t>(rec[kElevators]);
     in.rudderInput = static_cast<int8_t>(rec[kRudder]);
@@ -118,21 +125,21 @@ void AutopilotRequest(PlayerData* d, uint32_t request, uint8_t* rec) {
   if (request == 3) {
     d->publishedFlags |= PPF_NO_PILOT;
     d->stateBits &= static_cast<uint16_t>(~PSB_NO_LANDSCAPE_COLLISIONS);
-    ap->mode = AP_NO_PILOT;
+    AutopilotMode(d) = AP_FIXED;
     return;
   }
   if (request != 1 && request != 2) return;
   if (NoPilot(d) || d->unconscious != 0 || !apMayStartReturn_(ap)) return;
   if (apIsOn_(ap)) {
-    apOff_(ap, &d->state, &d->inputs, rec);
+    apOff_(ap, &d->state, &d->inputs, Words(rec));
     PlayerCommon_NotifyLocal_(d, kNoticeAutopilotOff);
   } else if (d->stateBits & PSB_ON_GROUND) {
     PlayerCommon_NotifyLocal_(d, kNoticeOnGround);
   } else if (request == 1) {
-    ap->mode = AP_STRAIGHT_AND_LEVEL;
+    AutopilotMode(d) = AP_LEVEL;
     PlayerCommon_NotifyLocal_(d, kNoticeLevel);
-  } else if (apBeaconUsable_(d->nearestBeacon, iPlayerCommon_Side_(d))) {
-    ap->mode = AP_LANDING;
+  } else if (apBeaconUsable_(d->nearestBeacon, static_cast<uint32_t>(iPlayerCommon_Side_(d)))) {
+    AutopilotMode(d) = AP_LANDING;
     PlayerCommon_NotifyLocal_(d, kNoticeLanding);
   } else {
     PlayerCommon_NotifyLocal_(d, kNoticeNoIls);
@@ -215,7 +222,7 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   if (!d || tick == 0) return;
   // A record too short to hold the controls counts as no input, alike on
   // every machine, and is left as it is.
-  uint8_t shortRecord[CONTROLS_TICK_RECORD_SIZE] = {kNoThrottle};
+  alignas(uint32_t) uint8_t shortRecord[CONTROLS_TICK_RECORD_SIZE] = {kNoThrottle};
   uint8_t* rec = record && length >= static_cast<int32_t>(CONTROLS_TICK_RECORD_SIZE) ? record : shortRecord;
 
   PlayerTickBlock block{};
@@ -228,7 +235,8 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   if (apIsOn_(ap)) {
     switches &= ~kAutopilotMasked;
     pelPut32(rec + kSwitchWord, switches);
-    apStep_(ap, tick, &d->state, &d->inputs, start, d->nearestBeacon, d->wheelBrakes, iPlayerCommon_Side_(d), rec);
+    apStep_(ap, tick, &d->state, &d->inputs, start, d->nearestBeacon, d->wheelBrakes,
+            static_cast<uint32_t>(iPlayerCommon_Side_(d)), Words(rec));
     switches = pelGet32(rec + kSwitchWord);
   } else {
     if (d->unconscious == 1) {
@@ -249,7 +257,7 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
     apStartReturn_(ap);
     if (alarm) smPlaySound_(alarm);
     PlayerCommon_NotifyLocal_(d, kNoticeReturning);
-  } else if (inside && ap->mode == AP_RETURN_TO_AREA) {
+  } else if (inside && AutopilotMode(d) == AP_RETURN) {
     apStopReturn_(ap);
     if (alarm) smStopSound_(alarm);
     PlayerCommon_NotifyLocal_(d, kNoticeRestored);

@@ -19,6 +19,9 @@ namespace {
 
 constexpr ObjectId kJetId = 0x00030005;
 
+// A controls record as the lockstep layer's queue holds it: word-aligned.
+struct alignas(4) Rec : std::array<uint8_t, 12> {};
+
 // A jet flown by the local player with a tick queue; records are built and
 // handed to the handler as the lockstep layer hands them.
 class ControlsTest : public playertest::JetTest {
@@ -50,16 +53,16 @@ class ControlsTest : public playertest::JetTest {
     Attach();
   }
 
-  static std::array<uint8_t, 12> Record(int throttle, int ailerons, int elevators, int rudder, uint32_t switches = 0,
+  static Rec Record(int throttle, int ailerons, int elevators, int rudder, uint32_t switches = 0,
                                         uint32_t actions = 0) {
-    std::array<uint8_t, 12> r{};
+    Rec r{};
     net::WriteControlsTickRecord({static_cast<uint8_t>(throttle), static_cast<int8_t>(ailerons),
                                   static_cast<int8_t>(elevators), static_cast<int8_t>(rudder), switches, actions},
                                  r.data());
     return r;
   }
-  void Run(std::array<uint8_t, 12>& r, int32_t tick = 40) { QorPlayer_ControlHandler_(d_, tick, r.data(), 12); }
-  void Run(std::array<uint8_t, 12>&& r, int32_t tick = 40) { Run(r, tick); }
+  void Run(Rec& r, int32_t tick = 40) { QorPlayer_ControlHandler_(d_, tick, r.data(), 12); }
+  void Run(Rec&& r, int32_t tick = 40) { Run(r, tick); }
 
   // The blocks queued so far, oldest first; the queue is emptied.
   std::vector<PlayerTickBlock> Blocks() {
@@ -176,8 +179,8 @@ TEST_F(ControlsTest, LeavingAndReenteringTheMissionAreaNotifiesOnce) {
     std::string notice;
   };
   const Step steps[] = {
-      {playertest::kMapMiddle, AP_OFF, ""},  {100, AP_RETURN_TO_AREA, returning},
-      {100, AP_RETURN_TO_AREA, ""},          {playertest::kMapMiddle, AP_OFF, restored},
+      {playertest::kMapMiddle, AP_OFF, ""},  {100, AP_RETURN, returning},
+      {100, AP_RETURN, ""},          {playertest::kMapMiddle, AP_OFF, restored},
       {playertest::kMapMiddle, AP_OFF, ""},
   };
   for (const Step& s : steps) {
@@ -197,7 +200,7 @@ TEST_F(ControlsTest, AutopilotRequestsAndTheNoPilotCommand) {
 
   Air();
   Run(Record(0xFF, 0, 0, 0, 0, 1u << 19));
-  EXPECT_EQ(d_->autopilot.mode, AP_STRAIGHT_AND_LEVEL);
+  EXPECT_EQ(d_->autopilot.mode, AP_LEVEL);
   Run(Record(0xFF, 0, 0, 0, 0, 2u << 19));
   EXPECT_EQ(d_->autopilot.mode, AP_OFF) << "a second request drops it";
   Run(Record(0xFF, 0, 0, 0, 0, 2u << 19));
@@ -208,7 +211,7 @@ TEST_F(ControlsTest, AutopilotRequestsAndTheNoPilotCommand) {
   // and the pilot's stick and switches are ignored.
   d_->stateBits |= PSB_NO_LANDSCAPE_COLLISIONS;
   Run(Record(0xFF, 0, 0, 0, 0, 3u << 19));
-  EXPECT_EQ(d_->autopilot.mode, AP_NO_PILOT);
+  EXPECT_EQ(d_->autopilot.mode, AP_FIXED);
   EXPECT_TRUE(d_->publishedFlags & PPF_NO_PILOT);
   EXPECT_FALSE(d_->stateBits & PSB_NO_LANDSCAPE_COLLISIONS);
   auto r = Record(90, 10, 10, 10, Bit(5));

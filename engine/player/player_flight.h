@@ -60,14 +60,9 @@ enum : int {
   FAIL_FLY_BY_WIRE = 24,
 };
 
-// The autopilot's modes (its record's mode byte).
-enum : uint8_t {
-  AP_OFF = 0,
-  AP_STRAIGHT_AND_LEVEL = 1,
-  AP_LANDING = 2,
-  AP_RETURN_TO_AREA = 3,
-  AP_NO_PILOT = 4,
-};
+// The autopilot's modes (its record's mode byte): off, straight and level,
+// landing, back to the mission area, the fixed command of a jet without pilot.
+enum : uint8_t { AP_OFF = 0, AP_LEVEL = 1, AP_LANDING = 2, AP_RETURN = 3, AP_FIXED = 4 };
 
 // A live object id; 0xFFFF names none.
 inline bool PlayerCommon_IsLiveId(uint32_t id) { return id != OM_NO_OBJECT && OM_IsLive(id); }
@@ -107,10 +102,12 @@ PEL_API int32_t apIsOn_(const AutopilotRecord* autopilot);
 PEL_API int32_t apMayStartReturn_(const AutopilotRecord* autopilot);
 PEL_API void apStartReturn_(AutopilotRecord* autopilot);
 PEL_API void apStopReturn_(AutopilotRecord* autopilot);
-PEL_API void apOff_(AutopilotRecord* autopilot, AircraftState* state, FlightInputs* inputs, uint8_t* record);
-PEL_API void apStep_(AutopilotRecord* autopilot, int32_t tick, AircraftState* state, FlightInputs* inputs,
-                     const int32_t* position, uint32_t beacon, int32_t wheelBrakes, int32_t side, uint8_t* record);
-PEL_API int32_t apBeaconUsable_(uint32_t beacon, int32_t side);
+// The controls record is handed over as its three 32-bit words.
+PEL_API void apOff_(AutopilotRecord* autopilot, const AircraftState* state, const FlightInputs* inputs,
+                    uint32_t* record);
+PEL_API void apStep_(AutopilotRecord* autopilot, int32_t tick, const AircraftState* state, const FlightInputs* inputs,
+                     const int32_t* position, uint32_t beacon, int32_t brakes, uint32_t side, uint32_t* record);
+PEL_API int32_t apBeaconUsable_(uint32_t beacon, uint32_t side);
 PEL_API void contrailSetParameters_(int32_t a, int32_t b, int32_t c);
 PEL_API void PlayerArmament_UpdateReleasedMissiles_(PlayerData* d);
 PEL_API void PlayerArmament_UpdateReleasedBombs_(PlayerData* d);

@@ -8,26 +8,27 @@ extern "C" {
 int32_t apIsOn_(const AutopilotRecord* autopilot) { return autopilot->mode != AP_OFF ? 1 : 0; }
 
 int32_t apMayStartReturn_(const AutopilotRecord* autopilot) {
-  return autopilot->mode == AP_RETURN_TO_AREA || autopilot->mode == AP_NO_PILOT ? 0 : 1;
+  return autopilot->mode == AP_RETURN || autopilot->mode == AP_FIXED ? 0 : 1;
 }
 
-void apStartReturn_(AutopilotRecord* autopilot) { autopilot->mode = AP_RETURN_TO_AREA; }
+void apStartReturn_(AutopilotRecord* autopilot) { autopilot->mode = AP_RETURN; }
 
 void apStopReturn_(AutopilotRecord* autopilot) {
-  if (autopilot->mode == AP_RETURN_TO_AREA) autopilot->mode = AP_OFF;
+  if (autopilot->mode == AP_RETURN) autopilot->mode = AP_OFF;
 }
 
-void apOff_(AutopilotRecord* autopilot, AircraftState*, FlightInputs*, uint8_t*) { autopilot->mode = AP_OFF; }
-
-void apStep_(AutopilotRecord* autopilot, int32_t, AircraftState*, FlightInputs*, const int32_t*, uint32_t, int32_t,
-             int32_t, uint8_t* record) {
-  if (autopilot->mode != AP_NO_PILOT) return;
-  record[0] = 0;
-  record[1] = 30;
-  record[2] = static_cast<uint8_t>(-100);
-  record[3] = 50;
+void apOff_(AutopilotRecord* autopilot, const AircraftState*, const FlightInputs*, uint32_t*) {
+  autopilot->mode = AP_OFF;
 }
 
-int32_t apBeaconUsable_(uint32_t beacon, int32_t) { return PlayerCommon_IsLiveId(beacon) ? 1 : 0; }
+// The fixed command: throttle 0, roll 30, pitch -100, yaw 50, least
+// significant byte first.
+void apStep_(AutopilotRecord* autopilot, int32_t, const AircraftState*, const FlightInputs*, const int32_t*, uint32_t,
+             int32_t, uint32_t, uint32_t* record) {
+  if (autopilot->mode != AP_FIXED) return;
+  record[0] = 0u | 30u << 8 | static_cast<uint32_t>(static_cast<uint8_t>(-100)) << 16 | 50u << 24;
+}
+
+int32_t apBeaconUsable_(uint32_t beacon, uint32_t) { return PlayerCommon_IsLiveId(beacon) ? 1 : 0; }
 
 }  // extern "C"
