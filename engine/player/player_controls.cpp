@@ -231,7 +231,7 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   if (!d || tick == 0) return;
   // A record too short to hold the controls counts as no input, alike on
   // every machine, and is left as it is.
-  uint8_t shortRecord[CONTROLS_TICK_RECORD_SIZE] = {kNoThrottle};
+  alignas(uint32_t) uint8_t shortRecord[CONTROLS_TICK_RECORD_SIZE] = {kNoThrottle};
   uint8_t* rec = record && length >= static_cast<int32_t>(CONTROLS_TICK_RECORD_SIZE) ? record : shortRecord;
 
   PlayerTickBlock block{};

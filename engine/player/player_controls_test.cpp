@@ -19,6 +19,9 @@ namespace {
 
 constexpr ObjectId kJetId = 0x00030005;
 
+// A controls record as the lockstep layer's queue holds it: word-aligned.
+struct alignas(4) Rec : std::array<uint8_t, 12> {};
+
 // A jet flown by the local player with a tick queue; records are built and
 // handed to the handler as the lockstep layer hands them.
 class ControlsTest : public playertest::JetTest {
@@ -50,16 +53,16 @@ class ControlsTest : public playertest::JetTest {
     Attach();
   }
 
-  static std::array<uint8_t, 12> Record(int throttle, int ailerons, int elevators, int rudder, uint32_t switches = 0,
+  static Rec Record(int throttle, int ailerons, int elevators, int rudder, uint32_t switches = 0,
                                         uint32_t actions = 0) {
-    std::array<uint8_t, 12> r{};
+    Rec r{};
     net::WriteControlsTickRecord({static_cast<uint8_t>(throttle), static_cast<int8_t>(ailerons),
                                   static_cast<int8_t>(elevators), static_cast<int8_t>(rudder), switches, actions},
                                  r.data());
     return r;
   }
-  void Run(std::array<uint8_t, 12>& r, int32_t tick = 40) { QorPlayer_ControlHandler_(d_, tick, r.data(), 12); }
-  void Run(std::array<uint8_t, 12>&& r, int32_t tick = 40) { Run(r, tick); }
+  void Run(Rec& r, int32_t tick = 40) { QorPlayer_ControlHandler_(d_, tick, r.data(), 12); }
+  void Run(Rec&& r, int32_t tick = 40) { Run(r, tick); }
 
   // The blocks queued so far, oldest first; the queue is emptied.
   std::vector<PlayerTickBlock> Blocks() {

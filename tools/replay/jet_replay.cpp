@@ -83,7 +83,12 @@ qorfmt::RecordedControls ScriptAt(int frame) {
 
 // --- The world ---------------------------------------------------------------------
 
-// 64-bit FNV-1a over the bytes of the jet's simulated state: no addresses.
+// 64-bit FNV-1a over the bytes of the jet's simulated state: no addresses,
+// and none of the bits that the set-up leaves as the instance memory held them
+// (its data is not zero-filled, and what the last world freed differs from one
+// world to the next): the state bits above 0x100, the control bits other than
+// the airbrake, switched, eject and failure bits, the change bits above 7 and
+// tank 6's fill (the stores set it).
 struct Checksum {
   uint64_t h = 0xcbf29ce484222325ull;
   template <typename T>
@@ -105,8 +110,12 @@ uint64_t JetChecksum(const PlayerData* d) {
   c.Add(d->publishedTime), c.Add(d->publishedPose.position), c.Add(d->publishedPose.angles);
   c.Add(d->publishedSpeed), c.Add(d->publishedTurnRate), c.Add(d->flightPathAngles), c.Add(d->flightPathDirection);
   c.Add(d->publishedFlags);
-  c.Add(d->stateBits), c.Add(d->deathBits), c.Add(d->controlWord), c.Add(d->changeWord);
-  c.Add(d->tankFill), c.Add(d->transferPool), c.Add(d->stepAccumulator);
+  constexpr uint32_t kSimulatedControlBits = PCW_AIRBRAKE | PCW_SWITCHED | PCW_EJECT_ARMED | PCW_EJECT_COMMITTED |
+                                             0x7C000000u;  // failures 26 to 30
+  c.Add(static_cast<uint16_t>(d->stateBits & 0x1FF)), c.Add(d->deathBits);
+  c.Add(d->controlWord & kSimulatedControlBits), c.Add(d->changeWord & 0xFF);
+  for (int tank = 0; tank < 6; ++tank) c.Add(d->tankFill[tank]);
+  c.Add(d->transferPool), c.Add(d->stepAccumulator);
   c.Add(d->gAccumulator), c.Add(d->redOut), c.Add(d->blackOut), c.Add(d->unconscious);
   c.Add(d->heightAboveGround), c.Add(d->heightAboveGroundFt), c.Add(d->flightTime);
   c.Add(d->afterburnerFlame), c.Add(d->engineLevel);
