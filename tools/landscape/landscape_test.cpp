@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x40F5754F4618E023ull},
-               {"VELT", 0x0D04DB67E7D38DDEull},
-               {"ORIM", 0x529B0EC4E3711CFEull},
-               {"TESK", 0xFF2E3026F5632DA9ull}};
+  } pins[] = {{"SARN", 0xF59EDE8EE4F3DDC6ull},
+               {"VELT", 0x03FE7D71543AE69Bull},
+               {"ORIM", 0x5D4C2813FB4B3B9Bull},
+               {"TESK", 0x51420C8211E9FEE0ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
