@@ -253,7 +253,8 @@ void apStepTimerUpdate_(Autopilot* a, int32_t tick) {
 }
 
 int32_t apBeaconUsable_(uint32_t beacon, uint32_t side) {
-  if (!OM_IsLive(static_cast<ObjectId>(beacon))) return 0;
+  if (beacon == OM_NO_OBJECT || !OM_IsLive(static_cast<ObjectId>(beacon))) return 0;
+  if (!_OM_HandlerHeap[OM_HeapIndexOf(static_cast<ObjectId>(beacon))].objectClass) return 0;
   auto* object = reinterpret_cast<GameObject3D*>(OM_SendKeep(static_cast<ObjectId>(beacon), OMSlot::GetMain3DObject));
   return object && !classIsObjectEnemy_(static_cast<uint8_t>(side), object->side);
 }

@@ -152,6 +152,9 @@ int32_t PlayerCommon_AltitudeAboveGround_(const PlayerData* d, int32_t x, int32_
 
 void PlayerCommon_LoadFlightModel_(PlayerData* d, uint32_t owner, int8_t type, const char* shape) {
   if (!d) return;
+  // The view object starts clear, so that a failed load leaves no leftover
+  // bytes in an object that is drawn and searched.
+  std::memset(&d->view.object, 0, sizeof d->view.object);
   d->flightModelType = type;
   FlightModelType& t = TypeOf(d);
   if (LoadModel(d, t) != 0) return;
@@ -185,7 +188,6 @@ void PlayerCommon_LoadFlightModel_(PlayerData* d, uint32_t owner, int8_t type, c
 
   // The view object carries the shape the model moves; its points give the
   // contrail sources and the cockpit.
-  std::memset(&d->view.object, 0, sizeof d->view.object);
   const bool shaped = shape && OM_bSetObjectShape_(&d->view.object, shape);
   if (d->object && shape) OM_bSetObjectShape_(&d->object->object, shape);
   static const char* const kContrailPoints[2] = {"L_CONT", "R_CONT"};
