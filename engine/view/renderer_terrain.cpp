@@ -242,6 +242,13 @@ void rendererDrawTerrainTile_(pelSurface* surface, int32_t x, int32_t z) {
     fogBand = rendererBitsPerPixel == 8 ? 0x40000380 : 0x40000080;
   }
   for (int i = 0; i < 4; ++i) SetAttribute(*p[i], intensityOffset, uint32_t{shade[i]->intensity} << 16);
+  // True colour without an image: one colour per triangle, lit by its
+  // corners' mean intensity (the shaded flat method has no true-colour form).
+  const bool solid = flat && rendererBitsPerPixel != 8;
+  if (solid) {
+    plain = perspective = fogBand = 0x40000040;
+    nearClip = 0x40200040;
+  }
 
   // Triangle 1 (A, B, C), triangle 2 (C, D, A).
   constexpr int kTriangles[2][3] = {{0, 1, 2}, {2, 3, 0}};
@@ -250,6 +257,11 @@ void rendererDrawTerrainTile_(pelSurface* surface, int32_t x, int32_t z) {
     if (f > 15) continue;  // a corner was not computed this frame
     uint32_t method = plain;
     uintptr_t texture = word;
+    if (solid) {
+      const uint32_t light = shade[tri[0]]->intensity + shade[tri[1]]->intensity + shade[tri[2]]->intensity;
+      texture = 0;
+      for (int k = 0; k < 3; ++k) texture |= (((word >> (8 * k)) & 0xFF) * light / 765) << (8 * k);
+    }
     if (f & RENDERER_POINT_NEAR) {
       method = nearClip;
     } else if (f & RENDERER_POINT_PERSPECTIVE) {

@@ -280,12 +280,20 @@ TEST_F(TerrainTile, HolesPageOffsetsAndTilesWithoutImages) {
   EXPECT_EQ(drawn[0].attributes[0][0], 50u << 16) << "intensity at 0x18";
 
   // A tile type without images yet is drawn flat in its colour.
+  uint8_t palette[1028] = {};
+  palette[4 + 4 * 0x34] = 0x10;
+  palette[4 + 4 * 0x34 + 1] = 0x20;
+  palette[4 + 4 * 0x34 + 2] = 0x30;
   rendererBitsPerPixel = 32;
   rendererApplyDetail_();
   for (void*& t : tiles_[6].texture32) t = nullptr;
+  renderer_palette = palette;
+  Point(0).intensity = Point(1).intensity = Point(2).intensity = 255;
   drawn = Draw();
   ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[0].method, 0x40000080u);
+  EXPECT_EQ(drawn[0].method, 0x40000040u);
+  EXPECT_EQ(drawn[0].texture, uintptr_t{0x102030}) << "palette colour 0x34, fully lit";
+  renderer_palette = nullptr;
 }
 
 }  // namespace
