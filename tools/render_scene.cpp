@@ -49,6 +49,11 @@ FrameRenderer::~FrameRenderer() {
 
 bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height,
                          std::string* error) {
+  // A freshly loaded library each time, so that one frame renderer leaves
+  // nothing behind for the next.
+  _pelRestoreAll();
+  _pelSetRenderFunctions(0);
+  pelGenericFillerSaved = {};
   SetUpLibrary(bitsPerPixel);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;

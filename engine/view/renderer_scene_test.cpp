@@ -122,6 +122,34 @@ TEST_F(SceneTest, AWideViewIsClippedToTheMapAndCutTo127TilesFromItsMinimumCorner
   for (uint32_t r = 0; r < _ZHeight; ++r) EXPECT_LE(_RightScanEdge[r] >> 16, regionMinX + 126) << r;
 }
 
+TEST_F(SceneTest, ADeviceThatProjectsItselfGetsTheProjectedGridPass) {
+  std::vector<uint8_t> heights(512 * 512, 0);
+  std::vector<int32_t> table(256, 0);
+  _HeightData = heights.data();
+  _HeightTable = table.data();
+  // The double's near plane lies beyond every point: only the projected
+  // pass, which takes the device's clip codes, calls them all near.
+  SurfaceDouble::nearPlane = 1e9f;
+  Place(256 * kTile, -5000, 256 * kTile, 1500, 0);
+  for (const uint32_t answer : {0u, 1u}) {
+    SurfaceDouble::projectsItself = answer;
+    RenderScene_(&camera_, 0);
+    int computed = 0, near = 0;
+    for (const auto& row : _g_PointFlag)
+      for (const uint8_t flag : row) {
+        computed += flag != RENDERER_POINT_UNSET;
+        near += flag == RENDERER_POINT_NEAR;
+      }
+    ASSERT_GT(computed, 100);
+    if (answer)
+      EXPECT_EQ(near, computed);
+    else
+      EXPECT_LT(near, computed / 10);
+  }
+  SurfaceDouble::nearPlane = 32.0f;
+  SurfaceDouble::projectsItself = 0;
+}
+
 TEST_F(SceneTest, TheVisibleTilesNearestFirstEachOnce) {
   Place(100 * kTile + 1000, -5000, 200 * kTile + 60000, 0, 0x5000);
   RenderScene_(&camera_, 0);
