@@ -141,10 +141,11 @@ TEST_F(SceneTest, ADeviceThatProjectsItselfGetsTheProjectedGridPass) {
         near += flag == RENDERER_POINT_NEAR;
       }
     ASSERT_GT(computed, 100);
-    if (answer)
+    if (answer) {
       EXPECT_EQ(near, computed);
-    else
+    } else {
       EXPECT_LT(near, computed / 10);
+    }
   }
   SurfaceDouble::nearPlane = 32.0f;
   SurfaceDouble::projectsItself = 0;
@@ -171,7 +172,9 @@ TEST_F(SceneTest, TheVisibleTilesNearestFirstEachOnce) {
     if (distances[i] <= b0 + 3) {
       EXPECT_GE(n->key, previousKey) << i;
       previousKey = n->key;
-      if (i > 0) EXPECT_LE(distances[i - 1], b0 + 3) << "sorted tiles come first";
+      if (i > 0) {
+        EXPECT_LE(distances[i - 1], b0 + 3) << "sorted tiles come first";
+      }
     } else if (distances[i - 1] > b0 + 3) {
       EXPECT_GE(distances[i], distances[i - 1]) << i;
     }
