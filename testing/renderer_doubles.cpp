@@ -9,34 +9,9 @@ namespace qortest {
 
 namespace {
 
-constexpr uint8_t kOrderedDither[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
-
 uint8_t WithLevel(int colour, int level) { return static_cast<uint8_t>((colour & ~31) | std::clamp(level, 0, 31)); }
 
 }  // namespace
-
-void rendererInit_() {
-  for (int p = 0; p < 4; ++p)
-    for (int q = 0; q < 4; ++q)
-      for (int l = 0; l < 32; ++l)
-        for (int s = 0; s < 16; ++s)
-          pelLevelDitherTable[2048 * p + 64 * l + 4 * s + q] =
-              static_cast<uint8_t>(s > kOrderedDither[4 * p + q] ? std::min(32, l + 1) : l);
-  _pelSetFillMethod(0x0800, pelFill8_0800, pelFillWide_0080, 3, PEL_FILL_PARAMETER_COLOUR);
-  _pelSetFillMethod(0x0880, pelFill8_0880, pelFillWide_0880, 0, PEL_FILL_PARAMETER_TEXTURE);
-  _pelSetFillMethod(0x0A80, pelFill8_0A80, pelFillWide_0A80, 1, PEL_FILL_PARAMETER_COLOUR);
-  _pelSetFillMethod(0x0A40, pelFill8_0A40, pelFillWide_0A40, 25, PEL_FILL_PARAMETER_COLOUR);
-}
-
-void rendererSoftwareBilinear_(int32_t on) {
-  if (on) {
-    _pelSetFillMethod(0x1080, pelFill8_1080, pelFillWide_1080, 27, PEL_FILL_PARAMETER_TEXTURE);
-    _pelSetFillMethod(0x1040, pelFill8_1040, pelFillWide_1040, 26, PEL_FILL_PARAMETER_TEXTURE);
-  } else {
-    _pelSetFillMethod(0x1080, pelFill8_1180, pelFillWide_1180, 27, PEL_FILL_PARAMETER_TEXTURE);
-    _pelSetFillMethod(0x1040, pelFill8_1140, pelFillWide_1140, 26, PEL_FILL_PARAMETER_TEXTURE);
-  }
-}
 
 uint32_t _glideLoadTexture(void* image) {
   const uint32_t type = _pelMemType(image);

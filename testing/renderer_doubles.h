@@ -1,21 +1,14 @@
-// Test doubles of what the 3D library needs of the game's scene renderer and
-// Glide back end, and the mission tables that a theatre library's mission
-// loader and the terrain renderer fill before the landscape is drawn. They
-// stand in for those subsystems until they exist.
+// Test doubles of what the 3D library needs of the Glide back end, and the
+// mission tables that a theatre library's mission loader and the terrain
+// renderer fill before the landscape is drawn. They stand in for those
+// subsystems until they exist; the scene renderer's start-up and sampling
+// switch are the real ones (engine/view/renderer.h).
 #pragma once
 
 #include <cstdint>
 
 namespace qortest {
 
-// The scene renderer's start-up as far as the library sees it: fills the
-// level dither table from the 4 x 4 ordered-dither matrix and registers the
-// gradient (0x0800), ripple (0x0880), overlay (0x0A80) and translucency
-// overlay (0x0A40) methods.
-void rendererInit_();
-// The renderer's software bilinear option: on, methods 0x1080 and 0x1040 take
-// the dithered-sampling routines; off, the point-sampling ones.
-void rendererSoftwareBilinear_(int32_t on);
 // The Glide back end's texture hook: an image whose type word is 0 or 16 gets
 // the handle of a texture loaded for it (handles count up from 1) in its type
 // word, which is also the result; any other image is left alone and the

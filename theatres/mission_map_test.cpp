@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/view/land_tile.h"
+#include "engine/view/renderer.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/object.h"
 #include "theatres/mission_test_fixture.h"
@@ -43,10 +44,10 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
   f.landTextureMaps = qorland::LandTextures(c, f.timesOfDay);
   f.timesOfDay[0].sun = std::array<int32_t, 3>{1, 2, 3};
   f.timesOfDay[0].haze = std::array<uint8_t, 3>{255, 255, 255};
-  const int32_t initCalls = renderer_initCalls;
+  rendererNodePool = nullptr;
   ASSERT_NE(Load(f), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(renderer_initCalls, initCalls + 1) << "the renderer starts once per load";
+  EXPECT_NE(rendererNodePool, nullptr) << "the renderer starts with the load";
 
   // Heights: higher ground has smaller y.
   const qorfmt::MisMap& m = land.map;

@@ -90,7 +90,8 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
   return 1;
 }
 
-// Floats in; whole numbers out, as the library's polygon call takes them.
+// Floats in; whole numbers and the depth word out, as the library's polygon
+// call takes them.
 // Asked without a vertex, the answer 0 tells that the library projects its
 // vertices itself.
 uint32_t ProjectVertex(pelSurface* s, void* vertex) {
@@ -109,6 +110,10 @@ uint32_t ProjectVertex(pelSurface* s, void* vertex) {
     codes = ScreenCodes(s, static_cast<float>(sx), static_cast<float>(sy));
     whole->screenX = sx;
     whole->screenY = sy;
+    // The depth word the library's perspective fillers read, as its own
+    // projection makes it from a depth with 8 fraction bits.
+    whole->reciprocalDepth =
+        static_cast<int32_t>(((int64_t{1} << 44) - 1) / (static_cast<int64_t>(Chop(z)) * 256));
   }
   whole->x = Chop(x);
   whole->y = Chop(y);

@@ -41,7 +41,6 @@ class MessageTable : public omtest::ObjectsTest {
   void SetUp() override {
     ObjectsTest::SetUp();
     stLanguage = LANG_ENGLISH;
-    startServiceCalls = {};
     usernotify::ResetForTesting();
     UserNotify_Init_();
   }

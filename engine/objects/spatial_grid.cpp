@@ -94,6 +94,8 @@ void gridFillFine_(int32_t x0, int32_t z0) {
 uint16_t gridCoarseHead(int32_t cell) { return coarseHeads[cell]; }
 uint16_t gridFineHead(int32_t cell) { return fineHeads[cell]; }
 const GridEntry& gridEntry(uint16_t index) { return pool[index]; }
+void gridSetFineHead(int32_t cell, uint16_t index) { fineHeads[cell] = index; }
+void gridSetEntryNext(uint16_t index, uint16_t next) { pool[index].next = next; }
 int32_t gridEntryCount(void) { return poolUsed; }
 
 }  // extern "C"

@@ -48,6 +48,11 @@ void gridFillFine_(int32_t x0, int32_t z0);
 uint16_t gridCoarseHead(int32_t cell);
 uint16_t gridFineHead(int32_t cell);
 const GridEntry& gridEntry(uint16_t index);
+// The scene renderer's edits of the fine grid of this frame: a tile's head
+// (GRID_NONE empties it) and an entry's link, to unlink an object that a
+// nearer tile has already claimed.
+void gridSetFineHead(int32_t cell, uint16_t index);
+void gridSetEntryNext(uint16_t index, uint16_t next);
 // Entries the coarse grid holds in this tick.
 int32_t gridEntryCount(void);
 

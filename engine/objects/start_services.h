@@ -1,5 +1,6 @@
 // What the engine start-up and the message tables call in the modules around
-// them: the renderer's pixel depth and the explosion effect's texture record.
+// them: the explosion effect's texture record. (The renderer's pixel depth is
+// in engine/view/renderer.h.)
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -26,11 +27,3 @@ struct Explosion2TextureRecord {
 extern Explosion2TextureRecord explosion2Textures;
 
 }  // extern "C"
-
-// What the stand-ins were asked since the last reset. Goes with the last
-// stand-in.
-struct StartServiceCalls {
-  uint32_t setBitsPerPixel;
-  int32_t bitsPerPixel;
-};
-extern StartServiceCalls startServiceCalls;

@@ -10,6 +10,7 @@
 #include "engine/objects/engine_files.h"
 #include "engine/objects/message_table.h"
 #include "engine/objects/start_services.h"
+#include "engine/view/renderer.h"
 #include "engine/sound/sound.h"
 #include "pel/shape/draw_test_fixture.h"
 #include "platform/dib.h"
@@ -40,7 +41,6 @@ class Startup : public qortest::PelTest {
  protected:
   void SetUp() override {
     PelTest::SetUp();
-    startServiceCalls = {};
     g_boxes.clear();
     plat::SetMessageBoxSink(RecordBox);
     plat::UseSoundSinkForTesting(true);
@@ -84,7 +84,7 @@ TEST_F(Startup, TheWindowSystemEntryPointsReachTheLibraryInOrder) {
   for (int i = 0; i < PEL_SYSTEM_FUNCTION_COUNT; ++i) EXPECT_EQ(installed[i], expected[i]) << "entry " << i;
 
   // The rest of the program start: 32-bit depth, sound on the window.
-  EXPECT_EQ(startServiceCalls.bitsPerPixel, 32);
+  EXPECT_EQ(rendererBitsPerPixel, 32);
   EXPECT_EQ(pelPixelDepthIndex, 2);
   EXPECT_NE(smDevice, nullptr) << "sound started";
   EXPECT_NE(pelState.flags & PEL_FLAG_SYSTEM_SET_UP, 0u);

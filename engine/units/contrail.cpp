@@ -90,7 +90,7 @@ void DrawRibbon(ContrailData* t, uint32_t flags) {
     effects::ToCamera(l, left[k]);
     effects::ToCamera(r, right[k]);
   }
-  effects::SelectColourTable(pelRendererDepth == 8 ? rendererEffectColourTables.shade8
+  effects::SelectColourTable(rendererBitsPerPixel == 8 ? rendererEffectColourTables.shade8
                                                    : rendererEffectColourTables.shade32);
   int32_t v = t->scroll * 65536 + 0x80000;
   for (int32_t k = 0; k + 1 < CONTRAIL_POINTS; ++k) {

@@ -63,13 +63,13 @@ class EffectsTest : public UnitsTest {
     _HeightData = heights_.data();
     _HeightTable = table_.data();
     std::memset(renderer_seaCodes, 0, sizeof renderer_seaCodes);
-    rendererNightFlag = 0;
+    renderer_nightFlag = 0;
   }
   void TearDown() override {
     _HeightData = nullptr;
     _HeightTable = nullptr;
     std::memset(renderer_seaCodes, 0, sizeof renderer_seaCodes);
-    rendererNightFlag = 0;
+    renderer_nightFlag = 0;
     UnitsTest::TearDown();
   }
 

@@ -54,7 +54,7 @@ class EffectPictureTest : public drawtest::DrawTest {
   void DrawAndCompare(const std::vector<ObjectId>& ids, const std::string& name, const int32_t* eye, uint16_t pitch) {
     for (const int bytes : {1, 4}) {
       Select(160, 120, bytes);
-      pelRendererDepth = bytes == 1 ? 8 : 32;
+      rendererBitsPerPixel = bytes == 1 ? 8 : 32;
       // The depth's render functions with the generic filler over them.
       pelGenericFillerSaved = {};
       rendererRegisterLandscapeFillers_();

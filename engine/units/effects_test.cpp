@@ -383,7 +383,7 @@ TEST_F(GroundMarkTest, RipplesComeAtTheIntervalFadeAndGoAtNight) {
   EXPECT_FALSE(OM_IsLive(single));
 
   // Night: gone at the first tick, never shown.
-  rendererNightFlag = 1;
+  renderer_nightFlag = 1;
   const ObjectId dark = Spawn(seaRippleClassId, block);
   _OM_DoAI(40);
   EXPECT_EQ(static_cast<SeaRippleData*>(_OM_HandlerHeap[OM_HeapIndexOf(dark)].data)->count, 0);
@@ -468,7 +468,7 @@ TEST_F(EffectDrawTest, FireAndPuffSpritesBySurfaceAndDetail) {
   for (const Case& c : {Case{0, 8, 0, 1, 9, false}, Case{0, 8, 1, 3, 9, false}, Case{0, 32, 0, 3, 9, false},
                         Case{1, 32, 0, 3, 6, true}}) {
     _PolygonHardwareOverride = c.hardware;
-    pelRendererDepth = c.depth;
+    rendererBitsPerPixel = c.depth;
     rendererDetail.lights = c.lights;
     Draw(id);
     ASSERT_GE(sprites.size(), 2u) << "fireball and smoke; the embers are too small from here";
@@ -480,7 +480,7 @@ TEST_F(EffectDrawTest, FireAndPuffSpritesBySurfaceAndDetail) {
     EXPECT_EQ(sprites[1].shade, c.puffShadeInverted ? 15 - level : level);
     EXPECT_EQ(sprites[1].texture, explosion2PuffTexture);
   }
-  pelRendererDepth = 8;
+  rendererBitsPerPixel = 8;
   // Behind the camera nothing is drawn.
   const int32_t behind[3] = {100000, -50000, 60000};
   const ObjectId back = explosion2Spawn_(behind, nullptr, 7500, EXPLOSION2_BLAST);

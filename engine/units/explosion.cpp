@@ -170,7 +170,7 @@ void explosionDraw_(pelObject* object) {
   r.y = screen[1] - static_cast<int32_t>(half);
   r.column = (frame & 1) * 128;
   r.row = ((frame >> 1) & 1) * 128;
-  r.kind = pelRendererDepth == 32 || half > 64 ? 3 : 1;
+  r.kind = rendererBitsPerPixel == 32 || half > 64 ? 3 : 1;
   PELDRAWKINDPOLYGON(&r);
 }
 

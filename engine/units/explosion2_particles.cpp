@@ -247,7 +247,7 @@ void particleDrawFire_(const Explosion2Particle* p) {
   const auto* texture = reinterpret_cast<const void*>(explosion2Textures.textures[n / 4]);
   pelShadeOffset = _PolygonHardwareOverride ? 6 : 9;
   effects::SelectColourTable(rendererEffectColourTables.fire);
-  const int32_t kind = pelRendererDepth == 32 || rendererDetail.lights ? 3 : 1;
+  const int32_t kind = rendererBitsPerPixel == 32 || rendererDetail.lights ? 3 : 1;
   DrawSprite(p, texture, 126, (n & 1) * 128, ((n >> 1) & 1) * 128, kind);
 }
 

@@ -96,7 +96,7 @@ OM_Word searippleAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
   SeaRippleData* s = Me();
   const int32_t t = OM_TickLength;
   // No ripples are shown at night.
-  if (rendererNightFlag) {
+  if (renderer_nightFlag) {
     OM_DelayKillMe_(OM_MyId, 0);
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "engine/objects/objects.h"
 #include "engine/objects/startup.h"
 #include "engine/sound/sound.h"
+#include "engine/view/renderer.h"
 
 extern "C" {
 

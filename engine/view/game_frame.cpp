@@ -57,11 +57,11 @@ void SwitchDisplay(GameView* view) {
   if (view->viewFlags & GVF_FULLSCREEN) {
     GameView_FullScreenCamera = nullptr;
     view->viewFlags &= static_cast<uint8_t>(~GVF_FULLSCREEN);
-    if (device && device->setDisplayMode) device->setDisplayMode(device, nullptr, rendererPalette);
+    if (device && device->setDisplayMode) device->setDisplayMode(device, nullptr, renderer_palette);
   } else {
     GameView_FullScreenCamera = camera;
     view->viewFlags |= GVF_FULLSCREEN;
-    if (device && device->setDisplayMode) device->setDisplayMode(device, device->currentMode, rendererPalette);
+    if (device && device->setDisplayMode) device->setDisplayMode(device, device->currentMode, renderer_palette);
   }
   camera->displayRequest &= static_cast<uint8_t>(~kDisplayModeRequest);
 }
@@ -111,7 +111,7 @@ void GameView_RenderFrame_(GameView* view, int32_t time) {
   RenderScene_(view->camera, time);
   rendererDrawCloudHaze_(surface, inCockpit ? 1 : 0);
   // Without the Glide back end the flare goes straight onto the scene.
-  if (!rendererNightFlag) rendererDrawLensFlare_(surface);
+  if (!renderer_nightFlag) rendererDrawLensFlare_(surface);
   surface->surfSetOption(surface, 1, 0);
   surface->surfBegin(surface);
 

@@ -74,7 +74,7 @@ class FrameTest : public viewtest::ViewTest {
     GameView_FullScreenWindow = nullptr;
     GameView_NotifyWindow = nullptr;
     rendererBitsPerPixel = 32;
-    rendererNightFlag = 0;
+    renderer_nightFlag = 0;
     ClearJournal();
   }
   void TearDown() override {
@@ -160,9 +160,10 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   ASSERT_EQ(UserNotify_OpenQuestionBox_(118, 117, nullptr, nullptr), 1);
   GVCursor_SetVisible_(1);
   Frame();
-  const Strings want = {"begin", "present 0", "begin", "begin", "scene 16", "haze 1",
-                        "flare", "begin", "cockpit", "tint 0 0", "jet view", "end"};
+  const Strings want = {"begin", "present 0", "begin", "begin", "sky", "clouds 16", "haze 1",
+                        "flare", "begin", "cockpit", "jet view", "end"};
   EXPECT_EQ(Events(), want);
+  EXPECT_TRUE(Has(Journal(), "surfSetTint 0xffffff")) << "no g-effect tint";
   EXPECT_GT(SurfaceSpy::inkAtPresent, 0);
   UserNotify_CloseMenu_(0);
   GVCursor_SetVisible_(0);
@@ -173,11 +174,11 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   ClearJournal();
   Frame(static_cast<WPARAM>(-2));
   EXPECT_FALSE(Has(Events(), "present 0"));
-  EXPECT_TRUE(Has(Events(), "scene 0"));
+  EXPECT_TRUE(Has(Events(), "clouds 0"));
   ClearJournal();
   Frame(static_cast<WPARAM>(-1));
   EXPECT_TRUE(Has(Events(), "present 0"));
-  EXPECT_TRUE(Has(Events(), "scene 0"));
+  EXPECT_TRUE(Has(Events(), "clouds 0"));
 
   // Nothing while the application is inactive.
   _FSWindowProc(window_.handle(), WM_ACTIVATEAPP, 0, 0);
@@ -196,11 +197,11 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
 
 TEST_F(FrameTest, PaintingDrawsWithOrWithoutAnUpdateRegion) {
   _FSWindowProc(window_.handle(), WM_PAINT, 0, 0);
-  EXPECT_TRUE(Has(Events(), "scene 0"));
+  EXPECT_TRUE(Has(Events(), "clouds 0"));
   plat::InvalidateClient(window_.handle());
   ClearJournal();
   _FSWindowProc(window_.handle(), WM_PAINT, 0, 0);
-  EXPECT_TRUE(Has(Events(), "scene 0"));
+  EXPECT_TRUE(Has(Events(), "clouds 0"));
   EXPECT_FALSE(GetUpdateRect(window_.handle(), nullptr, FALSE));  // taken by BeginPaint
 }
 
@@ -235,11 +236,13 @@ TEST_F(FrameTest, TheViewsOptionsReachTheRenderer) {
   JetOf(jet)->player.blackOut = 40;
   ClearJournal();
   Frame();
-  EXPECT_TRUE(Has(Events(), "tint 40 30"));
+  // Red-out 30 leaves green and blue (225 x 255) >> 8 = 224; black-out 40
+  // keeps 215 / 256 of every channel.
+  EXPECT_TRUE(Has(Journal(), "surfSetTint 0xd6bcbc"));
   view_.fade = 200;
   ClearJournal();
   Frame();
-  EXPECT_TRUE(Has(Events(), "tint 200 0"));
+  EXPECT_TRUE(Has(Journal(), "surfSetTint 0x363636"));
 }
 
 TEST_F(FrameTest, DisplayModeRequestsSwitchBetweenFullScreenAndWindow) {

@@ -33,9 +33,8 @@ struct RoadArc {
   uint16_t values[3];
 };
 
-// The renderer's start-up once a landscape is in its variables. A stand-in
-// (standin_renderer_init.cpp) until the renderer lands; it counts its calls.
+// The renderer's start-up once a landscape is in its variables: its tables,
+// textures, fill methods, tile-list nodes and lights.
 PEL_API void rendererInit_(void);
-PEL_API int32_t renderer_initCalls;
 
 }  // extern "C"

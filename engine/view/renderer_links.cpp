@@ -3,11 +3,12 @@
 // patch hashes, sea codes and light intensity.
 #include "engine/view/renderer_links.h"
 
+#include "engine/view/renderer.h"
+
 #include "pel/fill/terrain.h"
 
 extern "C" {
 
-int32_t viewingDistance;
 uint8_t renderer_staticPatchBits[RENDERER_PATCH_BITS_BYTES];
 GameObject3D* renderer_staticObjects;
 PatchBucket* renderer_objectBuckets;
@@ -77,7 +78,7 @@ extern "C" {
 void rendererExternModuleInit_(RendererModuleLinks* links) {
   links->heightData = &_HeightData;
   links->heightTable = &_HeightTable;
-  links->viewingDistance = &viewingDistance;
+  links->viewingDistance = &rendererDetail.viewingDistance;
   links->staticPatchBits = renderer_staticPatchBits;
   links->staticObjects = &renderer_staticObjects;
   links->objectBuckets = &renderer_objectBuckets;

@@ -94,8 +94,8 @@ struct RendererModuleLinks {
 static_assert(sizeof(RendererModuleLinks) == 36 * sizeof(void*), "the link record has 36 slots");
 
 // The renderer's variables (slot numbers as above). _HeightData and
-// _HeightTable (0, 1) are the 3D library's own.
-extern int32_t viewingDistance;
+// _HeightTable (0, 1) are the 3D library's own, the viewing distance (2) is
+// the renderer's detail setting (rendererDetail.viewingDistance).
 extern uint8_t renderer_staticPatchBits[RENDERER_PATCH_BITS_BYTES];
 extern GameObject3D* renderer_staticObjects;
 extern PatchBucket* renderer_objectBuckets;

@@ -4,6 +4,7 @@
 
 #include "engine/view/landscape_fixture.h"
 #include "engine/view/renderer_links.h"
+#include "engine/view/renderer.h"
 #include "pel/fill/terrain.h"
 
 namespace {
@@ -17,7 +18,7 @@ TEST(RendererLinks, EachSlotReachesItsVariable) {
   const void* expected[36] = {
       &_HeightData,
       &_HeightTable,
-      &viewingDistance,
+      &rendererDetail.viewingDistance,
       renderer_staticPatchBits,
       &renderer_staticObjects,
       &renderer_objectBuckets,

@@ -25,6 +25,7 @@
 #include "engine/view/overlay_2d.h"
 #include "engine/view/overlay_neighbours.h"
 #include "engine/view/overlay_text.h"
+#include "engine/view/renderer.h"
 #include "platform/win32_types.h"
 
 extern "C" {
@@ -33,31 +34,8 @@ struct GameView;
 struct Camera;
 struct pelSurface;
 
-// The renderer: detail settings (derived again before each frame's drawing),
-// the scene, the g-effect tint, the haze and lens flare, and the mission's
-// palette and fog colour.
-struct RenderDetail {
-  int32_t viewingDistance;
-  int32_t clouds;
-  int32_t landTextureDetail8;
-  int32_t landPerspective8;
-  int32_t lights;
-  int32_t lensFlare;
-  int32_t staticObjectsDistance;
-  int32_t staticShadowsDistance;
-  int32_t roadsDistance;
-  int32_t shadowsDistance;
-  int32_t movingObjectsDistance;
-};
-extern RenderDetail rendererDetail;
-void SetRenderDetail_(int32_t* setting, int32_t value);
-void rendererApplyDetail_(void);
-void RenderScene_(Camera* camera, int32_t time);
-extern int32_t rendererBlackOut;  // g-effect levels 0..255, read by the tint
-extern int32_t rendererRedOut;
-void rendererApplyGTint_(pelSurface* surface);
-extern int32_t rendererNightFlag;
-extern void* rendererPalette;       // the mission palette
+// The renderer (engine/view/renderer.h): the fog colour, the cloud haze, the
+// lens flare and the screenshot writer.
 extern uint32_t rendererFogColour;  // the fog grey level in all four bytes
 void rendererDrawCloudHaze_(pelSurface* surface, int32_t inCockpit);
 void rendererDrawLensFlare_(pelSurface* surface);

@@ -182,7 +182,7 @@ const uintptr_t pelLibraryTable[PEL_LIBRARY_TABLE_SLOTS] = {
     W(&pelCurrentKindPolygon),       // 161 the reference to the current kind record
     W(&pelShadeOffset),              // 162
     W(&_PolygonHardwareOverride),    // 163
-    W(&pelRendererDepth),            // 164 the renderer's depth, kept here until the renderer has it
+    W(&rendererBitsPerPixel),        // 164 the renderer's depth
     W(_pelSetBitsPerPixel),          // 165
     W(_pelSetMyClipArea),            // 166
     W(pelFillMethodTable),           // 167

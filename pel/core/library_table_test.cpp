@@ -34,7 +34,7 @@ TEST_F(LibraryTable, SlotsHoldTheLibrarysObjectsAndForwardingForms) {
       {87, W(_pelMakeRemapTable)}, {99, W(_pelRemapShape)},    {100, W(_pelRemapAllShapes)},
       {101, W(_pelClearObjects)}, {153, W(_pelRotateBy)},      {157, W(_pelShowScreen)},
       {158, W(_pelPoolInstall)},  {159, W(_pelPoolCreate)},    {160, W(_pelPoolFreeAll)},
-      {163, W(&_PolygonHardwareOverride)}, {164, W(&pelRendererDepth)}, {165, W(_pelSetBitsPerPixel)},
+      {163, W(&_PolygonHardwareOverride)}, {164, W(&rendererBitsPerPixel)}, {165, W(_pelSetBitsPerPixel)},
       {167, W(pelFillMethodTable)}, {168, W(&pelSpan)}, {169, W(&pelPixelDepthIndex)}, {170, 0},
       {86, W(_pelCreateTransparencyTable)}, {161, W(&pelCurrentKindPolygon)},
       {7, W(&pelDrawStats)},      {8, W(pelShadingTable)},     {88, W(_pelGetDetailLevel)},

@@ -70,7 +70,6 @@ pelFillOverrideState pelFillOverride;
 pelFillKind pelFillKindTable[32];
 pelKindPolygon* pelCurrentKindPolygon;
 int32_t _PolygonHardwareOverride;
-int32_t pelRendererDepth;
 int32_t pelFillNearPlane = 32;
 pelSavedRenderFunctions pelGenericFillerSaved;
 

@@ -5,9 +5,8 @@
 // devices fill their own polygons with the same routines and reach the table
 // through the library table.
 //
-// Beside it, two words the renderer and the devices share: the hardware
-// override, set while a hardware device's surface is selected, and the depth
-// of the frame the engine's renderer draws into.
+// Beside it, the hardware override that the renderer and the devices share,
+// set while a hardware device's surface is selected.
 #pragma once
 
 #include "pel/pel_api.h"
@@ -37,7 +36,9 @@ PEL_API void PELSETFILLMETHOD(uint32_t methodBits, pelSpanFn fill8, pelSpanFn fi
 
 // 1 while a hardware device's surface is selected, else 0.
 PEL_API int32_t _PolygonHardwareOverride;
-// 32 while a hardware device's surface is selected, else the surface's depth.
-PEL_API int32_t pelRendererDepth;
+// The depth of the frame the engine's renderer draws into: 32 while a
+// hardware device's surface is selected, else the surface's depth. Kept by
+// the renderer (library-table slot 164).
+PEL_API int32_t rendererBitsPerPixel;
 
 }  // extern "C"

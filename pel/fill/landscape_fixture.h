@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pel/fill/filler_fixture.h"
+#include "engine/view/renderer.h"
 #include "testing/renderer_doubles.h"
 
 namespace filltest {
@@ -30,7 +31,7 @@ class LandscapeTest : public FillerTest {
  protected:
   void SetUp() override {
     FillerTest::SetUp();
-    qortest::rendererInit_();
+    rendererInit_();
     qortest::BuildMissionTables(32);
     texture8_.assign(256 * 256, 0);
     texture32_.assign(256 * 256, 0);

@@ -82,9 +82,9 @@ TEST_F(LandscapeTest, TheRendererInitialisationRegistersTheLibrarysMethodsAndKin
   // The scene renderer adds its four and switches the sampling of two; a
   // later renderer initialisation puts the dithered sampling back and
   // leaves the renderer's four.
-  qortest::rendererInit_();
+  rendererInit_();
   for (const Entry& e : kRendererMethods) ExpectEntry(e);
-  qortest::rendererSoftwareBilinear_(0);
+  rendererSoftwareBilinear_(0);
   ExpectEntry({0x1080, pelFill8_1180, pelFillWide_1180, 27, T});
   ExpectEntry({0x1040, pelFill8_1140, pelFillWide_1140, 26, T});
   _pelInitRenderer();

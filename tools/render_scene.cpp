@@ -1,0 +1,230 @@
+#include "tools/render_scene.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/loader/loader.h"
+#include "engine/objects/spatial_grid.h"
+#include "engine/view/renderer.h"
+#include "pel/pel.h"
+#include "platform/window.h"
+#include "tools/formats/demo_palette.h"
+#include "tools/formats/demo_shapes.h"
+#include "tools/library_setup.h"
+
+namespace qortool {
+
+namespace {
+
+constexpr int32_t kTile = 65536;
+constexpr int32_t kBuildings = 6;
+
+// The demo palette's ramp (its brightest level) that shows each kind of
+// ground while the land has no textures of its own.
+constexpr uint32_t kGroundRamp[qorland::TILE_KINDS] = {2, 14, 15, 4, 7, 3};
+
+}  // namespace
+
+FrameRenderer::~FrameRenderer() {
+  for (GameObject3D& s : statics_) _pelDestroyObject(&s.object);
+  RendererModuleLinks links{};
+  rendererExternModuleInit_(&links);
+  *links.heightData = nullptr;
+  *links.heightTable = nullptr;
+  *links.tileTypes = nullptr;
+  *links.landTiles = nullptr;
+  *links.landTileTypeCount = 0;
+  *links.intensityMap = nullptr;
+  *links.palette = nullptr;
+  *links.sunLight = nullptr;
+  *links.staticObjects = nullptr;
+  *links.staticObjectCount = 0;
+  *links.objectBuckets = nullptr;
+  *links.objectEntries = nullptr;
+  *links.objectBucketCount = 0;
+  std::memset(links.staticPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+  if (device_) pelCloseDevice(device_);
+  if (window_) DestroyWindow(window_);
+}
+
+bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height,
+                         std::string* error) {
+  // A freshly loaded library each time, so that one frame renderer leaves
+  // nothing behind for the next.
+  _pelRestoreAll();
+  _pelSetRenderFunctions(0);
+  pelGenericFillerSaved = {};
+  SetUpLibrary(bitsPerPixel);
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QorRenderFrame";
+  RegisterClassA(&wc);
+  window_ = CreateWindowExA(0, "QorRenderFrame", "render frame", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                            width, height, nullptr, nullptr, nullptr, nullptr);
+  if (!window_) {
+    *error = "no window can be made";
+    return false;
+  }
+  device_ = OpenDevice("devsoft.so", window_, "render_frame");
+  if (!device_) {
+    *error = "no devsoft render device in the program's folder";
+    return false;
+  }
+  surface_ = device_->getScreenSurface(device_, reinterpret_cast<void*>(DEV_MEMORY_SURFACE_BITS | 1));
+  if (!surface_) {
+    *error = "no memory surface";
+    return false;
+  }
+  pelDisplayMode& f = *surface_->header.modes;
+  f.width = static_cast<uint32_t>(width);
+  f.height = static_cast<uint32_t>(height);
+  f.depth = static_cast<uint32_t>(bitsPerPixel);
+  f.pitch = width * bitsPerPixel / 8;
+  f.pixelFormatFlags = bitsPerPixel == 8 ? 0x20 : 0x40;
+  if (bitsPerPixel == 32) {
+    f.redMask = 0xFF0000;
+    f.greenMask = 0xFF00;
+    f.blueMask = 0xFF;
+  }
+  pixels_.assign(static_cast<size_t>(f.pitch) * static_cast<size_t>(height), 0);
+  surface_->pixels = pixels_.data();
+
+  content_ = std::make_unique<DemoContentFolder>();
+  if (!LoadDemoScene(&scene_)) {
+    *error = "the demo content cannot be loaded";
+    return false;
+  }
+  rendererSetBitsPerPixel_(bitsPerPixel);
+  FillLinks(theatre);
+  rendererInit_();
+  gridInit_();
+
+  // The game view's detail with every option on, at a middle viewing distance.
+  RenderDetail& d = rendererDetail;
+  SetRenderDetail_(&d.viewingDistance, 4 << 18);
+  SetRenderDetail_(&d.landTextureDetail8, 1);
+  SetRenderDetail_(&d.landPerspective8, 1);
+  SetRenderDetail_(&d.staticObjectsDistance, 16);
+  SetRenderDetail_(&d.staticShadowsDistance, 16);
+  SetRenderDetail_(&d.roadsDistance, 24);
+  SetRenderDetail_(&d.shadowsDistance, 16);
+  SetRenderDetail_(&d.movingObjectsDistance, 16);
+
+  eye_ = _pelCreateCamera(0x400000, 100, 100);
+  camera_.surface = surface_;
+  camera_.pelCamera = eye_;
+  return true;
+}
+
+void FrameRenderer::FillLinks(const std::string& theatre) {
+  const qorland::LandCharacter character = qorland::TheatreCharacter(theatre);
+  land_ = qorland::GenerateLandscape(character);
+  const qorfmt::MisMap& map = land_.map;
+  RendererModuleLinks links{};
+  rendererExternModuleInit_(&links);
+
+  // Heights negated: higher ground has smaller y.
+  heightTable_.resize(PEL_HEIGHT_LEVELS);
+  for (int i = 0; i < PEL_HEIGHT_LEVELS; ++i) heightTable_[size_t(i)] = -map.heightTable[size_t(i)];
+  *links.heightTable = heightTable_.data();
+  *links.heightData = const_cast<uint8_t*>(map.heights.data());
+  *links.tileTypes = const_cast<uint16_t*>(map.tileTypes.data());
+  std::memcpy(links.seaCodes, map.seaCodes.data(), std::min<size_t>(map.seaCodes.size(), RENDERER_SEA_GRID_BYTES));
+
+  // The tiles in their four orientations, without images until the land
+  // textures are generated: each is drawn in its ground's colour.
+  tiles_.assign(map.tiles.size() * LAND_TILE_ORIENTATIONS, LandTileRecord{});
+  for (size_t t = 0; t < map.tiles.size(); ++t) {
+    LandTileRecord* o = &tiles_[t * LAND_TILE_ORIENTATIONS];
+    for (int j = 0; j < 4; ++j) {
+      o[0].first[j] = map.tiles[t].first[size_t(j)];
+      o[0].second[j] = map.tiles[t].second[size_t(j)];
+    }
+    const uint32_t kind = std::min<uint32_t>(map.tiles[t].last, qorland::TILE_KINDS - 1);
+    o[0].last = kGroundRamp[kind] * qorfmt::kDemoRampLevels + qorfmt::kDemoRampLevels - 1;
+    for (int k = 1; k < LAND_TILE_ORIENTATIONS; ++k) {
+      o[k] = o[0];
+      for (int j = 0; j < 4; ++j) {
+        o[k].first[j] = o[0].first[(k + j) % 4];
+        o[k].second[j] = o[0].second[(k + j) % 4];
+      }
+    }
+  }
+  *links.landTiles = tiles_.data();
+  *links.landTileTypeCount = static_cast<int32_t>(map.tiles.size());
+
+  const qorfmt::MisTimeOfDay day = qorland::TimesOfDay(character, map)[0];
+  intensity_ = day.intensity;
+  *links.intensityMap = intensity_.data();
+  *links.palette = reinterpret_cast<uint8_t*>(scene_.palette);
+
+  // The sun: a vector light placed from the day's sun vector.
+  pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 255, 0);
+  const std::array<int32_t, 3> v = day.sun.value_or(std::array<int32_t, 3>{0, -1000, 0});
+  const int32_t towards[3] = {-v[0], v[1], -v[2]};
+  uint16_t angles[2];
+  _pelAlign(angles, nullptr, towards);
+  _pelMoveTo(sun, towards[0] * 4, towards[1] * 4, towards[2] * 4);
+  _pelRotateTo(sun, angles[0], angles[1], 0);
+  *links.sunLight = sun;
+
+  // Without the mission's fog tables, fog leaves 8-bit colours as they are
+  // and greys true colour towards the haze.
+  for (int l = 0; l < 256; ++l)
+    for (int c = 0; c < 256; ++c) pelDepthCueTable8[l][c] = static_cast<uint8_t>(c);
+  _pelCreateDepthCueTable32(180);
+  rendererFogColour = 180u * 0x01010101u;
+
+  // A row of buildings beside the strip, one patch entry per patch.
+  const std::array<int32_t, 3> at = BuildingsAt();
+  statics_ = std::vector<GameObject3D>(kBuildings);
+  entries_.clear();
+  for (int32_t i = 0; i < kBuildings; ++i) {
+    GameObject3D& s = statics_[size_t(i)];
+    _pelCreateObject(&s.object, PEL_KIND_SHAPE, qorfmt::kDemoBuildingFile);
+    _pelSetRenderMethod(&s.object, kStandardRenderMethod);
+    const int32_t z = at[2] + i * (kTile / 2);
+    _pelMoveTo(&s.object, at[0], HeightAt(at[0], z), z);
+    _pelRotateTo(&s.object, 0, 0x4000 * (i & 1), 0);
+    s.kind = 3;
+    const auto px = static_cast<int16_t>(at[0] >> 16), pz = static_cast<int16_t>(z >> 16);
+    if (entries_.empty() || entries_.back().z != pz) {
+      entries_.push_back({static_cast<uint32_t>(i), px, pz, 0});
+      links.staticPatchBits[(pz * RENDERER_MAP_PATCHES + px) >> 3] |= static_cast<uint8_t>(0x80 >> (px & 7));
+    }
+    entries_.back().value += 0x10000;
+  }
+  _pelRemapAllShapes(scene_.palette);
+  bucket_ = {0, static_cast<int16_t>(entries_.size())};
+  *links.staticObjects = statics_.data();
+  *links.staticObjectCount = kBuildings;
+  *links.objectBuckets = &bucket_;
+  *links.objectEntries = entries_.data();
+  *links.objectHashXMultiplier = 1;
+  *links.objectHashZMultiplier = 1;
+  *links.objectBucketCount = 1;
+}
+
+std::array<int32_t, 3> FrameRenderer::BuildingsAt() const {
+  const qorland::Strip& s = land_.strip;
+  return {(s.x0 - 1) * kTile, 0, s.z0 * kTile + kTile / 4};
+}
+
+void FrameRenderer::Render(const RenderPose& pose) {
+  _pelMoveTo(eye_, pose.x, pose.y, pose.z);
+  _pelRotateTo(eye_, pose.pitch, pose.yaw, pose.roll);
+  surface_->surfBegin(surface_);
+  rendererApplyDetail_();
+  const pelPaletteEntry& sky = scene_.palette->entries[qorfmt::kDemoSkyIndex];
+  surface_->surfClearRect(surface_, nullptr, uint32_t{sky.red} << 16 | uint32_t{sky.green} << 8 | sky.blue);
+  surface_->surfBegin(surface_);
+  RenderScene_(&camera_, 0);
+  surface_->surfEnd(surface_);
+}
+
+void FrameRenderer::SelectFrame() {
+  surface_->surfLock(surface_);
+  surface_->surfUnlock(surface_);
+}
+
+}  // namespace qortool
