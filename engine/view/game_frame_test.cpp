@@ -161,7 +161,7 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   GVCursor_SetVisible_(1);
   Frame();
   const Strings want = {"begin", "present 0", "begin", "begin", "scene 16", "haze 1",
-                        "flare", "begin", "cockpit", "tint 0 0", "jet view", "end"};
+                        "flare", "begin", "begin", "tint 0 0", "jet view", "end"};  // the cockpit selects the camera
   EXPECT_EQ(Events(), want);
   EXPECT_GT(SurfaceSpy::inkAtPresent, 0);
   UserNotify_CloseMenu_(0);
