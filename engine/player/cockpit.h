@@ -167,6 +167,8 @@ PEL_API void cockpitDrawGauges_(CockpitRecord* cockpit, PlayerData* data);
 // The moving map: the theatre's map picture named by the front end, the
 // painter into the panel texture and the quadrilateral of the flat view.
 PEL_API void _MapView_SetDllFile(const char* name);
+// The map picture's name: the theatre's prefix and "MFD#&".
+PEL_API char MapView_MapFile[16];
 PEL_API void MapView_DrawMap_(pelSurface* texture, int32_t left, int32_t top, int32_t right, int32_t bottom,
                               int32_t x, int32_t z, uint16_t heading, int32_t range, int32_t radius);
 PEL_API void cockpitPaintMap_(CockpitRecord* cockpit, pelSurface* surface, uint32_t lamps);

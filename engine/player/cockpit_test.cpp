@@ -107,6 +107,18 @@ TEST(CockpitDispatch, OnlyTheJetsCockpitTypeDraws) {
   EXPECT_EQ(cockpitDrawView_(c.get(), d.get(), reinterpret_cast<Camera*>(d.get())), 0);
 }
 
+TEST(CockpitMap, TheMapPictureIsNamedByTheTheatresFirstThreeCharacters) {
+  struct Case {
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {{"SARN-MAP", "SARMFD#&"}, {"gu", "GUMFD#&"}, {nullptr, "GUMFD#&"}, {"", "MFD#&"}};
+  for (const Case& k : cases) {
+    _MapView_SetDllFile(k.name);
+    EXPECT_STREQ(MapView_MapFile, k.want) << (k.name ? k.name : "null");
+  }
+}
+
 // Live contacts for the tick's target track and the contact list.
 struct ContactData {
   GameObject3D* object;
