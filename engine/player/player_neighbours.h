@@ -1,5 +1,5 @@
 // What the player's jet calls in the modules around it that have not landed:
-// the cockpit, the stores, the jet's sounds, and the handlers of its tick,
+// the stores, the jet's sounds, and the handlers of its tick,
 // damage and rearming.
 //
 // The bodies are small stand-ins (standin_player_plane.cpp); each declaration
@@ -10,13 +10,12 @@
 
 #include "engine/player/player_data.h"
 #include "engine/player/autopilot.h"
+#include "engine/player/cockpit.h"
 #include "engine/player/model_parts.h"
 #include "engine/player/targeting.h"
 
 extern "C" {
 
-// Cockpit: null when none could be made.
-void* cockpitCreate_(void);
 
 // Stores.
 void _PlayerArmament_Initialise(PlayerArmament* armament);
@@ -38,5 +37,3 @@ OM_Word QorPlayer_Rearm_(OM_Word, OM_Word, OM_Word, OM_Word);
 
 }  // extern "C"
 
-// What the cockpit stand-in answers; null: no cockpit record.
-extern void* standinCockpitRecord;

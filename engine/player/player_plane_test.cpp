@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/formats/cockpit_shape.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -46,13 +48,15 @@ class PlayerPlaneTest : public omtest::ObjectsTest {
     ASSERT_EQ(OM_bCreateStringRef_(kShapeRef, qorfmt::kDemoJetFile), 1);
     jetClass_ = OM_CreateClass_(&playerPlaneClass);
     missionGetGlobals_()->missionStartTime = &startTime_;
-    standinCockpitRecord = nullptr;
+  }
+  // The generated cockpit beside the jet, so that the jet gets a cockpit record.
+  void GiveCockpit() {
+    for (const auto& [name, bytes] : qorfmt::CockpitFiles()) dir_.Write(name, std::string(bytes.begin(), bytes.end()));
   }
   void TearDown() override {
     OM_CleanStringRefs_();
     ObjectsTest::TearDown();
     missionGetGlobals_()->missionStartTime = nullptr;
-    standinCockpitRecord = nullptr;
     std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
     work_.reset();
   }
@@ -87,11 +91,10 @@ class PlayerPlaneTest : public omtest::ObjectsTest {
   std::unique_ptr<omtest::WorkIn> work_;
   uint16_t jetClass_ = 0;
   uint32_t startTime_ = kStartTime;
-  uint8_t cockpit_[64] = {};
 };
 
 TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
-  standinCockpitRecord = cockpit_;
+  GiveCockpit();
   standinLobbyNames[0] = "Pilot";
   PlayerSetupBlock b = Block(0);
   const int32_t route[3][3] = {{-1, -1, -1}, {5, 6, 7}, {8, 9, 10}};
@@ -156,7 +159,7 @@ TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
 }
 
 TEST_F(PlayerPlaneTest, AirStartFliesAtItsSpeedAlongItsHeading) {
-  standinCockpitRecord = cockpit_;
+  GiveCockpit();
   PlayerSetupBlock b = Block(300);
   b.angles[1] = 0xFFFF0000u;  // only the low 16 bits count: heading 0
   const ObjectId north = NewJet(b);

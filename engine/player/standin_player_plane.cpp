@@ -1,6 +1,6 @@
 // Stand-ins for the neighbours of the player's jet that have not landed (see
 // player_neighbours.h): the stores keep only the fields the jet's set-up
-// reads back, the cockpit is the record a test hands in (none by default), and the tick handler
+// reads back, and the tick handler
 // only publishes the queued tick and pops it.
 #include <algorithm>
 #include <cstring>
@@ -9,11 +9,7 @@
 #include "engine/objects/collision.h"
 #include "engine/player/player_neighbours.h"
 
-void* standinCockpitRecord = nullptr;
-
 extern "C" {
-
-void* cockpitCreate_(void) { return standinCockpitRecord; }
 
 void _PlayerArmament_Initialise(PlayerArmament* armament) {
   armament->parent = nullptr;

@@ -285,7 +285,7 @@ int32_t CockpitGlance(KeyEvent* event, GameView* view) {
   bCamera_SelectMode_(camera, CAMERA_GLANCE);
   GVInputHandler_ReleaseMouse_();
   view->viewFlags = static_cast<uint8_t>(view->viewFlags & ~GVF_MOUSE_HELD);
-  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->glanceIndex = static_cast<uint8_t>(n);
+  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->lookIndex = static_cast<uint32_t>(n);
   // Keypad 0 looks forward from the cockpit itself, with the look limited.
   if (n == 0 && bCamera_SelectMode_(camera, CAMERA_COCKPIT)) {
     Camera_SetAngles_(camera, 0, 0, 0);
@@ -354,7 +354,7 @@ int32_t EnterCockpit(KeyEvent*, GameView* view) {
   Camera_SetViewLimit_(camera, 1);
   SetFlag(camera, CAMERA_LEVEL_FOLLOW, false);
   SetFlag(camera, CAMERA_IN_COCKPIT, true);
-  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->glanceIndex = 0;
+  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->lookIndex = 0;
   gvkeys::CockpitLayers(view);
   return 1;
 }

@@ -16,6 +16,7 @@
 
 #include "engine/objects/message_table.h"
 #include "engine/objects/objects.h"
+#include "engine/player/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
@@ -42,21 +43,7 @@ void rendererDrawLensFlare_(pelSurface* surface);
 void rendererSaveScreenshot_(const char* name);
 
 // Player aircraft (engine/player/player_common.h): its cockpit hooks.
-// The cockpit and navigation record, as far as the game view writes it.
-struct CockpitRecord {
-  uint32_t cockpitFlags;  // bit 1: the view's option bit 3; bit 3: its cockpit option
-  uint32_t viewFlags;     // bit 1: cockpit drawn; bit 4: the camera is outside the cockpit
-  uint32_t hudColour;     // pixel values
-  uint32_t displayColours[3];
-  int32_t viewOffset;
-  // Written by the keys.
-  uint8_t glanceIndex;         // 0..9, 0 forward
-  uint8_t displaySelector;     // 0..3
-  uint8_t displaySwitches[2];  // 0 or 1; the first: the HUD altimeter's ground-height mode
-};
 void QorPlayer_ViewUpdate_(PlayerData* data, Camera* camera);
-void cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
-void cockpitInit_(void);
 // What the start of play hands to the player aircraft.
 extern uint32_t PlayerCommon_ArmamentCount;
 extern void* PlayerCommon_ArmamentTable;
