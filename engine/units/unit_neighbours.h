@@ -1,5 +1,5 @@
 // The services the weapons, effects and units call in the modules around
-// them: the bomb table, the fragment bursts, the player armament's released
+// them: the fragment bursts, the player armament's released
 // stores, the scene renderer's terrain ray, blob shadows and effect colour
 // tables.
 //
@@ -15,10 +15,6 @@
 #include "engine/sound/sound.h"
 
 extern "C" {
-
-// The shape file of a bomb type's store, or null for a type the table does
-// not have.
-const char* bombTypeShapeFile_(uint8_t bombType);
 
 // A small burst of fragments flying off with a velocity.
 void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
