@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "engine/objects/collision.h"
+#include "engine/units/unit_neighbours.h"
+
 extern "C" {
 
 constexpr int BOMB_TYPE_COUNT = 12;
@@ -55,5 +58,41 @@ double bombBallistics_(const int32_t* position, const uint16_t* angles, double s
 double bombPredictImpact_(const int32_t* position, const uint16_t* angles, double speed, int32_t* out, int8_t type);
 // Half the row's blast radius: the blast circle displays draw.
 int32_t bombBlastRadius_(int8_t type);
+
+// The bomb class: every dropped store in flight. A launcher creates the
+// object, sends Setup with a BombSetup block (weapon_records.h), adds it to
+// collision and makes it active.
+struct BombData {
+  CollisionObject* object;
+  double launchSpeed;
+  double horizontalSpeed;
+  double verticalSpeed;
+  double turnCarry;
+  int32_t fallTime;
+  int32_t dispenseCountdown;
+  int32_t dispenseStage;
+  uint16_t dispenseHeading;
+  int32_t releasePoint[3];
+  uint16_t releaseAngles[3];
+  ObjectId launcher;
+  ObjectId target;
+  const BombType* type;
+  int32_t landed;
+  ReleasedBomb* releasedStore;
+  int32_t storeOffset[3];
+  uint16_t storeAngleOffset[3];
+  int32_t blendTime;
+};
+
+extern ObjectClass bombClass;
+extern uint16_t bombClassId;
+
+OM_Word bombSetup_(OM_Word block, OM_Word fromMission, OM_Word, OM_Word);
+OM_Word bombKill_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word bombAI_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word bombCollision_(OM_Word other, OM_Word, OM_Word, OM_Word);
+void bombDetonate_(BombData* bomb);
+void bombDispense_(BombData* bomb, int32_t stage);
+void bombTorpedoDrop_(BombData* bomb);
 
 }  // extern "C"

@@ -47,6 +47,20 @@ ReleasedStore* releasedStoreFromHandle_(uint32_t handle);
 // Gives a record a handle (0 for null).
 uint32_t releasedStoreHandle_(ReleasedStore* store);
 
+// Player armament: the record of a released bomb store. The bomb takes the
+// store model over (taken-over byte 1) and blends it onto itself; its kill
+// handler sets the gone byte.
+struct ReleasedBomb {
+  pelObject* store;
+  uint8_t takenOver;
+  uint8_t gone;
+};
+// The record a bomb set-up block's handle names; null for 0 or a handle the
+// armament does not hold.
+ReleasedBomb* releasedBombFromHandle_(uint32_t handle);
+// Gives a record a handle (0 for null).
+uint32_t releasedBombHandle_(ReleasedBomb* store);
+
 // Scene renderer: whether the segment clears the terrain (0), meets it (1,
 // contact written), leaves the map (2) or starts below it (3, the start
 // written as contact). contact may be null.
