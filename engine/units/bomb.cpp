@@ -152,7 +152,10 @@ int32_t Jitter() { return static_cast<int32_t>(PELRND() & 0xFFF) - 0x7FF; }
 
 extern "C" {
 
-ObjectClass bombClass = {.name = "bomb", .size = sizeof(BombData), .flags = OCF_COLLIDABLE, .init = InitBombClass};
+// Zero-filled instance data: a bomb removed before its set-up has no store
+// record to release.
+ObjectClass bombClass = {
+    .name = "bomb", .size = sizeof(BombData), .flags = OCF_COLLIDABLE | OCF_ZERO_DATA, .init = InitBombClass};
 uint16_t bombClassId = 0xFFFF;
 
 OM_Word bombSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
