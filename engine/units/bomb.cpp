@@ -13,6 +13,7 @@
 #include "engine/units/crater.h"
 #include "engine/units/explosion.h"
 #include "engine/units/explosion2.h"
+#include "engine/units/spawn.h"
 #include "engine/units/flight_helpers.h"
 #include "engine/units/torpedo.h"
 #include "pel/fill/terrain.h"
@@ -45,16 +46,7 @@ int32_t Row(const BombData* b) { return b->type->index; }
 pelObject& Object3D(BombData* b) { return b->object->game.object; }
 int32_t SignExtend(uint16_t a) { return static_cast<int16_t>(a); }
 
-template <typename Block>
-void Spawn(uint16_t classId, const Block& block) {
-  const ObjectId id = _OM_idCreateObject(classId);
-  if (id == OM_NO_OBJECT) return;
-  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(&block), 0);
-  const uint16_t heap = OM_HeapIndexOf(id);
-  if (heap != OM_NULL_HEAP_INDEX && (_OM_HandlerHeap[heap].objectClass->flags & OCF_COLLIDABLE))
-    _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[heap].data)));
-  _OM_MakeActive(id);
-}
+using units::SpawnActive;
 
 // Points the nose along the step from the previous position; the yaw stays,
 // and the pitch never goes back below its previous value.
@@ -300,7 +292,7 @@ void bombDetonate_(BombData* b) {
                                      b->launcher,
                                      radius,
                                      static_cast<int32_t>(b->type->damage)};
-  Spawn(explosionClassId, blast);
+  SpawnActive(explosionClassId, blast);
   const int32_t kind =
       std::abs(int64_t{at[1]} - HeightAt(at[0], at[2])) <= 2000 ? EXPLOSION2_GROUND_BLAST : EXPLOSION2_BLAST;
   explosion2Spawn_(at, nullptr, 4 * radius, kind);
@@ -320,13 +312,13 @@ void bombDispense_(BombData* b, int32_t stage) {
     PELPROJECTPOINT(p, across, side);
     p[1] = HeightAt(p[0], p[2]);
     const ExplosionSpawnBlock blast = {{p[0], p[1], p[2]}, 0, 0, 0, 0, 5, b->launcher, 7500, 200};
-    Spawn(explosionClassId, blast);
+    SpawnActive(explosionClassId, blast);
     const int32_t r1 = Jitter(), r2 = Jitter();
     const CraterBlock big = {p[0] + r1, p[2] + r2, 1250};
-    Spawn(craterClassId, big);
+    SpawnActive(craterClassId, big);
     const int32_t r3 = Jitter(), r4 = Jitter();
     const CraterBlock small = {p[0] + r3, p[2] + r4, 625 + static_cast<int32_t>(iRandomUpTo_(1250))};
-    Spawn(craterClassId, small);
+    SpawnActive(craterClassId, small);
   }
 }
 
@@ -337,7 +329,7 @@ void bombTorpedoDrop_(BombData* b) {
   if (OM_IsLive(b->launcher))
     if (const auto* l = reinterpret_cast<GameObject3D*>(OM_Send(b->launcher, OMSlot::Get3DObject))) side = l->side;
   const TorpedoSetupBlock block = {OM_MyId, o.x, o.y, o.z, 0, o.yaw, 0, side, 800};
-  Spawn(torpedoClassId, block);
+  SpawnActive(torpedoClassId, block);
   OM_DelayKillMe_(OM_MyId, 0);
 }
 

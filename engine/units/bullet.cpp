@@ -12,6 +12,7 @@
 #include "engine/units/effect_drawing.h"
 #include "engine/units/explosion.h"
 #include "engine/units/explosion2.h"
+#include "engine/units/spawn.h"
 #include "engine/units/splash.h"
 #include "engine/view/game_view.h"
 #include "pel/fill/fill_methods.h"
@@ -61,16 +62,7 @@ void Streak(const pelObject* o, int32_t* out) {
   out[2] = static_cast<int16_t>(o->roll);
 }
 
-template <typename Block>
-void Spawn(uint16_t classId, const Block& block) {
-  const ObjectId id = _OM_idCreateObject(classId);
-  if (id == OM_NO_OBJECT) return;
-  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(&block), 0);
-  const uint16_t heap = OM_HeapIndexOf(id);
-  if (heap != OM_NULL_HEAP_INDEX && (_OM_HandlerHeap[heap].objectClass->flags & OCF_COLLIDABLE))
-    _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[heap].data)));
-  _OM_MakeActive(id);
-}
+using units::SpawnActive;
 
 void DrawLines(pelObject* object, bool bright) {
   const BulletData* b = effects::DataOf<BulletData>(object);
@@ -205,7 +197,7 @@ OM_Word bulletCollision_(OM_Word otherWord, OM_Word, OM_Word, OM_Word) {
         for (int32_t& v : b->velocity) v += 30 - static_cast<int32_t>(PELRND() & 15);
       if ((PELRND() & 15) > 7) {
         const SplashBlock dust = {o.x, o.y, o.z, 0, -1000, 0};
-        Spawn(splashClassId, dust);
+        SpawnActive(splashClassId, dust);
       }
     }
     b->age += 7 * OM_TickLength;
@@ -236,7 +228,7 @@ void bulletExplode_(BulletData* b) {
                                      b->shooter,
                                      b->blastRadius,
                                      b->damage};
-  Spawn(explosionClassId, blast);
+  SpawnActive(explosionClassId, blast);
   OM_DelayKillMe_(OM_MyId, 0);
 }
 
