@@ -1,5 +1,5 @@
 // The services the weapons, effects and units call in the modules around
-// them: the bomb table, the fragment bursts, the player armament's released
+// them: the fragment bursts, the player armament's released
 // stores, the scene renderer's terrain ray, blob shadows and effect colour
 // tables.
 //
@@ -16,10 +16,6 @@
 #include "engine/view/renderer.h"
 
 extern "C" {
-
-// The shape file of a bomb type's store, or null for a type the table does
-// not have.
-const char* bombTypeShapeFile_(uint8_t bombType);
 
 // A small burst of fragments flying off with a velocity.
 void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
@@ -51,6 +47,20 @@ struct ReleasedStore {
 ReleasedStore* releasedStoreFromHandle_(uint32_t handle);
 // Gives a record a handle (0 for null).
 uint32_t releasedStoreHandle_(ReleasedStore* store);
+
+// Player armament: the record of a released bomb store. The bomb takes the
+// store model over (taken-over byte 1) and blends it onto itself; its kill
+// handler sets the gone byte.
+struct ReleasedBomb {
+  pelObject* store;
+  uint8_t takenOver;
+  uint8_t gone;
+};
+// The record a bomb set-up block's handle names; null for 0 or a handle the
+// armament does not hold.
+ReleasedBomb* releasedBombFromHandle_(uint32_t handle);
+// Gives a record a handle (0 for null).
+uint32_t releasedBombHandle_(ReleasedBomb* store);
 
 // Scene renderer: whether the segment clears the terrain (0), meets it (1,
 // contact written), leaves the map (2) or starts below it (3, the start

@@ -8,6 +8,7 @@
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/vector_maths.h"
+#include "engine/units/bomb.h"
 #include "engine/units/missile.h"
 #include "engine/units/unit_neighbours.h"
 #include "engine/units/weapons.h"

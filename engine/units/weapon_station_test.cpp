@@ -222,8 +222,8 @@ TEST_F(StationTest, BombsFallAlongTheOwnersFlightDirection) {
 // A store on a pylon leaves once: the bomb goes with the shape's removal,
 // later shots find no store.
 TEST_F(StationTest, AStoreLeavesOnce) {
-  PutStore("MK84.3DW");
-  WeaponStation pylon = Station(WS_PYLON_BOMB, 0, 1);
+  PutStore("Mk-84.3dw");
+  WeaponStation pylon = Station(WS_PYLON_BOMB, 0, 2);
   ASSERT_NE(pylon.store, nullptr);
   EXPECT_EQ(pylon.store->parent, &Object(owner)->object);
   EXPECT_EQ(PELGETRENDERMETHOD(pylon.store) & 0xC0E0, 0x8080u);
@@ -272,12 +272,12 @@ TEST_F(StationTest, AMissileOnARailLeavesAtTheFirstUpdate) {
 }
 
 TEST_F(StationTest, ARocketDropsItsStoreObjectAsItLeaves) {
-  PutStore("MK82.3DW");
+  PutStore("Mk-82.3dw");
   WeaponStation s = Station(WS_PYLON_ROCKET, 0, 0);
   EXPECT_EQ(s.store, nullptr) << "the owner attaches a rocket's store itself";
   weaponStationUpdate_(&s, 300);
   EXPECT_TRUE(rockets.empty());
-  s.store = _pelLoad("MK82.3DW");
+  s.store = _pelLoad("Mk-82.3dw");
   ASSERT_NE(s.store, nullptr);
   weaponStationUpdate_(&s, 300);
   ASSERT_EQ(rockets.size(), 1u);
@@ -290,7 +290,7 @@ TEST_F(StationTest, ARocketDropsItsStoreObjectAsItLeaves) {
 // Stores made by position are named by a counter running 1 to 125 that every
 // station made by position advances.
 TEST_F(StationTest, AttachNamesWrapAfter125) {
-  PutStore("MK82.3DW");
+  PutStore("Mk-82.3dw");
   const WeaponStation first = Station(WS_PYLON_BOMB, 0, 0);
   ASSERT_NE(first.store, nullptr);
   const char name = first.store->name[0];
