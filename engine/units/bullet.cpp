@@ -75,7 +75,7 @@ void DrawLines(pelObject* object, bool bright) {
   const int32_t fade = travelled < 0x14000000 ? 15 - static_cast<int32_t>(travelled >> 23) : 0;
   int32_t streak[3];
   Streak(object, streak);
-  const bool eightBit = pelRendererDepth == 8;
+  const bool eightBit = rendererBitsPerPixel == 8;
   const uint32_t flags = eightBit ? (PEL_LINE_WORLD | PEL_LINE_SHADED) : PEL_LINE_WORLD;
   int32_t head[3] = {object->x, object->y, object->z};
   int32_t tail[3];
@@ -243,7 +243,7 @@ void bulletTracerDrawBright_(pelObject* object) {
   if (_PolygonHardwareOverride)
     bulletTracerQuad_(object);
   else
-    DrawLines(object, pelRendererDepth != 8);
+    DrawLines(object, rendererBitsPerPixel != 8);
 }
 
 void bulletTracerQuad_(pelObject* object) {
