@@ -489,6 +489,7 @@ TEST_F(EffectDrawTest, FireAndPuffSpritesBySurfaceAndDetail) {
 }
 
 TEST_F(EffectDrawTest, TheBlastSpriteGrowsFromKind1ToKind3) {
+  rendererBitsPerPixel = 8;  // at 8 bits the sprite's kind follows its size
   const ObjectId creator = NewOwner(0, -50000, 0);
   ExplosionSpawnBlock block = {{100000, -50000, 100000}, 0, 0, 0, 0, 2, 1, 100, 10};
   for (int32_t radius : {1000, 8000}) {
