@@ -9,6 +9,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/objects.h"
 #include "engine/objects/vector_maths.h"
+#include "engine/player/flightmodel/fm_maths.h"
 #include "pel/scene/maths.h"
 
 namespace {
@@ -23,10 +24,6 @@ constexpr int32_t kMapCentre = 16777216;
 void SetByte(uint32_t* record, int index, int32_t value) {
   const uint32_t shift = 8u * static_cast<uint32_t>(index);
   record[0] = (record[0] & ~(0xFFu << shift)) | ((static_cast<uint32_t>(value) & 0xFFu) << shift);
-}
-
-int32_t Truncate(double v) {
-  return (v >= -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : INT32_MIN;
 }
 
 double Limit(double v, double limit) { return v > limit ? limit : v < -limit ? -limit : v; }
@@ -60,7 +57,7 @@ void ClimbStep(Autopilot* a, const AircraftState* s, uint32_t* record, float tar
     c = a->apPitchCommand;
   }
   a->apPitchCommand = static_cast<float>(c);
-  SetByte(record, 2, Truncate(c));
+  SetByte(record, 2, fmTrunc_(c));
 }
 
 // Resets the pitch laws when asked to; true when it did.
@@ -165,7 +162,7 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     case 2:
     case 3: {
       distance = DistanceXZ(position, aim);
-      PELPROJECTPOINT(reference, approach, Truncate(distance));
+      PELPROJECTPOINT(reference, approach, fmTrunc_(distance));
       if (distance < 200000) {
         if (!a->apGearDown) {
           a->apGearDown = 1;
@@ -183,7 +180,7 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
       } else {
         a->apStage = 2;
         int32_t half[3] = {aim[0], aim[1], aim[2]};
-        PELPROJECTPOINT(half, approach, Truncate(distance / 2));
+        PELPROJECTPOINT(half, approach, fmTrunc_(distance / 2));
         heading = BearingTo(position, half);
       }
       distance = Distance3(position, reference);
@@ -288,10 +285,10 @@ void apThrottleLaw_(Autopilot* a, const AircraftState* s, uint32_t* record, floa
     a->apLastSpeed = airspeed;
     const double e = static_cast<double>(targetKnots) - airspeed;
     if (e > 0.9) {
-      if (accel <= e) a->apThrottle += std::max(1, Truncate(e) / 2);
+      if (accel <= e) a->apThrottle += std::max(1, fmTrunc_(e) / 2);
       else a->apThrottle = a->apThrottle * 12 / 16;
     } else if (e < -0.9) {
-      if (e <= accel) a->apThrottle += std::min(-1, Truncate(e) / 2);
+      if (e <= accel) a->apThrottle += std::min(-1, fmTrunc_(e) / 2);
       else a->apThrottle += 10;
     }
     if (e < -50 && a->apAirbrake == 0) {
@@ -312,7 +309,7 @@ void apPitchHold_(Autopilot* a, const AircraftState* s, uint32_t* record, float 
                        ? Limit((static_cast<double>(targetPitch) - s->pitch) * 600.0, 100)
                        : static_cast<double>(a->apPitchCommand);
   a->apPitchCommand = static_cast<float>(c);
-  SetByte(record, 2, Truncate(c));
+  SetByte(record, 2, fmTrunc_(c));
 }
 
 void apClimbHold_(Autopilot* a, const AircraftState* s, uint32_t* record, float targetClimb) {
@@ -326,7 +323,7 @@ void apTurnClimbHold_(Autopilot* a, const AircraftState* s, uint32_t* record, fl
     a->apLastClimb = s->verticalSpeed;
     a->apTurnPitch = static_cast<float>(d);
     a->apPitchCommand = static_cast<float>(d);
-    SetByte(record, 2, Truncate(d));
+    SetByte(record, 2, fmTrunc_(d));
     return;
   }
   ClimbStep(a, s, record, targetClimb);
@@ -337,8 +334,8 @@ void apRollLaw_(const AircraftState* s, uint32_t* record, float targetBank) {
   if (bank > kPi) bank -= kTwoPi;
   const double r = bank - targetBank;
   int32_t roll = 0;
-  if (r > 0.02) roll = std::clamp(Truncate(120 * r), 1, 100);
-  else if (r < -0.02) roll = std::clamp(Truncate(120 * r), -100, -1);
+  if (r > 0.02) roll = std::clamp(fmTrunc_(120 * r), 1, 100);
+  else if (r < -0.02) roll = std::clamp(fmTrunc_(120 * r), -100, -1);
   SetByte(record, 1, roll);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/player/flightmodel/fm_maths.h"
 #include "pel/core/memory.h"
 #include "pel/display/screen.h"
 #include "pel/fill/lines.h"
@@ -670,9 +671,8 @@ namespace {
 int16_t NeedleAngle(const NeedleRecord* needle, float value) {
   if (needle->maxValue >= 0 && value > needle->maxValue) value = needle->maxValue;
   if (value < needle->minValue) value = needle->minValue;
-  const double turned = std::trunc(static_cast<double>(value) * static_cast<double>(needle->scale));
   // Out-of-range products keep the processor's 0x80000000, then the 16-bit cut.
-  const int32_t units = (turned >= -2147483648.0 && turned < 2147483648.0) ? static_cast<int32_t>(turned) : INT32_MIN;
+  const int32_t units = fmTrunc_(static_cast<double>(value) * static_cast<double>(needle->scale));
   return static_cast<int16_t>(static_cast<uint16_t>(needle->angleOffset + static_cast<uint32_t>(units)));
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/hud.h"
 #include "engine/player/player_common.h"
 #include "engine/units/weapons.h"
@@ -28,9 +29,7 @@ void Text(HudRecord* hud, const StrokeFont* font, int32_t mode, double x, double
 }
 
 int32_t Number(char* buffer, int32_t size, double value, int32_t style) {
-  // Truncation toward zero; values beyond 32 bits become 0x80000000.
-  const int32_t v = (value >= -2147483648.0 && value < 2147483648.0) ? static_cast<int32_t>(value) : INT32_MIN;
-  return hudFormatNumber_(buffer, size, v, style);
+  return hudFormatNumber_(buffer, size, fmTrunc_(value), style);
 }
 
 // A label of a tape: shown only away from the readout in the middle.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/units/shape_hooks.h"
 #include "pel/fill/fill_methods.h"
@@ -14,11 +15,6 @@
 namespace {
 
 pelObject* Find(pelObject* under, const char* name) { return under ? PELFINDOBJECT(under, name) : nullptr; }
-
-// Truncation toward zero; values beyond 32 bits become 0x80000000.
-int32_t Truncate(double v) {
-  return (v >= -2147483648.0 && v < 2147483648.0) ? static_cast<int32_t>(v) : INT32_MIN;
-}
 
 void Roll(pelObject* part, int32_t roll) {
   if (part) PELROTATETO(part, part->pitch, part->yaw, roll);
@@ -44,14 +40,14 @@ void PoseMainGear(pelObject* model, pelObject* assembly, pelObject* door, pelObj
     return;
   }
   Show(assembly, model, names[0]);
-  Roll(door, e >= 0.6 ? side * 15473 : Truncate(e * 1.6666666666666667 * side * 15473.0));
+  Roll(door, e >= 0.6 ? side * 15473 : fmTrunc_(e * 1.6666666666666667 * side * 15473.0));
   const auto t = static_cast<float>(1.0 - e);
-  const int32_t legAngle = t <= 0.5f ? Truncate(t * 2.0 * 15473.0) : 15472;
+  const int32_t legAngle = t <= 0.5f ? fmTrunc_(t * 2.0 * 15473.0) : 15472;
   Roll(leg, legAngle);
   if (legAngle < 15472) Show(leg, assembly, names[1]);
   else Hide(leg);
   const int32_t rest = side < 0 ? 1 : -1;
-  const int32_t pistonAngle = e >= 0.5 ? Truncate((e - 0.5) * 2.0 * -side * 5461.0) : rest;
+  const int32_t pistonAngle = e >= 0.5 ? fmTrunc_((e - 0.5) * 2.0 * -side * 5461.0) : rest;
   Roll(piston, pistonAngle);
   if (side < 0 ? pistonAngle > 1 : pistonAngle < -1) Show(piston, assembly, names[2]);
   else Hide(piston);
@@ -105,7 +101,7 @@ void QorPlayer_AnimateModel_(PlayerData* d) {
   if (p.nozzle) {
     uint32_t word = static_cast<uint32_t>(255 - d->afterburnerFlame);
     if (word > 255) word = 255;
-    const int32_t r = Truncate(s.engineSpeed[0] - 40.0);
+    const int32_t r = fmTrunc_(s.engineSpeed[0] - 40.0);
     int64_t glow = int64_t{3} * r + ((d->flightTime >> 5) & 15);
     if (glow < 0) glow = 0;
     if (glow > 255) glow = 255;
@@ -116,13 +112,13 @@ void QorPlayer_AnimateModel_(PlayerData* d) {
     PELROTATETO(p.head, static_cast<int16_t>(in.pitchInput * -20), static_cast<int16_t>(a * -25),
                 static_cast<int16_t>(a * -15));
   }
-  const int32_t aileron = Truncate(in.rollInput * 8192.0 * 0.01);
+  const int32_t aileron = fmTrunc_(in.rollInput * 8192.0 * 0.01);
   Roll(p.rightAileron, aileron);
   Roll(p.leftAileron, aileron);
-  const int32_t elevator = Truncate(in.pitchInput * 3000.0 * 0.01);
+  const int32_t elevator = fmTrunc_(in.pitchInput * 3000.0 * 0.01);
   Pitch(p.rightElevator, elevator);
   Pitch(p.leftElevator, elevator);
-  Roll(p.rudder, Truncate(-(in.rudderInput * 3640.0 * 0.01)));
+  Roll(p.rudder, fmTrunc_(-(in.rudderInput * 3640.0 * 0.01)));
   const int32_t brake = static_cast<int32_t>(int64_t{in.speedBrake} * 9101 / 100);
   Roll(p.leftTopBrake, -brake);
   Roll(p.rightTopBrake, -brake);
@@ -139,7 +135,7 @@ void QorPlayer_AnimateModel_(PlayerData* d) {
     Hide(p.noseGear);
   } else {
     Show(p.noseGear, model, "MLGP");
-    Roll(p.noseDoor, m >= 0.6 ? 16383 : Truncate(m * 1.6666666666666667 * 16383.0));
+    Roll(p.noseDoor, m >= 0.6 ? 16383 : fmTrunc_(m * 1.6666666666666667 * 16383.0));
     const auto t = static_cast<float>(1.0 - m);
     if (static_cast<double>(t) > 0.8) {  // 0.8f itself lies just above 0.8
       Hide(p.noseLeg);
@@ -147,10 +143,10 @@ void QorPlayer_AnimateModel_(PlayerData* d) {
     } else {
       const double a = t * 1.25;
       Show(p.noseLeg, p.noseGear, "MGEA");
-      if (p.noseLeg) PELROTATETO(p.noseLeg, Truncate(a * 19477.0 - 3094.0), 0, 0);
-      if (p.noseWheel) PELROTATETO(p.noseWheel, 0, Truncate(a * 16383.0), 0);
+      if (p.noseLeg) PELROTATETO(p.noseLeg, fmTrunc_(a * 19477.0 - 3094.0), 0, 0);
+      if (p.noseWheel) PELROTATETO(p.noseWheel, 0, fmTrunc_(a * 16383.0), 0);
       Show(p.nosePiston, p.noseGear, "MPST");
-      if (p.nosePiston) PELROTATETO(p.nosePiston, Truncate(a * -3094.0 + 2366.0), 0, 0);
+      if (p.nosePiston) PELROTATETO(p.nosePiston, fmTrunc_(a * -3094.0 + 2366.0), 0, 0);
     }
   }
 
