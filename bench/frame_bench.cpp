@@ -17,6 +17,7 @@
 #include "platform/ddraw.h"
 #include "platform/window.h"
 #include "tools/demo_scene.h"
+#include "tools/library_setup.h"
 
 namespace {
 
