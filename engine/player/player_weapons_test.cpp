@@ -336,3 +336,63 @@ TEST(WeaponRows, StoresMapToMissileAndBombRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drone that dies when its hit points run out.
+struct DroneData {
+  CollisionObject* object;
+};
+void InstallDrone();
+ObjectClass droneClass = {
+    .name = "Drone", .size = sizeof(DroneData), .flags = OCF_COLLIDABLE | OCF_ZERO_DATA, .init = [] { InstallDrone(); }};
+void InstallDrone() {
+  OM_InitFunctionTable_(&droneClass);
+  droneClass.handlers[OMSlot::Damage] = [](OM_Word, OM_Word amount, OM_Word, OM_Word) -> OM_Word {
+    GameObject3D* o = OM_Object3DOf(OM_MyData);
+    o->hitPoints = static_cast<int16_t>(o->hitPoints - static_cast<int32_t>(amount));
+    if (o->hitPoints < 0) OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  };
+}
+
+// The jet in flight fires an AIM-9M at a locked drone ahead: the store drops
+// off the rail, the missile takes it over, flies to the drone and destroys
+// it, and the released record is freed.
+TEST_F(WeaponsTest, AnAirborneJetsMissileDestroysADrone) {
+  missileClass.handlers[OMSlot::Setup] = missileSetup_;
+  Load({PUT_AIM9M, PUT_AIM9M});
+  d_->selectedStore = PUT_AIM9M;
+  d_->state.trueAirspeedKnots = 400.0f;
+  const ObjectId drone = _OM_idCreateObject(OM_CreateClass_(&droneClass));
+  _OM_MakeActive(drone);
+  GameObject3D* o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(drone)].data);
+  o->kind = 4;
+  o->hitPoints = 50;
+  _pelMoveTo(&o->object, kAt[0], kAt[1], kAt[2] + 60000);
+  _colAddMe(reinterpret_cast<CollisionObject*>(o));
+  d_->sensors.units[SENSOR_AIR_TO_AIR].targetId = drone;
+  d_->sensors.units[SENSOR_AIR_TO_AIR].unitFlags = UNIT_LOCKED;
+
+  uint32_t t = 2000;
+  bool launched = false;
+  for (; t < 22000 && OM_IsLive(drone); t += kTick) {
+    const PlayerTickBlock b = Tick(t, launched ? 0u : uint32_t{PTS_RELEASE});
+    QorPlayer_Weapons_(d_, &b);
+    launched = launched || d_->releasedMissiles != nullptr;
+    PlayerArmament_UpdateReleasedMissiles_(d_);
+    PlayerArmament_GridUpdateReleased_(d_);
+    _OM_DoAI(kTick);
+  }
+  ASSERT_TRUE(launched);
+  EXPECT_FALSE(OM_IsLive(drone)) << "the drone survived " << t - 2000 << " ms";
+  EXPECT_EQ(d_->armament.configuration.pylons[0].units, 0u);
+  EXPECT_EQ(d_->armament.configuration.pylons[8].units, 1u) << "one missile was enough";
+  for (int i = 0; i < 100 && d_->releasedMissiles; ++i) {
+    PlayerArmament_UpdateReleasedMissiles_(d_);
+    _OM_DoAI(kTick);
+  }
+  EXPECT_EQ(d_->releasedMissiles, nullptr) << "the missile is gone and its record freed";
+}
+
+}  // namespace
