@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <utility>
+#include <vector>
 
 #include "engine/player/armament_fixture.h"
 
@@ -224,6 +227,42 @@ TEST_F(StoresTest, AReleasedBombFallsUntilTakenOverOrBelowTheGround) {
   EXPECT_EQ(d_->releasedBombs, first);
   EXPECT_EQ(first->next, nullptr);
   EXPECT_EQ(first->store->y, heldY);
+}
+
+}  // namespace
+
+namespace {
+
+// Every store the database names has a shape in the generated content that
+// the jet can hold by its grip, except the bombs whose shapes the weapon
+// content of the bomb table writes.
+TEST_F(StoresTest, TheGeneratedContentHoldsEveryStoreShape) {
+  std::vector<std::pair<std::string, qorfmt::Bytes>> files = qorfmt::EffectContentFiles();
+  for (auto& f : qorfmt::StoreContentFiles()) files.push_back(std::move(f));
+  for (const auto& [name, bytes] : files) Put(name, bytes);
+  const auto written = [&](const char* shape) {
+    for (const auto& f : files)
+      if (strcasecmp(f.first.c_str(), shape) == 0) return true;
+    return false;
+  };
+  for (int32_t e = 0; e < PYLON_UNIT_TYPES; ++e) {
+    const char* shape = _p_PlayerArmament_PylonUnitDBEFromEnumeration(e)->shape;
+    if (!shape) continue;
+    if (e == PUT_MK82 || e == PUT_MK84 || e == 23 || e == PUT_GBU10) {
+      EXPECT_FALSE(written(shape)) << shape << " is the bomb content's";
+      continue;
+    }
+    ASSERT_TRUE(written(shape)) << shape;
+    pelObject* o = PELLOAD(shape);
+    ASSERT_NE(o, nullptr) << shape;
+    int32_t grip[3];
+    EXPECT_NE(PELGETPOINTPOSITION(o, "PGRIP", grip), nullptr) << shape;
+    if (e <= PUT_AGM119A) {
+      EXPECT_NE(PELGETPOINTPOSITION(o, "VAPOR", grip), nullptr) << shape;
+    }
+    PELDESTROYOBJECT(o);
+  }
+  for (const char* shape : {"TER.3dw", "EXHAUST.3dw", "flare.3dw", "chaff.3dw"}) EXPECT_TRUE(written(shape)) << shape;
 }
 
 }  // namespace
