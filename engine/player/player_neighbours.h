@@ -1,5 +1,5 @@
 // What the player's jet calls in the modules around it that have not landed:
-// the stores, the jet's sounds, and the handlers of its tick,
+// the jet's sounds, and the handlers of its tick,
 // damage and rearming.
 //
 // The bodies are small stand-ins (standin_player_plane.cpp); each declaration
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/player/player_data.h"
+#include "engine/player/armament.h"
 #include "engine/player/autopilot.h"
 #include "engine/player/cockpit.h"
 #include "engine/player/model_parts.h"
@@ -16,14 +17,6 @@
 
 extern "C" {
 
-
-// Stores.
-void _PlayerArmament_Initialise(PlayerArmament* armament);
-void _PlayerArmament_SetParentObject(PlayerArmament* armament, pelObject* parent);
-void _PlayerArmament_InitialiseConfiguration(ArmamentConfiguration* configuration);
-int32_t _iPlayerArmament_AllocatePylonUnit(ArmamentConfiguration* configuration, uint8_t store);
-void PlayerArmament_Reload_(PlayerData* data, PlayerArmament* armament, const ArmamentConfiguration* loadout,
-                            int32_t initial);
 
 // The jet's sounds.
 void QorPlayer_InitSounds_(PlayerData* data);

@@ -1,5 +1,5 @@
 // Stand-ins for the HUD's weapon, target and navigation cues, the bomb-impact
-// update and the armament's store count, until their modules land: the cues
+// update, until their modules land: the cues
 // draw nothing and the impact update leaves the record as it is.
 #include "engine/player/hud.h"
 
@@ -17,14 +17,5 @@ void hudBulletStream_(HudRecord*, PlayerData*) {}
 void hudTargetTrail_(HudRecord*, PlayerData*) {}
 void hudMissileRangeScale_(HudRecord*, PlayerData*) {}
 void hudSeekerCircle_(HudRecord*, PlayerData*) {}
-
-// The units of that store over the nine pylons.
-uint32_t _uiPlayerArmament_PylonUnitCount(const ArmamentConfiguration* configuration, uint32_t store) {
-  if (!configuration) return 0;
-  uint32_t count = 0;
-  for (const ArmamentPylon& p : configuration->pylons)
-    if (p.store == store) count += p.units;
-  return count;
-}
 
 }  // extern "C"

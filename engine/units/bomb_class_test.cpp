@@ -188,7 +188,8 @@ TEST_F(BombTest, GuidedBombSteersOrFalls) {
 TEST_F(BombTest, ReleasedStoreIsTakenOverAndBlended) {
   launcher_ = NewOwner();
   GameObject3D* model = Object(NewOwner(1000000 + 300, -100000 + 200, 1000000));
-  ReleasedBomb store{&model->object, 0, 0};
+  ReleasedBomb store{};
+  store.store = &model->object;
   const uint32_t handle = releasedBombHandle_(&store);
   const ObjectId bomb = Drop(0, -100000, 0, 0, 0, handle);
   _OM_DoAI(40);

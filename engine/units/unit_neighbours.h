@@ -1,7 +1,6 @@
 // The services the weapons, effects and units call in the modules around
-// them: the fragment bursts, the player armament's released
-// stores, the scene renderer's terrain ray, blob shadows and effect colour
-// tables.
+// them: the fragment bursts, the scene renderer's terrain ray, blob shadows
+// and effect colour tables.
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -15,52 +14,14 @@
 #include "engine/sound/sound.h"
 #include "engine/view/renderer.h"
 
+// The released-store records of the player armament, which the missiles and
+// bombs take over.
+#include "engine/player/released_stores.h"
+
 extern "C" {
 
 // A small burst of fragments flying off with a velocity.
 void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
-
-// Player armament: the record of a released missile store, which keeps
-// flying its drop until the missile object takes the shape over.
-enum : uint8_t {
-  RELEASED_EXHAUST = 0x01,
-  RELEASED_SOUND_PLAYED = 0x02,
-  RELEASED_BURNT_OUT = 0x04,   // the drop is over: the missile is to take the shape
-  RELEASED_TAKEN_OVER = 0x08,  // the missile moves the shape
-  RELEASED_GONE = 0x10,        // the missile object has been removed
-};
-struct ReleasedStore {
-  ReleasedStore* next;
-  pelObject* aircraft;
-  int32_t offset[3];
-  pelObject* store;
-  pelObject* exhaust;
-  uint8_t flags;
-  int32_t dropEnd;
-  int32_t burnEnd;
-  int32_t timer;
-  double startSpeed;
-  double finalSpeed;
-};
-// The record a set-up block's released-store handle names; null for 0 or a
-// handle the armament does not hold.
-ReleasedStore* releasedStoreFromHandle_(uint32_t handle);
-// Gives a record a handle (0 for null).
-uint32_t releasedStoreHandle_(ReleasedStore* store);
-
-// Player armament: the record of a released bomb store. The bomb takes the
-// store model over (taken-over byte 1) and blends it onto itself; its kill
-// handler sets the gone byte.
-struct ReleasedBomb {
-  pelObject* store;
-  uint8_t takenOver;
-  uint8_t gone;
-};
-// The record a bomb set-up block's handle names; null for 0 or a handle the
-// armament does not hold.
-ReleasedBomb* releasedBombFromHandle_(uint32_t handle);
-// Gives a record a handle (0 for null).
-uint32_t releasedBombHandle_(ReleasedBomb* store);
 
 // Scene renderer: whether the segment clears the terrain (0), meets it (1,
 // contact written), leaves the map (2) or starts below it (3, the start

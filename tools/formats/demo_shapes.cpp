@@ -8,6 +8,7 @@
 #include "tools/formats/effect_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
+#include "tools/formats/store_shapes.h"
 
 namespace qorfmt {
 
@@ -69,8 +70,8 @@ Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
 // A swept-wing single-seat jet, 15.5 m long, three levels of detail: the
 // player's jet. Its points are the ones the jet's code looks up: the pilot's
 // eye, the two contrail sources at the wing tips, the cannon's muzzle and nine
-// pylons (PYLON1 at the left wing tip across to PYLON8 at the right one, four
-// under each wing, and PYLON9 on the centreline).
+// pylons from the left wing tip across to the right one: four under each wing
+// and PYLON5 (the fuselage station) on the centreline.
 Bytes DemoJet() {
   ShapeFile jet;
   jet.Point("CKPTPOS", At(0, -110, 300));
@@ -81,9 +82,9 @@ Bytes DemoJet() {
   constexpr int32_t kPylonX[4] = {440, 340, 240, 140};
   for (int i = 0; i < 4; ++i) {
     jet.Point("PYLON" + std::to_string(1 + i), At(-kPylonX[i], 20, -100));
-    jet.Point("PYLON" + std::to_string(5 + i), At(kPylonX[3 - i], 20, -100));
+    jet.Point("PYLON" + std::to_string(6 + i), At(kPylonX[3 - i], 20, -100));
   }
-  jet.Point("PYLON9", At(0, 80, 0));
+  jet.Point("PYLON5", At(0, 80, 0));
 
   const Section body = Ring(8, 0, 0, 90, 80);
   const Section wing = {{90, 200}, {90, -250}, {520, -330}, {520, -180}};
@@ -268,6 +269,7 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   files.emplace_back(kDemoPaletteFile, DemoPalette());
   files.emplace_back(kDemoGradientFile, DemoGradients());
   for (auto& file : EffectContentFiles()) files.push_back(std::move(file));
+  for (auto& file : StoreContentFiles()) files.push_back(std::move(file));
   return files;
 }
 

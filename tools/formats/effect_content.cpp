@@ -83,6 +83,8 @@ Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour) {
   level.Box({-radius / 4, -radius * 4, -length / 2}, {radius / 4, radius * 4, -length / 2 + radius * 4},
             {kMethodFlatLit, fins, {}});
   shape.Point("VAPOR", {{0, 0, -length / 2 - radius}, 0, 0, 0});
+  // Where the jet's pylon or rack holds the missile.
+  shape.Point("PGRIP", {{0, -radius, 0}, 0, 0, 0});
   return shape.Write();
 }
 

@@ -24,7 +24,8 @@ std::vector<uint8_t> EffectAlphaTexels();
 // the edges) into a 256 x 256 texture.
 void DrawTrailStrip(std::vector<uint8_t>& texels);
 
-// The missile shapes: a slim body along z with fins, "VAPOR" at the tail.
+// The missile shapes: a slim body along z with fins, "VAPOR" at the tail,
+// "PGRIP" on top.
 Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour);
 
 // Every effect texture and missile shape with its file name.

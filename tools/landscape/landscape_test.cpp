@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF59EDE8EE4F3DDC6ull},
-               {"VELT", 0x03FE7D71543AE69Bull},
-               {"ORIM", 0x5D4C2813FB4B3B9Bull},
-               {"TESK", 0x51420C8211E9FEE0ull}};
+  } pins[] = {{"SARN", 0x4836F2D149B0E956ull},
+               {"VELT", 0x47292E8CE32382FBull},
+               {"ORIM", 0xA076D92F8A33D7FBull},
+               {"TESK", 0xCFA45D89B5153EA0ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
