@@ -38,12 +38,7 @@ void InitDebrisClass() {
 ObjectId StartRibbon(const pelObject& o) {
   contrailSetParameters_(1, 16, 4);
   const int32_t first[3] = {o.x, o.y, o.z};
-  const ObjectId trail = _OM_idCreateObject(contrailClassId);
-  if (trail == OM_NO_OBJECT) return trail;
-  OM_Send(trail, OMSlot::Setup, reinterpret_cast<OM_Word>(first), 0);
-  if (contrailClass.flags & OCF_COLLIDABLE)
-    _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(trail)].data)));
-  return trail;
+  return units::SpawnBenign(contrailClassId, first);
 }
 
 void ReleaseTrail(const DebrisData* d) {

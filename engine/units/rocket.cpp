@@ -114,18 +114,6 @@ void ReleaseTrail(FfarData* f) {
   if (OM_IsLive(f->trail)) _OM_MakeActive(f->trail);
 }
 
-void FeedTrail(FfarData* f) {
-  if (!OM_IsLive(f->trail)) return;
-  pelObject& o = f->object->game.object;
-  int32_t point[3] = {};
-  if (!PELGETPOINTPOSITION(&o, "contrail", point)) return;
-  if (const int32_t* matrix = PELGETWORLDMATRIX(&o)) PELROTATEVECTOR(point, matrix);
-  point[0] += o.x;
-  point[1] += o.y;
-  point[2] += o.z;
-  OM_Send(f->trail, OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(point), 255);
-}
-
 }  // namespace
 
 extern "C" {
@@ -235,13 +223,7 @@ OM_Word ffarSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   gridUpdateObject_(&o);
   // The trail stays benign while the salvo feeds it.
   const int32_t first[3] = {o.x, o.y, o.z};
-  const ObjectId trail = _OM_idCreateObject(contrailClassId);
-  if (trail != OM_NO_OBJECT) {
-    OM_Send(trail, OMSlot::Setup, reinterpret_cast<OM_Word>(first), 0);
-    if (contrailClass.flags & OCF_COLLIDABLE)
-      _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(trail)].data)));
-    f->trail = trail;
-  }
+  f->trail = units::SpawnBenign(contrailClassId, first);
   KeepPrevious(f->object);
   gridUpdateObject_(&o);
   return 0;
@@ -268,7 +250,7 @@ OM_Word ffarAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
   const int64_t fall = 1000 * (2 * int64_t{f->age} * tick - int64_t{tick} * tick) / (1 << 20);
   _pelMoveTo(&o, o.x, o.y + static_cast<int32_t>(fall >> 1), o.z);
   MoveAlong(o, static_cast<int32_t>(int64_t{f->speed} * tick / 10240));
-  FeedTrail(f);
+  units::FeedTrail(f->trail, o, "contrail");
   gridUpdateObject_(&o);
   return 0;
 }

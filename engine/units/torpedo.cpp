@@ -65,13 +65,7 @@ OM_Word torpedoSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
   if (PELGETPOINTPOSITION(&o, kTrailPoint, point)) {
     // The trail stays benign while the torpedo feeds it.
     const int32_t first[3] = {o.x, o.y, o.z};
-    const ObjectId trail = _OM_idCreateObject(contrailClassId);
-    if (trail != OM_NO_OBJECT) {
-      OM_Send(trail, OMSlot::Setup, reinterpret_cast<OM_Word>(first), 0);
-      if (contrailClass.flags & OCF_COLLIDABLE)
-        _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(trail)].data)));
-      t->trail = trail;
-    }
+    t->trail = units::SpawnBenign(contrailClassId, first);
   }
   return 0;
 }
@@ -98,16 +92,7 @@ OM_Word torpedoAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
-void torpedoTrailPoint_(TorpedoData* t) {
-  pelObject& o = t->object->game.object;
-  int32_t point[3] = {};
-  if (!PELGETPOINTPOSITION(&o, kTrailPoint, point)) return;
-  if (const int32_t* matrix = PELGETWORLDMATRIX(&o)) PELROTATEVECTOR(point, matrix);
-  point[0] += o.x;
-  point[1] += o.y;
-  point[2] += o.z;
-  OM_Send(t->trail, OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(point), 255);
-}
+void torpedoTrailPoint_(TorpedoData* t) { units::FeedTrail(t->trail, t->object->game.object, kTrailPoint); }
 
 OM_Word torpedoCollision_(OM_Word otherWord, OM_Word, OM_Word, OM_Word) {
   TorpedoData* t = Me();
