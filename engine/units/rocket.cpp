@@ -2,6 +2,7 @@
 #include "engine/units/rocket.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/objects/object_refs.h"
@@ -158,7 +159,9 @@ OM_Word rocketAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
     return 0;
   }
   const int32_t tick = OM_TickLength;
-  r->speed += static_cast<int32_t>(int64_t{tick} * kRocketAcceleration / 1024);
+  // In 64 bits: a block's launch speed can be anything up to the cap.
+  const int64_t speed = r->speed + int64_t{tick} * kRocketAcceleration / 1024;
+  r->speed = static_cast<int32_t>(std::min<int64_t>(speed, INT32_MAX));
   if (r->speed > ROCKET_TOP_SPEED) {
     r->speed = ROCKET_TOP_SPEED;
     o.data -= 1;
@@ -241,9 +244,9 @@ OM_Word ffarAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
     return 0;
   }
   if (f->age <= kFfarBurnEnd)
-    f->speed = std::min(f->speed + static_cast<int32_t>(int64_t{tick} * kFfarThrust / 1024), kFfarTopSpeed);
+    f->speed = static_cast<int32_t>(std::min<int64_t>(f->speed + int64_t{tick} * kFfarThrust / 1024, kFfarTopSpeed));
   else
-    f->speed = std::max(f->speed - static_cast<int32_t>(int64_t{tick} * kFfarDrag / 1024), kFfarLowSpeed);
+    f->speed = static_cast<int32_t>(std::max<int64_t>(f->speed - int64_t{tick} * kFfarDrag / 1024, kFfarLowSpeed));
   pelObject& o = f->object->game.object;
   KeepPrevious(f->object);
   // The drop of the tick under gravity (y points down).
@@ -265,7 +268,9 @@ OM_Word ffarCollision_(OM_Word otherWord, OM_Word, OM_Word, OM_Word) {
   } else {
     const uint8_t kind = other->kind & OBJ_KIND_MASK;
     if (other->owner == f->shooter || kind == 8 || kind == COL_KIND_EXPLOSION) return 0;
-    Blast(o, 0, f->shooter, f->count * 1024, kFfarDamage);
+    // The count comes from the set-up block: the radius saturates.
+    const int64_t radius = std::clamp<int64_t>(int64_t{f->count} * 1024, INT32_MIN, INT32_MAX);
+    Blast(o, 0, f->shooter, static_cast<int32_t>(radius), kFfarDamage);
   }
   ReleaseTrail(f);
   MarkBurst(f->object);
