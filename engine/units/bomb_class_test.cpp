@@ -5,6 +5,8 @@
 #include "engine/units/bomb.h"
 #include "engine/units/effects_fixture.h"
 #include "engine/units/torpedo.h"
+#include "pel/scene/object.h"
+#include "tools/formats/weapon_content.h"
 
 namespace {
 
@@ -149,6 +151,22 @@ TEST_F(BombTest, ClusterBombDispensesFourStages) {
     }
     EXPECT_EQ(unittest::ObjectsOf<CraterData>(craterClass).size() - craters0, 16u);
   }
+}
+
+// The runway bomb opens its chute in steps 0, 1, 2 and 4 as its fall time
+// passes 128, 256 and 384 ms; its content shape carries the chute.
+TEST_F(BombTest, RunwayBombOpensItsChute) {
+  for (const auto& [name, bytes] : qorfmt::WeaponContentFiles()) Put(name, bytes);
+  launcher_ = NewOwner();
+  const ObjectId bomb = Drop(6);
+  const pelObject* chute = PELFINDOBJECT(&O(bomb), "CHUTE");
+  ASSERT_NE(chute, nullptr);
+  std::vector<uint32_t> steps;
+  for (int i = 0; i < 11; ++i) {
+    _OM_DoAI(40);
+    steps.push_back(chute->data);
+  }
+  EXPECT_EQ(steps, (std::vector<uint32_t>{0, 0, 0, 1, 1, 1, 2, 2, 2, 4, 4}));
 }
 
 TEST_F(BombTest, TorpedoRowBecomesATorpedoAtContact) {

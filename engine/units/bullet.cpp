@@ -72,7 +72,9 @@ void DrawLines(pelObject* object, bool bright) {
     return;
   // 64 bits: a fast bullet's speed x age passes 2^31 within its life.
   const int64_t travelled = int64_t{b->speed} * b->age;
-  const int32_t fade = travelled < 0x14000000 ? 15 - static_cast<int32_t>(travelled >> 23) : 0;
+  // The streak grows to 14 fading segments as the bullet flies; it stops
+  // there, as levels below 0 would wrap into full-strength colours.
+  const int32_t fade = travelled < 0x14000000 ? std::max(15 - static_cast<int32_t>(travelled >> 23), 0) : 0;
   int32_t streak[3];
   Streak(object, streak);
   const bool eightBit = rendererBitsPerPixel == 8;

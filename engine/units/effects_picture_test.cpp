@@ -1,7 +1,8 @@
 // Pictures of the effects at 8 and 32 bits, drawn by the 3D library through
 // each class's own drawing callback: a fireball with its smoke puffs and
 // embers and a far trail drawn as lines; and from above a crater, sea
-// ripples and a near trail drawn as a ribbon.
+// ripples and a near trail drawn as a ribbon; the three kinds of tracer as
+// fading lines; a smoke column and a bullet's splash.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,10 @@
 #include "pel/shape/draw_test_fixture.h"
 #include "testing/reference_image.h"
 #include "tools/formats/effect_content.h"
+#include "engine/units/bullet.h"
+#include "engine/units/effect_drawing.h"
+#include "engine/units/smokegen.h"
+#include "engine/units/splash.h"
 
 namespace {
 
@@ -43,9 +48,12 @@ class EffectPictureTest : public drawtest::DrawTest {
         fire_[size_t(row) * 256 + size_t(c)] = uint8_t(std::max(row, c));
       }
     rendererEffectColourTables = {{puff_.data(), puff_.data()}, fire_.data(), puff_.data(), puff_.data()};
+    // Shaded lines (the tracers) go through the current table.
+    effects::SelectColourTable(puff_.data());
   }
   void TearDown() override {
     rendererEffectColourTables = {};
+    pelLevelTable = nullptr;
     _OM_CleanUp(1);
     DrawTest::TearDown();
   }
@@ -125,6 +133,51 @@ TEST_F(EffectPictureTest, CraterRipplesAndRibbonFromAbove) {
   }
   const int32_t eye[3] = {1000000, -12000, 1000000};
   DrawAndCompare({hole, ripple, trail}, "ground_marks", eye, 16384);
+}
+
+// Ordinary, bright and long-range tracers crossing the view, three young
+// ones and one a tick old, each a head line and segments fading back.
+TEST_F(EffectPictureTest, FadingTracers) {
+  struct Shot {
+    int32_t y;
+    uint32_t cannonLook, rocketLook;
+  };
+  std::vector<ObjectId> ids;
+  auto fire = [&](const Shot& s) {
+    BulletSetup b{};
+    b.owner = 0xFFFE;
+    b.position[0] = 990000;
+    b.position[1] = s.y;
+    b.position[2] = 995000;
+    b.angles[1] = 0x4000;
+    b.speed = 800000;
+    b.damage = 10;
+    b.drawn = 1;
+    b.life = 12000;
+    b.cannonLook = s.cannonLook;
+    b.rocketLook = s.rocketLook;
+    ids.push_back(Make(bulletClassId, b));
+  };
+  for (const Shot& s : {Shot{-4200, 0, 0}, Shot{-3000, 0, 1}, Shot{-1800, 1, 0}}) fire(s);
+  for (int tick = 0; tick < 2; ++tick) _OM_DoAI(40);
+  fire({-3600, 0, 0});
+  _OM_DoAI(40);
+  const int32_t eye[3] = {1000000, -3000, 985000};
+  DrawAndCompare(ids, "tracers", eye, 0);
+}
+
+// A column of smoke rising from a fixed place, and the spray of a bullet
+// striking the ground beside it.
+TEST_F(EffectPictureTest, SmokeColumnAndSplash) {
+  PELINITRND(5);
+  const SmokeGenBlock column = {1000000, -200, 1000000, 1, 300, 40, 0xFFFF, OM_NO_OBJECT, 60, 80};
+  const ObjectId smoke = Make(smokegenClassId, column);
+  for (int tick = 0; tick < 40; ++tick) _OM_DoAI(40);
+  const SplashBlock spray = {1000800, -50, 996000, 0, -1000, 0};
+  const ObjectId splash = Make(splashClassId, spray);
+  for (int tick = 0; tick < 3; ++tick) _OM_DoAI(40);
+  const int32_t eye[3] = {1000000, -2000, 990000};
+  DrawAndCompare({smoke, splash}, "smoke_splash", eye, 2000);
 }
 
 }  // namespace

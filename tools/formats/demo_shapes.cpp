@@ -8,6 +8,7 @@
 #include "tools/formats/effect_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
+#include "tools/formats/weapon_content.h"
 #include "tools/formats/store_shapes.h"
 
 namespace qorfmt {
@@ -269,6 +270,7 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   files.emplace_back(kDemoPaletteFile, DemoPalette());
   files.emplace_back(kDemoGradientFile, DemoGradients());
   for (auto& file : EffectContentFiles()) files.push_back(std::move(file));
+  for (auto& file : WeaponContentFiles()) files.push_back(std::move(file));
   for (auto& file : StoreContentFiles()) files.push_back(std::move(file));
   return files;
 }

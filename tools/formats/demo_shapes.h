@@ -41,7 +41,7 @@ Bytes DemoWindowTexture();
 // Every demo shape and texture with its file name.
 std::vector<std::pair<std::string, Bytes>> DemoShapeFiles();
 // Every file of the demo content: the shapes and texture, then the demo
-// palette and its colour gradients.
+// palette and its colour gradients, the effects and the weapons.
 std::vector<std::pair<std::string, Bytes>> DemoContentFiles();
 
 }  // namespace qorfmt

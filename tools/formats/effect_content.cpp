@@ -103,7 +103,7 @@ std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
                            Missile{"Aim-120.3dw", 366, 9}, Missile{"Agm-45.3dw", 305, 10},
                            Missile{"Agm-65a.3dw", 249, 15}, Missile{"Agm-88.3dw", 417, 13},
                            Missile{"Agm-84.3dw", 384, 17}, Missile{"Agm-119.3dw", 396, 26},
-                           Missile{"Durandal.3dw", 270, 11}, Missile{"Scd_1_m.3dw", 1125, 44}})
+                           Missile{"Scd_1_m.3dw", 1125, 44}})
     files.emplace_back(m.file, MissileShape(m.length, m.radius, 200));
   return files;
 }

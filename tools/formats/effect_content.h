@@ -1,6 +1,7 @@
 // Content of the weapons and effects: the fire-frame textures of explosions,
 // the puff, crater and ripple picture, the trail strip, and a shape for every
-// missile type's shape file, each with its "VAPOR" point at the tail.
+// missile type's shape file, each with its "VAPOR" point at the tail (the
+// runway bomb's, which it shares with the bomb table, is a store shape).
 #pragma once
 
 #include <string>

@@ -176,6 +176,17 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
       }
       break;
     }
+    case 39: {  // ejection: a sharp charge, then the rush of the seat's motor dying away over a second
+      out.resize(static_cast<size_t>(1.1 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(1500.0 / r);
+        const double charge = noise.Next() * std::exp(-t * 60.0);
+        out[i] = static_cast<float>((charge * 0.8 + low * 3.0 * std::exp(-t * 2.5)) * 0.9);
+      }
+      break;
+    }
     case 40:    // explosions: a crack and a rumble, longer and darker with size
     case 41:
     case 42: {
@@ -237,6 +248,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   return {
       {2, wave(2), near, 0u, 80u},
       {32, wave(32), far, 0u, 100u},
+      {39, wave(39), near, 0u, 90u},
       {40, wave(40), far, 0u, 90u},
       {41, wave(41), far, 0u, 95u},
       {42, wave(42), far, 0u, 100u},
