@@ -202,7 +202,7 @@ TEST_F(HudTest, ReferenceImages) {
   };
   const Case cases[] = {
       {"hud_landing", [](HudTest* t) {
-         t->ils_.flags = 3;
+         t->ils_.ilsFlags = 3;
          t->ils_.localiserDeviation = -0.4;
          t->ils_.glideSlopeDeviation = 0.3;
          t->jet_.state.position[2] = 1200;

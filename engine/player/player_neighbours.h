@@ -25,6 +25,16 @@ int32_t _iPlayerArmament_AllocatePylonUnit(ArmamentConfiguration* configuration,
 void PlayerArmament_Reload_(PlayerData* data, PlayerArmament* armament, const ArmamentConfiguration* loadout,
                             int32_t initial);
 
+// The store enumeration's missile-table row (0x1F for none) and bomb-table
+// row (12 for none).
+uint32_t QorPlayer_MissileTypeOfStore_(uint32_t store);
+uint32_t QorPlayer_BombTypeOfStore_(uint32_t store);
+// Where an unguided round fired from position along the angles at the speed
+// is after time ms, gravity drop included (position in and out).
+void ffarPredictPosition_(int32_t* position, const uint16_t* angles, int32_t speed, int32_t time);
+// 0 when the segment stays above the terrain; otherwise the contact in hit.
+int32_t TerrainRayCast_(const int32_t* start, const int32_t* end, int32_t* hit);
+
 // The jet's sounds.
 void QorPlayer_InitSounds_(PlayerData* data);
 
