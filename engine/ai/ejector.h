@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/collision.h"
 #include "engine/objects/objects.h"
 
 extern "C" {
@@ -30,7 +31,7 @@ enum EjectorPhase : uint8_t {
 
 // Instance data.
 struct EjectorData {
-  GameObject3D* object;
+  CollisionObject* object;  // its 3D object (collidable: with the previous position)
   int32_t terminalSpeed;   // vertical, units per 1024 ms
   int32_t forwardSpeed;
   int32_t verticalSpeed;   // units per 1024 ms, positive downward
