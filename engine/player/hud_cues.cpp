@@ -209,7 +209,8 @@ void hudReleaseCue_(HudRecord* hud, PlayerData* d) {
   int32_t start[3] = {own[0], own[1], own[2]};
   int32_t q[3] = {own[0], own[1], own[2]};
   PELPROJECTPOINT(q, d->flightPathAngles, fmTrunc_(travel));
-  int32_t hit[3];
+  // A ray that reports no point (an end off the map) leaves Q where it is.
+  int32_t hit[3] = {q[0], q[1], q[2]};
   if (TerrainRayCast_(start, q, hit) != 0)
     for (int i = 0; i < 3; ++i) q[i] = hit[i];
   const double e = fmTrunc_(dVectorDistance_(q, ils->bombImpact));
