@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/objects/objects.h"
 #include "engine/player/hud_fixture.h"
+#include "engine/player/player_neighbours.h"
 #include "engine/units/missile.h"
 #include "testing/reference_image.h"
 
@@ -213,6 +215,94 @@ TEST_F(HudCueTest, SeekerCircleByMissileFamily) {
   EXPECT_TRUE(HasLine(0, 0.2 + 0.14, 0, 0.2 + 0.17));
 }
 
+bool operator==(const ScreenLine& a, const ScreenLine& b) {
+  return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
+// The missile scale's labels: the display range at index 4 reads "80"; the
+// launch-envelope value 999 shows, 1000 and beyond show "-".
+TEST_F(HudCueTest, MissileScaleLabels) {
+  missileBuildTable_();
+  jet_.selectedStore = 9;
+  const int32_t row = static_cast<int32_t>(QorPlayer_MissileTypeOfStore_(9));
+  const MissileType* type = missileTypeRow_(row);
+  ASSERT_NE(type, nullptr);
+  nav_.rangeIndex = 4;
+  // Past the boost the value grows linearly with the range.
+  const double v = type->maxSpeed / 10, a = type->thrust / 10;
+  const double boost = v / a, boostDistance = a * boost / 2 * boost;
+  auto rangeFor = [&](double value) { return boostDistance + (value - boost) * v; };
+  auto textLines = [this](double y, const char* text) {
+    Clear();
+    const StrokeFont* previous = p_dispGetFont_(&hud_.context);
+    dispSetFont_(&hud_.context, &hudLadderFont);
+    dispText_(&hud_.context, 2, 0.17, y, text);
+    dispSetFont_(&hud_.context, previous);
+    return Lines(hud_.context);
+  };
+  auto shows = [](const std::vector<ScreenLine>& all, const std::vector<ScreenLine>& part) {
+    for (const ScreenLine& l : part)
+      if (std::find(all.begin(), all.end(), l) == all.end()) return false;
+    return !part.empty();
+  };
+  struct Case {
+    double value;
+    const char* text;
+  };
+  for (const Case& c : {Case{999.5, "999"}, Case{1000.5, "-"}, Case{20.5, "20"}}) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(static_cast<int32_t>(missileLaunchEnvelope_(row, rangeFor(c.value), 0, 0)), static_cast<int32_t>(c.value));
+    Clear();
+    jet_.sensors.cueRange = rangeFor(c.value);
+    hudMissileRangeScale_(&hud_, &jet_);
+    const std::vector<ScreenLine> scale = Lines(hud_.context);
+    EXPECT_TRUE(shows(scale, textLines(-0.22, c.text)));
+    EXPECT_TRUE(shows(scale, textLines(0.12, "80")));
+  }
+  jet_.sensors.cueRange = rangeFor(1000.5);
+  Clear();
+  hudMissileRangeScale_(&hud_, &jet_);
+  const std::vector<ScreenLine> dashed = Lines(hud_.context);
+  EXPECT_FALSE(shows(dashed, textLines(-0.22, "1000")));
+}
+
+// A cue range short of the first stream point's distance puts the reticle
+// between the boresight and that point; without a ranging target there is
+// none.
+TEST_F(HudCueTest, RangeReticleBeforeTheFirstStreamPoint) {
+  OM_TickLength = 40;
+  jet_.stations[0].projectileSpeed = 900000;
+  for (HudOwnSample& s : hud_.history) {
+    s.step = 16;
+    s.angles[0] = static_cast<uint16_t>(-300);  // a little nose up: the stream stays on the combiner
+  }
+  hudBulletStream_(&hud_, &jet_);
+  const size_t streamLines = Lines(hud_.context).size();
+  EXPECT_EQ(streamLines, 34u);  // 35 points, the first one not joined
+
+  Clear();
+  jet_.sensors.units[1].unitFlags = UNIT_ACQUIRED;
+  jet_.sensors.cueRange = 5000;
+  hudBulletStream_(&hud_, &jet_);
+  const std::vector<ScreenLine> lines = Lines(hud_.context);
+  OM_TickLength = 0;
+  ASSERT_EQ(lines.size(), streamLines + 30);
+  // The reticle comes first; its inner circle starts 0.02 above its centre.
+  // The stream's first line starts at the first point.
+  const DispScreenPoint up = Screen(0, 0.02), origin = Screen(0, 0);
+  const double cx = lines[0].x1 - (up.x - origin.x), cy = lines[0].y1 - (up.y - origin.y);
+  const DispScreenPoint bore = Screen(0, hudBoresightY());
+  const double px = lines[30].x1, py = lines[30].y1;
+  // The centre lies on the segment from the boresight to the first point.
+  const double cross = (px - bore.x) * (cy - bore.y) - (py - bore.y) * (cx - bore.x);
+  const double length = std::hypot(px - bore.x, py - bore.y);
+  ASSERT_GT(length, 20);
+  EXPECT_LT(std::abs(cross) / length, 3.0);
+  const double along = ((cx - bore.x) * (px - bore.x) + (cy - bore.y) * (py - bore.y)) / (length * length);
+  EXPECT_GT(along, 0.0);
+  EXPECT_LT(along, 1.0);
+}
+
 ObjectClass targetClass = {
     .name = "Target", .size = sizeof(void*), .flags = 0, .init = [] { OM_InitFunctionTable_(&targetClass); }};
 
@@ -337,16 +427,7 @@ TEST_F(HudCuePictureTest, ReferenceImages) {
       OM_TickLength = 0;
       Reset();
       c.pose(this);
-      hud_.hudColour = bytes == 1 ? 7 : 0x64FF64;
-      ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
-      const std::string reference = std::string("engine/player/testdata/") + c.name + (bytes == 1 ? "8" : "32") + ".png";
-      if (bytes == 1) {
-        qortest::Palette palette{};
-        palette[7] = {100, 255, 100};
-        EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(palette), reference));
-      } else {
-        EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen32(), reference));
-      }
+      DrawAndCompare(c.name, bytes);
     }
   }
 }

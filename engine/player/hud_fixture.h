@@ -1,11 +1,15 @@
 // Test helpers of the head-up display: a HUD on a small memory screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
 
 #include "engine/player/hud.h"
 #include "engine/view/game_view.h"
 #include "pel/fill/filler_fixture.h"
+#include "testing/reference_image.h"
 
 namespace hudtest {
 
@@ -36,6 +40,21 @@ class HudTest : public filltest::FillerTest {
     jet_.selectedStore = 30;
     std::memset(static_cast<void*>(&camera_), 0, sizeof camera_);
     camera_.frameDelta = 40;
+  }
+
+  // Draws the HUD in green on the screen of 1 or 4 bytes a pixel and
+  // compares it with testdata/<name>8.png or <name>32.png.
+  void DrawAndCompare(const char* name, int bytes) {
+    hud_.hudColour = bytes == 1 ? 7 : 0x64FF64;
+    ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
+    const std::string reference = std::string("engine/player/testdata/") + name + (bytes == 1 ? "8" : "32") + ".png";
+    if (bytes == 1) {
+      qortest::Palette palette{};
+      palette[7] = {100, 255, 100};
+      EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(palette), reference));
+    } else {
+      EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen32(), reference));
+    }
   }
 
  public:

@@ -210,16 +210,7 @@ TEST_F(HudTest, ReferenceImages) {
       UseScreen(208, 160, bytes);
       Reset();
       c.pose(this);
-      hud_.hudColour = bytes == 1 ? 7 : 0x64FF64;
-      ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
-      const std::string reference = std::string("engine/player/testdata/") + c.name + (bytes == 1 ? "8" : "32") + ".png";
-      if (bytes == 1) {
-        qortest::Palette palette{};
-        palette[7] = {100, 255, 100};
-        EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(palette), reference));
-      } else {
-        EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen32(), reference));
-      }
+      DrawAndCompare(c.name, bytes);
     }
   }
 }
