@@ -53,6 +53,5 @@ STANDIN_CLASS_WITH_ID(train, "Train", 144, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(gunPlacement, "GunPlacement", 152, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(collapsingBuilding, "CollapsingBuilding", 20, OCF_POOLED);
 STANDIN_CLASS_WITH_ID(helicopter, "Helicopter", 476, OCF_GRID_TRACKED | OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(ejector, "ejector", 40, OCF_COLLIDABLE);
 
 }  // extern "C"

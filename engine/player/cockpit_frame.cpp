@@ -92,7 +92,7 @@ uint32_t cockpitLampBits_(const CockpitRecord* c, const PlayerData* d) {
   if (d->controlWord & (1u << 4)) bits |= 1u << 7;
   if (d->controlWord & (1u << 3)) bits |= 1u << 8;
   if (d->heightAboveGround < kLowHeight) bits |= 1u << 9;
-  if (c->hud.mode == HUD_LND && (c->navigation.flags & 2)) {
+  if (c->hud.mode == HUD_LND && (c->navigation.ilsFlags & 2)) {
     const double alpha = s.alpha;
     if (alpha >= kIndexerSlow) bits |= 1u << 20;
     else if (alpha > kIndexerFast) bits |= 1u << 21;

@@ -30,18 +30,20 @@ struct CockpitDisplayState {
   int8_t rangeIndex;  // 0 to 4: 5 to 80 nautical miles
 };
 
-// The landing and bomb-release values the HUD reads: ILS flags (bit 0 an
-// approach exists, bit 1 the pointers are live) and deviations, and the
-// predicted bomb impact.
+// The cockpit's landing and bomb-release record, which the HUD reads through
+// its ilsRecord. ilsFlags: bit 0 a usable ILS beacon was found this frame,
+// bit 1 the jet is inside the approach cone and the deviations are current
+// (they keep their last values while it is clear). The bomb fields are
+// filled only in the two bombing modes and keep their values otherwise.
 struct LandingBombRecord {
-  uint8_t flags;
-  double approachDistance;
-  double localiserDeviation;
-  double glideSlopeDeviation;
-  int32_t bombFallTime;  // ms
-  int32_t bombImpact[3];
-  double bombImpactHud[2];
-  int32_t blastRadius;
+  uint8_t ilsFlags;
+  double ilsDistance;          // horizontal, beacon reference point to the jet, nautical miles
+  double localiserDeviation;   // -1 to 1, 0 on the runway axis
+  double glideSlopeDeviation;  // -1 level with the reference point, 0 on 1 in 16, +1 at 1 in 8
+  float bombFallTime;          // ms
+  int32_t bombImpact[3];       // predicted world impact point
+  double bombImpactHud[2];     // bombImpact on the HUD, display units
+  int32_t bombBlastRadius;     // world units
 };
 
 // One own-state sample of the HUD's history.
@@ -138,8 +140,8 @@ PEL_API void hudWarn_(HudRecord* hud);
 PEL_API void hudEject_(HudRecord* hud);
 PEL_API void hudInhibitCross_(HudRecord* hud);
 
-// Weapon, target and navigation cues and the bomb-impact update (their own
-// module; engine/player/standin_hud_cues.cpp until it lands).
+// Weapon, target and navigation cues (hud_cues.cpp) and the bomb-impact
+// update (landing_bomb.cpp).
 PEL_API void hudBombImpactUpdate_(LandingBombRecord* ils, PlayerData* d, HudRecord* hud);
 PEL_API void hudTargetBox_(HudRecord* hud, PlayerData* d);
 PEL_API void hudLocatorCross_(HudRecord* hud, PlayerData* d);
@@ -152,6 +154,12 @@ PEL_API void hudBulletStream_(HudRecord* hud, PlayerData* d);
 PEL_API void hudTargetTrail_(HudRecord* hud, PlayerData* d);
 PEL_API void hudMissileRangeScale_(HudRecord* hud, PlayerData* d);
 PEL_API void hudSeekerCircle_(HudRecord* hud, PlayerData* d);
+// The point (x, z) the steering cue flies to along the leg into the current
+// waypoint; asks for the next waypoint when the jet is past this one and close.
+PEL_API void navSteeringPoint_(HudRecord* hud, const int32_t* position, PlayerData* d, DispPoint2* out);
+// The bombing modes' release bar, and the gun's range reticle.
+PEL_API void hudReleaseCue_(HudRecord* hud, PlayerData* d);
+PEL_API void hudRangeReticle_(HudRecord* hud, const DispPoint2* centre, double angle);
 // The stores on the armament configuration (the armament module's;
 // standin until it lands).
 PEL_API uint32_t _uiPlayerArmament_PylonUnitCount(const ArmamentConfiguration* configuration, uint32_t store);

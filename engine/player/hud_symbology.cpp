@@ -250,10 +250,10 @@ void hudApproachBracket_(HudRecord* hud) {
 }
 
 void hudIlsNeedles_(HudRecord* hud, const LandingBombRecord* ils) {
-  if (!ils || !(ils->flags & 1)) return;
+  if (!ils || !(ils->ilsFlags & 1)) return;
   const double cy = -6 * hud->ladderStep / 5;
   const double marks[4] = {0.075, 0.025, -0.025, -0.075};
-  if (ils->flags & 2) {
+  if (ils->ilsFlags & 2) {
     const double loc = ils->localiserDeviation, gs = ils->glideSlopeDeviation;
     Line(hud, 1, 0.15 * loc, cy + 0.075, 0.15 * loc, cy - 0.075);
     Line(hud, 1, 0.075, cy - 0.15 * gs, -0.075, cy - 0.15 * gs);

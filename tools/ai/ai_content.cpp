@@ -82,12 +82,61 @@ qorfmt::Bytes AiGear() {
   return shape.Write();
 }
 
+namespace {
+
+// Seat pan and back, the pilot's body and head, the parachute canopy; +z
+// forward, -y up.
+void ChairBoxes(qorfmt::ShapeLevel& level) {
+  const Face olive = Solid(70, 80, 50);
+  level.Box({-35, -10, -35}, {35, 10, 35}, olive);
+  level.Box({-35, -110, -45}, {35, 0, -30}, olive);
+}
+void PilotBoxes(qorfmt::ShapeLevel& level) {
+  level.Box({-20, -80, -15}, {20, 0, 20}, Solid(90, 100, 70));
+  level.Box({-12, -105, -10}, {12, -80, 14}, Solid(200, 200, 190));
+}
+
+qorfmt::Bytes OneLevel(void (*fill)(qorfmt::ShapeLevel&)) {
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  fill(level);
+  return shape.Write();
+}
+
+}  // namespace
+
+qorfmt::Bytes PilotInChair() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    ChairBoxes(level);
+    PilotBoxes(level);
+  });
+}
+
+qorfmt::Bytes Chair() { return OneLevel(ChairBoxes); }
+
+qorfmt::Bytes Pilot() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    PilotBoxes(level);
+    level.Box({-300, -620, -300}, {300, -560, 300}, Solid(230, 230, 235));
+    level.Box({-4, -560, -4}, {4, -100, 4}, Solid(150, 150, 150));
+  });
+}
+
+qorfmt::Bytes Canopy() {
+  return OneLevel([](qorfmt::ShapeLevel& level) { level.Box({-45, -50, -120}, {45, 0, 120}, Solid(150, 170, 190)); });
+}
+
 std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {
   return {{kEnergyFile, EnergyTable()},
           {kClimbFile, ClimbTable()},
           {kFighterShape, AiAircraft(1, false)},
           {kGearedShape, AiAircraft(3, true)},
-          {kGearShape, AiGear()}};
+          {kGearShape, AiGear()},
+          {kPilotInChairShape, PilotInChair()},
+          {kChairShape, Chair()},
+          {kPilotShape, Pilot()},
+          {kCanopyShape, Canopy()}};
 }
 
 }  // namespace qorai

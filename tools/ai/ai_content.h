@@ -19,6 +19,12 @@ inline const char kClimbFile[] = "climb.dat";
 inline const char kFighterShape[] = "QOR_AI_1.3DW";
 inline const char kGearedShape[] = "QOR_AI_3.3DW";
 inline const char kGearShape[] = "AIGEAR.3DW";
+// The ejection's pieces: the seat with the pilot, the empty chair, the pilot
+// under his parachute and the jettisoned canopy.
+inline const char kPilotInChairShape[] = "PILOTCHR.3DW";
+inline const char kChairShape[] = "CHAIR.3DW";
+inline const char kPilotShape[] = "PILOT.3DW";
+inline const char kCanopyShape[] = "CANOPY.3DW";
 
 // Nine levels (1 to 9 g) of 64 speed bands x 64 height bands of signed
 // bytes: the excess energy falls with speed, height and load factor.
@@ -30,6 +36,10 @@ qorfmt::Bytes ClimbTable();
 // with gear, it carries the three gear parts "RLGP", "LLGP" and "MLGP".
 qorfmt::Bytes AiAircraft(int32_t typePoint, bool gear);
 qorfmt::Bytes AiGear();
+qorfmt::Bytes PilotInChair();
+qorfmt::Bytes Chair();
+qorfmt::Bytes Pilot();
+qorfmt::Bytes Canopy();
 
 // Every file of the AI content by name.
 std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles();
