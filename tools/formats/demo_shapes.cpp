@@ -6,6 +6,7 @@
 
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/effect_content.h"
+#include "tools/formats/lens_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 
@@ -268,6 +269,7 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   files.emplace_back(kDemoPaletteFile, DemoPalette());
   files.emplace_back(kDemoGradientFile, DemoGradients());
   for (auto& file : EffectContentFiles()) files.push_back(std::move(file));
+  for (auto& file : LensContentFiles()) files.push_back(std::move(file));
   return files;
 }
 
