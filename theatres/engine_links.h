@@ -1,15 +1,16 @@
-// Services of pelcore that the theatre libraries use and whose modules have
-// not landed yet: the module-link fills of the clouds and the
-// terrain-support tables. Until then they are small stand-ins inside pelcore
-// (standin_engine_links.cpp); each declaration moves to its module's header
-// when the module replaces its stand-in.
+// Services of pelcore that the theatre libraries use to reach the cloud data
+// and the 3D library's tables: the module-link fills, taken as the plain
+// records of pointers that the libraries keep (slot by slot as in
+// CloudModuleLinks and KeshModuleLinks).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/sound/sound.h"
 #include "engine/view/game_view.h"
 #include "engine/view/renderer_links.h"
+#include "engine/view/sky_clouds.h"
 #include "pel/pel_api.h"
 
 extern "C" {
@@ -17,9 +18,20 @@ extern "C" {
 constexpr int CLOUD_LINKS = 14;
 constexpr int KESH_LINKS = 11;
 
+}  // extern "C"
+
 // Each writes the addresses of its module's variables into the caller's
 // record of pointers.
-PEL_API void cloudExternModuleInit_(void** links);     // 14 pointers
-PEL_API void keshExternModuleInit_(void** links);      // 11 pointers
+inline void cloudExternModuleInit_(void** links) {
+  CloudModuleLinks record{};
+  cloudExternModuleInit_(&record);
+  static_assert(sizeof record == CLOUD_LINKS * sizeof(void*));
+  std::memcpy(links, &record, sizeof record);
+}
 
-}  // extern "C"
+inline void keshExternModuleInit_(void** links) {
+  KeshModuleLinks record{};
+  keshExternModuleInit_(&record);
+  static_assert(sizeof record == KESH_LINKS * sizeof(void*));
+  std::memcpy(links, &record, sizeof record);
+}

@@ -6,6 +6,7 @@
 #include "engine/loader/loader.h"
 #include "engine/objects/spatial_grid.h"
 #include "engine/view/renderer.h"
+#include "engine/view/sky_clouds.h"
 #include "pel/pel.h"
 #include "platform/window.h"
 #include "tools/formats/demo_palette.h"
@@ -22,6 +23,32 @@ constexpr int32_t kBuildings = 6;
 // The demo palette's ramp (its brightest level) that shows each kind of
 // ground while the land has no textures of its own.
 constexpr uint32_t kGroundRamp[qorland::TILE_KINDS] = {2, 14, 15, 4, 7, 3};
+
+// The palette's sky entries: below the horizon, then zenith to horizon.
+constexpr int32_t kSkyFirst = 236, kSkyLast = 244;
+
+// Nearest colours among palette entries 10 to 245, cached by 5-bit channels.
+class NearestIn {
+ public:
+  explicit NearestIn(const pelPalette& palette) : palette_(palette), cache_(32768, -1) {}
+  uint8_t operator()(int32_t r, int32_t g, int32_t b) {
+    r = std::clamp(r, 0, 255) >> 3, g = std::clamp(g, 0, 255) >> 3, b = std::clamp(b, 0, 255) >> 3;
+    int16_t& hit = cache_[static_cast<size_t>(r << 10 | g << 5 | b)];
+    if (hit >= 0) return static_cast<uint8_t>(hit);
+    int64_t best = INT64_MAX;
+    for (int32_t i = 10; i <= 245; ++i) {
+      const pelPaletteEntry& e = palette_.entries[i];
+      const int64_t dr = e.red - (r * 8 + 4), dg = e.green - (g * 8 + 4), db = e.blue - (b * 8 + 4);
+      const int64_t d = dr * dr + dg * dg + db * db;
+      if (d < best) best = d, hit = static_cast<int16_t>(i);
+    }
+    return static_cast<uint8_t>(hit);
+  }
+
+ private:
+  const pelPalette& palette_;
+  std::vector<int16_t> cache_;
+};
 
 }  // namespace
 
@@ -43,6 +70,12 @@ FrameRenderer::~FrameRenderer() {
   *links.objectEntries = nullptr;
   *links.objectBucketCount = 0;
   std::memset(links.staticPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+  *links.sunTable = nullptr;
+  *links.nightFlag = 0;
+  cloudMap = cloudTopCover = cloudBaseCover = nullptr;
+  cloudMapWidth = cloudMapHeight = 1;
+  keshCloudBlend8 = nullptr;
+  rendererDetail.clouds = 0;
   if (device_) pelCloseDevice(device_);
   if (window_) DestroyWindow(window_);
 }
@@ -109,6 +142,7 @@ bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32
   SetRenderDetail_(&d.roadsDistance, 24);
   SetRenderDetail_(&d.shadowsDistance, 16);
   SetRenderDetail_(&d.movingObjectsDistance, 16);
+  SetRenderDetail_(&d.lensFlare, 1);
 
   eye_ = _pelCreateCamera(0x400000, 100, 100);
   camera_.surface = surface_;
@@ -156,7 +190,44 @@ void FrameRenderer::FillLinks(const std::string& theatre) {
   const qorfmt::MisTimeOfDay day = qorland::TimesOfDay(character, map)[0];
   intensity_ = day.intensity;
   *links.intensityMap = intensity_.data();
+  // The demo palette with the day's sky.
+  pelPalette& palette = *scene_.palette;
+  for (int32_t i = kSkyFirst; i <= kSkyLast; ++i) {
+    pelPaletteEntry& e = palette.entries[i];
+    e.red = day.palette[size_t(i) * 4];
+    e.green = day.palette[size_t(i) * 4 + 1];
+    e.blue = day.palette[size_t(i) * 4 + 2];
+  }
   *links.palette = reinterpret_cast<uint8_t*>(scene_.palette);
+
+  // The day's cloud layer as a theatre library loads it; the 8-bit tables
+  // towards the clouds' and the sun's colours matched to this palette.
+  clouds_ = day.clouds;
+  CloudModuleLinks c{};
+  cloudExternModuleInit_(&c);
+  *c.cloudMap = clouds_.map.data();
+  *c.width = *c.height = static_cast<uint32_t>(qorland::kCloudSize);
+  *c.topCover = clouds_.topCover.data();
+  *c.baseCover = clouds_.baseCover.data();
+  *c.topHeight = -static_cast<int32_t>(clouds_.heights[0]);
+  *c.baseHeight = -static_cast<int32_t>(clouds_.heights[1]);
+  std::memcpy(pelLevelBlendTable, clouds_.blend32.data(), std::min(clouds_.blend32.size(), sizeof pelLevelBlendTable));
+  NearestIn nearest(palette);
+  cloudBlend8_.resize(33 * 256);
+  sunTable8_.resize(256 * 256);
+  for (int32_t c8 = 0; c8 < 256; ++c8) {
+    const pelPaletteEntry& e = palette.entries[c8];
+    for (int32_t level = 0; level <= 32; ++level)
+      cloudBlend8_[size_t(level * 256 + c8)] =
+          nearest(e.red + (235 - e.red) * level / 32, e.green + (235 - e.green) * level / 32,
+                  e.blue + (240 - e.blue) * level / 32);
+    for (int32_t level = 0; level < 256; ++level)
+      sunTable8_[size_t(level * 256 + c8)] =
+          nearest(e.red + (255 - e.red) * level / 255, e.green + (240 - e.green) * level / 255,
+                  e.blue + (200 - e.blue) * level / 255);
+  }
+  keshCloudBlend8 = cloudBlend8_.data();
+  *links.sunTable = sunTable8_.data();
 
   // The sun: a vector light placed from the day's sun vector.
   pelObject* sun = _pelCreateLight(PEL_KIND_VECTOR_LIGHT, 255, 0);
@@ -219,7 +290,20 @@ void FrameRenderer::Render(const RenderPose& pose) {
   surface_->surfClearRect(surface_, nullptr, uint32_t{sky.red} << 16 | uint32_t{sky.green} << 8 | sky.blue);
   surface_->surfBegin(surface_);
   RenderScene_(&camera_, 0);
+  rendererDrawCloudHaze_(surface_, 1);
+  if (!renderer_nightFlag) rendererDrawLensFlare_(surface_);
   surface_->surfEnd(surface_);
+}
+
+void FrameRenderer::SetClouds(bool on) { SetRenderDetail_(&rendererDetail.clouds, on ? 1 : 0); }
+
+void FrameRenderer::SetNight(bool on) { renderer_nightFlag = on ? 1 : 0; }
+
+std::array<uint16_t, 2> FrameRenderer::TowardsSun() const {
+  // The light shines from the sun: the sun lies the other way.
+  const pelObject* sun = renderer_sunLight;
+  if (!sun) return {0, 0};
+  return {static_cast<uint16_t>(-sun->pitch), static_cast<uint16_t>(sun->yaw + 0x8000)};
 }
 
 void FrameRenderer::SelectFrame() {

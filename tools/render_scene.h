@@ -37,8 +37,14 @@ class FrameRenderer {
   bool Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height, std::string* error);
 
   // Draws one frame from the pose into the memory surface: cleared to the
-  // haze colour, then the scene.
+  // haze colour, then the scene, the cloud haze as the cockpit view draws it
+  // and, by day, the lens flare.
   void Render(const RenderPose& pose);
+  // The cloud layer on or off (off at first), and night (the moon, no flare).
+  void SetClouds(bool on);
+  void SetNight(bool on);
+  // The pitch and yaw that look straight at the sun.
+  std::array<uint16_t, 2> TowardsSun() const;
 
   // The frame's pixels, selected as the library's screen again (for
   // qortest::CaptureScreen).
@@ -59,6 +65,10 @@ class FrameRenderer {
   DemoScene scene_;
   qorland::Landscape land_{};
   std::vector<uint8_t> intensity_;
+  // The day's clouds, and its 8-bit sun and cloud tables matched to the
+  // frame's palette.
+  qorfmt::MisClouds clouds_;
+  std::vector<uint8_t> sunTable8_, cloudBlend8_;
   std::vector<int32_t> heightTable_;
   std::vector<LandTileRecord> tiles_;
   std::vector<GameObject3D> statics_;

@@ -10,6 +10,7 @@
 #include "devices/testdev/testdev.h"
 #include "testing/test_device.h"
 #include "engine/net/controls_services.h"
+#include "engine/view/sky_clouds.h"
 #include "engine/view/game_debug_pages.h"
 #include "engine/loader/loader.h"
 #include "engine/view/view_fixture.h"
@@ -159,10 +160,12 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   UserNotify_AddMessage_(1, "hello");
   ASSERT_EQ(UserNotify_OpenQuestionBox_(118, 117, nullptr, nullptr), 1);
   GVCursor_SetVisible_(1);
+  const uint32_t drift = cloudDriftX;
   Frame();
-  const Strings want = {"begin", "present 0", "begin", "begin", "sky", "clouds 16", "haze 1",
-                        "flare", "begin", "begin", "jet view", "end"};  // the cockpit selects the camera
-  EXPECT_EQ(Events(), want);
+  const Strings want = {"begin", "present 0", "begin", "begin", "begin", "begin", "jet view", "end"};
+  EXPECT_EQ(Events(), want);  // the cockpit selects the camera
+  EXPECT_EQ(cloudDriftX, drift + 8) << "the scene ran with the frame's time";
+  EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0")) << "no cloud haze";
   EXPECT_TRUE(Has(Journal(), "surfSetTint 0xffffff")) << "no g-effect tint";
   EXPECT_GT(SurfaceSpy::inkAtPresent, 0);
   UserNotify_CloseMenu_(0);
@@ -174,11 +177,12 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   ClearJournal();
   Frame(static_cast<WPARAM>(-2));
   EXPECT_FALSE(Has(Events(), "present 0"));
-  EXPECT_TRUE(Has(Events(), "clouds 0"));
+  EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0")) << "the scene was drawn";
   ClearJournal();
   Frame(static_cast<WPARAM>(-1));
   EXPECT_TRUE(Has(Events(), "present 0"));
-  EXPECT_TRUE(Has(Events(), "clouds 0"));
+  EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0"));
+  EXPECT_EQ(cloudDriftX, drift + 8) << "both with a step of 0";
 
   // Nothing while the application is inactive.
   _FSWindowProc(window_.handle(), WM_ACTIVATEAPP, 0, 0);
@@ -197,11 +201,11 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
 
 TEST_F(FrameTest, PaintingDrawsWithOrWithoutAnUpdateRegion) {
   _FSWindowProc(window_.handle(), WM_PAINT, 0, 0);
-  EXPECT_TRUE(Has(Events(), "clouds 0"));
+  EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0")) << "the scene was drawn";
   plat::InvalidateClient(window_.handle());
   ClearJournal();
   _FSWindowProc(window_.handle(), WM_PAINT, 0, 0);
-  EXPECT_TRUE(Has(Events(), "clouds 0"));
+  EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0"));
   EXPECT_FALSE(GetUpdateRect(window_.handle(), nullptr, FALSE));  // taken by BeginPaint
 }
 

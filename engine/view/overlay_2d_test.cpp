@@ -4,6 +4,7 @@
 
 #include "engine/view/overlay_fixture.h"
 #include "engine/view/overlay_neighbours.h"
+#include "engine/view/renderer_links.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class Overlay2D : public overlaytest::OverlayTest, public ::testing::WithParamIn
   }
   void TearDown() override {
     gvcursor::Reset();
+    renderer_palette = nullptr;
     rendererBitsPerPixel = 32;
     OverlayTest::TearDown();
   }
@@ -58,7 +60,12 @@ TEST(OverlayCursor, PositionIsClampedSoTheArrowStaysInside) {
 }
 
 TEST_P(Overlay2D, CursorIsTheArrowAndLosesOnlyWhatLiesOffTheSurface) {
-  // The cursor's colours at 8 bits come from the renderer's palette lookup.
+  // The cursor's colours at 8 bits come from the renderer's palette lookup:
+  // a mission palette of greys.
+  std::vector<uint8_t> palette(1028, 0);
+  for (size_t i = 0; i < 256; ++i)
+    for (size_t k = 0; k < 3; ++k) palette[4 + 4 * i + k] = static_cast<uint8_t>(i);
+  renderer_palette = palette.data();
   const uint32_t white = GetParam() == 8 ? rendererColourToPixel_(255, 255, 255) : 0xFFFFFF;
   const uint32_t black = GetParam() == 8 ? rendererColourToPixel_(0, 0, 0) : 0;
   GVCursor_SetClamp_(0, 0, 640, 480);
@@ -69,6 +76,7 @@ TEST_P(Overlay2D, CursorIsTheArrowAndLosesOnlyWhatLiesOffTheSurface) {
 
   GVCursor_SetVisible_(1);
   pelSurface* whole = Canvas(32, 32);
+  ASSERT_NE(white, black);
   GVCursor_Draw_(whole);
   EXPECT_EQ(Pixel(whole, 4, 2), black);       // the tip at the hot spot
   EXPECT_EQ(Pixel(whole, 5, 5), white);

@@ -196,13 +196,12 @@ void rendererRippleStep_(int32_t pitch);
 // Modules of their own, called by the frame.
 // Sky and cloud layer: the sky strip selects the camera with its yaw at 0 and
 // returns the view matrix.
-void rendererBuildSky_(const uint8_t* bandTable);
-extern const uint8_t rendererSkyBandTable[];  // the sky's fixed colour bands
+// (sky_clouds.h holds the rest of the sky, cloud and flare modules.)
+void rendererBuildSky_(const int32_t* bandTable);
 int32_t* rendererDrawSky_(Camera* camera, pelObject* cameraObject);
 void cloudDrawLayer_(pelSurface* surface, pelObject* cameraObject, int32_t time);
 typedef void (*cloudTileFn)(pelSurface* surface, int32_t x, int32_t z);
 extern cloudTileFn cloudDrawTile;  // the per-tile piece the layer chose this frame
-extern uint8_t* keshFogTable8;     // the 8-bit fog blend table of the kesh link
 extern uint32_t rendererFogColour;  // the fog grey level in all four bytes
 // Sun, moon and lens flare.
 void rendererDrawSun_(pelObject* sunLight, pelObject* cameraObject);

@@ -8,6 +8,7 @@
 #include "engine/objects/spatial_grid.h"
 #include "engine/view/game_view.h"
 #include "engine/view/renderer_fixture.h"
+#include "engine/view/sky_clouds.h"
 
 namespace {
 
@@ -182,19 +183,25 @@ TEST_F(SceneTest, TheVisibleTilesNearestFirstEachOnce) {
 }
 
 TEST_F(SceneTest, BelowGroundLevelZeroOnlyTheSkyIsDrawn) {
-  viewNeighbourCalls.events.clear();
+  // The sky strip is 17 quads of its own method; below ground nothing else
+  // is drawn and the cloud layer does not run.
+  const uint32_t drift = cloudDriftX;
   Place(256 * kTile, 10, 256 * kTile, 0, 0);
-  RenderScene_(&camera_, 7);
-  EXPECT_EQ(viewNeighbourCalls.events, std::vector<std::string>{"sky"});
+  RenderScene_(&camera_, 8);
+  ASSERT_EQ(SurfaceDouble::polygons.size(), 17u);
+  for (const auto& p : SurfaceDouble::polygons) EXPECT_EQ(p.method, rendererSkyMethod);
+  EXPECT_EQ(cloudDriftX, drift);
   Place(256 * kTile, -10, 256 * kTile, 0, 0);
-  RenderScene_(&camera_, 7);
-  EXPECT_EQ(viewNeighbourCalls.events.back(), "clouds 7");
-  // A camera without its library camera gets the sky only.
-  viewNeighbourCalls.events.clear();
+  RenderScene_(&camera_, 8);
+  EXPECT_EQ(cloudDriftX, drift + 4) << "the cloud layer's turn with the frame's time";
+  // A camera without its library camera or without one at all draws nothing.
+  SurfaceDouble::polygons.clear();
   Camera bare{};
+  bare.surface = &device_.surface;
   RenderScene_(&bare, 7);
   RenderScene_(nullptr, 7);
-  EXPECT_EQ(viewNeighbourCalls.events, (std::vector<std::string>{"sky", "sky"}));
+  EXPECT_TRUE(SurfaceDouble::polygons.empty());
+  EXPECT_EQ(cloudDriftX, drift + 4);
 }
 
 // Moving objects of a caller's kind that count their draws.

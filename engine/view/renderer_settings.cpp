@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/view/renderer.h"
+#include "engine/view/sky_clouds.h"
 #include "pel/pel.h"
 
 extern "C" {

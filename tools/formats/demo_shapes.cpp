@@ -6,6 +6,7 @@
 
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/effect_content.h"
+#include "tools/formats/lens_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 #include "tools/formats/weapon_content.h"
@@ -272,6 +273,7 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   for (auto& file : EffectContentFiles()) files.push_back(std::move(file));
   for (auto& file : WeaponContentFiles()) files.push_back(std::move(file));
   for (auto& file : StoreContentFiles()) files.push_back(std::move(file));
+  for (auto& file : LensContentFiles()) files.push_back(std::move(file));
   return files;
 }
 
