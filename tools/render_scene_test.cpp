@@ -2,10 +2,20 @@
 // render_frame draws them, compared with reference pictures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/view/sky_clouds.h"
+#include "engine/view/renderer.h"
+#include "engine/view/roads.h"
+#include "engine/view/shadows.h"
 #include "pel/fill/terrain.h"
+#include "pel/pel.h"
+#include "theatres/ltm_record.h"
+#include "tools/formats/demo_shapes.h"
+#include "tools/formats/pel_formats.h"
 #include "testing/demo_scene_checks.h"
 #include "testing/reference_image.h"
 #include "tools/render_scene.h"
@@ -79,6 +89,133 @@ TEST_P(RenderFrames, CloudsSunAndMoonMatchTheirReferences) {
   renderer.SetNight(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, RenderFrames, ::testing::Values(8, 32));
 
+}  // namespace
+
+namespace {
+
+// A road along tile row `row` from tile column x0 to x1 (one arc, one road
+// item per tile), textured with a grey surface and a dashed centre line.
+class RoadFixture {
+ public:
+  RoadFixture(int32_t row, int32_t x0, int32_t x1) {
+    std::vector<uint8_t> indices(256 * 256);
+    std::vector<uint32_t> pixels(256 * 256);
+    for (int v = 0; v < 256; ++v)
+      for (int u = 0; u < 256; ++u) {
+        const bool line = u >= 30 && u < 34 && (v & 127) < 64;
+        indices[size_t(v * 256 + u)] = line ? 15 : 3;
+        pixels[size_t(v * 256 + u)] = line ? 0xFFE0C040u : 0xFF302820u;
+      }
+    const qorfmt::Bytes tm = qorfmt::WriteTm(indices);
+    std::ofstream("Road.tm", std::ios::binary).write(reinterpret_cast<const char*>(tm.data()),
+                                                     static_cast<std::streamsize>(tm.size()));
+    const qorfmt::Bytes t32 = qorfmt::WriteT32(pixels);
+    std::ofstream("Road.t32", std::ios::binary).write(reinterpret_cast<const char*>(t32.data()),
+                                                      static_cast<std::streamsize>(t32.size()));
+    ltm_.baseColour = 0x20283000u | 3u;  // blue, green, red from the top byte down
+    ltm_.texture8[0] = PELTEXTURELOAD("Road.tm");
+    ltm_.texture32[0] = PELTEXTURELOAD("Road.t32");
+    arc_.landTexture = &ltm_;
+    const int32_t centre = row * kTile + kTile / 2;
+    arc_.words[0] = uint32_t(x0 * kTile), arc_.words[1] = uint32_t(centre);
+    arc_.words[2] = uint32_t(x1 * kTile), arc_.words[3] = uint32_t(centre);
+    const int32_t length = (x1 - x0) * kTile / 64;
+    // In the ring order of the ground's own polygons, which face up.
+    const int32_t corners[4][4] = {{x0 * kTile, centre + 3000, 63, 0},
+                                   {x1 * kTile, centre + 3000, 63, length},
+                                   {x1 * kTile, centre - 3000, 0, length},
+                                   {x0 * kTile, centre - 3000, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) arc_.points[i][j] = static_cast<uint32_t>(corners[i][j]);
+    arc_.values[0] = 300;    // width
+    arc_.values[1] = 0;      // the side vector: across the road
+    arc_.values[2] = 32767;
+    for (int32_t x = x0; x < x1; ++x) {
+      items_.push_back(int32_t(uint32_t(x) << 16));  // arc 0, a piece key per tile
+      entries_.push_back({uint32_t(x - x0) | 1u << 16, int16_t(x), int16_t(row), 0});
+    }
+    bucket_ = {0, int16_t(entries_.size())};
+    RendererModuleLinks links{};
+    rendererExternModuleInit_(&links);
+    *links.roadArcs = &arc_;
+    *links.roadItems = items_.data();
+    *links.roadBuckets = &bucket_;
+    *links.roadEntries = entries_.data();
+    *links.roadHashXMultiplier = 1;
+    *links.roadHashZMultiplier = 1;
+    *links.roadBucketCount = 1;
+    for (int32_t x = x0; x < x1; ++x)
+      links.roadPatchBits[(row * RENDERER_MAP_PATCHES + x) >> 3] |= uint8_t(0x80 >> (x & 7));
+    rendererRoadCacheInit_(rendererRoadCache);
+  }
+  ~RoadFixture() {
+    RendererModuleLinks links{};
+    rendererExternModuleInit_(&links);
+    *links.roadArcs = nullptr;
+    *links.roadItems = nullptr;
+    *links.roadBuckets = nullptr;
+    *links.roadEntries = nullptr;
+    *links.roadBucketCount = 0;
+    std::memset(links.roadPatchBits, 0, RENDERER_PATCH_BITS_BYTES);
+  }
+
+ private:
+  LTMRecord ltm_{};
+  RoadArc arc_{};
+  std::vector<int32_t> items_;
+  std::vector<PatchEntry> entries_;
+  PatchBucket bucket_{};
+};
+
+TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
+  const int32_t bits = GetParam();
+  qortool::FrameRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Open("VELT", bits, 320, 240, &error)) << error;
+  PELCREATEBLENDTABLE(256);
+  const std::array<int32_t, 3> b = renderer.BuildingsAt();
+  const int32_t row = b[2] / kTile - 3, x0 = b[0] / kTile - 12, x1 = b[0] / kTile + 12;
+  RoadFixture road(row, x0, x1);
+  pelObject* shape = _pelCreateObject(nullptr, PEL_KIND_SHAPE, qorfmt::kDemoBuildingFile);
+  ASSERT_NE(shape, nullptr);
+
+  struct Shot {
+    const char* name;
+    qortool::RenderPose pose;
+    int32_t shapeX, shapeZ;  // where the shape and a blob stand
+  };
+  const int32_t rz = row * kTile + kTile / 2, x = b[0];
+  const Shot shots[] = {
+      // Along the road from just above it: the near tiles' pieces as meshes,
+      // the far ones as lines; the shape beside the road, near enough for
+      // its polygons to be projected.
+      {"roads", {x - 6 * kTile, HeightAt(x - 6 * kTile, rz) - 6000, rz, 1200, 0x4000, 0}, x - 5 * kTile, rz + 9000},
+      // From higher up and farther: the shape's silhouette picture.
+      {"shadows", {x - 4 * kTile, HeightAt(x - 4 * kTile, rz) - 90000, rz - 2 * kTile, 5000, 0x2000, 0},
+       x - 2 * kTile, rz - kTile},
+  };
+  for (const Shot& s : shots) {
+    ClearShadows_();
+    _pelMoveTo(shape, s.shapeX, HeightAt(s.shapeX, s.shapeZ) - 500, s.shapeZ);
+    _pelRotateTo(shape, 0, 0x1800, 0);
+    AddShadow_(shape, _SunLight);
+    const int32_t blob[3] = {s.shapeX + 30000, HeightAt(s.shapeX + 30000, s.shapeZ), s.shapeZ};
+    AddShadowRecord_(blob, 12000, 12);
+    renderer.Render(s.pose);
+    renderer.SelectFrame();
+    const qortest::Image image =
+        bits == 8 ? qortest::CaptureScreen(demotest::PaletteOf(renderer.palette())) : qortest::CaptureScreen32();
+    EXPECT_TRUE(qortest::MatchesReference(
+        image, std::string("tools/testdata/render_") + s.name + (bits == 8 ? "8" : "32") + ".png"))
+        << s.name;
+  }
+  ClearShadows_();
+  _pelDestroyObject(shape);
+}
+
+}  // namespace
+
+namespace {
+INSTANTIATE_TEST_SUITE_P(Depths, RenderFrames, ::testing::Values(8, 32));
 }  // namespace

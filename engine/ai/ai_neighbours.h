@@ -1,10 +1,8 @@
 // The services the AI aircraft call in the modules around them: ground
 // shadows and the terrain ray test of the scene renderer, and the contrail
 // effect's parameters.
-//
-// Until those modules land, the bodies are small stand-ins
-// (standin_ai_links.cpp); each declaration moves to its module's own header
-// when the module replaces its stand-in.
+// The shadows and the ray are the scene renderer's (engine/view/shadows.h,
+// engine/view/terrain_ray.h).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +23,3 @@ int32_t TerrainRayCast_(const int32_t* start, const int32_t* end, int32_t* hit);
 void contrailSetParameters_(int32_t a, int32_t b, int32_t c);
 
 }  // extern "C"
-
-// What the stand-ins were asked since the last reset, so that tests can see
-// the calls. Goes with the last stand-in.
-struct AiNeighbourCalls {
-  uint32_t shadows;
-};
-extern AiNeighbourCalls aiNeighbourCalls;

@@ -9,6 +9,7 @@
 #include "engine/ai/ai_neighbours.h"
 #include "engine/ai/plane.h"
 #include "engine/objects/class_registry.h"
+#include "engine/units/ray_script.h"
 #include "pel/shape/shape_test_fixture.h"
 #include "tools/ai/ai_content.h"
 #include "tools/ai/ai_scenario.h"
@@ -20,12 +21,13 @@ class PlaneTest : public shapetest::ShapeTest {
   void SetUp() override {
     ShapeTest::SetUp();
     for (const auto& [name, bytes] : qorai::AiContentFiles()) Put(name, bytes);
-    aiNeighbourCalls = {};
+    terrainRayCastHook = unittest::ScriptedTerrainRay;
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
     OM_TickLength = 40;
   }
   void TearDown() override {
+    terrainRayCastHook = nullptr;
     _OM_CleanUp(1);
     ShapeTest::TearDown();
   }

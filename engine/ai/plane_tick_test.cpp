@@ -7,6 +7,7 @@
 #include "engine/ai/plane_fixture.h"
 #include "engine/objects/collision.h"
 #include "engine/units/unit_neighbours.h"
+#include "engine/view/shadows.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
 
@@ -32,8 +33,10 @@ TEST_F(PlaneTest, FliesOverTheRidgeToItsDestination) {
   int64_t nearest = INT64_MAX;
   int32_t lowest = INT32_MAX;
   bool crossed = false;
+  int shadowed = 0;
   for (int tick = 0; tick < 3000 && nearest > 20000; ++tick) {
     _OM_DoAI(40);
+    shadowed += shadowTable.count > 0;
     const int32_t height = HeightAt(o.x, o.z) - o.y;
     lowest = std::min(lowest, height);
     ASSERT_GT(height, 0) << "below the ground at tick " << tick;
@@ -43,7 +46,7 @@ TEST_F(PlaneTest, FliesOverTheRidgeToItsDestination) {
   EXPECT_TRUE(crossed);
   EXPECT_LE(nearest, 20000) << "never came near the destination";
   EXPECT_GT(lowest, 5000) << "cleared the ridge by too little";
-  EXPECT_GT(aiNeighbourCalls.shadows, 0u);
+  EXPECT_GT(shadowed, 0) << "no tick left a ground shadow";
   EXPECT_EQ(Data(id)->mode, PLANE_MODE_TRANSIT);
 }
 
@@ -169,10 +172,11 @@ TEST_F(PlaneTest, ParkedAircraftOnlyCastsItsShadow) {
   b.mode = PLANE_MODE_TAXI;
   const ObjectId id = Create(b);
   const int32_t y = Object(id).y;
-  aiNeighbourCalls = {};
+  ClearShadows_();
   unitEffectCalls = {};
   OM_Send(id, OMSlot::AI);
-  EXPECT_EQ(aiNeighbourCalls.shadows, 1u);
+  ASSERT_EQ(shadowTable.count, 1);
+  EXPECT_EQ(shadowTable.newest->object, &Object(id));
   EXPECT_EQ(unitEffectCalls.rayCasts, 0u);
   EXPECT_EQ(Object(id).y, y);
   EXPECT_EQ(Data(id)->behaviourTimer, -1);

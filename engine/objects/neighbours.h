@@ -25,10 +25,3 @@ constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
 extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
 
 }  // extern "C"
-
-// How often the stand-ins were called since the last reset, so that tests can
-// see where in a tick each service runs. Goes with the last stand-in.
-struct NeighbourCalls {
-  uint32_t clearShadows;
-};
-extern NeighbourCalls neighbourCalls;

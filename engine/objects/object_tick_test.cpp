@@ -7,6 +7,7 @@
 #include "engine/objects/collision.h"
 #include "engine/objects/objects_fixture.h"
 #include "engine/objects/spatial_grid.h"
+#include "engine/view/shadows.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   _colAddMe(&waiting);
   const int32_t centre[3] = {0, 0, 0};
   ASSERT_EQ(lookInAreaForTypesEx_(centre, OM_NO_OBJECT, nullptr, 1000, 0, nullptr), 1);
-  const NeighbourCalls before = neighbourCalls;
+  const int32_t ground[3] = {0, 0, 0};
+  AddShadowRecord_(ground, 1000, 5);
   std::vector<std::string> stages;
   int32_t tickLength = 0;
   onHandler = [&](int slot, OM_Word) {
-    const NeighbourCalls& now = neighbourCalls;
     stages.push_back(std::string(gridEntryCount() == 0 ? "1" : "0") +
-                     std::to_string(now.clearShadows - before.clearShadows) +
+                     std::string(shadowTable.count == 0 ? "1" : "0") +
                      std::string(col::Empty(&col::newObjects) ? "1" : "0") +
                      std::string(colScannerCount() == 0 ? "1" : "0"));
     if (slot == OMSlot::AI) tickLength = _iReturngameTimeChange();
@@ -68,14 +69,14 @@ TEST_F(ObjectsTest, OneTickRunsItsWorkInOrder) {
   colRemoveMe_(&waiting);
   _OM_CleanUp(1);
   ASSERT_EQ(_OM_InitObjectManager(nullptr), 1);
-  neighbourCalls = {};
+  AddShadowRecord_(ground, 1000, 5);
   gridUpdateObject_(&marker);
   _colAddMe(&waiting);
   ASSERT_EQ(lookInAreaForTypesEx_(centre, OM_NO_OBJECT, nullptr, 1000, 0, nullptr), 1);
   _OM_DoAI(40);
   EXPECT_EQ(gridCoarseHead(0), GRID_NONE);
   EXPECT_EQ(gridEntryCount(), 0);
-  EXPECT_EQ(neighbourCalls.clearShadows, 1u);
+  EXPECT_EQ(shadowTable.count, 0) << "the tick start empties the shadow table";
   EXPECT_EQ(col::objects.next, &waiting);
   EXPECT_EQ(colScannerCount(), 0);
   colRemoveMe_(&waiting);

@@ -100,7 +100,6 @@ class ObjectsTest : public qortest::PelTest {
     events.clear();
     onHandler = nullptr;
     createResult = 1;
-    neighbourCalls = {};
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     recorder_ = OM_CreateClass_(&recorderClass);
     grid_ = OM_CreateClass_(&gridClass);

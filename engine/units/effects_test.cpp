@@ -5,6 +5,7 @@
 
 #include "engine/units/effects_fixture.h"
 #include "engine/units/explosion2_internal.h"
+#include "engine/view/shadows.h"
 #include "pel/display/screen.h"
 #include "tools/formats/effect_content.h"
 #include "pel/fill/generic_filler.h"
@@ -245,9 +246,9 @@ TEST_F(BlastTest, ItRisesToTheGroundDriftsCastsAShadowAndWaitsForItsSound) {
   EXPECT_EQ(o.y, -1000) << "lifted out of the ground";
   EXPECT_NEAR(o.z, 500000 + 40, 1) << "drifts along its angles";
   EXPECT_EQ(X(id)->speed, 10240 * 7 / 8);
-  EXPECT_EQ(unitEffectCalls.shadows, 1u);
-  EXPECT_EQ(unitEffectCalls.shadowStrength, 3) << "frame 0: 15 - 2 x 6";
-  EXPECT_EQ(unitEffectCalls.shadowRadius, 3000);
+  ASSERT_EQ(shadowTable.count, 1);
+  EXPECT_EQ(shadowTable.newest->size, 3) << "frame 0: 15 - 2 x 6";
+  EXPECT_EQ(shadowTable.newest->radius, 3000);
   for (int i = 1; i < 101; ++i) _OM_DoAI(40);
   EXPECT_TRUE(OM_IsLive(id)) << "4000 ms of sound";
   _OM_DoAI(40);

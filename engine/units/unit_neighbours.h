@@ -50,11 +50,9 @@ struct UnitEffectCalls {
   uint32_t fragmentBursts;
   int32_t burstPosition[3];
   int32_t burstVelocity[3];
-  uint32_t shadows;
-  int32_t shadowPosition[3];
-  int32_t shadowRadius, shadowStrength;
-  // Terrain rays cast; with rayScripted, the answer the ray gives and its
-  // contact point (else it samples the ground height).
+  // Terrain rays cast while the units' tests script the ray
+  // (units_fixture.h); with rayScripted, the answer the ray gives and its
+  // contact point (else the real cast answers).
   uint32_t rayCasts;
   bool rayScripted;
   int32_t rayResult;

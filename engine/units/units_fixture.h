@@ -11,6 +11,7 @@
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/neighbours.h"
 #include "engine/units/flight_helpers.h"
+#include "engine/units/ray_script.h"
 #include "engine/units/unit_neighbours.h"
 #include "engine/units/weapons.h"
 #include "pel/shape/shape_test_fixture.h"
@@ -86,6 +87,7 @@ class UnitsTest : public shapetest::ShapeTest {
     missiles.clear();
     lockNotices.clear();
     unitEffectCalls = {};
+    terrainRayCastHook = unittest::ScriptedTerrainRay;
     SetDifficulty_(1);
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
@@ -97,6 +99,7 @@ class UnitsTest : public shapetest::ShapeTest {
     OM_TickLength = 40;
   }
   void TearDown() override {
+    terrainRayCastHook = nullptr;
     _OM_CleanUp(1);
     SetDifficulty_(1);
     ShapeTest::TearDown();

@@ -23,6 +23,8 @@ int32_t renderer_landTileTypeCount;
 uint8_t* renderer_intensityMap;
 uint8_t* renderer_palette;
 pelObject* renderer_sunLight;
+// The object classes name the sun light _SunLight: the same variable.
+extern pelObject* _SunLight __attribute__((alias("renderer_sunLight")));
 uint8_t* renderer_sunTable;
 uint8_t* renderer_effectTable;
 PatchBucket* renderer_roadBuckets;

@@ -110,6 +110,7 @@ extern int32_t renderer_landTileTypeCount;
 extern uint8_t* renderer_intensityMap;
 extern uint8_t* renderer_palette;
 extern pelObject* renderer_sunLight;
+extern pelObject* _SunLight;  // the same variable, under the name the object classes use
 extern uint8_t* renderer_sunTable;
 extern uint8_t* renderer_effectTable;
 extern PatchBucket* renderer_roadBuckets;

@@ -62,6 +62,16 @@ std::vector<uint8_t> EffectAlphaTexels() {
   return texels;
 }
 
+void DrawShadowBlob(std::vector<uint8_t>& texels) {
+  texels.resize(kSide * kSide, 0);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const double d = std::hypot(x - 63.5, y - 63.5) / 62;
+      const double v = d >= 1 ? 0 : 1 - d * d;
+      texels[y * kSide + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 15), 0L, 15L));
+    }
+}
+
 void DrawTrailStrip(std::vector<uint8_t>& texels) {
   texels.resize(kSide * kSide, 0);
   for (int y = 0; y < kSide; ++y)
@@ -93,6 +103,7 @@ std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
   for (int n = 1; n <= 4; ++n) files.emplace_back("Exp" + std::to_string(n) + "@.tm", WriteTm(FireFrameTexels(n)));
   files.emplace_back("alpha@.tm", WriteTm(EffectAlphaTexels()));
   std::vector<uint8_t> trail;
+  DrawShadowBlob(trail);
   DrawTrailStrip(trail);
   files.emplace_back("Alpha2@.tm", WriteTm(trail));
   struct Missile {

@@ -21,6 +21,10 @@ std::vector<uint8_t> FireFrameTexels(int texture);
 // crater square over texels 51-109 x 194-252 and the ripple ring over
 // 74-105 x 118-149. Texels are levels 0-15.
 std::vector<uint8_t> EffectAlphaTexels();
+// Writes the ground-shadow blob into the top-left 128 x 128 texels of a
+// 256 x 256 texture: light-map levels rising from 0 outside a disc to 15 at
+// its centre.
+void DrawShadowBlob(std::vector<uint8_t>& texels);
 // Writes the trail strip (columns 128-159: opaque in the middle, fading to
 // the edges) into a 256 x 256 texture.
 void DrawTrailStrip(std::vector<uint8_t>& texels);

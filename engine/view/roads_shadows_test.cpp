@@ -1,0 +1,371 @@
+// The road mesh cache and the road pieces, the ground shadow table and its
+// filing into the tiles of the window, and the terrain ray cast, over small
+// landscapes built in memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/view/landscape_fixture.h"
+#include "engine/view/renderer.h"
+#include "engine/view/roads.h"
+#include "engine/view/shadows.h"
+#include "engine/view/terrain_ray.h"
+#include "pel/pel.h"
+#include "pel/shape/shape_test_fixture.h"
+#include "tools/formats/effect_content.h"
+
+namespace {
+
+constexpr int32_t kTile = 65536;
+
+// ---------------------------------------------------------------- the cache
+
+class RoadCache : public ::testing::Test {
+ protected:
+  void SetUp() override { rendererRoadCacheInit_(&cache_); }
+  // A lookup that builds what it misses, as the road drawing does; true on a hit.
+  bool Use(uint32_t reference) {
+    RoadMesh* m = RoadCacheLookup_(reference, &cache_);
+    const bool hit = m->flags != 0;
+    if (!hit) m->flags = ROAD_MESH_NOTHING;
+    return hit;
+  }
+  static uint32_t Ref(uint32_t arc, uint32_t key) { return key << 16 | arc; }
+  RoadMeshCache cache_;
+};
+
+TEST_F(RoadCache, EveryLookupMissesOnceAfterInitAndThenHits) {
+  for (uint32_t arc = 0; arc < 3; ++arc) {
+    EXPECT_FALSE(Use(Ref(arc, 7)));
+    EXPECT_TRUE(Use(Ref(arc, 7)));
+  }
+  rendererRoadCacheInit_(&cache_);
+  EXPECT_FALSE(Use(Ref(0, 7))) << "init discards every mesh";
+  EXPECT_FALSE(Use(Ref(256, 7))) << "another arc of the same bucket";
+  EXPECT_TRUE(Use(Ref(0, 7)));
+}
+
+TEST_F(RoadCache, The129thArcEvictsTheLeastRecentlyUsedEntryWithItsMeshes) {
+  for (uint32_t arc = 0; arc < 128; ++arc) Use(Ref(arc, 1));
+  Use(Ref(0, 2));  // arc 0 becomes the most recent; arc 1 the least
+  EXPECT_TRUE(Use(Ref(0, 1)));
+  EXPECT_FALSE(Use(Ref(500, 1)));
+  EXPECT_FALSE(Use(Ref(1, 1))) << "arc 1 was evicted";
+  EXPECT_TRUE(Use(Ref(0, 1)));
+  EXPECT_TRUE(Use(Ref(0, 2)));
+}
+
+TEST_F(RoadCache, The257thMeshEvictsAWholeEntryButNeverTheOneBeingGivenIt) {
+  // 16 arcs of 16 meshes use every mesh while 112 entries stay free.
+  for (uint32_t arc = 0; arc < 16; ++arc)
+    for (uint32_t key = 0; key < 16; ++key) Use(Ref(arc, key));
+  // A new entry, then the 257th mesh: the new entry, locked while it takes
+  // the mesh, is not the one evicted.
+  EXPECT_FALSE(Use(Ref(100, 0)));
+  EXPECT_FALSE(Use(Ref(0, 5))) << "arc 0, least recently used, went whole";
+  for (uint32_t key = 0; key < 16; ++key) EXPECT_TRUE(Use(Ref(2, key))) << key;
+  EXPECT_TRUE(Use(Ref(100, 0)));
+
+}
+
+TEST_F(RoadCache, KeysEqualInTheirLow4BitsShareASlot) {
+  EXPECT_FALSE(Use(Ref(9, 0x13)));
+  RoadMesh* first = RoadCacheLookup_(Ref(9, 0x13), &cache_);
+  RoadMesh* second = RoadCacheLookup_(Ref(9, 0x23), &cache_);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second->flags, 0) << "reset for the second key";
+  EXPECT_EQ(second->key, 0x23);
+  second->flags = ROAD_MESH_NOTHING;
+  EXPECT_FALSE(Use(Ref(9, 0x13))) << "the first key builds again";
+}
+
+// ---------------------------------------------------------- road pieces
+
+RoadArc Quad(const std::vector<RoadCorner>& corners) {
+  RoadArc a{};
+  for (size_t i = 0; i < 4; ++i) {
+    a.points[i][0] = static_cast<uint32_t>(corners[i].x);
+    a.points[i][1] = static_cast<uint32_t>(corners[i].z);
+    a.points[i][2] = static_cast<uint32_t>(corners[i].u);
+    a.points[i][3] = static_cast<uint32_t>(corners[i].v);
+  }
+  return a;
+}
+
+TEST(RoadMesh, AQuadOffTheGrownTileIsMarkedEmpty) {
+  // Tile (3, 3); the quad lies 257 units beyond its low z edge.
+  const int32_t z = 3 * kTile - 257;
+  const RoadArc a = Quad({{3 * kTile, z - 1000, 0, 0}, {4 * kTile, z - 1000, 0, 0}, {4 * kTile, z, 0, 0},
+                          {3 * kTile, z, 0, 0}});
+  RoadMesh m{};
+  rendererClipRoadMesh_(&a, 3, 3, &m);
+  EXPECT_EQ(m.flags, ROAD_MESH_NOTHING);
+  const RoadArc b = Quad({{3 * kTile, z - 1000, 0, 0}, {4 * kTile, z - 1000, 0, 0}, {4 * kTile, z + 2, 0, 0},
+                          {3 * kTile, z + 2, 0, 0}});
+  rendererClipRoadMesh_(&b, 3, 3, &m);
+  EXPECT_EQ(m.flags, ROAD_MESH_PART_A | ROAD_MESH_PART_B) << "one unit inside the grown edge";
+}
+
+TEST(RoadMesh, PiecesSplitAtTheDiagonalOverlapItAndRebaseV) {
+  // A road across tile (0, 0) along x at z = 0x8000, v from 700 to 764.
+  const RoadArc a = Quad({{-kTile, 0x7000, 0, 700}, {2 * kTile, 0x7000, 0, 700}, {2 * kTile, 0x9000, 0, 764},
+                          {-kTile, 0x9000, 0, 764}});
+  RoadMesh m{};
+  rendererClipRoadMesh_(&a, 0, 0, &m);
+  ASSERT_EQ(m.flags, ROAD_MESH_PART_A | ROAD_MESH_PART_B);
+  ASSERT_GE(m.a.count, 3);
+  ASSERT_GE(m.b.count, 3);
+  // Part A lies where z > x (up to 1 % of the cut edge past the diagonal).
+  int32_t maxA = INT32_MIN, minB = INT32_MAX;
+  for (int i = 0; i < m.a.count; ++i) maxA = std::max(maxA, m.a.corners[i].x - m.a.corners[i].z);
+  for (int i = 0; i < m.b.count; ++i) minB = std::max(INT32_MIN, std::min(minB, m.b.corners[i].x - m.b.corners[i].z));
+  EXPECT_GT(maxA, 0) << "part A reaches past the diagonal";
+  EXPECT_LT(minB, 0) << "part B reaches past the diagonal";
+  EXPECT_LE(maxA, (kTile + 512) / 100 + 2) << "by 1 % of the cut edge";
+  for (int i = 0; i < m.a.count; ++i) EXPECT_GE(m.a.corners[i].z, 0x7000 - 1);
+  // The tile grown by 256 units bounds the pieces.
+  for (int i = 0; i < m.b.count; ++i) EXPECT_LE(m.b.corners[i].x, kTile + 256);
+  for (const RoadPart* p : {&m.a, &m.b}) {
+    int32_t smallest = INT32_MAX;
+    for (int i = 0; i < p->count; ++i) smallest = std::min(smallest, p->corners[i].v);
+    EXPECT_GE(smallest, 0);
+    EXPECT_LT(smallest, 256);
+  }
+
+  // v from -300: 256 added.
+  const RoadArc b = Quad({{0x3000, 0x2000, 0, -300}, {0x5000, 0x2000, 0, -300}, {0x5000, 0x1000, 0, -200},
+                          {0x3000, 0x1000, 0, -200}});
+  rendererClipRoadMesh_(&b, 0, 0, &m);
+  ASSERT_EQ(m.a.count, 0) << "wholly below the diagonal";
+  ASSERT_EQ(m.b.count, 4);
+  EXPECT_EQ(m.b.corners[0].v, -44);
+  EXPECT_EQ(m.b.corners[2].v, 56);
+}
+
+TEST(RoadFog, NothingNearerThanTheFogStartIsFogged) {
+  const int32_t cue = _g_lDepthCueDistance;
+  const uint32_t far = _g_ulMaxViewingDistance;
+  _g_lDepthCueDistance = 0;
+  _g_ulMaxViewingDistance = 1000;
+  int32_t level, visible, fogged;
+  rendererFogLevel_(549755813887.0f * 0.999f, 0.0f, &level, &visible, &fogged);
+  EXPECT_EQ(level, 0);
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(fogged, 0);
+  rendererFogLevel_(549755813888.0f + 2.0e6f, 0.0f, &level, &visible, &fogged);
+  EXPECT_EQ(visible, 0) << "beyond the band";
+  _g_lDepthCueDistance = cue;
+  _g_ulMaxViewingDistance = far;
+}
+
+// ---------------------------------------------------------------- shadows
+
+class Shadows : public shapetest::ShapeTest {
+ protected:
+  void SetUp() override {
+    ShapeTest::SetUp();
+    rendererResetShadows_();
+    land_.SetLevel(1, -10000);
+    land_.InstallHeights();
+    regionMinX = 10, regionMinZ = 10, regionMaxX = 40, regionMaxZ = 40;
+  }
+  void TearDown() override {
+    rendererResetShadows_();
+    ShapeTest::TearDown();
+  }
+  static int32_t Filed(int32_t x, int32_t z) {
+    int32_t n = 0;
+    for (ShadowNode* node = shadowTileLists[(z - regionMinZ) * SHADOW_WINDOW + (x - regionMinX)]; node;
+         node = node->next)
+      ++n;
+    return n;
+  }
+  landtest::Landscape land_;
+};
+
+TEST_F(Shadows, TheTableHolds127RecordsAndLimitsTheirSize) {
+  const int32_t at[3] = {20 * kTile, 0, 20 * kTile};
+  AddShadowRecord_(at, 1000, 0);
+  EXPECT_EQ(shadowTable.count, 0) << "size 0 adds nothing";
+  AddShadowRecord_(at, 1000, 40);
+  ASSERT_EQ(shadowTable.count, 1);
+  EXPECT_EQ(shadowTable.newest->size, 15);
+  for (int i = 1; i < 128; ++i) AddShadowRecord_(at, 1000, i % 15 + 1);
+  EXPECT_EQ(shadowTable.count, 127) << "the 128th is dropped";
+  EXPECT_EQ(shadowTable.newest->size, 126 % 15 + 1);
+  ClearShadows_();
+  EXPECT_EQ(shadowTable.count, 0);
+  EXPECT_EQ(shadowTable.newest, nullptr);
+}
+
+TEST_F(Shadows, ObjectsHighAboveTheGroundCastNone) {
+  pelObject* o = _pelCreateObject(nullptr, PEL_KIND_DUMMY);
+  _pelMoveTo(o, 20 * kTile, -0x1E000, 20 * kTile);
+  AddShadow_(o, nullptr);
+  EXPECT_EQ(shadowTable.count, 1) << "0x1E000 above is kept";
+  _pelMoveTo(o, 20 * kTile, -0x1E001, 20 * kTile);
+  AddShadow_(o, nullptr);
+  EXPECT_EQ(shadowTable.count, 1) << "0x1E001 above is not";
+  _pelDestroyObject(o);
+}
+
+TEST_F(Shadows, PlacementGivesObjectsTheirGroundPointSizeAndRadius) {
+  qorfmt::ShapeFile box;
+  shapetest::AddCube(box.Level(0x7FFFFFFE), 5000);
+  Put("BOX.3DW", box);
+  pelObject* o = _pelCreateObject(nullptr, PEL_KIND_SHAPE, "BOX.3DW");
+  ASSERT_NE(o, nullptr);
+  const int32_t e = PELGETMAXEXTENT(o);
+  ASSERT_GT(e, 0);
+  struct Case {
+    int32_t above, size, radius;
+  };
+  for (const Case& c : {Case{0, 14, e * 18 / 12}, Case{0x1E000, -1, e * 33 / 12}}) {
+    ClearShadows_();
+    _pelMoveTo(o, 20 * kTile + kTile / 2, -c.above, 20 * kTile + kTile / 2);
+    AddShadow_(o, nullptr);
+    rendererPlaceShadows_();
+    ASSERT_EQ(shadowTable.count, 1);
+    const ShadowRecord& r = shadowTable.records[0];
+    EXPECT_EQ(r.y, 0) << "on the ground";
+    EXPECT_EQ(r.size, c.size) << c.above;
+    EXPECT_EQ(r.radius, c.radius) << c.above;
+    // A second frame in the tick starts from the ground point.
+    rendererPlaceShadows_();
+    EXPECT_EQ(r.size, 14);
+    EXPECT_EQ(r.radius, e * 18 / 12);
+  }
+  _pelDestroyObject(o);
+}
+
+TEST_F(Shadows, BlobsAreFiledIntoEveryTileTheirSquareTouchesInsideTheWindow) {
+  struct Case {
+    int32_t x, z, radius, tiles;
+  };
+  const int32_t centre = 20 * kTile + kTile / 2;
+  const Case cases[] = {
+      {centre, centre, 0x10000, 3},
+      {centre, centre, 0x18000, 4},
+      {regionMinX * kTile + 10, centre, 0x10000, 2},  // cut by the window's first column
+  };
+  for (const Case& c : cases) {
+    ClearShadows_();
+    const int32_t at[3] = {c.x, 0, c.z};
+    AddShadowRecord_(at, c.radius, 5);
+    rendererPlaceShadows_();
+    int32_t columns = 0, total = 0;
+    for (int32_t z = regionMinZ; z < regionMinZ + SHADOW_WINDOW; ++z)
+      for (int32_t x = regionMinX; x < regionMinX + SHADOW_WINDOW; ++x) total += Filed(x, z);
+    for (int32_t x = regionMinX; x < regionMinX + SHADOW_WINDOW; ++x) columns += Filed(x, c.z / kTile) > 0;
+    EXPECT_EQ(columns, c.tiles) << c.radius;
+    EXPECT_EQ(total, c.tiles * (c.radius == 0x18000 ? 4 : 3)) << c.radius;
+  }
+  // Records keep their order of addition in each list.
+  ClearShadows_();
+  const int32_t at[3] = {centre, 0, centre};
+  AddShadowRecord_(at, 100, 3);
+  AddShadowRecord_(at, 100, 4);
+  rendererPlaceShadows_();
+  ShadowNode* n = shadowTileLists[(20 - regionMinZ) * SHADOW_WINDOW + (20 - regionMinX)];
+  ASSERT_NE(n, nullptr);
+  ASSERT_NE(n->next, nullptr);
+  EXPECT_EQ(n->record->size, 3);
+  EXPECT_EQ(n->next->record->size, 4);
+}
+
+// The blob of "Alpha2@.tm": a disc in the top-left quarter, darkest at its
+// centre, that leaves the trail strip's columns alone.
+TEST(ShadowBlob, LevelsRiseFromTheRimOfItsDiscToItsCentre) {
+  std::vector<uint8_t> t;
+  qorfmt::DrawShadowBlob(t);
+  ASSERT_EQ(t.size(), 256u * 256u);
+  EXPECT_EQ(t[64 * 256 + 64], 15);
+  EXPECT_EQ(t[0], 0) << "outside the disc";
+  EXPECT_EQ(t[64 * 256 + 127], 0);
+  for (int x = 1; x <= 63; ++x) EXPECT_LE(t[64 * 256 + x - 1], t[64 * 256 + x]) << x;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 128; x < 256; ++x) ASSERT_EQ(t[y * 256 + x], 0);
+}
+
+// ------------------------------------------------------------ the ray cast
+
+class RayCast : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Flat ground at -1000 (level 1); a ridge of level 2 (-50000) along
+    // column 5; a hill of level 2 at point (20, 20).
+    land_.SetLevel(1, -1000);
+    land_.SetLevel(2, -50000);
+    for (int32_t r = 0; r < 64; ++r)
+      for (int32_t c = 0; c < 64; ++c) land_.SetPoint(c, r, c == 5 ? 2 : 1);
+    land_.SetPoint(20, 20, 2);
+    land_.InstallHeights();
+  }
+  landtest::Landscape land_;
+};
+
+TEST_F(RayCast, AnswersAndHitPoints) {
+  int32_t hit[3] = {7, 7, 7};
+  const int32_t high = -100000;
+  struct Case {
+    const char* what;
+    int32_t s[3], e[3];
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"above everything", {kTile, high, kTile}, {9 * kTile, high, 9 * kTile}, 0},
+      {"x = -1", {-1, high, kTile}, {kTile, high, kTile}, 2},
+      {"end z negative", {kTile, high, kTile}, {kTile, high, -5}, 2},
+      {"start below", {kTile, 0, kTile}, {kTile, high, kTile}, 3},
+      {"end exactly on the ground", {kTile, high, kTile}, {2 * kTile, -1000, 2 * kTile}, 1},
+      {"start on the ground", {kTile, -1000, kTile}, {2 * kTile, -2000, kTile}, 0},
+      // Over the ridge (column 5, -50000) between two of its points: the
+      // ridge is flat along z, so its height between them is -50000.
+      {"over the ridge", {4 * kTile, -50001, kTile / 2 + kTile}, {6 * kTile, -50001, kTile / 2 + kTile}, 0},
+      {"into the ridge", {4 * kTile, -49000, kTile / 2 + kTile}, {6 * kTile, -49000, kTile / 2 + kTile}, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TerrainRayCast_(c.s, c.e, nullptr), c.result) << c.what;
+    EXPECT_EQ(TerrainRayCast_(c.s, c.e, hit), c.result) << c.what;
+  }
+  const int32_t s[3] = {kTile, high, kTile}, e[3] = {2 * kTile, -1000, 2 * kTile};
+  ASSERT_EQ(TerrainRayCast_(s, e, hit), 1);
+  EXPECT_EQ(std::vector<int32_t>(hit, hit + 3), std::vector<int32_t>(e, e + 3)) << "the end itself";
+  const int32_t below[3] = {kTile, 0, kTile};
+  ASSERT_EQ(TerrainRayCast_(below, e, hit), 3);
+  EXPECT_EQ(std::vector<int32_t>(hit, hit + 3), std::vector<int32_t>(below, below + 3));
+}
+
+TEST_F(RayCast, AVerticalSegmentHitsTheGroundBelowItsStart) {
+  const int32_t s[3] = {3 * kTile + 100, -20000, 2 * kTile + 300}, e[3] = {3 * kTile + 100, 5000, 2 * kTile + 300};
+  int32_t hit[3];
+  ASSERT_EQ(TerrainRayCast_(s, e, hit), 1);
+  EXPECT_EQ(hit[0], s[0]);
+  EXPECT_EQ(hit[2], s[2]);
+  EXPECT_NEAR(hit[1], -1000, 1);
+}
+
+TEST_F(RayCast, ARidgeBlocksOnlyBelowItsInterpolatedHeight) {
+  // The hill's point (20, 20) at -50000 and (21, 20) at -1000: along row 20
+  // the edge halfway between them stands at -25500.
+  const int32_t x = 20 * kTile + kTile / 2;
+  for (const auto& [y, blocked] : {std::pair{-25600, false}, std::pair{-25400, true}}) {
+    const int32_t s[3] = {x, y, 19 * kTile + kTile / 2}, e[3] = {x, y, 20 * kTile + 100};
+    EXPECT_EQ(TerrainRayCast_(s, e, nullptr), blocked ? 1 : 0) << y;
+  }
+}
+
+TEST_F(RayCast, WithSeveralCrossingsTheHitIsNearestTheStart) {
+  // Low through the ridge at column 5 and on through flat ground into the
+  // ground far beyond: the ridge is met first.
+  const int32_t s[3] = {2 * kTile, -30000, kTile + 5}, e[3] = {30 * kTile, 0, kTile + 5};
+  int32_t hit[3];
+  ASSERT_EQ(TerrainRayCast_(s, e, hit), 1);
+  EXPECT_LT(hit[0], 5 * kTile + 1);
+  EXPECT_GT(hit[0], 4 * kTile);
+  // Backwards the ground nearest the other end is found.
+  ASSERT_EQ(TerrainRayCast_(e, s, hit), 3) << "that end is below the ground";
+}
+
+}  // namespace
