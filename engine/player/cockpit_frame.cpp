@@ -241,7 +241,13 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   if (c->viewFlags & CKP_PANEL_DRAWN) {
     lamps |= cockpitLampBits_(c, d);
     c->display.shape->data = lamps;
-    cockpitDrawGauges_(c, d);
+    cockpitUpdateAltimeterNeedle_(c, d);
+    cockpitUpdateAirspeedNeedle_(c, d);
+    cockpitUpdateAttitude_(c, d);
+    cockpitUpdateControls_(c, d);
+    cockpitUpdateDials_(c, d);
+    cockpitUpdateLamps_(c, d);
+    cockpitDrawPanelGauges_(c, d, camera);
     _pelClearObjects();
     Camera_Select_(camera);
     _pelMoveTo(c->display.shape, 0, 0, 0);
@@ -264,9 +270,12 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   }
 
   if (pages) {
-    if (c->left.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD)) cockpitDrawMapQuad_(c, &c->left);
+    pelSurface* panel = cockpitPanelTexture_(c, CKP_TEX_PANEL2, surface);
+    if (c->left.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD))
+      cockpitDrawMapQuad_(&c->left.context, surface, panel);
     dispRenderList_(&c->left.context);
-    if (c->right.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD)) cockpitDrawMapQuad_(c, &c->right);
+    if (c->right.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD))
+      cockpitDrawMapQuad_(&c->right.context, surface, panel);
     dispRenderList_(&c->right.context);
     dispRenderList_(&c->twi.context);
     dispRenderList_(&c->lcd.context);

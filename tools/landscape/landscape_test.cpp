@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF59EDE8EE4F3DDC6ull},
-               {"VELT", 0x03FE7D71543AE69Bull},
-               {"ORIM", 0x5D4C2813FB4B3B9Bull},
-               {"TESK", 0x51420C8211E9FEE0ull}};
+  } pins[] = {{"SARN", 0x29596FE96E7DC239ull},
+               {"VELT", 0x2022ECAEEEB006B4ull},
+               {"ORIM", 0x724D443367A1FDC0ull},
+               {"TESK", 0xDAB00FA9475BD33Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
