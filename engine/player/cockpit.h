@@ -196,6 +196,10 @@ PEL_API void cockpitSyncDisplays_(CockpitRecord* cockpit, PlayerData* data, Came
 PEL_API void cockpitPlaceDisplays_(CockpitRecord* cockpit, Camera* camera, PlayerData* data);
 PEL_API int32_t cockpitRender_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
 PEL_API uint32_t cockpitLampBits_(const CockpitRecord* cockpit, const PlayerData* data);
+// Where the cockpit pass puts the library camera: the look position, or
+// the eye (straight ahead) turned by the view offsets.
+PEL_API void cockpitPlaceLibraryCamera_(const CockpitRecord* cockpit, pelObject* libraryCamera,
+                                        const uint16_t* offsets);
 
 // The MFDs' contact list.
 PEL_API void cockpitBuildContactList_(CockpitRecord* cockpit, PlayerData* data);

@@ -8,6 +8,7 @@
 
 #include "engine/loader/loader.h"
 #include "engine/player/cockpit.h"
+#include "engine/view/game_view.h"
 #include "pel/core/state.h"
 #include "pel/io/io_test_fixture.h"
 #include "testing/surface_format.h"
@@ -430,6 +431,59 @@ TEST_F(MapTest, NothingWithoutPictureRangeOrTexture) {
   MapView_DrawMap_(panel_, 0, 0, 128, 128, kMiddle, kMiddle, 0, 0, 16);
   MapView_DrawMap_(nullptr, 0, 0, 128, 128, kMiddle, kMiddle, 0, 926000, 16);
   EXPECT_EQ(At(panel_, 64, 64), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CockpitPartsTest, LibraryCameraSitsAtTheEyeOrTheLookPosition) {
+  pelObject* camera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  ASSERT_NE(camera, nullptr);
+  const uint16_t ahead[3] = {0, 0, 0};
+  const uint16_t turned[3] = {1000, 2000, 300};
+  c_->viewOffset = 300;  // eye step 3
+  cockpitPlaceLibraryCamera_(c_, camera, ahead);
+  EXPECT_EQ((std::vector<int32_t>{camera->x, camera->y, camera->z}), (std::vector<int32_t>{0, 96, 300}));
+  cockpitPlaceLibraryCamera_(c_, camera, turned);
+  EXPECT_EQ((std::vector<int32_t>{camera->x, camera->y, camera->z}), (std::vector<int32_t>{0, 0, 0}));
+  EXPECT_EQ((std::vector<int32_t>{camera->pitch, camera->yaw, camera->roll}), (std::vector<int32_t>{1000, 2000, 0}));
+  c_->lookIndex = 5;
+  cockpitPlaceLibraryCamera_(c_, camera, ahead);
+  EXPECT_EQ((std::vector<int32_t>{camera->x, camera->y, camera->z}), (std::vector<int32_t>{0, 1800, 1300}));
+  EXPECT_EQ(camera->pitch, 10000);
+  _pelDestroyObject(camera);
+}
+
+// The frame over the test device, with the cockpit built from the model.
+class FrameTest : public GaugeTest {
+ protected:
+  void SetUp() override {
+    GaugeTest::SetUp();
+    for (const auto& [name, bytes] : qorfmt::CockpitFiles()) Put(name, bytes);
+    c_ = cockpitCreate_();
+    ASSERT_NE(c_, nullptr);
+    camera_.pelCamera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+    camera_.surface = panel_;
+  }
+  void TearDown() override {
+    _pelDestroyObject(camera_.pelCamera);
+    cockpitDestroy_(c_);
+    GaugeTest::TearDown();
+  }
+  CockpitRecord* c_ = nullptr;
+  Camera camera_{};
+};
+
+TEST_F(FrameTest, LookingDownMovesTheMfdFaceEdges) {
+  // Flat displays: the pages are drawn without the panel model.
+  c_->cockpitFlags = CKP_DISPLAYS_ENABLED | CKP_FLAT_DISPLAYS;
+  c_->lookIndex = 5;
+  const int32_t x = camera_.pelCamera->x;
+  EXPECT_EQ(cockpitRender_(c_, data_.get(), &camera_), 1);
+  EXPECT_EQ(c_->left.context.windowXMax, 0.3);
+  EXPECT_EQ(c_->right.context.windowXMin, -0.3);
+  EXPECT_EQ(camera_.pelCamera->x, x) << "the library camera is put back";
 }
 
 }  // namespace

@@ -130,8 +130,9 @@ void MapView_DrawMap_(pelSurface* texture, int32_t left, int32_t top, int32_t ri
 }
 
 void cockpitPaintMap_(CockpitRecord* c, pelSurface* surface, uint32_t lamps) {
+  if (!(lamps & 3u)) return;
   pelSurface* panel = cockpitPanelTexture_(c, CKP_TEX_PANEL2, surface);
-  if (!(lamps & 3u) || !panel) return;
+  if (!panel) return;
   const int index = std::clamp<int>(c->display.rangeIndex, 0, COCKPIT_RANGES - 1);
   MapView_DrawMap_(panel, 0, 0, kMapSize, kMapSize, c->display.eyePosition[0], c->display.eyePosition[2],
                    c->display.eyeAngles[1], MapView_RangeTable[index].range, kMapCorner);
