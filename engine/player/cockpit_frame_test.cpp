@@ -82,6 +82,10 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   camera.pelCamera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
   camera.surface = surface;
   surface->surfBegin(surface);
+  // The colours the game view gives the displays.
+  c->hud.hudColour = surface->surfColourToPixel(surface, 0xFF40FF40u);
+  c->left.colour = c->right.colour = c->twi.colour = c->hud.hudColour;
+  data->state.stallWarning = 1;  // a lit lamp
   cockpitSyncDisplays_(c, data.get(), &camera);
   EXPECT_EQ(cockpitRender_(c, data.get(), &camera), 1);
   surface->surfBegin(surface);

@@ -238,6 +238,10 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   const size_t panel5 = panel.Texture(kCockpitPanel5Tga);
   const size_t panel2 = panel.Texture(kCockpitPanel2Tga);
   ShapeLevel& level = panel.Level(100000);
+  // Drawn in order: the panel, its two textured faces, then the lamps.
+  level.Box({-1400, 0, 2200}, {1400, 1400, 2300}, Lit(kPanel));
+  level.Box({-1100, 200, 2190}, {100, 1400, 2195}, {kMethodTextured, 0, panel2});
+  level.Box({100, 800, 2190}, {1400, 1400, 2195}, {kMethodTextured, 0, panel5});
   // Warning lamps lit by the lamp bits of the model's data word: each box
   // is jumped over while its bit is clear.
   static constexpr struct {
@@ -249,17 +253,13 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
               {20, 100, ShapeColour(249, 255, 60, 40)}, {21, 200, ShapeColour(250, 60, 255, 60)},
               {22, 300, ShapeColour(249, 255, 60, 40)}};
   for (const auto& lamp : kLit) {
-    const Vec3 lo{lamp.x - 30, 20, 2180}, hi{lamp.x + 30, 60, 2190};
+    const Vec3 lo{lamp.x - 30, 60, 2180}, hi{lamp.x + 30, 140, 2188};
     ShapeLevel count(0);
     count.Box(lo, hi, Lit(lamp.colour));
     level.VariableTest(9, static_cast<uint32_t>(31 - lamp.bit) << 16 | 31u << 24);
     level.Jump(level.Here() + 1 + count.Here());
     level.Box(lo, hi, {kMethodFlat, lamp.colour, {}});
   }
-  // The two textured faces: panel 2's map corner covers the left MFD.
-  level.Box({-1100, 200, 2190}, {100, 1400, 2195}, {kMethodTextured, 0, panel2});
-  level.Box({100, 800, 2190}, {1400, 1400, 2195}, {kMethodTextured, 0, panel5});
-  level.Box({-1400, 0, 2200}, {1400, 1400, 2300}, Lit(kPanel));
 
   std::vector<std::pair<std::string, Bytes>> files;
   files.emplace_back(kCockpitShapeFile, panel.Write());
