@@ -61,6 +61,17 @@ void ReadWindow(CockpitRecord* c, const char* name, int32_t* window) {
   window[3] = Degrees(p.angles[0], 32767);
 }
 
+// A digit strip: left, top and width, and the digits' pitch from a size
+// of twelve digits.
+template <typename Layout>
+void ReadStrip(CockpitRecord* c, const char* name, int32_t divisor, Layout& l) {
+  const LayoutPoint s = ReadPoint(c, name);
+  l.stripLeft = s.position[0];
+  l.stripTop = s.position[1];
+  l.stripWidth = s.position[2];
+  l.pitch = Degrees(s.angles[0], divisor) / 12;
+}
+
 void ReadTape(CockpitRecord* c, const char* strip, const char* window, CockpitTapeLayout& t) {
   const LayoutPoint s = ReadPoint(c, strip);
   t.stripLeft = s.position[0];
@@ -163,11 +174,7 @@ void cockpitInitVvi_(CockpitRecord* c) {
 
 void cockpitInitAltimeter_(CockpitRecord* c) {
   CockpitAltimeterLayout& l = c->gauges.altimeter;
-  const LayoutPoint s = ReadPoint(c, "ALT_S");
-  l.stripLeft = s.position[0];
-  l.stripTop = s.position[1];
-  l.stripWidth = s.position[2];
-  l.pitch = Degrees(s.angles[0], 32767) / 12;
+  ReadStrip(c, "ALT_S", 32767, l);
   const LayoutPoint d1 = ReadPoint(c, "ALT_D1");
   const LayoutPoint d2 = ReadPoint(c, "ALT_D2");
   const LayoutPoint d3 = ReadPoint(c, "ALT_D3");
@@ -182,22 +189,14 @@ void cockpitInitAltimeter_(CockpitRecord* c) {
 
 void cockpitInitHsi_(CockpitRecord* c) {
   CockpitDigitLayout& l = c->gauges.hsi;
-  const LayoutPoint s = ReadPoint(c, "HSI_S");
-  l.stripLeft = s.position[0];
-  l.stripTop = s.position[1];
-  l.stripWidth = s.position[2];
-  l.pitch = Degrees(s.angles[0], 32768) / 12;
+  ReadStrip(c, "HSI_S", 32768, l);
   static constexpr const char* kWindows[6] = {"HSI_D1", "HSI_D2", "HSI_D3", "HSI_D4", "HSI_D5", "HSI_D6"};
   for (int i = 0; i < 6; ++i) ReadWindow(c, kWindows[i], l.windows[i]);
 }
 
 void cockpitInitFuelFlow_(CockpitRecord* c) {
   CockpitDigitLayout& l = c->gauges.fuelFlow;
-  const LayoutPoint s = ReadPoint(c, "FLOW_S");
-  l.stripLeft = s.position[0];
-  l.stripTop = s.position[1];
-  l.stripWidth = s.position[2];
-  l.pitch = Degrees(s.angles[0], 32767) / 12;
+  ReadStrip(c, "FLOW_S", 32767, l);
   ReadWindow(c, "FLOW_D1", l.windows[0]);
   ReadWindow(c, "FLOW_D2", l.windows[1]);
 }
