@@ -1,13 +1,16 @@
 // Writes the demo content into a folder: the demo shapes with their child
-// shapes and texture, the demo palette with its colour gradients, and the AI
-// aircraft's tables and shapes. The build runs it into the output folder,
+// shapes and texture, the demo palette with its colour gradients, the AI
+// aircraft's tables and shapes, the jet's cockpit with its textures and the
+// theatres' moving-map pictures. The build runs it into the output folder,
 // beside the programs.
 #include <cstdio>
 #include <string>
 #include <utility>
 
 #include "tools/ai/ai_content.h"
+#include "tools/formats/cockpit_shape.h"
 #include "tools/formats/demo_shapes.h"
+#include "tools/landscape/landscape.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -18,6 +21,16 @@ int main(int argc, char** argv) {
   bool written = true;
   auto files = qorfmt::DemoContentFiles();
   for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+  for (auto& file : qorfmt::CockpitFiles()) files.push_back(std::move(file));
+  // Each theatre's moving-map picture, named by the theatre's first three
+  // letters, in both forms.
+  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
+    const std::vector<uint32_t> picture =
+        qorland::MapPicture(qorland::GenerateLandscape(qorland::TheatreCharacter(theatre)));
+    const std::string name = std::string(theatre, 3) + "MFD#&";
+    files.emplace_back(name + ".TGA", qorfmt::CockpitTextureTga(picture));
+    files.emplace_back(name + ".TM", qorfmt::CockpitTexture8(picture));
+  }
   for (const auto& [name, bytes] : files) {
     if (qorfmt::SaveBytes(folder + "/" + name, bytes)) continue;
     std::fprintf(stderr, "%s: cannot write %s/%s\n", argv[0], folder.c_str(), name.c_str());

@@ -142,7 +142,11 @@ CockpitRecord* cockpitCreate_(void) {
 
   for (int i = 0; i < COCKPIT_PARTS; ++i) cockpit->parts[i] = _pelFindObject(shape, kPartNames[i]);
 
-  cockpitReadGaugeLayouts_(cockpit);
+  cockpitInitAoa_(cockpit);
+  cockpitInitVvi_(cockpit);
+  cockpitInitAltimeter_(cockpit);
+  cockpitInitHsi_(cockpit);
+  cockpitInitFuelFlow_(cockpit);
 
   TurnAnchors(cockpit->hudAnchors, 3);
   TurnAnchors(cockpit->mfdAnchors, 6);
@@ -157,6 +161,9 @@ void cockpitDestroy_(CockpitRecord* cockpit) {
     if (lamp.glow) _pelDestroyObject(lamp.glow);
     lamp.glow = nullptr;
   }
+  // The ILS pointers are off the panel model while they are not live.
+  for (int part : {CKP_ADI_LOCALISER, CKP_ADI_GLIDESLOPE})
+    if (pelObject* pointer = cockpit->parts[part]; pointer && !pointer->parent) _pelDestroyObject(pointer);
   if (cockpit->display.shape) _pelDestroyObject(cockpit->display.shape);
   if (cockpit->light) _pelDestroyObject(cockpit->light);
   _pelMemFree(cockpit);

@@ -60,6 +60,42 @@ struct MfdContact {
   double headingZ;
 };
 
+// Gauge layouts, read from the panel model's points when the cockpit is
+// built. Strip coordinates are texels of the gauge strip texture, window
+// coordinates texels of a panel texture.
+//
+// A tape lies in columns of 256 rows side by side; `centre` is the tape row
+// of the scale's zero, `length` the tape's rows, `maxOffset` length less the
+// window's height. The scales are rows per radian (angle of attack) and rows
+// per foot per minute inside and outside 2000 ft/min (vertical speed).
+struct CockpitTapeLayout {
+  int32_t stripLeft, stripTop, columnWidth;
+  int32_t centre, length;
+  int32_t windowLeft, windowTop, windowHeight;
+  int32_t maxOffset;
+  float scale, outerScale;
+};
+// A row of digit windows fed from one digit strip (ten digits and a wrap
+// digit, `pitch` rows each). Windows are left, top, right, bottom.
+struct CockpitDigitLayout {
+  int32_t stripLeft, stripTop, stripWidth, pitch;
+  int32_t windows[6][4];
+};
+// The altimeter's three drums: ten-thousands, thousands and the rolling
+// hundreds; the first two windows are `height1` rows, the third `height3`.
+struct CockpitAltimeterLayout {
+  int32_t stripLeft, stripTop, stripWidth, pitch;
+  int32_t windows[3][2];
+  int32_t height1, height3;
+};
+struct CockpitGaugeLayout {
+  CockpitTapeLayout aoa;
+  CockpitTapeLayout vvi;
+  CockpitDigitLayout hsi;
+  CockpitAltimeterLayout altimeter;
+  CockpitDigitLayout fuelFlow;  // two windows
+};
+
 struct CockpitLampGlow {
   uint8_t lit;
   uint8_t alwaysShown;
@@ -100,6 +136,7 @@ struct CockpitRecord {
   pelObject* parts[COCKPIT_PARTS];
   void* textures[3][2];  // 8-bit block, true-colour block
   CockpitLampGlow lamps[COCKPIT_LAMPS];
+  CockpitGaugeLayout gauges;
   uint32_t cockpitFlags;  // display flag word: CKP_LAYOUT_REQUESTED ...
   double axis[3];
   uint32_t contactCount;
@@ -159,14 +196,36 @@ PEL_API void cockpitSyncDisplays_(CockpitRecord* cockpit, PlayerData* data, Came
 PEL_API void cockpitPlaceDisplays_(CockpitRecord* cockpit, Camera* camera, PlayerData* data);
 PEL_API int32_t cockpitRender_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
 PEL_API uint32_t cockpitLampBits_(const CockpitRecord* cockpit, const PlayerData* data);
+// Where the cockpit pass puts the library camera: the look position, or
+// the eye (straight ahead) turned by the view offsets.
+PEL_API void cockpitPlaceLibraryCamera_(const CockpitRecord* cockpit, pelObject* libraryCamera,
+                                        const uint16_t* offsets);
 
 // The MFDs' contact list.
 PEL_API void cockpitBuildContactList_(CockpitRecord* cockpit, PlayerData* data);
 
-// Gauge layouts read from the panel model's points, and the gauges and
-// lamps drawn each frame.
-PEL_API void cockpitReadGaugeLayouts_(CockpitRecord* cockpit);
-PEL_API void cockpitDrawGauges_(CockpitRecord* cockpit, PlayerData* data);
+// Gauge layout readers, called when the cockpit is built.
+PEL_API void cockpitInitAoa_(CockpitRecord* cockpit);
+PEL_API void cockpitInitVvi_(CockpitRecord* cockpit);
+PEL_API void cockpitInitAltimeter_(CockpitRecord* cockpit);
+PEL_API void cockpitInitHsi_(CockpitRecord* cockpit);
+PEL_API void cockpitInitFuelFlow_(CockpitRecord* cockpit);
+// The gauges and lamps, set each frame the panel is drawn.
+PEL_API void cockpitUpdateAltimeterNeedle_(CockpitRecord* cockpit, PlayerData* data);
+PEL_API void cockpitUpdateAirspeedNeedle_(CockpitRecord* cockpit, PlayerData* data);
+PEL_API void cockpitUpdateAttitude_(CockpitRecord* cockpit, PlayerData* data);
+PEL_API void cockpitUpdateControls_(CockpitRecord* cockpit, PlayerData* data);
+PEL_API void cockpitUpdateDials_(CockpitRecord* cockpit, PlayerData* data);
+PEL_API void cockpitUpdateLamps_(CockpitRecord* cockpit, PlayerData* data);
+// The texture-drawn gauges: tapes and drums into panel 5, the HSI and the
+// fuel flow into panel 2.
+PEL_API void cockpitDrawPanelGauges_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
+PEL_API void cockpitDrawAoaTape_(CockpitRecord* cockpit, pelSurface* gauges, pelSurface* panel, double value);
+PEL_API void cockpitDrawVviTape_(CockpitRecord* cockpit, pelSurface* gauges, pelSurface* panel, double value);
+PEL_API void cockpitDrawAltimeterDrums_(CockpitRecord* cockpit, pelSurface* gauges, pelSurface* panel,
+                                       double value);
+PEL_API void cockpitDrawHsi_(CockpitRecord* cockpit, PlayerData* data, pelSurface* gauges, pelSurface* panel);
+PEL_API void cockpitDrawFuelFlow_(CockpitRecord* cockpit, PlayerData* data, pelSurface* gauges, pelSurface* panel);
 
 // The moving map: the theatre's map picture named by the front end, the
 // painter into the panel texture and the quadrilateral of the flat view.
@@ -175,8 +234,12 @@ PEL_API void _MapView_SetDllFile(const char* name);
 PEL_API char MapView_MapFile[16];
 PEL_API void MapView_DrawMap_(pelSurface* texture, int32_t left, int32_t top, int32_t right, int32_t bottom,
                               int32_t x, int32_t z, uint16_t heading, int32_t range, int32_t radius);
+// Frame step: paints the map into the panel texture when an MFD shows it.
 PEL_API void cockpitPaintMap_(CockpitRecord* cockpit, pelSurface* surface, uint32_t lamps);
-PEL_API void cockpitDrawMapQuad_(CockpitRecord* cockpit, MfdRecord* mfd);
+PEL_API void cockpitDrawMapQuad_(DisplayContext* display, pelSurface* surface, pelSurface* texture);
+// The present device's texture of a panel texture (CKP_TEX_*), 8-bit for an
+// 8-bit surface, else true-colour; null without device, surface or block.
+PEL_API pelSurface* cockpitPanelTexture_(CockpitRecord* cockpit, int which, pelSurface* surface);
 // The theatre's two map-scale values.
 PEL_API double cockpitTheatreMapScale_(int32_t which);
 

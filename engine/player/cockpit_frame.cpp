@@ -103,6 +103,18 @@ uint32_t cockpitLampBits_(const CockpitRecord* c, const PlayerData* d) {
   return bits;
 }
 
+void cockpitPlaceLibraryCamera_(const CockpitRecord* c, pelObject* libraryCamera, const uint16_t* offsets) {
+  if (c->lookIndex > 0 && c->lookIndex < 10) {
+    const CockpitLook& look = cockpitLookTable[c->lookIndex];
+    _pelMoveTo(libraryCamera, look.position[0], look.position[1], look.position[2]);
+    _pelRotateTo(libraryCamera, look.angles[0], look.angles[1], look.angles[2]);
+  } else {
+    if (StraightAhead(c, offsets)) _pelMoveTo(libraryCamera, 0, EyeHeight(c), c->viewOffset);
+    else _pelMoveTo(libraryCamera, 0, 0, 0);
+    _pelRotateTo(libraryCamera, offsets[0], offsets[1], 0);
+  }
+}
+
 int32_t cockpitDraw_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   const ObjectId followed = Camera_idGetTarget_(camera);
   if (!OM_IsLive(followed)) return 0;
@@ -241,20 +253,18 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   if (c->viewFlags & CKP_PANEL_DRAWN) {
     lamps |= cockpitLampBits_(c, d);
     c->display.shape->data = lamps;
-    cockpitDrawGauges_(c, d);
+    cockpitUpdateAltimeterNeedle_(c, d);
+    cockpitUpdateAirspeedNeedle_(c, d);
+    cockpitUpdateAttitude_(c, d);
+    cockpitUpdateControls_(c, d);
+    cockpitUpdateDials_(c, d);
+    cockpitUpdateLamps_(c, d);
+    cockpitDrawPanelGauges_(c, d, camera);
     _pelClearObjects();
     Camera_Select_(camera);
     _pelMoveTo(c->display.shape, 0, 0, 0);
     _pelRotateTo(c->display.shape, kPanelPitchUnits, 0, 0);
-    if (c->lookIndex > 0 && c->lookIndex < 10) {
-      const CockpitLook& look = cockpitLookTable[c->lookIndex];
-      _pelMoveTo(libraryCamera, look.position[0], look.position[1], look.position[2]);
-      _pelRotateTo(libraryCamera, look.angles[0], look.angles[1], look.angles[2]);
-    } else {
-      if (ahead) _pelMoveTo(libraryCamera, 0, EyeHeight(c), c->viewOffset);
-      else _pelMoveTo(libraryCamera, 0, 0, 0);
-      _pelRotateTo(libraryCamera, offsets[0], offsets[1], 0);
-    }
+    cockpitPlaceLibraryCamera_(c, libraryCamera, offsets);
     _pelInsertObject(c->display.shape);
     _pelInsertObject(c->light);
     _pelSelectCamera(libraryCamera);
@@ -264,9 +274,12 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   }
 
   if (pages) {
-    if (c->left.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD)) cockpitDrawMapQuad_(c, &c->left);
+    pelSurface* panel = cockpitPanelTexture_(c, CKP_TEX_PANEL2, surface);
+    if (c->left.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD))
+      cockpitDrawMapQuad_(&c->left.context, surface, panel);
     dispRenderList_(&c->left.context);
-    if (c->right.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD)) cockpitDrawMapQuad_(c, &c->right);
+    if (c->right.page == kMapPage && (c->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD))
+      cockpitDrawMapQuad_(&c->right.context, surface, panel);
     dispRenderList_(&c->right.context);
     dispRenderList_(&c->twi.context);
     dispRenderList_(&c->lcd.context);

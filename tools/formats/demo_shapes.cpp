@@ -7,6 +7,7 @@
 #include "tools/formats/demo_palette.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/lens_content.h"
+#include "tools/formats/jet_parts.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 #include "tools/formats/weapon_content.h"
@@ -87,6 +88,8 @@ Bytes DemoJet() {
     jet.Point("PYLON" + std::to_string(6 + i), At(kPylonX[3 - i], 20, -100));
   }
   jet.Point("PYLON5", At(0, 80, 0));
+  // The moving parts: control surfaces, speed brakes, head, nozzle and gear.
+  AddJetPartItems(jet);
 
   const Section body = Ring(8, 0, 0, 90, 80);
   const Section wing = {{90, 200}, {90, -250}, {520, -330}, {520, -180}};
@@ -254,7 +257,7 @@ Bytes DemoNozzle() {
 }
 
 std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
-  return {
+  std::vector<std::pair<std::string, Bytes>> files = {
       {kDemoJetFile, DemoJet()},
       {kDemoTankFile, DemoTank()},
       {kDemoTurretFile, DemoTurret()},
@@ -264,6 +267,9 @@ std::vector<std::pair<std::string, Bytes>> DemoShapeFiles() {
       {kDemoNozzleFile, DemoNozzle()},
       {kDemoWindowTexture, DemoWindowTexture()},
   };
+  for (auto& file : JetPartFiles()) files.push_back(std::move(file));
+  files.emplace_back(kMuzzleFlashFile, MuzzleFlash());
+  return files;
 }
 
 std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {

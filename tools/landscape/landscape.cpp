@@ -388,6 +388,31 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
   return {day, night};
 }
 
+std::vector<uint32_t> MapPicture(const Landscape& land) {
+  constexpr int32_t kSide = 256;
+  std::vector<uint32_t> pixels(kSide * kSide);
+  const Strip& s = land.strip;
+  for (int32_t row = 0; row < kSide; ++row) {
+    for (int32_t column = 0; column < kSide; ++column) {
+      const int32_t x = 2 * column, z = kGrid - 2 - 2 * row;
+      uint32_t colour;
+      const uint8_t code = SeaCodeAt(land.map.seaCodes, x, z);
+      if (x >= s.x0 && x <= s.x1 && z >= s.z0 && z <= s.z1) {
+        colour = 0xFF909090u;
+      } else if (code == SEA) {
+        colour = 0xFF1E3C8Cu;
+      } else if (code == SEA_COAST) {
+        colour = 0xFFC8B478u;
+      } else {
+        const uint32_t h = land.map.heights[static_cast<size_t>(z) * kGrid + static_cast<size_t>(x)];
+        colour = 0xFF000000u | (40 + h / 3) << 16 | (90 + h / 2) << 8 | (30 + h / 4);
+      }
+      pixels[static_cast<size_t>(row) * kSide + static_cast<size_t>(column)] = colour;
+    }
+  }
+  return pixels;
+}
+
 LandCharacter TheatreCharacter(const std::string& theatre) {
   if (theatre == "SARN") return {0x5A124E01u, 70, 700, 80};    // gentle coast, much sea
   if (theatre == "VELT") return {0x0E17A002u, 30, 900, 120};   // high, rugged inland
