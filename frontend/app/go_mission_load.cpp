@@ -396,6 +396,8 @@ int32_t goRestoreFrontEnd(HWND window) {
   pelCloseDevice(goRenderDevice);
   goRenderDevice = nullptr;
   goRenderMode = nullptr;
+  // The view's surface went with the device.
+  if (goGameView.camera) goGameView.camera->surface = nullptr;
   PELSETBITSPERPIXEL(16);
   goSetDisplayMode(window, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, 16);
   goShowPictureZoom(GO_START_PICTURE);

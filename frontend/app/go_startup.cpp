@@ -143,9 +143,11 @@ void Shutdown(HWND window) {
   _GAMEVIEWDispose(&goGameView);
   goGameView = GameView{};
   goFreeLoadingPictures();
+  // The objects of a flight, or of a load that failed, go before the
+  // library's memory does.
+  _OM_CleanUp(1);
   if (goTheatreLibrary) {
     if (auto clean = reinterpret_cast<void (*)(void)>(GetProcAddress(goTheatreLibrary, "_missionClean"))) clean();
-    _OM_CleanUp(1);
     FreeLibrary(goTheatreLibrary);
     goTheatreLibrary = nullptr;
     goLoadedMission = GoLoadedMission{};
