@@ -80,7 +80,10 @@ typedef pelSurface* (*devGetTextureFn)(pelDeviceRecord* device, void* textureBlo
 typedef void (*devSetWindowFn)(pelDeviceRecord* device, HWND window);
 typedef void (*devSetTextureReductionFn)(pelDeviceRecord* device, int32_t level);
 typedef void (*devChoosePixelFormatFn)(pelDeviceRecord* device, int32_t depth);
-typedef void (*devProgressFn)(int32_t percent);
+// Called by a device with its 32-bit frame surface and the percentage (0 to
+// 100) while it prepares a mission's textures; the software devices have
+// nothing to prepare and never call it.
+typedef void (*devProgressFn)(pelSurface* surface, float percentage);
 typedef void (*devSetProgressCallbackFn)(pelDeviceRecord* device, devProgressFn callback);
 
 // Built and zeroed by the engine with the plug-in's file name stored right

@@ -2,7 +2,14 @@
 
 #include <time.h>
 
+namespace {
+DWORD (*g_tickSource)(void) = nullptr;
+}  // namespace
+
+void plat::SetTickSourceForTesting(DWORD (*source)(void)) { g_tickSource = source; }
+
 DWORD GetTickCount(void) {
+  if (g_tickSource) return g_tickSource();
   timespec ts;
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;

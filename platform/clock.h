@@ -6,3 +6,11 @@
 
 // Milliseconds since an arbitrary start, wrapping at 2^32 like its model.
 PLATFORM_API DWORD GetTickCount(void);
+
+namespace plat {
+
+// Makes GetTickCount read the given source instead of the clock (null: the
+// clock again), so that tests drive timed behaviour without waiting.
+void SetTickSourceForTesting(DWORD (*source)(void));
+
+}  // namespace plat

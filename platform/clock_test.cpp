@@ -17,3 +17,21 @@ TEST(Clock, TickCountCountsMilliseconds) {
 }
 
 }  // namespace
+
+namespace {
+
+DWORD g_fakeNow = 0;
+DWORD FakeNow() { return g_fakeNow; }
+
+TEST(Clock, ATestSourceDrivesTheTickCountUntilRemoved) {
+  g_fakeNow = 0xFFFFFFF0u;
+  plat::SetTickSourceForTesting(FakeNow);
+  EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+  g_fakeNow += 5000;  // across the wrap
+  EXPECT_EQ(GetTickCount(), 4984u);
+  plat::SetTickSourceForTesting(nullptr);
+  const DWORD a = GetTickCount(), b = GetTickCount();
+  EXPECT_LT(b - a, 1000u);  // the clock again
+}
+
+}  // namespace

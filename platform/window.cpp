@@ -204,8 +204,16 @@ BOOL ShowWindow(HWND window, int command) {
   Window* w = Find(window);
   if (!w) return FALSE;
   BOOL wasVisible = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
-  if (command == SW_HIDE) SDL_HideWindow(w->sdl);
-  else SDL_ShowWindow(w->sdl);
+  if (command == SW_HIDE) {
+    SDL_HideWindow(w->sdl);
+  } else if (command == SW_MINIMIZE) {
+    SDL_MinimizeWindow(w->sdl);
+  } else if (command == SW_RESTORE) {
+    SDL_ShowWindow(w->sdl);
+    SDL_RestoreWindow(w->sdl);
+  } else {
+    SDL_ShowWindow(w->sdl);
+  }
   return wasVisible;
 }
 

@@ -24,6 +24,8 @@ constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 
 // Returns a nonzero atom, or 0 when the class has no name or procedure.
 PLATFORM_API WORD RegisterClassA(const WNDCLASSA* windowClass);
@@ -36,7 +38,8 @@ PLATFORM_API HWND CreateWindowExA(DWORD exStyle, const char* className, const ch
 PLATFORM_API BOOL DestroyWindow(HWND window);
 // WM_CLOSE destroys the window; everything else gives 0.
 PLATFORM_API LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Returns whether the window was visible before.
+// Hides (SW_HIDE), shows (SW_SHOW), minimises (SW_MINIMIZE) or restores and
+// shows (SW_RESTORE) the window; returns whether it was visible before.
 PLATFORM_API BOOL ShowWindow(HWND window, int command);
 PLATFORM_API BOOL IsWindow(HWND window);
 PLATFORM_API BOOL GetClientRect(HWND window, RECT* rect);

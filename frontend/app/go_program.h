@@ -57,6 +57,9 @@ extern GoFont* goFontNormal;
 extern GoFont* goFontSmall;
 extern GoFont* goFontTiny;
 extern GoStyle goStyle;
+// The renderer's links the front end reads (the palette), filled at start-up.
+struct RendererModuleLinks;
+extern RendererModuleLinks goRendererLinks;
 
 // The arrow cursor: 32 rows of 16 pixels, AND plane then XOR plane.
 extern const uint16_t goCursorPattern[2][32];

@@ -10,8 +10,10 @@
 #include "engine/objects/startup.h"
 #include "engine/sound/sound.h"
 #include "engine/view/controls.h"
+#include "engine/view/input_handler.h"
 #include "engine/view/renderer_links.h"
 #include "theatres/engine_links.h"
+#include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
@@ -42,6 +44,8 @@ GoFont* goFontNormal = nullptr;
 GoFont* goFontSmall = nullptr;
 GoFont* goFontTiny = nullptr;
 GoStyle goStyle{};
+RendererModuleLinks goRendererLinks{};
+Controls goControls{};
 
 const uint16_t goCursorPattern[2][32] = {
     {0x7FFF, 0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F,
@@ -53,10 +57,8 @@ const uint16_t goCursorPattern[2][32] = {
 
 namespace {
 
-// What the engine writes its globals' addresses into, and the controls.
-RendererModuleLinks rendererLinks;
+// What the engine writes its globals' addresses into.
 void* keshLinks[11];
-Controls controls;
 
 }  // namespace
 
@@ -129,9 +131,26 @@ int32_t MainLoop(HWND window) {
 }
 
 void Shutdown(HWND window) {
+  // A flight still running gives its device and world back.
+  if (goRenderDevice) {
+    if (goRenderDevice->setDisplayMode) goRenderDevice->setDisplayMode(goRenderDevice, nullptr, nullptr);
+    pelCloseDevice(goRenderDevice);
+    goRenderDevice = nullptr;
+    goRenderMode = nullptr;
+  }
+  SetWindowLongPtrA(window, GWL_USERDATA, 0);
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  _GAMEVIEWDispose(&goGameView);
+  goGameView = GameView{};
+  goFreeLoadingPictures();
+  // The objects of a flight, or of a load that failed, go before the
+  // library's memory does.
+  _OM_CleanUp(1);
   if (goTheatreLibrary) {
+    if (auto clean = reinterpret_cast<void (*)(void)>(GetProcAddress(goTheatreLibrary, "_missionClean"))) clean();
     FreeLibrary(goTheatreLibrary);
     goTheatreLibrary = nullptr;
+    goLoadedMission = GoLoadedMission{};
   }
   if (goDataFile) {
     goDataFile->release(goDataFile);
@@ -233,11 +252,11 @@ int32_t goLoadFonts() {
 }
 
 int32_t goSelectJoystick() {
-  if (!bControls_Initialise_(&controls)) return 0;
-  if (uiControls_NumJoysticks_(&controls) != 2) return 1;
+  if (!bControls_Initialise_(&goControls)) return 0;
+  if (uiControls_NumJoysticks_(&goControls) != 2) return 1;
   const HMODULE strings = goDataModule();
   if (MessageBoxA(nullptr, goGetString(strings, 337), goGetString(strings, 336), MB_YESNO) == IDYES) return 1;
-  return bControls_SelectJoystick_(&controls, 1) ? 1 : 0;
+  return bControls_SelectJoystick_(&goControls, 1) ? 1 : 0;
 }
 
 namespace {
@@ -320,8 +339,8 @@ int32_t goSetupInterface(HWND window) {
   goCampaignList.current = goCampaignList.first;
   goCampaignList.position = 0;
   int32_t position = 0;
-  for (GoMissionInfo* m = goCampaignList.first; m; m = m->next, ++position)
-    if (!std::strcmp(m->title, goPilot.CurrentMission)) {
+  for (GoMissionInfo* m = goCampaignList.first; m; m = m->Next, ++position)
+    if (m->Title && !std::strcmp(m->Title, goPilot.CurrentMission)) {
       goCampaignList.current = m;
       goCampaignList.position = position;
       break;
@@ -395,7 +414,7 @@ int32_t goStartFrontEnd(HWND window) {
     Failure(window, 330, 332);
     return -1;
   }
-  rendererExternModuleInit_(&rendererLinks);
+  rendererExternModuleInit_(&goRendererLinks);
   keshExternModuleInit_(keshLinks);
   goSelectJoystick();
   PELSETBITSPERPIXEL(16);
@@ -475,7 +494,8 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
   UpdateWindow(window);
   SetFocus(window);
 
-  if (goStartFrontEnd(window) < 0) {
+  const bool started = goStartFrontEnd(window) >= 0;
+  if (!started) {
     SendMessageA(window, WM_DESTROY, 0, 0);
   } else {
     std::srand(GetTickCount());
@@ -491,6 +511,9 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
   }
   goRunning = 1;
   while (ShowCursor(TRUE) < 0) {}
+  if (started && goFlyRequest.requested)
+    goFlyFromCommandLine(window, goFlyRequest.library, goFlyRequest.missionFile, goFlyRequest.number,
+                         goFlyRequest.device, goFlyRequest.mode);
   const int32_t code = MainLoop(window);
   Shutdown(window);
   goRunning = 0;

@@ -166,7 +166,7 @@ void MarkAllComplete(HWND window) {
   goCampaignList.position = 0;
   for (int i = 0; i < kCampaignRuns; ++i) {
     goMarkMissionComplete(window, 0, 1, 1, 1, 0, 0, 0);
-    if (goCampaignList.current) goCampaignList.current = goCampaignList.current->next;
+    if (goCampaignList.current) goCampaignList.current = goCampaignList.current->Next;
     ++goCampaignList.position;
   }
   goCheatMode = cheat;

@@ -1,7 +1,9 @@
 // Stand-in for the screens other than the message boxes: each is a full-size
 // screen with a panel and its title. The main menu answers the exit request
-// by closing the front end, and the pilots screen, where start-up lands
-// without a pilot, offers a button to the main menu.
+// by closing the front end, the pilots screen, where start-up lands without a
+// pilot, offers a button to the main menu, and the in-flight loadout screen an
+// Okay button that takes the flight up again.
+#include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_display.h"
@@ -17,6 +19,8 @@ int32_t ToMainMenu(HWND, intptr_t, GoWidget*) {
   return 1;
 }
 
+int32_t ResumeFlight(HWND window, intptr_t, GoWidget*) { return goResumeFlight(window); }
+
 int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window, int32_t message, intptr_t p,
                intptr_t q) {
   if (message == GO_MSG_CREATE) {
@@ -28,6 +32,11 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
     if (id == GO_SCREEN_PILOTS) {
       GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
       if (next) next->notify = ToMainMenu;
+    }
+    // The in-flight loadout screen takes the flight up again.
+    if (id == GO_SCREEN_LOADOUT) {
+      GoButton* okay = goCreateButton(screen, 276, 400, 88, 22, style, "Okay");
+      if (okay) okay->notify = ResumeFlight;
     }
     return 1;
   }
@@ -74,6 +83,5 @@ GO_STANDIN_SCREEN(goScreenClientLobbyInstant, 90, "Current Game")
 GO_STANDIN_SCREEN(goScreenPassword, 91, "Password")
 GO_STANDIN_SCREEN(goScreenNetMissionDebrief, 92, "Debriefing")
 GO_STANDIN_SCREEN(goScreenNetInstantDebrief, 93, "Debriefing")
-GO_STANDIN_SCREEN(goScreenLoading, 24, "Loading")
 GO_STANDIN_SCREEN(goScreenCredits, 25, "Credits")
 GO_STANDIN_SCREEN(goScreenLoadout, 26, "Weapons & Fuel")

@@ -111,7 +111,9 @@ void DrawPasses(pelObject* object, void (*draw)(pelObject*), bool withOutline) {
 }
 
 void Insert(pelObject* object) {
-  if (!RefreshObject(object)) return;
+  // A record the library never created (a scenery entry whose class set
+  // nothing up) has nothing to draw.
+  if (!object->internal || !RefreshObject(object)) return;
   if (object->flags & kDrawPasses) AppendToDrawList(object);
   if (pelKindObjectFn insert = KindRow(object).insert) insert(object);
   for (pelObject* child = object->firstChild; child; child = child->nextSibling) Insert(child);

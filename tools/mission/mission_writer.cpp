@@ -355,8 +355,8 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   MissionFile f;
   f.timesOfDay = {{0, 14, 30, "Afternoon"}, {1, 2, 0, "Night"}};
   f.textureSets = 2;
-  f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", ""};
-  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5;
+  f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", "", kDemoJetFile};
+  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5, kJetShape = 6;
   f.classes = {"Player_Plane", "Plane", "Tank", "MasterControl", "MissionState", "PrimaryControl", "FailedControl",
                "DeathManager", "IndentificationDatabase"};
   std::vector<uint32_t> extraClasses;
@@ -367,10 +367,22 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
     }
 
   MisLayer layer;
-  // The player's block: its slot parameter comes first, put there by the
-  // loader; then its position and heading.
-  layer.players.push_back({0, {1, 0, 1, Words({0x1000000, 0xFFFF0000u, 0x1000000, 0})}});
-  layer.objects.push_back({2, 1, 1, Words({0x1200000, 0xFFF00000u, 0x1100000, 16384})});
+  // The player's block: its slot parameter (the player number) comes first,
+  // put there by the loader; then the jet's whole set-up block: side 0, in
+  // the air at 10000 ft over the map's middle, nose 3 degrees up for level
+  // flight at 400 kt, reporting to nobody, with the demo jet's shape.
+  {
+    ByteWriter w;
+    const uint32_t head[] = {0, 0, 0x1000000, static_cast<uint32_t>(-304800), 0x1000000,
+                             static_cast<uint32_t>(-555) & 0xFFFF, 0, 0, 0xFFFF, 0, 0, 400, kJetShape};
+    for (uint32_t v : head) w.U32(v);
+    for (int i = 0; i < 10 * 3 + 2; ++i) w.U32(0);  // no waypoints, the count and the last word
+    layer.players.push_back({0, {1, 0, 1, w.Take()}});
+  }
+  // An enemy aircraft in transit ahead of the jet, at its height; its other
+  // references name nothing.
+  layer.objects.push_back({2, 1, 1, Words({1, 7, 0, 100, 0xFFFF, 0xFFFF, 0x1000000, static_cast<uint32_t>(-304800),
+                                           0x1100000, 0, 0, 0, 0xFFFF, 0xFFFF, 0, 0xFFFF, kJetShape, 0, 0})});
 
   DemoObjectives o;
   o.master = 3, o.state = 4, o.primary = 5, o.failed = 6, o.deaths = 7, o.identification = 8;

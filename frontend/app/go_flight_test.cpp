@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/player/player_common.h"
+#include "engine/view/game_view.h"
+#include "frontend/app/go_flight.h"
+#include "frontend/app/go_program.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_neighbours.h"
+#include "frontend/shell/go_screens.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> boxes;
+int BoxSink(const char* text, const char* caption, UINT) {
+  boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+  return IDOK;
+}
+
+DWORD g_now = 1000;
+DWORD FakeNow() { return g_now; }
+
+// --- A whole flight through the program --------------------------------------
+
+struct FlightLog {
+  int ticks = 0;
+  int32_t start[3] = {};
+  int32_t later[3] = {};
+  bool ended = false;
+  bool deviceClosed = false;
+  bool jetGone = false;
+  bool frontEndProc = false;
+  int32_t screenAfter = -1;
+  int32_t returnScreen = -1;
+  uint16_t activeAfter = 0xFFFF;
+} flight;
+
+void Position(int32_t (&out)[3]) {
+  if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+    out[0] = d->view.object.x;
+    out[1] = d->view.object.y;
+    out[2] = d->view.object.z;
+  }
+}
+
+// Each idle tick moves the clock: 40 ms while flying, then a quarter second
+// a tick so that the five-second fade takes twenty ticks. After the flight
+// the window is closed as a person closes it.
+LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++flight.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (flight.ticks == 2) Position(flight.start);
+    if (flight.ticks == 12) {
+      Position(flight.later);
+      goGameView.state = FlightEnd;
+    }
+    if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (!flight.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    flight.ended = true;
+    flight.deviceClosed = goRenderDevice == nullptr;
+    flight.jetGone = !goIsLiveObject(goLocalPlayerId);
+    flight.frontEndProc = true;
+    flight.screenAfter = goCurrentScreen;
+    flight.returnScreen = goReturnScreen;
+    flight.activeAfter = OM_ActiveCount;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return result;
+}
+
+void WatchTheFlight(const char* text, intptr_t value) {
+  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
+}
+
+class ProgramFlight : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    boxes.clear();
+    flight = FlightLog{};
+    plat::SetMessageBoxSink(BoxSink);
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    plat::SetTickSourceForTesting(FakeNow);
+    goTraceHook = WatchTheFlight;
+    // The program runs in its folder, where the missions and flight models are.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  }
+  void TearDown() override {
+    goFlyRequest = GoFlyRequest{};
+    goTraceHook = nullptr;
+    plat::SetTickSourceForTesting(nullptr);
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+    PelTest::TearDown();
+  }
+  qortest::TempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughTheFade) {
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goFlyRequest.number = 0;
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_STREQ(goPilot.Driver, "Software : DirectDraw");
+  EXPECT_STREQ(goPilot.Resolution, "640x480 (32 Bit)");
+  ASSERT_TRUE(flight.ended);
+  // The jet flew: its position changed between the frames.
+  EXPECT_TRUE(flight.start[0] != flight.later[0] || flight.start[1] != flight.later[1] ||
+              flight.start[2] != flight.later[2]);
+  EXPECT_TRUE(flight.deviceClosed);
+  EXPECT_TRUE(flight.jetGone);
+  EXPECT_EQ(flight.activeAfter, 0);
+  EXPECT_EQ(flight.screenAfter, GO_SCREEN_PILOTS);  // the screen it was launched from
+  EXPECT_EQ(flight.returnScreen, GO_SCREEN_PILOTS);
+  // Twelve flying ticks, then twenty of fade and the end.
+  EXPECT_GE(flight.ticks, 30);
+  EXPECT_LT(flight.ticks, 40);
+  EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "NOWHERE-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goTraceHook = [](const char* text, intptr_t value) {
+    if (std::strcmp(text, "goFlyFromCommandLine") == 0) {
+      EXPECT_EQ(value, 0);
+      EXPECT_EQ(goCurrentScreen, 0);  // the OK box
+      PostMessageA(goWindow, WM_CLOSE, 0, 0);
+    }
+  };
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  ASSERT_EQ(boxes.size(), 0u);  // the front end's own box, not a system one
+  EXPECT_EQ(goTheatreLibrary, nullptr);
+}
+
+// --- The parts on their own ----------------------------------------------------
+
+class FlightParts : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    OM_ModuleLinks links{};
+    _OM_InitObjectManager(&links);
+    plat::SetTickSourceForTesting(FakeNow);
+    g_now = 1000;
+  }
+  void TearDown() override {
+    plat::SetTickSourceForTesting(nullptr);
+    goGameView = GameView{};
+    _OM_CleanUp(1);
+    PelTest::TearDown();
+  }
+};
+
+TEST_F(FlightParts, TheStepLeadsTheClockByATenthAndTheLockstepRunsAFrameBehind) {
+  uint32_t counter = 0;
+  goSetFlightTimeCounter(&counter);
+  goFrameClockStarted = 0;
+  goFrameClock = g_now;
+  std::vector<uint32_t> steps;
+  std::vector<uint32_t> simulated;
+  for (int i = 0; i < 4; ++i) {
+    g_now += 20;
+    const uint32_t before = counter;
+    goFlightFrame();
+    steps.push_back(counter - before);
+    simulated.push_back(goTimeSimulated);
+  }
+  EXPECT_EQ(steps, (std::vector<uint32_t>{22, 19, 20, 20}));
+  // The first frame hands the lockstep layer nothing.
+  EXPECT_EQ(simulated, (std::vector<uint32_t>{0, 20, 40, 60}));
+  EXPECT_EQ(counter, 81u);
+  goSetFlightTimeCounter(nullptr);
+  // Steady state: a frame 1 ms after the last gives 0, one 2 ms after gives 1.
+  for (const auto& [gap, step] : {std::pair{1u, 0u}, std::pair{2u, 1u}}) {
+    goFrameClockStarted = 0;
+    goFrameClock = g_now;
+    for (int i = 0; i < 4; ++i) {
+      g_now += 20;
+      goFlightFrame();
+    }
+    g_now += gap;
+    const uint32_t before = goTimeHandedOut;
+    goFlightFrame();
+    EXPECT_EQ(goTimeHandedOut - before, step) << gap;
+  }
+}
+
+TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QorFlightPartsTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "QorFlightPartsTest", "flight", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  // No live aircraft: the end timer would start; mark it started already.
+  goEndTimerStarted = 1;
+  goGameView.state = FlightEnd;
+  goFadeStart = 500;
+  goSetIdleTick(1);
+  goFlightWindowProc(window, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(goGameView.state, FlightPaused);
+  EXPECT_EQ(goIdleFlag, 0);
+  g_now = 9000;
+  goFlightWindowProc(window, WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(goGameView.state, FlightFlying);
+  EXPECT_EQ(goIdleFlag, 1);
+  EXPECT_EQ(goFrameClock, 9000u);
+  // A later end fade takes its full time.
+  EXPECT_EQ(goFadeStart, 0u);
+  // The end timer asks for the end.
+  goFlightWindowProc(window, WM_TIMER, GO_END_TIMER, 0);
+  EXPECT_EQ(goGameView.state, FlightEnd);
+  EXPECT_EQ(goFlightWindowProc(window, WM_CLOSE, 0, 0), 0);
+  goSetIdleTick(0);
+  goEndTimerStarted = 0;
+  DestroyWindow(window);
+}
+
+TEST_F(FlightParts, ALostAircraftStartsTheEndTimerOnce) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QorFlightTimerTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "QorFlightTimerTest", "flight", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  goLocalPlayerId = 0x00050007;  // names nothing live
+  goEndTimerStarted = 0;
+  goGameView.state = FlightFlying;
+  goFlightWindowProc(window, WM_NULL, 0, 0);
+  EXPECT_EQ(goEndTimerStarted, 1);
+  EXPECT_EQ(goGameView.state, FlightAircraftLost);
+  goGameView.state = FlightPaused;
+  goFlightWindowProc(window, WM_NULL, 0, 0);
+  EXPECT_EQ(goGameView.state, FlightPaused);  // set once per flight
+  goFlightWindowProc(window, WM_TIMER, GO_END_TIMER, 0);
+  EXPECT_EQ(goGameView.state, FlightEnd);
+  KillTimer(window, GO_END_TIMER);
+  goEndTimerStarted = 0;
+  goLocalPlayerId = OM_NO_OBJECT;
+  DestroyWindow(window);
+}
+
+// --- Results ---------------------------------------------------------------------
+
+class Results : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    goResetCampaignMission(nullptr, &record_);
+    goResetCampaignMission(nullptr, &next_);
+    record_.Money = 1000;
+    GameView_ExitStatus = LocalPlayerExitStatus{};
+    GameView_ExitStatus.done = 1;
+    goGameView.state = FlightEnd;
+  }
+  void TearDown() override {
+    GameView_ExitStatus = LocalPlayerExitStatus{};
+    goGameView = GameView{};
+  }
+  GoCampaignMission record_{}, next_{};
+};
+
+TEST_F(Results, ANullRecordStoresNothing) {
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, nullptr, nullptr, nullptr, &next_), 0);
+}
+
+TEST_F(Results, OutcomeBitsAndAircraftLost) {
+  struct Case {
+    uint8_t killed, ejected, down, lost, captured;
+    uint32_t low3;
+    uint32_t planesLost;
+  } cases[] = {
+      {0, 1, 0, 0, 0, 4, 1},  // ejected and safe: aircraft lost
+      {1, 1, 0, 0, 0, 5, 1},  // ejected and killed
+      {0, 1, 0, 0, 1, 6, 1},  // ejected and captured
+      {1, 0, 1, 0, 0, 5, 1},  // down and killed: the aircraft is lost too
+      {1, 0, 0, 0, 0, 1, 0},  // killed, the aircraft not down
+      {0, 0, 0, 1, 0, 4, 1},
+      {0, 0, 0, 0, 1, 2, 0},
+      {0, 0, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    LocalPlayerExitStatus& s = GameView_ExitStatus;
+    s.jetLost = c.killed, s.outcomeFlagA = c.ejected, s.down = c.down, s.outcomeFlagB = c.lost, s.outcomeFlagC = c.captured;
+    record_.Flags |= 7;  // earlier outcome bits are replaced
+    EXPECT_EQ(goStoreMissionResult(&goGameView, 0, nullptr, nullptr, &record_, nullptr), 1);
+    EXPECT_EQ(record_.Flags & 7u, c.low3) << int(c.killed) << int(c.ejected) << int(c.down) << int(c.lost);
+    EXPECT_EQ(record_.PlanesLost, c.planesLost);
+    EXPECT_TRUE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  }
+}
+
+TEST_F(Results, APassedMissionCarriesTheMoneyAndAddsTheRewardsClamped) {
+  GoMissionInfo description{};
+  char title[] = "Next", primary[] = "2000 dollars", secondary[] = "300", bonus[] = "a medal";
+  description.PrimaryReward = primary;
+  description.SecondaryReward = secondary;
+  description.BonusReward = bonus;
+  GoMissionInfo nextDescription{};
+  nextDescription.Title = title;
+  nextDescription.WaypointCount = 0;
+  LocalPlayerExitStatus& s = GameView_ExitStatus;
+  s.primaryComplete = 1, s.secondaryComplete = 1, s.bonusComplete = 1;
+  goArmamentTable[0].configuration.pylons[4] = ArmamentPylon{1, 29, {}};
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_FALSE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  EXPECT_EQ(record_.Flags & 0x70u, 0x70u);
+  EXPECT_STREQ(next_.Title, "Next");
+  EXPECT_EQ(next_.Money, 1000 + 2000 + 300);  // the bonus text holds no number
+  EXPECT_EQ(next_.Armament[4 * 8], 1);
+  EXPECT_EQ(next_.Armament[4 * 8 + 4], 29);
+
+  // Recovered after ejecting: 150000 less. Money stays in its 32-bit range.
+  SetUp();
+  goGameView.state = FlightEjectRecovered;
+  s.primaryComplete = 1;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_EQ(next_.Money, 1000 - 150000 + 2000);
+  SetUp();
+  record_.Money = 2147483000;
+  char huge[] = "99999999999999999999";
+  description.PrimaryReward = huge;
+  s.primaryComplete = 1;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_EQ(next_.Money, 2147483647);
+
+  // Failed although the primary objective was done: not completed, but the
+  // earned secondary reward is still paid into the next record.
+  SetUp();
+  next_.Money = 5;
+  s.primaryComplete = 1, s.missionFailed = 1, s.secondaryComplete = 1;
+  description.PrimaryReward = primary;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_TRUE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  EXPECT_EQ(next_.Money, 5 + 2000 + 300);
+}
+
+// --- Loading progress ---------------------------------------------------------------
+
+TEST(LoadingProgress, DrawsNothingUnlessTheLoadingScreenIsCurrent) {
+  const int32_t screen = goCurrentScreen;
+  goCurrentScreen = 17;
+  goLoadingDrawn = 7;
+  EXPECT_EQ(goLoadingProgress(50), 0);
+  EXPECT_EQ(goLoadingDrawn, 7);
+  goCurrentScreen = screen;
+}
+
+TEST(LoadingProgress, ColoursModulateChannelByChannel) {
+  EXPECT_EQ(goModulateColour(0xFF804020, 0x00FFFFFF), 0x00804020u);
+  EXPECT_EQ(goModulateColour(0xFF804020, 0x00808080), 0x00402010u);
+  EXPECT_EQ(goModulateColour(0xFFFFFFFF, 0), 0u);
+}
+
+}  // namespace
