@@ -1,6 +1,5 @@
 // What the player's jet calls in the modules around it that have not landed:
-// the stores, the jet's sounds, and the handlers of its tick,
-// damage and rearming.
+// the stores and the weapons release.
 //
 // The bodies are small stand-ins (standin_player_plane.cpp); each declaration
 // moves to its module's own header when the module replaces its stand-in.
@@ -12,6 +11,7 @@
 #include "engine/player/autopilot.h"
 #include "engine/player/cockpit.h"
 #include "engine/player/model_parts.h"
+#include "engine/player/player_jet.h"
 #include "engine/player/targeting.h"
 
 extern "C" {
@@ -25,15 +25,13 @@ int32_t _iPlayerArmament_AllocatePylonUnit(ArmamentConfiguration* configuration,
 void PlayerArmament_Reload_(PlayerData* data, PlayerArmament* armament, const ArmamentConfiguration* loadout,
                             int32_t initial);
 
-// The jet's sounds.
-void QorPlayer_InitSounds_(PlayerData* data);
-
-// Handlers of the jet's tick, death, damage, collisions and rearming.
-OM_Word QorPlayer_AI_(OM_Word, OM_Word, OM_Word, OM_Word);
-OM_Word QorPlayer_Kill_(OM_Word, OM_Word, OM_Word, OM_Word);
-OM_Word QorPlayer_Damage_(OM_Word, OM_Word, OM_Word, OM_Word);
-OM_Word QorPlayer_Collision_(OM_Word, OM_Word, OM_Word, OM_Word);
-OM_Word QorPlayer_Rearm_(OM_Word, OM_Word, OM_Word, OM_Word);
+// Weapons release (standin_player_weapons.cpp): one tick of fire handling,
+// a pair of decoys (kind 11 chaff, 12 flares), the next store of the master
+// mode (30: none) and the grid upkeep of released stores.
+void QorPlayer_Weapons_(PlayerData* data, PlayerTickBlock* block);
+void QorPlayer_DispenseCountermeasure_(PlayerData* data, PlayerTickBlock* block, int32_t kind);
+int32_t eQorPlayer_CycleStore_(PlayerData* data, int32_t direction);
+void PlayerArmament_GridUpdateReleased_(PlayerData* data);
 
 }  // extern "C"
 

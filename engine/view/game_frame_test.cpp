@@ -161,7 +161,7 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   GVCursor_SetVisible_(1);
   Frame();
   const Strings want = {"begin", "present 0", "begin", "begin", "sky", "clouds 16", "haze 1",
-                        "flare", "begin", "begin", "jet view", "end"};  // the cockpit selects the camera
+                        "flare", "begin", "begin", "end"};  // the cockpit selects the camera
   EXPECT_EQ(Events(), want);
   EXPECT_TRUE(Has(Journal(), "surfSetTint 0xffffff")) << "no g-effect tint";
   EXPECT_GT(SurfaceSpy::inkAtPresent, 0);
