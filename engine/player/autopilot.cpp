@@ -74,7 +74,9 @@ bool PitchReset(Autopilot* a, const AircraftState* s, uint32_t* record) {
 double BearingTo(const int32_t* from, const int32_t* to) {
   const int32_t dx = static_cast<int32_t>(static_cast<uint32_t>(to[0]) - static_cast<uint32_t>(from[0]));
   const int32_t dz = static_cast<int32_t>(static_cast<uint32_t>(to[2]) - static_cast<uint32_t>(from[2]));
-  return static_cast<uint16_t>(PELATAN(dz, dx)) * kAngleToRadians;
+  // The heading of the offset: 0 along +z, a quarter turn along +x, as the
+  // flight model counts its heading.
+  return static_cast<uint16_t>(PELATAN(dx, dz)) * kAngleToRadians;
 }
 
 void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
@@ -366,8 +368,12 @@ double apGlideClimbRate_(double height, double distance, double airspeed) {
   return -height / ((distance / (airspeed * 1.85 * 100.0 * 0.27777777777777773)) * 31.48);
 }
 
+// The bank runs from 0 to 2 pi: a bank a little to the left is near 2 pi and
+// counts as level, as in the roll law.
 int32_t apStabilised_(const AircraftState* s) {
-  return s->trueAirspeedKnots > 160.0f && std::fabs(s->bank) < 0.1f && std::fabs(s->pitch) < 0.10471975511966;
+  double bank = s->bank;
+  if (bank > kPi) bank -= kTwoPi;
+  return s->trueAirspeedKnots > 160.0f && std::fabs(bank) < 0.1 && std::fabs(s->pitch) < 0.10471975511966;
 }
 
 }  // extern "C"

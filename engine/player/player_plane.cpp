@@ -294,6 +294,9 @@ void QorPlayer_InitParts_(const PlayerSetupBlock* block, PlayerData* d) {
   d->engineLevel = 0;
   d->afterburnerFlame = 0;
   d->flameRamp = 0;
+  // No part of the shape is found as the canopy: nothing to detach at
+  // ejection unless the part animation names one.
+  d->canopy = nullptr;
   QorPlayer_FindModelParts_(d);
 }
 

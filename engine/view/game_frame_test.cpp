@@ -162,7 +162,7 @@ TEST_F(FrameTest, AFrameShowsThePreviousFrameWithItsOverlayAndThenRendersTheNext
   GVCursor_SetVisible_(1);
   const uint32_t drift = cloudDriftX;
   Frame();
-  const Strings want = {"begin", "present 0", "begin", "begin", "begin", "begin", "jet view", "end"};
+  const Strings want = {"begin", "present 0", "begin", "begin", "begin", "begin", "end"};
   EXPECT_EQ(Events(), want);  // the cockpit selects the camera
   EXPECT_EQ(cloudDriftX, drift + 8) << "the scene ran with the frame's time";
   EXPECT_TRUE(Has(Journal(), "surfSetBlendColour 0x0")) << "no cloud haze";

@@ -245,7 +245,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   SoundProps far;  // heard from afar: the boom, the whoosh
   far.minDistance = 20000;
   far.maxDistance = 2000000;
-  return {
+  std::vector<SoundEntry> entries = {
       {2, wave(2), near, 0u, 80u},
       {32, wave(32), far, 0u, 100u},
       {39, wave(39), near, 0u, 90u},
@@ -256,6 +256,8 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
       {46, wave(46), near, 0u, 60u},
       {47, wave(47), far, 0u, 90u},
   };
+  for (SoundEntry& e : JetSoundEntries(form)) entries.push_back(std::move(e));
+  return entries;
 }
 
 }  // namespace qorfmt

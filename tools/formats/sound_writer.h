@@ -84,5 +84,9 @@ std::vector<AmbientSound> GameAmbientSounds();
 std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate);
 // The entries of the game's sound libraries in that format.
 std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form);
+// The player jet's sounds (classes 3, 5 to 8, 12 to 16, 18 to 23 and 35 to
+// 38), mono at the rate, and their library entries.
+std::vector<float> SynthesiseJetSound(uint32_t soundClass, uint32_t rate);
+std::vector<SoundEntry> JetSoundEntries(const WaveSpec& form);
 
 }  // namespace qorfmt

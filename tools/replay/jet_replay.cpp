@@ -7,7 +7,9 @@
 //    scripted minute (throttle and afterburner steps, stick and rudder sweeps,
 //    gear, airbrake, wheel brakes) through the controls update in recording
 //    mode, one 40 ms frame at a time. After every world tick a 64-bit checksum
-//    of the jet's simulated state is kept.
+//    of the jet's simulated state is kept. The jet starts just inside the
+//    mission area's north edge, flying north: it leaves the area, the
+//    autopilot turns it back, and it must be inside again before the end.
 // 2. The recording is saved; it must be, byte for byte, the recorded-flight
 //    file that the format writer makes of the frames sent.
 // 3. In a fresh world the saved file is played back, and then a file the
@@ -46,6 +48,8 @@ constexpr int32_t kFrameMs = 40;
 constexpr int kFrames = 60000 / kFrameMs;
 constexpr int32_t kShapeRef = 7;
 constexpr uint32_t kPlayerNumber = 1;
+// The mission area's north edge (z).
+constexpr int32_t kAreaNorthEdge = 500 * 65536;
 
 // --- The script ------------------------------------------------------------------
 
@@ -125,10 +129,16 @@ uint64_t JetChecksum(const PlayerData* d) {
 const PlayerData* g_jet = nullptr;
 vnTickFunction g_worldTick = nullptr;
 std::vector<uint64_t>* g_sums = nullptr;
+// The ticks at which the return to the mission area began and ended (-1: not
+// yet).
+int g_returnStart = -1, g_returnEnd = -1;
 
 // The world's tick, then the jet's checksum.
 void TickAndSum(int32_t tickMs) {
   g_worldTick(tickMs);
+  const int tick = static_cast<int>(g_sums->size());
+  if (g_jet->autopilot.apMode == AP_RETURN && g_returnStart < 0) g_returnStart = tick;
+  if (g_jet->autopilot.apMode != AP_RETURN && g_returnStart >= 0 && g_returnEnd < 0) g_returnEnd = tick;
   g_sums->push_back(JetChecksum(g_jet));
 }
 
@@ -153,7 +163,7 @@ class World {
     b.side = 1;
     b.position[0] = 1 << 24;
     b.position[1] = -304800;  // 10000 ft
-    b.position[2] = 1 << 24;
+    b.position[2] = kAreaNorthEdge - 60000;  // three seconds inside
     b.angles[0] = static_cast<uint16_t>(-555);  // the nose 3.05 degrees up: level at 400 kt
     b.initialSpeed = 400;
     b.shape = kShapeRef;
@@ -266,6 +276,11 @@ int main(int argc, char** argv) {
   }
   vnCloseRecordStream_(netRecording.held, nullptr);
   netRecording.held = nullptr;
+  if (g_returnStart < 0 || g_returnEnd < 0) {
+    std::fprintf(stderr, "%s: the flight did not leave the mission area and come back\n", argv[0]);
+    return 1;
+  }
+  std::printf("out of the mission area from tick %d, back inside at tick %d\n", g_returnStart, g_returnEnd);
   std::printf("recorded %zu ticks, last checksum %016llx\n", recorded.size(),
               static_cast<unsigned long long>(recorded.empty() ? 0 : recorded.back()));
   if (recorded.size() != static_cast<size_t>(kFrames)) {
