@@ -246,7 +246,7 @@ void cockpitUpdateAttitude_(CockpitRecord* c, PlayerData* d) {
   pelObject* adi = c->parts[CKP_ADI];
   pelObject* localiser = c->parts[CKP_ADI_LOCALISER];
   pelObject* glideSlope = c->parts[CKP_ADI_GLIDESLOPE];
-  if (c->navigation.flags & 2) {
+  if (c->navigation.ilsFlags & 2) {
     if (adi && localiser) {
       _pelAttachObjectAt(localiser, adi, "ADI_LDP");
       _pelMoveTo(localiser, Trunc32(c->navigation.localiserDeviation * 300.0), 0, 0);

@@ -272,7 +272,7 @@ TEST_F(CockpitPartsTest, IlsPointersShowOnlyWhileLive) {
   cockpitUpdateAttitude_(c_, data_.get());
   EXPECT_EQ(localiser->parent, nullptr);
   EXPECT_EQ(glideSlope->parent, nullptr);
-  c_->navigation.flags = 3;
+  c_->navigation.ilsFlags = 3;
   c_->navigation.localiserDeviation = 0.5;
   c_->navigation.glideSlopeDeviation = -0.25;
   for (int frame = 0; frame < 2; ++frame) {
@@ -283,7 +283,7 @@ TEST_F(CockpitPartsTest, IlsPointersShowOnlyWhileLive) {
     EXPECT_EQ(glideSlope->y, -75);
   }
   // Pointers left detached are released with the cockpit.
-  c_->navigation.flags = 1;
+  c_->navigation.ilsFlags = 1;
   cockpitUpdateAttitude_(c_, data_.get());
   cockpitDestroy_(c_);
   const uint32_t before = LiveBlocks();

@@ -39,8 +39,7 @@ enum : uint32_t {
   PCW_GEAR_NOTICE = 1u << 17,
   PCW_VOICES_ON = 1u << 18,
   PCW_FUEL_LOW_GIVEN = 1u << 19,
-  PCW_DECOY_RELEASED = 1u << 20,
-  PCW_DISPENSER_EMPTY = 1u << 21,
+  // 20 and 21 (decoys released, dispenser empty) are the weapons release's (armament.h).
   PCW_LOCK_GIVEN = 1u << 22,
 };
 

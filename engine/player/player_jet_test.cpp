@@ -508,7 +508,7 @@ TEST_F(JetTickTest, ExportsReadTheJetsNavigationAndAnswerZeroForOthers) {
   ASSERT_NE(cockpit, nullptr);
   cockpit->navigation.glideSlopeDeviation = 0.25;
   cockpit->navigation.localiserDeviation = -0.5;
-  cockpit->navigation.flags = 2;
+  cockpit->navigation.ilsFlags = 2;
   d->currentWaypoint = 4;
   d->controlWord |= 1u << 25;
   EXPECT_DOUBLE_EQ(dQorPlayer_GlidescopeDeviation_(jet), 0.25);

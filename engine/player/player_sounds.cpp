@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/ai/ai_neighbours.h"
+#include "engine/player/armament.h"
 #include "engine/player/failures.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
@@ -145,7 +146,7 @@ void VoiceWarnings(PlayerData* d) {
     d->controlWord |= PCW_FUEL_LOW_GIVEN;
   }
   // The dispenser's voices interrupt whatever speaks.
-  for (const auto& [bit, voice] : {std::pair{PCW_DECOY_RELEASED, kVoiceDecoy}, std::pair{PCW_DISPENSER_EMPTY, kVoiceEmpty}}) {
+  for (const auto& [bit, voice] : {std::pair{PCW_COUNTERMEASURE_RELEASED, kVoiceDecoy}, std::pair{PCW_DISPENSER_EMPTY, kVoiceEmpty}}) {
     if (!(d->controlWord & bit)) continue;
     Stop(Voice(d, voice));
     Speak(d, voice);
@@ -203,7 +204,7 @@ void QorPlayer_InitSounds_(PlayerData* d) {
   d->voiceState = JET_VOICE_IDLE;
   d->controlWord |= PCW_VOICES_ON;
   for (int voice = 0; voice < 6; ++voice) sounds[JET_SOUND_VOICE + voice] = Create(request, kVoiceClasses[voice]);
-  d->controlWord &= ~(PCW_FUEL_LOW_GIVEN | PCW_DECOY_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN |
+  d->controlWord &= ~(PCW_FUEL_LOW_GIVEN | PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN |
                       PCW_AFTERBURNER_LIGHT);
 }
 
@@ -231,7 +232,7 @@ void QorPlayer_CockpitSounds_(PlayerData* d) {
     Stop(Voice(d, d->voiceState));
     d->voiceState = JET_VOICE_IDLE;
   }
-  d->controlWord &= ~(PCW_DECOY_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN);
+  d->controlWord &= ~(PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN);
 }
 
 void QorPlayer_EngineSound_(PlayerData* d) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/armament.h"
 #include "engine/player/failures.h"
 #include "engine/player/player_jet.h"
 #include "engine/units/weapons.h"
@@ -182,10 +183,10 @@ TEST_F(JetSoundsTest, VoicesSpeakOneAtATime) {
   EXPECT_EQ(d_->voiceState, 3);
 
   // Flares released: the countermeasure voice cuts in.
-  d_->controlWord |= PCW_DECOY_RELEASED;
+  d_->controlWord |= PCW_COUNTERMEASURE_RELEASED;
   QorPlayer_CockpitSounds_(d_);
   EXPECT_EQ(d_->voiceState, 0);
-  EXPECT_EQ(d_->controlWord & PCW_DECOY_RELEASED, 0u);
+  EXPECT_EQ(d_->controlWord & PCW_COUNTERMEASURE_RELEASED, 0u);
 
   // The lock is announced once per lock, in the missile modes.
   d_->masterMode = MASTER_MODE_MSLS;
@@ -204,11 +205,11 @@ TEST_F(JetSoundsTest, VoicesSpeakOneAtATime) {
   d_->voiceState = 1;
   rec_.sounding.insert(Ch(JET_SOUND_VOICE + 1));
   d_->stateBits |= PSB_ON_GROUND;
-  d_->controlWord |= PCW_DECOY_RELEASED | PCW_DISPENSER_EMPTY;
+  d_->controlWord |= PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY;
   QorPlayer_CockpitSounds_(d_);
   EXPECT_EQ(d_->voiceState, JET_VOICE_IDLE);
   EXPECT_FALSE(Sounding(JET_SOUND_VOICE + 1));
-  EXPECT_EQ(d_->controlWord & (PCW_DECOY_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN), 0u);
+  EXPECT_EQ(d_->controlWord & (PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN), 0u);
 }
 
 TEST_F(JetSoundsTest, FuelLowIsSaidOnceOverAnyVoice) {

@@ -231,7 +231,7 @@ double dQorPlayer_LocaliserDeviation_(uint32_t id) {
 
 uint32_t bQorPlayer_InsideILSCone_(uint32_t id) {
   const CockpitRecord* c = NavRecord(id);
-  return c ? (c->navigation.flags >> 1) & 1u : 0u;
+  return c ? (c->navigation.ilsFlags >> 1) & 1u : 0u;
 }
 
 uint32_t bQorPlayer_UserWaypointChange_(const PlayerData* d) { return d ? (d->controlWord >> 25) & 1u : 0u; }

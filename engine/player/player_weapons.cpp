@@ -13,6 +13,7 @@
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/units/bomb.h"
+#include "engine/units/debris.h"
 #include "engine/units/missile.h"
 #include "engine/units/spawn.h"
 #include "engine/units/weapons.h"
@@ -280,9 +281,9 @@ void QorPlayer_DispenseCountermeasure_(PlayerData* d, const PlayerTickBlock* b, 
   stock--;
   d->controlWord |= PCW_COUNTERMEASURE_RELEASED;
   DebrisBlock block{};
-  block.position[0] = o.x;
-  block.position[1] = o.y;
-  block.position[2] = o.z;
+  block.x = o.x;
+  block.y = o.y;
+  block.z = o.z;
   block.roll = 0;
   block.shape = ShapeRef(shape);
   block.turnRate = turnRate;

@@ -113,24 +113,6 @@ struct MissileSetup {
 };
 static_assert(sizeof(MissileSetup) == 52);
 
-// Set-up block of a falling debris object (flares, chaff, wreck parts).
-struct DebrisBlock {
-  int32_t position[3];
-  int32_t pitch;
-  int32_t yaw;
-  int32_t roll;          // low 16 bits of each angle
-  uint32_t shape;        // string reference of the shape file
-  int32_t turnRate;      // low 16 bits, signed: yaw units per 1024 ms
-  int32_t speed;         // launch speed
-  int32_t fallLimit;     // ten times the limiting fall speed
-  int32_t damage;        // of the explosion on impact
-  int32_t timeLimit;     // ms; 0xFFFF none
-  int32_t type;          // kind code
-  int32_t explodes;      // non-zero: explode on ground contact
-  int32_t smokes;        // non-zero: start a smoke trail at set-up
-};
-static_assert(sizeof(DebrisBlock) == 60);
-
 // A turret gun: a station whose pitch and yaw it turns toward its target.
 // Angles are 16-bit angle units.
 struct GunRecord {
