@@ -197,6 +197,17 @@ class CloudLayerTest : public SkyCloudsTest {
     rendererHazeColour = 0;
     cloudDrawLayer_(&surface_, eye_, time);
   }
+  // A window of tiles 98 to 101 each way from the camera's view.
+  void ScanWindow() {
+    _p_longViewerMatrix = PELSELECTCAMERA(eye_);
+    regionMinX = regionMinZ = 98;
+    _ZScanStart = 98;
+    _ZHeight = 4;
+    for (int r = 0; r < 4; ++r) {
+      _LeftScanEdge[r] = 98 << 16;
+      _RightScanEdge[r] = 102 << 16;
+    }
+  }
   std::vector<uint8_t> map_, cover_;
 };
 
@@ -255,14 +266,7 @@ TEST_F(CloudLayerTest, HazeIsDrawnInTheCockpitOrLeftToTheDevice) {
 TEST_F(CloudLayerTest, TilePiecesSkipThinTilesAndWindByTheSide) {
   g_projectsItself = 1;  // the densities come from the cloud field
   Place(100 * kTile, cloudBaseHeight + 50 * 1024, 100 * kTile, 0x1000, 0);
-  _p_longViewerMatrix = PELSELECTCAMERA(eye_);
-  regionMinX = regionMinZ = 98;
-  _ZScanStart = 98;
-  _ZHeight = 4;
-  for (int r = 0; r < 4; ++r) {
-    _LeftScanEdge[r] = 98 << 16;
-    _RightScanEdge[r] = 102 << 16;
-  }
+  ScanWindow();
   // The base cover is clear except around (99, 99): those points get the
   // field's value, the rest 0, limited to the minimum 8.
   std::fill(cover_.begin(), cover_.end(), 0);
@@ -296,14 +300,7 @@ TEST_F(CloudLayerTest, HardwareOverrideTakesColourAndAlphaAndNoMinimum) {
   _PolygonHardwareOverride = 1;
   rendererApplyDetail_();
   Place(100 * kTile, cloudBaseHeight + 50 * 1024, 100 * kTile, 0, 0);
-  _p_longViewerMatrix = PELSELECTCAMERA(eye_);
-  regionMinX = regionMinZ = 98;
-  _ZScanStart = 98;
-  _ZHeight = 4;
-  for (int r = 0; r < 4; ++r) {
-    _LeftScanEdge[r] = 98 << 16;
-    _RightScanEdge[r] = 102 << 16;
-  }
+  ScanWindow();
   map_.assign(16, 255);
   cloudMap = map_.data();
   cloudDrawLayer_(&surface_, eye_, 0);
