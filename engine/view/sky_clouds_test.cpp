@@ -197,6 +197,17 @@ class CloudLayerTest : public SkyCloudsTest {
     rendererHazeColour = 0;
     cloudDrawLayer_(&surface_, eye_, time);
   }
+  // A window of tiles 98 to 101 each way from the camera's view.
+  void ScanWindow() {
+    _p_longViewerMatrix = PELSELECTCAMERA(eye_);
+    regionMinX = regionMinZ = 98;
+    _ZScanStart = 98;
+    _ZHeight = 4;
+    for (int r = 0; r < 4; ++r) {
+      _LeftScanEdge[r] = 98 << 16;
+      _RightScanEdge[r] = 102 << 16;
+    }
+  }
   std::vector<uint8_t> map_, cover_;
 };
 
@@ -255,14 +266,7 @@ TEST_F(CloudLayerTest, HazeIsDrawnInTheCockpitOrLeftToTheDevice) {
 TEST_F(CloudLayerTest, TilePiecesSkipThinTilesAndWindByTheSide) {
   g_projectsItself = 1;  // the densities come from the cloud field
   Place(100 * kTile, cloudBaseHeight + 50 * 1024, 100 * kTile, 0x1000, 0);
-  _p_longViewerMatrix = PELSELECTCAMERA(eye_);
-  regionMinX = regionMinZ = 98;
-  _ZScanStart = 98;
-  _ZHeight = 4;
-  for (int r = 0; r < 4; ++r) {
-    _LeftScanEdge[r] = 98 << 16;
-    _RightScanEdge[r] = 102 << 16;
-  }
+  ScanWindow();
   // The base cover is clear except around (99, 99): those points get the
   // field's value, the rest 0, limited to the minimum 8.
   std::fill(cover_.begin(), cover_.end(), 0);
@@ -278,7 +282,7 @@ TEST_F(CloudLayerTest, TilePiecesSkipThinTilesAndWindByTheSide) {
   EXPECT_TRUE(g_polygons.empty()) << "four points at the minimum density";
   cloudDrawTile(&surface_, 99, 99);
   ASSERT_EQ(g_polygons.size(), 1u);
-  const Polygon& below = g_polygons[0];
+  const Polygon below = g_polygons[0];  // a copy: later draws grow the list
   const uint32_t method = below.method & ~0x40000000u;
   EXPECT_TRUE(method == 0x200A40u || method == 0xA80u) << method;
   EXPECT_EQ(below.method & 0x40000000u, 0x40000000u) << "a device that projects itself";
@@ -290,6 +294,32 @@ TEST_F(CloudLayerTest, TilePiecesSkipThinTilesAndWindByTheSide) {
   EXPECT_EQ(g_polygons[1].vertices[3].attributes[0], below.vertices[0].attributes[0]) << "wound the other way";
   cloudDrawTile(&surface_, 120, 120);  // outside the window's computed points
   EXPECT_EQ(g_polygons.size(), 2u);
+}
+
+TEST_F(CloudLayerTest, HardwareOverrideTakesColourAndAlphaAndNoMinimum) {
+  _PolygonHardwareOverride = 1;
+  rendererApplyDetail_();
+  Place(100 * kTile, cloudBaseHeight + 50 * 1024, 100 * kTile, 0, 0);
+  ScanWindow();
+  map_.assign(16, 255);
+  cloudMap = map_.data();
+  cloudDrawLayer_(&surface_, eye_, 0);
+  EXPECT_EQ(cloudMinimumDensity, 0);
+  EXPECT_EQ(cloudPoints[2][1].density, 255) << "no upper limit below 255 either";
+  cloudDrawTile(&surface_, 99, 99);
+  ASSERT_EQ(g_polygons.size(), 1u);
+  const Polygon& p = g_polygons[0];
+  EXPECT_TRUE(p.method == 0x200A00u || p.method == 0xA00u) << p.method;
+  EXPECT_EQ(p.colour, reinterpret_cast<uintptr_t>(&pelLevelBlendTable[0][0]));
+  const uint32_t want[4] = {255u << 16, 255u << 16, 255u << 16, 128u << 16};
+  for (int a = 0; a < 4; ++a) EXPECT_EQ(p.vertices[0].attributes[a], want[a]) << a;
+
+  // In the cockpit the haze polygon carries the haze colour itself.
+  g_polygons.clear();
+  Layer((cloudTopHeight + cloudBaseHeight) / 2);
+  rendererDrawCloudHaze_(&surface_, 1);
+  ASSERT_EQ(g_polygons.size(), 1u);
+  EXPECT_EQ(g_polygons[0].colour, (255u << 24) | 0xFFFFFF);
 }
 
 TEST_F(CloudLayerTest, CoverAtTheCameraWeightsTheFarCorner) {
@@ -423,7 +453,9 @@ TEST_F(FlareTest, VisibilityFromPixelsCloudAndDistanceFromTheCentre) {
     cloudInCloudLevel = c.inCloud;
     rendererDrawLensFlare_(&surface_);
     ASSERT_EQ(!g_sprites.empty(), c.drawn) << c.name;
-    if (c.drawn) EXPECT_EQ(g_sprites[0].shadeOffset, c.shadeOffset) << c.name;
+    if (c.drawn) {
+      EXPECT_EQ(g_sprites[0].shadeOffset, c.shadeOffset) << c.name;
+    }
   }
   g_sprites.clear();
   rendererDetail.lensFlare = 0;
