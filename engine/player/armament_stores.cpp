@@ -202,6 +202,11 @@ struct HandleTable {
     return 0;
   }
   Record* Find(uint32_t handle) const { return handle >= 1 && handle <= kSize ? records[handle - 1] : nullptr; }
+  bool Holds(const Record* r) const {
+    for (const Record* slot : records)
+      if (slot == r) return true;
+    return false;
+  }
   void Forget(const Record* r) {
     for (Record*& slot : records)
       if (slot == r) slot = nullptr;
@@ -255,7 +260,9 @@ void MoveReleasedBomb(ReleasedBomb* r, int32_t tick) {
   if (t == 0) return;
   MoveForward(r->store, tick, r->speed);
   PELMOVEBY(r->store, 0, t * t / 16000, 0);
-  if (r->store->y > 0) r->gone = 1;
+  // A record handed to a bomb object stays until that bomb lets it go: the
+  // bomb keeps the record's address from its set-up on.
+  if (r->store->y > 0 && !bombHandles.Holds(r)) r->gone = 1;
 }
 
 }  // namespace
