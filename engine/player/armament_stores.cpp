@@ -186,6 +186,30 @@ pelObject* TakeStore(PlayerData* d, int32_t offset[3]) {
   return store;
 }
 
+// The record of the next store of the selected store taken off the
+// aircraft, at the head of its list and in the spatial grid; null when no
+// store comes off or the record cannot be had (the shape is then destroyed).
+template <typename Record>
+Record* NewReleased(PlayerData* d, void** list) {
+  int32_t offset[3];
+  pelObject* store = TakeStore(d, offset);
+  if (!store) return nullptr;
+  auto* r = static_cast<Record*>(PELMEMALLOC(sizeof(Record)));
+  if (!r) {
+    PELDESTROYOBJECT(store);
+    return nullptr;
+  }
+  std::memset(r, 0, sizeof *r);
+  r->aircraft = d->armament.parent;
+  std::memcpy(r->offset, offset, sizeof r->offset);
+  r->store = store;
+  r->timer = -OM_TickLength;
+  r->next = static_cast<Record*>(*list);
+  *list = r;
+  gridUpdateObject_(store);
+  return r;
+}
+
 template <typename Record>
 struct HandleTable {
   static constexpr uint32_t kSize = 256;
@@ -202,6 +226,11 @@ struct HandleTable {
     return 0;
   }
   Record* Find(uint32_t handle) const { return handle >= 1 && handle <= kSize ? records[handle - 1] : nullptr; }
+  bool Holds(const Record* r) const {
+    for (const Record* slot : records)
+      if (slot == r) return true;
+    return false;
+  }
   void Forget(const Record* r) {
     for (Record*& slot : records)
       if (slot == r) slot = nullptr;
@@ -255,7 +284,9 @@ void MoveReleasedBomb(ReleasedBomb* r, int32_t tick) {
   if (t == 0) return;
   MoveForward(r->store, tick, r->speed);
   PELMOVEBY(r->store, 0, t * t / 16000, 0);
-  if (r->store->y > 0) r->gone = 1;
+  // A record handed to a bomb object stays until that bomb lets it go: the
+  // bomb keeps the record's address from its set-up on.
+  if (r->store->y > 0 && !bombHandles.Holds(r)) r->gone = 1;
 }
 
 }  // namespace
@@ -302,50 +333,22 @@ void PlayerArmament_Reload_(PlayerData* d, PlayerArmament* a, const ArmamentConf
 
 ReleasedStore* p_PlayerArmament_ReleaseMissile_(PlayerData* d) {
   if (!d) return nullptr;
-  int32_t offset[3];
-  pelObject* store = TakeStore(d, offset);
-  if (!store) return nullptr;
-  auto* r = static_cast<ReleasedStore*>(PELMEMALLOC(sizeof(ReleasedStore)));
-  if (!r) {
-    PELDESTROYOBJECT(store);
-    return nullptr;
-  }
-  std::memset(r, 0, sizeof *r);
-  r->aircraft = d->armament.parent;
-  std::memcpy(r->offset, offset, sizeof r->offset);
-  r->store = store;
+  ReleasedStore* r = NewReleased<ReleasedStore>(d, &d->releasedMissiles);
+  if (!r) return nullptr;
   r->exhaust = NewStoreShape("EXHAUST.3dw");
   r->flags = 0;
-  r->timer = -OM_TickLength;
   MotorTimes(d->selectedStore, &r->dropEnd, &r->burnEnd);
   r->startSpeed = d->state.trueAirspeedKnots * kKnotsToSpeed;
   r->finalSpeed = r->startSpeed * 1.3;
-  r->next = static_cast<ReleasedStore*>(d->releasedMissiles);
-  d->releasedMissiles = r;
-  gridUpdateObject_(store);
   return r;
 }
 
 ReleasedBomb* p_PlayerArmament_ReleaseBomb_(PlayerData* d) {
   if (!d) return nullptr;
-  int32_t offset[3];
-  pelObject* store = TakeStore(d, offset);
-  if (!store) return nullptr;
-  auto* r = static_cast<ReleasedBomb*>(PELMEMALLOC(sizeof(ReleasedBomb)));
-  if (!r) {
-    PELDESTROYOBJECT(store);
-    return nullptr;
-  }
-  std::memset(r, 0, sizeof *r);
-  r->aircraft = d->armament.parent;
-  std::memcpy(r->offset, offset, sizeof r->offset);
-  r->store = store;
-  PELSETRENDERMETHOD(store, kStoreRenderMethod);
-  r->timer = -OM_TickLength;
+  ReleasedBomb* r = NewReleased<ReleasedBomb>(d, &d->releasedBombs);
+  if (!r) return nullptr;
+  PELSETRENDERMETHOD(r->store, kStoreRenderMethod);
   r->speed = d->state.trueAirspeedKnots * kKnotsToSpeed;
-  r->next = static_cast<ReleasedBomb*>(d->releasedBombs);
-  d->releasedBombs = r;
-  gridUpdateObject_(store);
   return r;
 }
 

@@ -227,6 +227,16 @@ TEST_F(StoresTest, AReleasedBombFallsUntilTakenOverOrBelowTheGround) {
   EXPECT_EQ(d_->releasedBombs, first);
   EXPECT_EQ(first->next, nullptr);
   EXPECT_EQ(first->store->y, heldY);
+
+  // A record handed to a bomb object is that bomb's to let go, wherever its
+  // shape falls.
+  first->takenOver = 0;
+  ASSERT_NE(releasedBombHandle_(first), 0u);
+  PELMOVETO(first->store, first->store->x, 100, first->store->z);
+  PlayerArmament_UpdateReleasedBombs_(d_);
+  PlayerArmament_UpdateReleasedBombs_(d_);
+  EXPECT_EQ(d_->releasedBombs, first);
+  EXPECT_EQ(first->gone, 0);
 }
 
 }  // namespace

@@ -351,6 +351,8 @@ void QorPlayer_InitArmament_(PlayerData* d) {
                      kCannonMuzzleSpeed);
   weaponStationSetRounds_(cannon, kCannonRounds);
   d->rocketPods = d->rockets = d->nextPod = 0;
+  // No store has been let go yet: the instance data is not zero-filled.
+  d->releasedMissiles = d->releasedBombs = nullptr;
   _PlayerArmament_Initialise(&d->armament);
   _PlayerArmament_SetParentObject(&d->armament, &d->view.object);
   _PlayerArmament_InitialiseConfiguration(&defaultLoadout);

@@ -55,6 +55,9 @@ TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
   EXPECT_EQ(d->publishedFlags, PPF_ON_GROUND);
   EXPECT_EQ(OM_Send(jet, OMSlot::MySpeed), 0);
   EXPECT_EQ(d->masterMode, MASTER_MODE_LND);
+  // The data was filled with a pattern: no released store is listed.
+  EXPECT_EQ(d->releasedMissiles, nullptr);
+  EXPECT_EQ(d->releasedBombs, nullptr);
 
   // The route starts where the block put the jet; the rest is copied.
   EXPECT_EQ(d->waypointCount, 3);
