@@ -128,6 +128,24 @@ TEST_F(AutopilotTest, PitchLawsAndTheirMends) {
   EXPECT_FALSE(std::isnan(a_.apPitchCommand));
 }
 
+// The bank runs from 0 to 2 pi: a hair left of level is level too.
+TEST_F(AutopilotTest, StabilisedTakesTheBankEitherSideOfLevel) {
+  s_.trueAirspeedKnots = 400;
+  const struct {
+    float bank, pitch;
+    int32_t stabilised;
+  } cases[] = {{0.05f, 0, 1},  {static_cast<float>(2 * 3.1415926535898 - 0.05), 0, 1}, {0.2f, 0, 0},
+               {static_cast<float>(2 * 3.1415926535898 - 0.2), 0, 0}, {0, 0.2f, 0}};
+  for (const auto& c : cases) {
+    s_.bank = c.bank;
+    s_.pitch = c.pitch;
+    EXPECT_EQ(apStabilised_(&s_), c.stabilised) << c.bank << " " << c.pitch;
+  }
+  s_.bank = 0;
+  s_.trueAirspeedKnots = 150;
+  EXPECT_EQ(apStabilised_(&s_), 0) << "too slow";
+}
+
 TEST_F(AutopilotTest, ModesEngageAndSwitch) {
   EXPECT_FALSE(apIsOn_(&a_));
   EXPECT_EQ(a_.apBeacon, 0xFFFFu);
