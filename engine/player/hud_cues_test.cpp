@@ -80,6 +80,15 @@ class HudCueTest : public HudTest {
     jet_.waypoints[i][0] = x;
     jet_.waypoints[i][2] = z;
   }
+  // Three waypoints, flying the leg from the first (the origin) north to the
+  // second, 2000000 away.
+  void Route() {
+    Waypoint(0, 0, 0);
+    Waypoint(1, 0, 2000000);
+    Waypoint(2, 3000000, 2000000);
+    jet_.waypointCount = 3;
+    jet_.currentWaypoint = 1;
+  }
 };
 
 TEST_F(HudCueTest, TargetSymbolsBehindTheEyeAreLeftOut) {
@@ -97,11 +106,7 @@ TEST_F(HudCueTest, TargetSymbolsBehindTheEyeAreLeftOut) {
 
 // The steering point along the leg from waypoint 0 (A) to waypoint 1 (B).
 TEST_F(HudCueTest, SteeringPointFollowsTheLeg) {
-  Waypoint(0, 0, 0);
-  Waypoint(1, 0, 2000000);
-  Waypoint(2, 3000000, 2000000);
-  jet_.waypointCount = 3;
-  jet_.currentWaypoint = 1;
+  Route();
   nav_.waypointDistance = 500000;
   struct Case {
     const char* what;
@@ -157,11 +162,7 @@ TEST_F(HudCueTest, SteeringPointFollowsTheLeg) {
 // Past the waypoint and within 100000 of it the cue asks for the next one,
 // which the HUD selects at the end of the frame.
 TEST_F(HudCueTest, PastTheWaypointWithinReachTheNextIsSelected) {
-  Waypoint(0, 0, 0);
-  Waypoint(1, 0, 2000000);
-  Waypoint(2, 3000000, 2000000);
-  jet_.waypointCount = 3;
-  jet_.currentWaypoint = 1;
+  Route();
   jet_.view.object.z = 2050000;
   hud_.mode = HUD_NAV;
   nav_.waypointDistance = 150000;
