@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/ai/ejector.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/engine_classes.h"
@@ -202,12 +203,18 @@ void QorPlayer_Eject_(void) {
   if (d->canopy) PELDETACHOBJECT(static_cast<pelObject*>(d->canopy));
 
   EjectorBlock seat{};
-  SeatPosition(d, seat.position);
-  for (int i = 0; i < 3; ++i) seat.angles[i] = static_cast<int16_t>(d->publishedPose.angles[i]);
-  seat.mode = 0;
-  seat.speed = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(d->publishedSpeed)) * 15 / 16);
-  seat.outcome = EjectionOutcome(d);
-  seat.creator = self;
+  int32_t at[3];
+  SeatPosition(d, at);
+  seat.x = at[0];
+  seat.y = at[1];
+  seat.z = at[2];
+  seat.pitch = static_cast<uint32_t>(static_cast<int16_t>(d->publishedPose.angles[0]));
+  seat.heading = static_cast<uint32_t>(static_cast<int16_t>(d->publishedPose.angles[1]));
+  seat.roll = static_cast<uint32_t>(static_cast<int16_t>(d->publishedPose.angles[2]));
+  seat.phase = 0;
+  seat.launchSpeed = static_cast<int32_t>(static_cast<int64_t>(static_cast<int32_t>(d->publishedSpeed)) * 15 / 16);
+  seat.flightStateCode = EjectionOutcome(d);
+  seat.owner = self;
   units::SpawnActive(ejectorClassId, seat);
 }
 

@@ -59,17 +59,6 @@ enum : int {
 };
 constexpr int8_t JET_VOICE_IDLE = 6;
 
-// The ejection seat's set-up block: 32-bit words.
-struct EjectorBlock {
-  int32_t position[3];
-  int32_t angles[3];  // sign-extended 16-bit angles
-  uint32_t mode;      // 0: the pilot
-  int32_t speed;
-  uint32_t outcome;   // low byte: the FlightState the seat sets when it lands
-  uint32_t creator;
-};
-static_assert(sizeof(EjectorBlock) == 40, "the seat reads ten words");
-
 // One entry of the front end's loadout table.
 struct PlayerArmamentEntry {
   uint32_t objectId;  // 0xFFFF: empty

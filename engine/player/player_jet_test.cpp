@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ai/ejector.h"
 #include "engine/objects/collision.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
@@ -335,13 +336,13 @@ TEST_F(JetTickTest, EjectingNearAFriendlyBeaconLeavesARescuedPilot) {
   const WitnessData* seat = nullptr;
   for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
     const OM_HeapEntry& e = _OM_HandlerHeap[i];
-    if (e.objectClass == &witnessClass && static_cast<WitnessData*>(e.data)->seat.creator == jet)
+    if (e.objectClass == &witnessClass && static_cast<WitnessData*>(e.data)->seat.owner == jet)
       seat = static_cast<WitnessData*>(e.data);
   }
   ASSERT_NE(seat, nullptr);
-  EXPECT_EQ(seat->seat.outcome, 13u);
-  EXPECT_EQ(seat->seat.speed, 150000);
-  EXPECT_EQ(seat->seat.mode, 0u);
+  EXPECT_EQ(seat->seat.flightStateCode, 13u);
+  EXPECT_EQ(seat->seat.launchSpeed, 150000);
+  EXPECT_EQ(seat->seat.phase, 0u);
   EXPECT_EQ(d->controlWord & (PCW_EJECTED | PCW_RESCUED | PCW_CAPTURED), PCW_EJECTED | PCW_RESCUED);
   EXPECT_EQ(d->view.object.data & 2u, 2u);
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/units/debris.h"
 #include "engine/objects/objects.h"
 
 extern "C" {
