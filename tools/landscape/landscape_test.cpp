@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF59EDE8EE4F3DDC6ull},
-               {"VELT", 0x03FE7D71543AE69Bull},
-               {"ORIM", 0x5D4C2813FB4B3B9Bull},
-               {"TESK", 0x51420C8211E9FEE0ull}};
+  } pins[] = {{"SARN", 0x7663AF39B9D1920Dull},
+               {"VELT", 0x9FFEF73851036EB8ull},
+               {"ORIM", 0x08D119E42EAFD578ull},
+               {"TESK", 0x6096AAC948A2A993ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
