@@ -32,9 +32,6 @@ int32_t goFlightCDTrack = 2;
 
 namespace {
 
-constexpr UINT MM_MCINOTIFY = 953;
-constexpr WPARAM SC_SCREENSAVE = 0xF140;
-constexpr WPARAM SC_MONITORPOWER = 0xF170;
 constexpr WPARAM kFrameRequestStep = 16;
 constexpr int32_t kFadeFull = 255;
 constexpr size_t kPaletteBlockBytes = 1028;

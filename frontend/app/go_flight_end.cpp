@@ -304,6 +304,14 @@ int32_t goResumeFlight(HWND window) {
 }
 
 int32_t goReloadMission(HWND window) {
+  // A multiplayer flight cannot be restarted for one player: the request is
+  // dropped and the flight goes on, rather than emptying the shared world.
+  const Kind requested = KindOf(goReturnScreen);
+  if (goGameView.multiplayer || (requested != Kind::Campaign && requested != Kind::Instant &&
+                                 requested != Kind::Other)) {
+    goGameView.state = FlightFlying;
+    return 1;
+  }
   auto slots = std::make_unique<MissionSlotTable>();
   std::memset(slots.get(), 0, sizeof *slots);
   _GAMEVIEWUpdate(&goGameView, -1, 1);

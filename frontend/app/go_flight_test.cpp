@@ -271,6 +271,20 @@ TEST_F(FlightParts, ALostAircraftStartsTheEndTimerOnce) {
   DestroyWindow(window);
 }
 
+TEST_F(FlightParts, ARestartInAMultiplayerFlightIsIgnored) {
+  const ObjectId jet = 0x00020003;
+  goLocalPlayerId = jet;
+  for (const int32_t screen : {81, 85, 89, 90, 87}) {
+    goReturnScreen = screen;
+    goGameView.state = FlightRestart;
+    EXPECT_EQ(goReloadMission(nullptr), 1) << screen;
+    EXPECT_EQ(goGameView.state, FlightFlying) << screen;
+    EXPECT_EQ(goLocalPlayerId, jet) << screen;  // nothing was reloaded
+  }
+  goReturnScreen = 0;
+  goLocalPlayerId = OM_NO_OBJECT;
+}
+
 // --- Results ---------------------------------------------------------------------
 
 class Results : public ::testing::Test {

@@ -78,6 +78,12 @@ int32_t goSelectJoystick();
 int32_t goShowPicture(const char* name);
 int32_t goShowPictureZoom(const char* name);
 
+// Messages both window procedures answer: the CD's notification, and the
+// screen saver and monitor power requests they refuse.
+constexpr UINT MM_MCINOTIFY = 953;
+constexpr WPARAM SC_SCREENSAVE = 0xF140;
+constexpr WPARAM SC_MONITORPOWER = 0xF170;
+
 // The front end's window procedure and the typed words.
 LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int32_t goTypedChar(HWND window, int32_t character);

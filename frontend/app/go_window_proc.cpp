@@ -19,9 +19,6 @@ int32_t goReturnScreen = 0;
 
 namespace {
 
-constexpr UINT MM_MCINOTIFY = 953;
-constexpr WPARAM SC_SCREENSAVE = 0xF140;
-constexpr WPARAM SC_MONITORPOWER = 0xF170;
 constexpr int32_t kCampaignRuns = 40;
 
 bool Shown(const GoWidget* w) { return w && (w->flags & GO_WIDGET_SHOWN); }
