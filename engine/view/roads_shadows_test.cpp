@@ -274,6 +274,39 @@ TEST_F(Shadows, BlobsAreFiledIntoEveryTileTheirSquareTouchesInsideTheWindow) {
   EXPECT_EQ(n->next->record->size, 4);
 }
 
+// Blobs are drawn out to a Manhattan distance (less their radius) of
+// 0xE0000 from the camera, on triangles the landscape pass drew.
+TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
+  static int polygons;
+  const pelPolyRoutine saved = _pelrender_function.drawPoly;
+  _pelrender_function.drawPoly = [](pelVertex*, uint32_t) -> int32_t { return ++polygons, 1; };
+  pelObject* eye = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  rendererCameraObject = eye;
+  const int32_t centre = 20 * kTile + kTile / 2;
+  const int32_t at[3] = {centre, 0, centre};
+  struct Case {
+    int32_t reach;
+    uint8_t flags;
+    bool drawn;
+  };
+  for (const Case& c : {Case{0xDFFFF, 0, true}, Case{0xE0000, 0, false}, Case{0x10000, RENDERER_POINT_UNSET, false}}) {
+    std::memset(_g_PointFlag, c.flags, sizeof _g_PointFlag);
+    ClearShadows_();
+    AddShadowRecord_(at, 1000, 8);
+    rendererPlaceShadows_();
+    // The camera along x, looking back at the blob.
+    _pelMoveTo(eye, centre + c.reach + 1000, 0, centre);
+    _pelRotateTo(eye, 0, 0xC000, 0);
+    PELSELECTCAMERA(eye);
+    polygons = 0;
+    rendererDrawTileShadows_(nullptr, 20, 20);
+    EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags);
+  }
+  rendererCameraObject = nullptr;
+  _pelDestroyObject(eye);
+  _pelrender_function.drawPoly = saved;
+}
+
 // The blob of "Alpha2@.tm": a disc in the top-left quarter, darkest at its
 // centre, that leaves the trail strip's columns alone.
 TEST(ShadowBlob, LevelsRiseFromTheRimOfItsDiscToItsCentre) {
