@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/player/armament_fixture.h"
+#include "tools/formats/weapon_content.h"
 
 namespace {
 
@@ -244,12 +245,22 @@ TEST_F(StoresTest, AReleasedBombFallsUntilTakenOverOrBelowTheGround) {
 namespace {
 
 // Every store the database names has a shape in the generated content that
-// the jet can hold by its grip, except the bombs whose shapes the weapon
-// content of the bomb table writes.
+// the jet can hold by its grip; the bomb table's shapes (the weapon content)
+// are not written again by the store shapes.
 TEST_F(StoresTest, TheGeneratedContentHoldsEveryStoreShape) {
   std::vector<std::pair<std::string, qorfmt::Bytes>> files = qorfmt::EffectContentFiles();
   for (auto& f : qorfmt::StoreContentFiles()) files.push_back(std::move(f));
+  const std::vector<std::pair<std::string, qorfmt::Bytes>> weapons = qorfmt::WeaponContentFiles();
+  for (const auto& f : weapons) files.push_back(f);
   for (const auto& [name, bytes] : files) Put(name, bytes);
+  for (size_t i = 0; i < files.size(); ++i)
+    for (size_t j = i + 1; j < files.size(); ++j)
+      EXPECT_NE(strcasecmp(files[i].first.c_str(), files[j].first.c_str()), 0) << files[i].first << " written twice";
+  const auto bombContent = [&](const char* shape) {
+    for (const auto& f : weapons)
+      if (strcasecmp(f.first.c_str(), shape) == 0) return true;
+    return false;
+  };
   const auto written = [&](const char* shape) {
     for (const auto& f : files)
       if (strcasecmp(f.first.c_str(), shape) == 0) return true;
@@ -258,10 +269,8 @@ TEST_F(StoresTest, TheGeneratedContentHoldsEveryStoreShape) {
   for (int32_t e = 0; e < PYLON_UNIT_TYPES; ++e) {
     const char* shape = _p_PlayerArmament_PylonUnitDBEFromEnumeration(e)->shape;
     if (!shape) continue;
-    if (e == PUT_MK82 || e == PUT_MK84 || e == 23 || e == PUT_GBU10) {
-      EXPECT_FALSE(written(shape)) << shape << " is the bomb content's";
-      continue;
-    }
+    if (e == PUT_MK82 || e == PUT_MK84 || e == 23 || e == PUT_GBU10)
+      EXPECT_TRUE(bombContent(shape)) << shape << " is the bomb content's";
     ASSERT_TRUE(written(shape)) << shape;
     pelObject* o = PELLOAD(shape);
     ASSERT_NE(o, nullptr) << shape;

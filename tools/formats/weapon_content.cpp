@@ -54,6 +54,8 @@ void StoreBody(ShapeLevel& level, int32_t length, int32_t radius, uint32_t colou
 
 Bytes BombShape(int32_t length, int32_t radius, uint8_t red, uint8_t green, uint8_t blue) {
   ShapeFile shape;
+  // Hung from a pylon or rack by the top of its body.
+  shape.Point("PGRIP", {{0, -radius, 0}, 0, 0, 0});
   StoreBody(LitLevel(shape), length, radius, ShapeColour(0, red, green, blue));
   return shape.Write();
 }
@@ -61,6 +63,7 @@ Bytes BombShape(int32_t length, int32_t radius, uint8_t red, uint8_t green, uint
 Bytes DurandalShape() {
   constexpr int32_t kLength = 270, kRadius = 11;
   ShapeFile shape;
+  shape.Point("PGRIP", {{0, -kRadius, 0}, 0, 0, 0});
   shape.Point("VAPOR", {{0, 0, -kLength / 2 - kRadius}});
   shape.Child(kChuteFile, "CHUTE", {{0, 0, -kLength / 2}});
   StoreBody(LitLevel(shape), kLength, kRadius, ShapeColour(0, 110, 112, 96));

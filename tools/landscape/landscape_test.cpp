@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x4836F2D149B0E956ull},
-               {"VELT", 0x47292E8CE32382FBull},
-               {"ORIM", 0xA076D92F8A33D7FBull},
-               {"TESK", 0xCFA45D89B5153EA0ull}};
+  } pins[] = {{"SARN", 0x9911E76967A128F7ull},
+               {"VELT", 0x46EBA6931E9F2822ull},
+               {"ORIM", 0x2F3E40E0D5E21682ull},
+               {"TESK", 0x705BFA7A56406E35ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
