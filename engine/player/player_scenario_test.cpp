@@ -8,13 +8,18 @@
 #include <string>
 
 #include "engine/net/recording.h"
+#include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
+#include "engine/player/armament.h"
+#include "engine/player/drone_fixture.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_plane_fixture.h"
 #include "engine/view/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/notify.h"
+#include "tools/formats/effect_content.h"
+#include "tools/formats/store_shapes.h"
 
 namespace {
 
@@ -55,10 +60,11 @@ class JetFlightTest : public PlayerPlaneTest {
   }
 
   // One frame of the local controls: throttle, then the lockstep layer runs.
-  void Frame(ObjectId jet, uint32_t selections = 0, uint8_t throttle = 80) {
+  void Frame(ObjectId jet, uint32_t selections = 0, uint8_t throttle = 80, uint32_t actions = 0) {
     Controls c{};
     std::memcpy(c.tag, "CTRLV1", 7);
     c.throttle = throttle;
+    c.actions = actions;
     c.selections = selections;
     _Network_SendControlsUpdate(Data(jet), &c, kFrameMs);
     _vnUpdatePlayers(kFrameMs);
@@ -107,6 +113,73 @@ TEST_F(JetFlightTest, LeavingTheMissionAreaTurnsTheJetBackUntilItIsInside) {
   int32_t direction[3];
   OM_Send(jet, OMSlot::MyDirection, reinterpret_cast<OM_Word>(direction));
   EXPECT_GT(direction[0], 0) << "flying east, toward the middle";
+}
+
+using dronetest::droneClass;
+
+// The jet carries its AIM-9Ms with the release button held from the first
+// frame. An enemy drone first hangs well off the nose: the air unit acquires
+// it but its seeker cannot track it, and no missile may leave. Put on the
+// nose, the drone is tracked and locked by the jet's own scan and seeker, the
+// missile leaves on the next frame and destroys it.
+TEST_F(JetFlightTest, HeldReleaseLaunchesOnlyOnceTheAirUnitHasLockedTheDrone) {
+  classInit_();  // the missile and its explosion
+  classInitTeams_();
+  for (const auto& [name, bytes] : qorfmt::StoreContentFiles())
+    dir_.Write(name, std::string(bytes.begin(), bytes.end()));
+  const qorfmt::Bytes missile = qorfmt::MissileShape(300, 15, 200);
+  dir_.Write("AIM-9-2.3dw", std::string(missile.begin(), missile.end()));
+
+  const ObjectId jet = Fly(kStart[0], 0, 0);
+  PlayerData* d = Data(jet);
+  ASSERT_EQ(d->armament.configuration.pylons[0].units, 1u);
+  const ObjectId drone = _OM_idCreateObject(OM_CreateClass_(&droneClass));
+  _OM_MakeActive(drone);
+  GameObject3D* o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(drone)].data);
+  o->kind = 4;
+  o->side = 1;
+  o->hitPoints = 50;
+  // 1.5 km ahead of the jet, on its nose line turned by a yaw.
+  const auto putAhead = [&](double yawDegrees) {
+    const pelObject& j = d->object->object;
+    const double pitch = static_cast<int16_t>(j.pitch) * 3.1415926535898 / 32768.0;
+    const double yaw = yawDegrees / 57.29577951308232;
+    const double ahead = 150000.0;
+    _pelMoveTo(&o->object, j.x + static_cast<int32_t>(ahead * std::tan(yaw)),
+               j.y + static_cast<int32_t>(ahead * std::tan(pitch)), j.z + static_cast<int32_t>(ahead));
+  };
+  putAhead(20.0);
+  _colAddMe(reinterpret_cast<CollisionObject*>(o));
+
+  const SensorUnit& air = d->sensors.units[SENSOR_AIR_TO_AIR];
+  Frame(jet, 5u << 24, 80, PTS_RELEASE);  // air-to-air missiles
+  ASSERT_EQ(d->selectedStore, PUT_AIM9M);
+  for (int i = 0; i < 60; ++i) Frame(jet, 0, 80, PTS_RELEASE);
+  EXPECT_EQ(air.targetId, drone);
+  EXPECT_NE(air.unitFlags & UNIT_ACQUIRED, 0u);
+  EXPECT_EQ(air.unitFlags & (UNIT_TRACKING | UNIT_LOCKED), 0u);
+  EXPECT_EQ(d->releasedMissiles, nullptr) << "a missile left without a lock";
+  EXPECT_EQ(d->armament.configuration.pylons[0].units, 1u);
+
+  putAhead(0.0);
+  uint32_t seen = 0;
+  bool lockedBefore = false;
+  int frames = 0, lockFrame = -1, launchFrame = -1;
+  for (; frames < 500 && OM_IsLive(drone); ++frames) {
+    Frame(jet, 0, 80, PTS_RELEASE);
+    if (launchFrame < 0 && d->releasedMissiles) {
+      launchFrame = frames;
+      EXPECT_TRUE(lockedBefore) << "a missile left at frame " << frames << " without a lock";
+    }
+    if (air.targetId == drone) seen |= air.unitFlags;
+    if (lockFrame < 0 && (air.unitFlags & UNIT_LOCKED) && air.targetId == drone) lockFrame = frames;
+    lockedBefore = (air.unitFlags & UNIT_LOCKED) && air.targetId == drone;
+  }
+  EXPECT_EQ(seen & (UNIT_ACQUIRED | UNIT_TRACKING | UNIT_LOCKED), UNIT_ACQUIRED | UNIT_TRACKING | UNIT_LOCKED);
+  ASSERT_GE(lockFrame, 0) << "the drone on the nose was never locked";
+  EXPECT_EQ(launchFrame, lockFrame + 1) << "the release is held: the missile leaves on the frame after the lock";
+  EXPECT_FALSE(OM_IsLive(drone)) << "the drone survived " << frames << " frames";
+  EXPECT_EQ(d->armament.configuration.pylons[0].units, 0u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/objects/object_refs.h"
 #include "engine/player/armament_fixture.h"
+#include "engine/player/drone_fixture.h"
 #include "engine/player/failures.h"
 #include "engine/units/bomb.h"
 #include "engine/units/missile.h"
@@ -339,22 +340,7 @@ TEST(WeaponRows, StoresMapToMissileAndBombRows) {
 
 namespace {
 
-// A drone that dies when its hit points run out.
-struct DroneData {
-  CollisionObject* object;
-};
-void InstallDrone();
-ObjectClass droneClass = {
-    .name = "Drone", .size = sizeof(DroneData), .flags = OCF_COLLIDABLE | OCF_ZERO_DATA, .init = [] { InstallDrone(); }};
-void InstallDrone() {
-  OM_InitFunctionTable_(&droneClass);
-  droneClass.handlers[OMSlot::Damage] = [](OM_Word, OM_Word amount, OM_Word, OM_Word) -> OM_Word {
-    GameObject3D* o = OM_Object3DOf(OM_MyData);
-    o->hitPoints = static_cast<int16_t>(o->hitPoints - static_cast<int32_t>(amount));
-    if (o->hitPoints < 0) OM_DelayKillMe_(OM_MyId, 0);
-    return 0;
-  };
-}
+using dronetest::droneClass;
 
 // The jet in flight fires an AIM-9M at a locked drone ahead: the store drops
 // off the rail, the missile takes it over, flies to the drone and destroys
