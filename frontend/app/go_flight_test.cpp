@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/player/player_common.h"
+#include "engine/player/player_jet.h"
 #include "engine/view/game_view.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
@@ -15,6 +16,7 @@
 #include "frontend/shell/go_screens.h"
 #include "platform/clock.h"
 #include "platform/dynlib.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -89,6 +91,64 @@ void WatchTheFlight(const char* text, intptr_t value) {
     SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
 }
 
+// --- An ejection through the program -------------------------------------------
+
+struct EjectionLog {
+  int ticks = 0;
+  ObjectId jet = OM_NO_OBJECT;
+  int ejectedAt = -1;            // first tick the jet's pilot is gone
+  std::vector<ObjectId> followed;  // the camera's targets after the ejection, each once
+  std::vector<int> modes;          // the camera's modes after the ejection, each change once
+  int codeAt = -1;               // first tick the view holds the seat's code
+  uint8_t code = 0;
+  uint32_t outcome = 0;          // the jet's captured or rescued bit
+  bool ended = false;
+  bool deviceClosed = false;
+  int32_t screenAfter = -1;
+} ejection;
+
+void PressEscape(HWND window) {
+  goFlightWindowProc(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  goFlightWindowProc(window, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0000000));
+}
+
+// Escape (the eject key) twice, 3 s apart, then the flight runs on its own:
+// the seat goes, its code reaches the view and the fade ends the flight.
+LRESULT WatchingTheEjection(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EjectionLog& e = ejection;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++e.ticks;
+    const bool fading = goGameView.state >= FlightEjectEnd && goGameView.state <= FlightEjectRecovered;
+    g_now += fading || goGameView.state == FlightEnd ? 250 : 40;
+    if (e.ticks == 5) e.jet = goLocalPlayerId;
+    if (e.ticks == 10 || e.ticks == 85) PressEscape(window);
+    if (PlayerData* d = p_PlayerCommon_PlayerData_(e.jet); d && e.ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) {
+      e.ejectedAt = e.ticks;
+      e.outcome = d->controlWord & (PCW_CAPTURED | PCW_RESCUED);
+    }
+    if (e.ejectedAt >= 0 && e.codeAt < 0 && goGameView.camera) {
+      const ObjectId target = Camera_idGetTarget_(goGameView.camera);
+      if (target != e.jet && target != OM_NO_OBJECT &&
+          (e.followed.empty() || e.followed.back() != target))
+        e.followed.push_back(target);
+      if (e.modes.empty() || e.modes.back() != goGameView.camera->mode) e.modes.push_back(goGameView.camera->mode);
+    }
+    if (fading && e.codeAt < 0) {
+      e.codeAt = e.ticks;
+      e.code = goGameView.state;
+    }
+    if (e.ticks > 1200) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (!e.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    e.ended = true;
+    e.deviceClosed = goRenderDevice == nullptr;
+    e.screenAfter = goCurrentScreen;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return result;
+}
+
 class ProgramFlight : public qortest::PelTest {
  protected:
   void SetUp() override {
@@ -143,6 +203,41 @@ TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughThe
   // Twelve flying ticks, then twenty of fade and the end.
   EXPECT_GE(flight.ticks, 30);
   EXPECT_LT(flight.ticks, 40);
+  EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsCode) {
+  ejection = EjectionLog{};
+  goTraceHook = [](const char* text, intptr_t value) {
+    if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheEjection));
+  };
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goFlyRequest.number = 0;
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  const EjectionLog& e = ejection;
+  ASSERT_NE(e.jet, OM_NO_OBJECT);
+  // The first press only arms the seat; the second commits it.
+  ASSERT_GT(e.ejectedAt, 85);
+  EXPECT_LT(e.ejectedAt, 90);
+  // The camera left the jet for the seat, then the pilot under his parachute.
+  ASSERT_GE(e.followed.size(), 2u);
+  EXPECT_NE(e.followed[0], e.followed.back());
+  EXPECT_EQ(e.modes, (std::vector<int>{5, 4}));  // behind the seat, then round the parachute
+  // The seat's code (captured or rescued, as the jet chose) reached the view.
+  ASSERT_GT(e.codeAt, 0);
+  EXPECT_EQ(e.code, e.outcome == PCW_CAPTURED ? FlightEjectCaptured : FlightEjectRecovered);
+  EXPECT_TRUE(e.outcome == PCW_CAPTURED || e.outcome == PCW_RESCUED);
+  // Then the five-second fade and the end of the flight.
+  ASSERT_TRUE(e.ended);
+  EXPECT_GE(e.ticks, e.codeAt + 18);
+  EXPECT_LT(e.ticks, e.codeAt + 30);
+  EXPECT_TRUE(e.deviceClosed);
+  EXPECT_EQ(e.screenAfter, GO_SCREEN_PILOTS);
   EXPECT_EQ(goWindow, nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tools/ai/ai_content.h"
+
 namespace qorland {
 
 namespace {
@@ -464,6 +466,12 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   qorfmt::MisRoute route{100, 101, {}};
   for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
   f.routes = {route};
+
+  // The ejection seat's pieces: the pilot in his seat, the empty seat, the
+  // pilot under his parachute and the canopy.
+  for (auto& [name, data] : qorai::AiContentFiles())
+    for (const char* seat : {qorai::kPilotInChairShape, qorai::kChairShape, qorai::kPilotShape, qorai::kCanopyShape})
+      if (name == seat) f.shapes.push_back({name, data});
   return f;
 }
 

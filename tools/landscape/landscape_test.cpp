@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x9911E76967A128F7ull},
-               {"VELT", 0x46EBA6931E9F2822ull},
-               {"ORIM", 0x2F3E40E0D5E21682ull},
-               {"TESK", 0x705BFA7A56406E35ull}};
+  } pins[] = {{"SARN", 0x93238B6474D33632ull},
+               {"VELT", 0x28FE75CE75D7E523ull},
+               {"ORIM", 0xB82FDBAB90ACBF7Full},
+               {"TESK", 0x258A03BE2A8A9068ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
