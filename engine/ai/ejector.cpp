@@ -101,7 +101,12 @@ OM_Word ejector_Setup(OM_Word blockWord, OM_Word, OM_Word, OM_Word) {
   e->phase = static_cast<uint8_t>(block.phase);
   if (e->phase < kPhaseCount && kPhases[e->phase].shape) {
     const PhaseRow& row = kPhases[e->phase];
-    OM_bSetObjectShape_(&o, row.shape);
+    if (!OM_bSetObjectShape_(&o, row.shape)) {
+      // A piece whose shape does not load is left out: it ends before the
+      // camera, the sound or the grid can look at an object with no model.
+      OM_DelayKillMe_(OM_MyId, 0);
+      return 0;
+    }
     e->terminalSpeed = row.terminalSpeed;
     e->timer = row.timer;
   }

@@ -225,4 +225,19 @@ TEST_F(EjectorTest, SetUpStartsFromZero) {
   }
 }
 
+// A seat whose shape does not load is left out: the local player's camera
+// stays where it was, and the piece is gone after the tick.
+TEST_F(EjectorTest, APieceWhoseShapeDoesNotLoadIsLeftOut) {
+  Put("PILOTCHR.3DW", qorfmt::Bytes{});
+  const ObjectId jet = NewOwner(0, -2000000, 0);
+  GameView_LocalPlayerId = jet;
+  const ObjectId before = Camera_idGetTarget_(camera_);
+  const ObjectId seatId = Eject(jet, 13);
+  EXPECT_EQ(Camera_idGetTarget_(camera_), before);
+  Ticks(2);
+  EXPECT_FALSE(seatId != OM_NO_OBJECT && OM_IsLive(seatId));
+  EXPECT_TRUE(unittest::ObjectsOf<EjectorData>(ejectorClass).empty());
+  EXPECT_EQ(view_.state, 0);
+}
+
 }  // namespace
