@@ -353,7 +353,9 @@ const int32_t* p_Camera_ListenerMatrix_(Camera* camera) {
   if (!camera) return nullptr;
   uint16_t angles[3] = {0, 0, 0};
   if (HearsTheTarget(camera->mode)) {
-    if (pelObject* view = OM_p_GetViewObject_(camera->targetId)) return PELGETWORLDMATRIX(view);
+    // A view object not yet set up in the scene has no world matrix to read.
+    pelObject* view = OM_p_GetViewObject_(camera->targetId);
+    if (view && view->internal) return PELGETWORLDMATRIX(view);
   } else if (camera->mode == CAMERA_FREE && camera->pelCamera) {
     PELGETWORLDANGLES(camera->pelCamera, angles);
   }
