@@ -92,10 +92,4 @@ PEL_API void PlayerCommon_ToggleGearLeg2_(PlayerData* d);
 PEL_API void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, int32_t length);
 PEL_API void QorPlayer_AfterburnerFlame_(PlayerData* d);
 
-// Neighbours not built yet: the contrail class's parameters and the released
-// stores (standin_player_flight_links.cpp).
-PEL_API void contrailSetParameters_(int32_t a, int32_t b, int32_t c);
-PEL_API void PlayerArmament_UpdateReleasedMissiles_(PlayerData* d);
-PEL_API void PlayerArmament_UpdateReleasedBombs_(PlayerData* d);
-
 }  // extern "C"
