@@ -79,7 +79,11 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   c->display.eyeAngles[1] = 7282;  // 40 degrees
 
   Camera camera{};
-  camera.pelCamera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  // The game view's camera range. The library compares each axis of an
+  // object's offset from the camera against the range in 32 bits, so a range
+  // of 0x7FFFFFFF would leave out every part placed right of, below or ahead
+  // of the eye, and only the panel model itself, at the camera, would be drawn.
+  camera.pelCamera = _pelCreateCamera(0x240000, 100, 100);
   camera.surface = surface;
   surface->surfBegin(surface);
   // The colours the game view gives the displays.
