@@ -313,36 +313,42 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
 
   std::vector<std::pair<std::string, Bytes>> files;
   files.emplace_back(kCockpitShapeFile, panel.Write());
-  files.emplace_back("CK_NEEDL.3DW", Part({}, {Needle(58, 5)}));
-  files.emplace_back("CK_DIALN.3DW", Part({}, {Needle(40, 4)}));
+  auto part = [&files](const char* file, const std::vector<std::pair<std::string, std::string>>& children,
+                       const std::vector<PartBox>& boxes) { files.emplace_back(file, Part(children, boxes)); };
+  part("CK_NEEDL.3DW", {}, {Needle(58, 5)});
+  part("CK_DIALN.3DW", {}, {Needle(40, 4)});
   // HSI: the case, the compass card with its lubber mark, and the course
   // needle over the card with the deviation bar on it.
-  files.emplace_back("CK_HSI.3DW", Part({{"CK_HSIN.3DW", "HSIN"}, {"CK_HSID.3DW", "HSID"}}, {Plate(85, kCase)}));
-  files.emplace_back("CK_HSID.3DW", Part({}, {Plate(72, kDialFace, -4), {{-4, -72, -6}, {4, -52, -4}, kMarking}}));
-  files.emplace_back("CK_HSIN.3DW", Part({{"CK_HSIB.3DW", "HSIB"}},
-                                         {{{-4, -66, -10}, {4, -30, -8}, kPointer}, {{-4, 30, -10}, {4, 66, -8}, kPointer}}));
-  files.emplace_back("CK_HSIB.3DW", Part({}, {{{-4, -26, -12}, {4, 26, -10}, kPointer}}));
-  // ADI: the case, the localiser and glide-slope bars (long enough to show
-  // past the sphere that is drawn after them once the ILS is on), the roll
-  // index with the sphere, sky over ground.
-  files.emplace_back("CK_ADI.3DW", Part({{"CK_ADILD.3DW", "ADI_LDP"}, {"CK_ADIGS.3DW", "ADI_GSD"}, {"CK_ADIND.3DW", "ADIND"}},
-                                        {Plate(95, kCase)}));
-  files.emplace_back("CK_ADILD.3DW", Part({}, {{{-4, -92, -12}, {4, 92, -10}, kPointer}}));
-  files.emplace_back("CK_ADIGS.3DW", Part({}, {{{-92, -4, -12}, {92, 4, -10}, kPointer}}));
-  files.emplace_back("CK_ADIND.3DW", Part({{"CK_SPHR.3DW", "ADISPHR"}}, {{{-6, -92, -4}, {6, -78, -2}, kMarking}}));
-  files.emplace_back("CK_SPHR.3DW", Part({}, {{{-74, -74, -6}, {74, 0, -4}, kSky}, {{-74, 0, -6}, {74, 74, -4}, kGround},
-                                              {{-30, -3, -8}, {30, 3, -6}, kPointer}}));
+  part("CK_HSI.3DW", {{"CK_HSIN.3DW", "HSIN"}, {"CK_HSID.3DW", "HSID"}}, {Plate(85, kCase)});
+  part("CK_HSID.3DW", {}, {Plate(72, kDialFace, -4), {{-4, -72, -6}, {4, -52, -4}, kMarking}});
+  part("CK_HSIN.3DW", {{"CK_HSIB.3DW", "HSIB"}},
+       {{{-4, -66, -10}, {4, -30, -8}, kPointer}, {{-4, 30, -10}, {4, 66, -8}, kPointer}});
+  part("CK_HSIB.3DW", {}, {{{-4, -26, -12}, {4, 26, -10}, kPointer}});
+  // ADI: the case, the roll index with the sphere (sky over ground), and the
+  // localiser and glide-slope bars over them. The bars reach past the sphere:
+  // taken off and put back, they are drawn before it.
+  part("CK_ADI.3DW", {{"CK_ADILD.3DW", "ADI_LDP"}, {"CK_ADIGS.3DW", "ADI_GSD"}, {"CK_ADIND.3DW", "ADIND"}},
+       {Plate(95, kCase)});
+  part("CK_ADILD.3DW", {}, {{{-4, -92, -12}, {4, 92, -10}, kPointer}});
+  part("CK_ADIGS.3DW", {}, {{{-92, -4, -12}, {92, 4, -10}, kPointer}});
+  part("CK_ADIND.3DW", {{"CK_SPHR.3DW", "ADISPHR"}}, {{{-6, -92, -4}, {6, -78, -2}, kMarking}});
+  part("CK_SPHR.3DW", {},
+       {{{-74, -74, -6}, {74, 0, -4}, kSky},
+        {{-74, 0, -6}, {74, 74, -4}, kGround},
+        {{-30, -3, -8}, {30, 3, -6}, kPointer}});
   // The standby attitude indicator: the same, smaller.
-  files.emplace_back("CK_SAI.3DW", Part({{"CK_SAIND.3DW", "SAIND"}}, {Plate(65, kCase)}));
-  files.emplace_back("CK_SAIND.3DW", Part({{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -63, -4}, {5, -53, -2}, kMarking}}));
-  files.emplace_back("CK_SSPHR.3DW", Part({}, {{{-50, -50, -6}, {50, 0, -4}, kSky}, {{-50, 0, -6}, {50, 50, -4}, kGround},
-                                               {{-20, -2, -8}, {20, 2, -6}, kPointer}}));
-  // The throttle lever: a shaft up from the pivot to the grip. The stick: a
-  // grip on a short column, both far from the origin the code moves.
-  files.emplace_back("CK_THROT.3DW", Part({}, {{{-14, -3000, 980}, {14, -2980, 1080}, kShaft},
-                                               {{-34, -3150, 1040}, {34, -2990, 1110}, kGrip}}));
-  files.emplace_back("CK_STICK.3DW", Part({}, {{{-2238, -820, 630}, {-2202, -600, 670}, kShaft},
-                                               {{-2256, -990, 620}, {-2184, -820, 690}, kGrip}}));
+  part("CK_SAI.3DW", {{"CK_SAIND.3DW", "SAIND"}}, {Plate(65, kCase)});
+  part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -63, -4}, {5, -53, -2}, kMarking}});
+  part("CK_SSPHR.3DW", {},
+       {{{-50, -50, -6}, {50, 0, -4}, kSky},
+        {{-50, 0, -6}, {50, 50, -4}, kGround},
+        {{-20, -2, -8}, {20, 2, -6}, kPointer}});
+  // Throttle and stick: a grip on a short shaft each, far from the origin
+  // that the code moves.
+  part("CK_THROT.3DW", {},
+       {{{-14, -3000, 980}, {14, -2980, 1080}, kShaft}, {{-34, -3150, 1040}, {34, -2990, 1110}, kGrip}});
+  part("CK_STICK.3DW", {},
+       {{{-2238, -820, 630}, {-2202, -600, 670}, kShaft}, {{-2256, -990, 620}, {-2184, -820, 690}, kGrip}});
   {
     ShapeFile glow;
     glow.Level(100000).Box({-20, -20, -2}, {20, 20, 0}, Lit(kGlow));
