@@ -79,15 +79,26 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   c->display.eyeAngles[1] = 7282;  // 40 degrees
 
   Camera camera{};
-  camera.pelCamera = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  // The game view's camera range. The library compares each axis of an
+  // object's offset from the camera against the range in 32 bits, so a range
+  // of 0x7FFFFFFF would leave out every part placed right of, below or ahead
+  // of the eye, and only the panel model itself, at the camera, would be drawn.
+  camera.pelCamera = _pelCreateCamera(0x240000, 100, 100);
   camera.surface = surface;
   surface->surfBegin(surface);
   // The colours the game view gives the displays.
   c->hud.hudColour = surface->surfColourToPixel(surface, 0xFF40FF40u);
   c->left.colour = c->right.colour = c->twi.colour = c->hud.hudColour;
   data->state.stallWarning = 1;  // a lit lamp
+  // On an ILS approach: the ADI's localiser and glide-slope bars show.
+  c->navigation.ilsFlags = 2;
+  c->navigation.localiserDeviation = 0.1;
+  c->navigation.glideSlopeDeviation = -0.08;
   cockpitSyncDisplays_(c, data.get(), &camera);
   EXPECT_EQ(cockpitRender_(c, data.get(), &camera), 1);
+  // Every part of the panel, the ILS bars, throttle and stick with them,
+  // lies in the view the panel was drawn with.
+  for (int i = 0; i < COCKPIT_PARTS; ++i) EXPECT_NE(_pelGetViewPosition(c->parts[i], nullptr), nullptr) << "part " << i;
   surface->surfBegin(surface);
 
   const std::string reference = "engine/player/testdata/cockpit" + std::to_string(bits) + ".png";
