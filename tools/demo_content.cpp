@@ -1,11 +1,18 @@
 // Writes the demo content into a folder: the demo shapes with their child
 // shapes and texture, the demo palette with its colour gradients, the AI
 // aircraft's tables and shapes, the jet's cockpit with its textures and the
-// theatres' moving-map pictures. The build runs it into the output folder,
-// beside the programs.
+// theatres' moving-map pictures. The build runs it into the output folder's
+// "demo" folder.
+//
+// With --game it writes only the files the game itself loads from its own
+// folder in flight (the cockpit with its textures and the moving-map
+// pictures; the missions carry the rest): the build runs it that way into
+// the output folder, beside the programs.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tools/ai/ai_content.h"
 #include "tools/formats/cockpit_shape.h"
@@ -13,14 +20,18 @@
 #include "tools/landscape/landscape.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+  const bool game = argc == 3 && std::strcmp(argv[1], "--game") == 0;
+  if (argc != 2 && !game) {
+    std::fprintf(stderr, "usage: %s [--game] <folder>\n", argv[0]);
     return 2;
   }
-  const std::string folder = argv[1];
+  const std::string folder = argv[argc - 1];
   bool written = true;
-  auto files = qorfmt::DemoContentFiles();
-  for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+  std::vector<std::pair<std::string, qorfmt::Bytes>> files;
+  if (!game) {
+    files = qorfmt::DemoContentFiles();
+    for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+  }
   for (auto& file : qorfmt::CockpitFiles()) files.push_back(std::move(file));
   // Each theatre's moving-map picture, named by the theatre's first three
   // letters, in both forms.

@@ -18,6 +18,7 @@ namespace {
 constexpr int kEdgesPerSide = 32;
 constexpr uint32_t kFlatLit = 0x40;  // the flat-lit variant of a render method
 constexpr int kSlots = 6;  // slot 0, the depth word, and the five attributes
+constexpr int kMaxFillRing = 40;  // the most vertices a clipped ring holds
 
 struct Edge {
   int32_t rows;
@@ -106,7 +107,19 @@ void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags) {
   const Library lib = Of(s);
   if (!lib.table[PEL_SLOT_FILL_METHODS] || !s->pixels) return;
   int ringSize = 1;
-  for (devVertex* v = ring->next; v != ring; v = v->next) ++ringSize;
+  for (devVertex* v = ring->next; v != ring && ringSize <= kMaxFillRing; v = v->next) ++ringSize;
+  if (ringSize > kMaxFillRing) return;
+  // The fill prepares the attributes (lighting, floats) in copies of the
+  // vertices: a caller's own vertices stay as they were handed in, for the
+  // next polygon that shares them (a terrain tile's second triangle).
+  devVertex copies[kMaxFillRing];
+  devVertex* from = ring;
+  for (int i = 0; i < ringSize; ++i, from = from->next) copies[i] = *from;
+  for (int i = 0; i < ringSize; ++i) {
+    copies[i].next = &copies[(i + 1) % ringSize];
+    copies[i].previous = &copies[(i + ringSize - 1) % ringSize];
+  }
+  ring = &copies[0];
   const uint8_t depthIndex = lib.DepthIndex();
   uint32_t method = flags & PEL_METHOD_MASK;
   // The library's flat shading leaves the polygon's row of the gradient

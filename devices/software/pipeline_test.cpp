@@ -176,6 +176,39 @@ TEST_F(Pipeline, SpansCoverPixelCentres) {
   EXPECT_EQ(frame_->pixels[102 * 640 + 104], 0);
 }
 
+// A span with two attributes that records each span's first value.
+std::vector<int32_t> g_firstValues;
+void AttributeSpan(uint8_t*, int32_t, const int32_t*, const pelEdge* left, const pelEdge*) {
+  g_firstValues.push_back(left->slots[1]);
+}
+
+TEST_F(Pipeline, TheCallersVerticesKeepTheirAttributes) {
+  // Two triangles sharing an edge, as the terrain draws a tile: the second
+  // is filled from the shared vertices as the first handed them in, so it
+  // comes out as it does from fresh copies.
+  _pelSetFillMethod(0, AttributeSpan, nullptr, 2, PEL_FILL_PARAMETER_COLOUR);
+  auto corner = [](float x, float y, uint32_t u) {
+    devVertex v = OnScreen(x, y);
+    v.attributes[0] = u;
+    v.attributes[1] = 0x10000;
+    return v;
+  };
+  devVertex a = corner(100, 100, 0), b = corner(100, 200, 0), c = corner(200, 200, 0xFF0000),
+            d = corner(200, 100, 0xFF0000);
+  ASSERT_EQ(frame_->surfDrawPolygon(frame_, 0, 7, 3, &a, &d, &c), 1);
+  EXPECT_EQ(a.attributes[0], 0u);
+  EXPECT_EQ(c.attributes[0], 0xFF0000u);
+  EXPECT_EQ(c.attributes[1], 0x10000u);
+  g_firstValues.clear();
+  ASSERT_EQ(frame_->surfDrawPolygon(frame_, 0, 7, 3, &c, &b, &a), 1);
+  const std::vector<int32_t> shared = g_firstValues;
+  devVertex a2 = corner(100, 100, 0), b2 = corner(100, 200, 0), c2 = corner(200, 200, 0xFF0000);
+  g_firstValues.clear();
+  ASSERT_EQ(frame_->surfDrawPolygon(frame_, 0, 7, 3, &c2, &b2, &a2), 1);
+  ASSERT_FALSE(shared.empty());
+  EXPECT_EQ(shared, g_firstValues);
+}
+
 TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   // An object 100 units ahead, unturned.
   pelDrawStats.objectMatrix[0] = pelDrawStats.objectMatrix[4] = pelDrawStats.objectMatrix[8] = 32768;

@@ -16,6 +16,7 @@
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/object_refs.h"
 #include "engine/objects/spatial_grid.h"
+#include "engine/player/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"
@@ -191,9 +192,10 @@ OM_Word QorPlayer_Setup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Wor
   QorPlayer_AnimateModel_(d);
 
   // A jet without a cockpit record navigates; with one, a jet on its wheels
-  // starts in the landing mode.
+  // starts in the landing mode, and the HUD shows the mode the jet starts in.
   d->masterMode = MASTER_MODE_NAV;
   if (d->cockpit && d->inputs.gearLever[0] != 0) d->masterMode = MASTER_MODE_LND;
+  if (auto* cockpit = static_cast<CockpitRecord*>(d->cockpit)) cockpit->hud.mode = d->masterMode;
 
   d->publishedTime = 0;
   // Bits without a meaning start clear, so that every jet starts alike.

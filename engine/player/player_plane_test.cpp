@@ -16,6 +16,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/object_refs.h"
 #include "engine/objects/objects_fixture.h"
+#include "engine/player/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"
@@ -55,6 +56,8 @@ TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
   EXPECT_EQ(d->publishedFlags, PPF_ON_GROUND);
   EXPECT_EQ(OM_Send(jet, OMSlot::MySpeed), 0);
   EXPECT_EQ(d->masterMode, MASTER_MODE_LND);
+  ASSERT_NE(d->cockpit, nullptr);
+  EXPECT_EQ(static_cast<CockpitRecord*>(d->cockpit)->hud.mode, HUD_LND);
   // The data was filled with a pattern: no released store is listed.
   EXPECT_EQ(d->releasedMissiles, nullptr);
   EXPECT_EQ(d->releasedBombs, nullptr);
@@ -111,6 +114,8 @@ TEST_F(PlayerPlaneTest, AirStartFliesAtItsSpeedAlongItsHeading) {
   EXPECT_EQ(OM_Send(north, OMSlot::MySpeed), 154200);
   EXPECT_EQ(OM_Send(north, OMSlot::MyTurnRate), 0);
   EXPECT_EQ(d->masterMode, MASTER_MODE_NAV);
+  ASSERT_NE(d->cockpit, nullptr);
+  EXPECT_EQ(static_cast<CockpitRecord*>(d->cockpit)->hud.mode, HUD_NAV);  // the HUD shows the mode the jet starts in
   EXPECT_EQ(d->publishedFlags, 0u);
   EXPECT_EQ(std::vector<int32_t>(d->publishedPose.position, d->publishedPose.position + 3),
             std::vector<int32_t>(kStart, kStart + 3));

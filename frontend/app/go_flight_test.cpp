@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/player/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_jet.h"
 #include "engine/view/game_view.h"
@@ -14,6 +15,7 @@
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_screens.h"
+#include "pel/display/screen.h"
 #include "platform/clock.h"
 #include "platform/dynlib.h"
 #include "platform/input.h"
@@ -41,6 +43,8 @@ struct FlightLog {
   int ticks = 0;
   int32_t start[3] = {};
   int32_t later[3] = {};
+  bool cockpit = false;
+  int hudPixels = 0;
   bool ended = false;
   bool deviceClosed = false;
   bool jetGone = false;
@@ -58,6 +62,20 @@ void Position(int32_t (&out)[3]) {
   }
 }
 
+// Pixels of the HUD's colour in the upper half of the frame just drawn (the
+// panel fills the lower part): the combiner's symbols over the sky.
+int HudPixels() {
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  const auto* cockpit = static_cast<const CockpitRecord*>(p_PlayerCommon_NavRecord_(d));
+  if (!cockpit || !pelScreen.pixels) return 0;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);
+  int count = 0;
+  for (uint32_t y = 0; y < pelScreen.height / 2; ++y)
+    for (uint32_t x = 0; x < pelScreen.width; ++x)
+      if (((pixels[y * pelScreen.pitch + x] ^ cockpit->hud.hudColour) & 0xFFFFFFu) == 0) ++count;
+  return count;
+}
+
 // Each idle tick moves the clock: 40 ms while flying, then a quarter second
 // a tick so that the five-second fade takes twenty ticks. After the flight
 // the window is closed as a person closes it.
@@ -73,6 +91,10 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
   }
   const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && flight.ticks == 8) {
+    flight.cockpit = p_PlayerCommon_NavRecord_(p_PlayerCommon_PlayerData_(goLocalPlayerId)) != nullptr;
+    flight.hudPixels = HudPixels();
+  }
   if (!flight.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     flight.ended = true;
     flight.deviceClosed = goRenderDevice == nullptr;
@@ -195,6 +217,9 @@ TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughThe
   // The jet flew: its position changed between the frames.
   EXPECT_TRUE(flight.start[0] != flight.later[0] || flight.start[1] != flight.later[1] ||
               flight.start[2] != flight.later[2]);
+  // The jet has its cockpit, and the frame seen from it shows the HUD.
+  EXPECT_TRUE(flight.cockpit);
+  EXPECT_GT(flight.hudPixels, 200);
   EXPECT_TRUE(flight.deviceClosed);
   EXPECT_TRUE(flight.jetGone);
   EXPECT_EQ(flight.activeAfter, 0);

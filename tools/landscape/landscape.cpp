@@ -98,14 +98,20 @@ Landscape GenerateLandscape(const LandCharacter& c) {
       SetSeaCode(m.seaCodes, x, z, code);
     }
 
-  // Tile types by the ground's kind, in one of four orientations.
+  // Tile types by the ground's kind, in one of four orientations. Each tile
+  // covers its kind's whole 256 x 256 texture: the corners' (u, v) in 16.16
+  // texels are (0, 0), (256, 0), (256, 256) and (0, 256), from the corner at
+  // (x, z + 1) round to the one at (x, z); the renderer pulls the far edges
+  // in by a texel.
   m.tiles.clear();
+  constexpr uint32_t kTileU[4] = {0, 256u << 16, 256u << 16, 0};
+  constexpr uint32_t kTileV[4] = {0, 0, 256u << 16, 256u << 16};
   for (uint16_t kind = 0; kind < TILE_KINDS; ++kind) {
     qorfmt::MisTile t;
     t.landTexture = kind;  // one land texture map per kind
     for (uint32_t j = 0; j < 4; ++j) {
-      t.first[j] = kind * 16u + j;
-      t.second[j] = kind * 16u + 8 + j;
+      t.first[j] = kTileU[j];
+      t.second[j] = kTileV[j];
     }
     t.last = kind;
     m.tiles.push_back(t);

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x93238B6474D33632ull},
-               {"VELT", 0x28FE75CE75D7E523ull},
-               {"ORIM", 0xB82FDBAB90ACBF7Full},
-               {"TESK", 0x258A03BE2A8A9068ull}};
+  } pins[] = {{"SARN", 0xE63CC79D3739C932ull},
+               {"VELT", 0x7C17B207383E7823ull},
+               {"ORIM", 0x0B4917E45313527Full},
+               {"TESK", 0x78A33FF6ECF12368ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -64,6 +64,13 @@ TEST(Landscape, TablesAgreeWithOneAnother) {
     EXPECT_GT(coast, 0);
     EXPECT_LT(sea, kGrid * kGrid / 2);
     EXPECT_EQ(qorland::SeaCodeAt(m.seaCodes, 0, 0), qorland::SEA);
+    // Each tile maps its kind's whole 256 x 256 texture: corners c0 to c3
+    // (at (x, z + 1), (x + 1, z + 1), (x + 1, z), (x, z)) in 16.16 texels.
+    constexpr uint32_t kSide = 256u << 16;
+    for (const qorfmt::MisTile& t : m.tiles) {
+      EXPECT_EQ(t.first, (std::array<uint32_t, 4>{0, kSide, kSide, 0}));
+      EXPECT_EQ(t.second, (std::array<uint32_t, 4>{0, 0, kSide, kSide}));
+    }
   }
 }
 
