@@ -174,8 +174,10 @@ void cockpitPlaceDisplays_(CockpitRecord* c, Camera* camera, PlayerData* d) {
   } else {
     for (int i = 0; i < 3; ++i) view.angles[i] = Radians(offsets[i]);
   }
-  (void)hudEye;
   SetEye(&c->hud.context, view);
+  // The HUD's symbols are placed for the pilot's design eye, which rises and
+  // moves back with the eye step; the glass placement below uses it.
+  dispSetViewpoint_(&c->hud.context, &hudEye);
   SetEye(&c->lcd.context, view);
 
   View flat{{0.0, -1000.0, 1900.0}, {0.48869219055844, 0.0, 0.0}};

@@ -486,4 +486,18 @@ TEST_F(FrameTest, LookingDownMovesTheMfdFaceEdges) {
   EXPECT_EQ(camera_.pelCamera->x, x) << "the library camera is put back";
 }
 
+TEST_F(FrameTest, TheHudDesignEyeFollowsTheEyeStep) {
+  c_->cockpitFlags = CKP_HUD_SHOWN;
+  c_->viewOffset = 300;  // eye step 3
+  cockpitPlaceDisplays_(c_, &camera_, data_.get());
+  EXPECT_EQ(c_->hud.context.viewpoint.x, 0.0);
+  EXPECT_EQ(c_->hud.context.viewpoint.y, -96.0);
+  EXPECT_EQ(c_->hud.context.viewpoint.z, 300.0);
+  // Looking elsewhere the design eye is the cockpit origin.
+  c_->lookIndex = 5;
+  cockpitPlaceDisplays_(c_, &camera_, data_.get());
+  EXPECT_EQ(c_->hud.context.viewpoint.y, 0.0);
+  EXPECT_EQ(c_->hud.context.viewpoint.z, 0.0);
+}
+
 }  // namespace
