@@ -11,6 +11,7 @@
 #include "engine/view/roads.h"
 #include "engine/view/shadows.h"
 #include "engine/view/terrain_ray.h"
+#include "pel/display/screen.h"
 #include "pel/pel.h"
 #include "pel/shape/shape_test_fixture.h"
 #include "tools/formats/effect_content.h"
@@ -305,6 +306,61 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
   rendererCameraObject = nullptr;
   _pelDestroyObject(eye);
   _pelrender_function.drawPoly = saved;
+}
+
+// An object record nearer than 0x10000 (Manhattan distance less radius) is
+// drawn through the projection hook, which must see every polygon of the
+// object's pass also while a device's own polygon routine, one that hands
+// nothing back to a replaced routine, occupies the slot: only the hook's
+// shadow triangles reach that routine.
+TEST_F(Shadows, NearObjectsAreProjectedThroughAHookThatSeesEveryPolygon) {
+  static int triangles, strays;
+  const pelPolyRoutine saved = _pelrender_function.drawPoly;
+  const pelPolyRoutine device = [](pelVertex*, uint32_t flags) -> int32_t {
+    ++(flags == 0x200000 ? triangles : strays);
+    return 1;
+  };
+  _pelrender_function.drawPoly = device;
+  std::vector<uint8_t> pixels(320 * 240);
+  std::vector<uint16_t> depth(320 * 240);
+  pelMemoryScreen screen{320, 240, 320, 240, pixels.data(), depth.data()};
+  _pelSelectMemoryScreen(&screen);
+  qorfmt::ShapeFile box;
+  shapetest::AddCube(box.Level(0x7FFFFFFE), 5000);
+  Put("BOX.3DW", box);
+  pelObject* o = _pelCreateObject(nullptr, PEL_KIND_SHAPE, "BOX.3DW");
+  ASSERT_NE(o, nullptr);
+  // Tilted, so that the faces the shadow camera sees are not upright.
+  _pelRotateTo(o, 0x1000, 0x1000, 0);
+  pelObject* eye = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  rendererCameraObject = eye;
+  const int32_t centre = 20 * kTile + kTile / 2;
+  struct Case {
+    int32_t reach;
+    bool projected;
+  };
+  for (const Case& c : {Case{0xFFFF, true}, Case{0x10000, false}}) {
+    ClearShadows_();
+    _pelMoveTo(o, centre, 0, centre);
+    AddShadow_(o, nullptr);
+    rendererPlaceShadows_();
+    const ShadowRecord& r = shadowTable.records[0];
+    // The camera along x, a little above the ground, looking back.
+    _pelMoveTo(eye, centre + r.radius + c.reach - 1000, -1000, centre);
+    _pelRotateTo(eye, 0x0200, 0xC000, 0);
+    PELSELECTCAMERA(eye);
+    triangles = strays = 0;
+    rendererDrawTileShadows_(nullptr, 20, 20);
+    EXPECT_EQ(triangles > 0, c.projected) << std::hex << c.reach;
+    EXPECT_EQ(strays, 0) << "polygons that went past the hook";
+    EXPECT_EQ(_pelrender_function.drawPoly, device) << "the routine is put back";
+    EXPECT_EQ(o->x, centre) << "the object is back in its place";
+  }
+  rendererCameraObject = nullptr;
+  _pelDestroyObject(eye);
+  _pelDestroyObject(o);
+  _pelrender_function.drawPoly = saved;
+  pelScreen = {};
 }
 
 // The blob of "Alpha2@.tm": a disc in the top-left quarter, darkest at its
