@@ -2,6 +2,7 @@
 // render_frame draws them, compared with reference pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -191,9 +192,6 @@ TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
       // the far ones as lines; the shape beside the road, near enough for
       // its polygons to be projected.
       {"roads", {x - 6 * kTile, HeightAt(x - 6 * kTile, rz) - 6000, rz, 1200, 0x4000, 0}, x - 5 * kTile, rz + 9000},
-      // From higher up and farther: the shape's silhouette picture.
-      {"shadows", {x - 4 * kTile, HeightAt(x - 4 * kTile, rz) - 90000, rz - 2 * kTile, 5000, 0x2000, 0},
-       x - 2 * kTile, rz - kTile},
   };
   for (const Shot& s : shots) {
     ClearShadows_();
@@ -212,6 +210,52 @@ TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
   }
   ClearShadows_();
   _pelDestroyObject(shape);
+}
+
+// Ground shadows on the slope east of tile (480, 392), which rises towards
+// -x, seen from above and downhill: a building near the camera drawn through
+// the projection hook, another farther off as its silhouette picture, and a
+// blob between them.
+TEST_P(RenderFrames, ShadowsOnSlopingGroundMatchTheirReferences) {
+  const int32_t bits = GetParam();
+  qortool::FrameRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Open("VELT", bits, 320, 240, &error)) << error;
+  PELCREATEBLENDTABLE(256);
+  const int32_t cx = 482 * kTile, cz = 392 * kTile + kTile / 2;
+  const qortool::RenderPose pose{cx, HeightAt(cx, cz) - 30000, cz, 0x2300, 0xC000, 0};
+  struct Cast {
+    int32_t ahead, across;  // from the camera, along -x and +z
+    uint16_t yaw;
+  };
+  const Cast casts[2] = {{15000, -6000, 0x1800}, {40000, 9000, 0x3000}};
+  pelObject* shapes[2] = {};
+  ClearShadows_();
+  for (int i = 0; i < 2; ++i) {
+    shapes[i] = _pelCreateObject(nullptr, PEL_KIND_SHAPE, qorfmt::kDemoBuildingFile);
+    ASSERT_NE(shapes[i], nullptr);
+    const int32_t x = cx - casts[i].ahead, z = cz + casts[i].across;
+    _pelMoveTo(shapes[i], x, HeightAt(x, z), z);
+    _pelRotateTo(shapes[i], 0, casts[i].yaw, 0);
+    AddShadow_(shapes[i], _SunLight);
+  }
+  const int32_t blob[3] = {cx - 28000, HeightAt(cx - 28000, cz - 12000), cz - 12000};
+  AddShadowRecord_(blob, 4000, 12);
+  renderer.Render(pose);
+  // The first is near enough to be projected, the second is not.
+  for (int i = 0; i < 2; ++i) {
+    const ShadowRecord& r = shadowTable.records[i];
+    const int64_t d = std::llabs(int64_t{pose.x} - r.x) + std::llabs(int64_t{pose.y} - r.y) +
+                      std::llabs(int64_t{pose.z} - r.z) - r.radius;
+    EXPECT_EQ(d < SHADOW_PROJECTED_REACH, i == 0) << i;
+  }
+  renderer.SelectFrame();
+  const qortest::Image image =
+      bits == 8 ? qortest::CaptureScreen(demotest::PaletteOf(renderer.palette())) : qortest::CaptureScreen32();
+  EXPECT_TRUE(qortest::MatchesReference(image, std::string("tools/testdata/render_shadows") +
+                                                   (bits == 8 ? "8" : "32") + ".png"));
+  ClearShadows_();
+  for (pelObject* o : shapes) _pelDestroyObject(o);
 }
 
 }  // namespace

@@ -288,9 +288,16 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
   struct Case {
     int32_t reach;
     uint8_t flags;
+    int32_t bits;
     bool drawn;
   };
-  for (const Case& c : {Case{0xDFFFF, 0, true}, Case{0xE0000, 0, false}, Case{0x10000, RENDERER_POINT_UNSET, false}}) {
+  // At 8 bits without the renderer's shading tables nothing is laid, even
+  // with a table an earlier drawing left current.
+  const uint8_t* const left = &pelDarkenTable[0][0];
+  for (const Case& c : {Case{0xDFFFF, 0, 32, true}, Case{0xE0000, 0, 32, false},
+                        Case{0x10000, RENDERER_POINT_UNSET, 32, false}, Case{0x10000, 0, 8, false}}) {
+    rendererBitsPerPixel = c.bits;
+    pelLevelTable = left;
     std::memset(_g_PointFlag, c.flags, sizeof _g_PointFlag);
     ClearShadows_();
     AddShadowRecord_(at, 1000, 8);
@@ -301,8 +308,9 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
     PELSELECTCAMERA(eye);
     polygons = 0;
     rendererDrawTileShadows_(nullptr, 20, 20);
-    EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags);
+    EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags) << " " << std::dec << c.bits;
   }
+  rendererBitsPerPixel = 32;
   rendererCameraObject = nullptr;
   _pelDestroyObject(eye);
   _pelrender_function.drawPoly = saved;
