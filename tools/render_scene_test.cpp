@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loader/loader.h"
 #include "engine/view/sky_clouds.h"
 #include "engine/view/renderer.h"
 #include "engine/view/roads.h"
@@ -256,6 +257,107 @@ TEST_P(RenderFrames, ShadowsOnSlopingGroundMatchTheirReferences) {
                                                    (bits == 8 ? "8" : "32") + ".png"));
   ClearShadows_();
   for (pelObject* o : shapes) _pelDestroyObject(o);
+}
+
+// The silhouette canvas of the software device: how often it is rendered
+// (cleared), counted through its clear operation.
+class ShadowPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(renderer_.Open("VELT", 32, 320, 240, &error)) << error;
+    const int32_t x = 482 * kTile, z = 392 * kTile + kTile / 2;
+    renderer_.Render({x, HeightAt(x, z) - 30000, z, 0x2300, 0xC000, 0});
+    eye_ = rendererCameraObject;
+    ASSERT_NE(eye_, nullptr);
+    pelDeviceRecord* device = _pelGetPresentDevice();
+    ASSERT_NE(device, nullptr);
+    pelSurface* canvas = device->getTexture(device, rendererShadowCanvas);
+    ASSERT_NE(canvas, nullptr);
+    clear_ = canvas->surfClearRect;
+    canvas->surfClearRect = [](pelSurface* s, const RECT* r, uint32_t colour) {
+      ++renders_;
+      return clear_(s, r, colour);
+    };
+    renders_ = 0;
+    tileX_ = x / kTile - 3, tileZ_ = z / kTile;  // out of the projected shadows' reach
+  }
+  void TearDown() override {
+    ClearShadows_();
+    for (pelObject* o : objects_) _pelDestroyObject(o);
+  }
+  // A shape resting on the ground at the middle of the tile.
+  pelObject* Shape(const char* file, uint16_t yaw) {
+    pelObject* o = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file);
+    EXPECT_NE(o, nullptr);
+    if (!o) return nullptr;
+    const int32_t x = tileX_ * kTile + kTile / 2, z = tileZ_ * kTile + kTile / 2;
+    _pelMoveTo(o, x, HeightAt(x, z), z);
+    _pelRotateTo(o, 0, yaw, 0);
+    objects_.push_back(o);
+    return o;
+  }
+  // The shadows of the objects filed anew and the tile's drawn `times` times;
+  // the renders that took.
+  int32_t Draw(std::initializer_list<pelObject*> casts, int times = 1) {
+    ClearShadows_();
+    for (pelObject* o : casts) AddShadow_(o, _SunLight);
+    rendererPlaceShadows_();
+    const int32_t before = renders_;
+    for (int i = 0; i < times; ++i) rendererDrawTileShadows_(rendererCamera->surface, tileX_, tileZ_);
+    return renders_ - before;
+  }
+  // The camera on the ground record's level, `reach` (less the radius) east
+  // of it.
+  void EyeAt(const ShadowRecord& r, int32_t reach) { _pelMoveTo(eye_, r.x + r.radius + reach, r.y, r.z); }
+
+  qortool::FrameRenderer renderer_;
+  pelObject* eye_ = nullptr;
+  int32_t tileX_ = 0, tileZ_ = 0;
+  std::vector<pelObject*> objects_;
+  static inline int32_t renders_ = 0;
+  static inline int32_t (*clear_)(pelSurface*, const RECT*, uint32_t) = nullptr;
+};
+
+// One canvas serves every object: a silhouette is rendered again whenever
+// another shape, or the same shape turned, was rendered in between, and kept
+// while the same one is drawn again.
+TEST_F(ShadowPictures, TheCanvasIsRenderedAgainOnlyForAnotherShapeOrPose) {
+  pelObject* jet = Shape(qorfmt::kDemoJetFile, 0x1234);
+  pelObject* building = Shape(qorfmt::kDemoBuildingFile, 0x2345);
+  ASSERT_TRUE(jet && building);
+  EXPECT_EQ(Draw({jet, building}, 2), 4) << "two objects in one tile alternate";
+  EXPECT_EQ(Draw({jet}, 3), 1) << "one object drawn again keeps its silhouette";
+  _pelRotateTo(jet, 0, 0x1235, 0);
+  EXPECT_EQ(Draw({jet}), 1) << "turned";
+  EXPECT_EQ(Draw({jet}), 0);
+}
+
+// Shadows nearer than 0x10000 (Manhattan distance less radius) are
+// projected, from 0x10000 on laid as the silhouette picture; either way the
+// afterburner flame is back on its nozzle afterwards.
+TEST_F(ShadowPictures, NearShadowsAreProjectedFartherOnesPicturesAndTheFlameStays) {
+  pelObject* jet = Shape(qorfmt::kDemoJetFile, 0x1111);
+  ASSERT_NE(jet, nullptr);
+  pelObject* nozzle = PELFINDOBJECT(jet, "NOZL");
+  pelObject* flame = PELFINDOBJECT(jet, "NOZL>FLAME");
+  ASSERT_TRUE(nozzle && flame);
+  struct Case {
+    int32_t reach, renders;
+  };
+  uint16_t yaw = 0x1111;
+  for (const Case& c : {Case{0xFFFF, 0}, Case{0x10000, 1}}) {
+    _pelRotateTo(jet, 0, ++yaw, 0);  // a pose the canvas does not hold
+    ClearShadows_();
+    AddShadow_(jet, _SunLight);
+    rendererPlaceShadows_();
+    EyeAt(shadowTable.records[0], c.reach);
+    const int32_t before = renders_;
+    rendererDrawTileShadows_(rendererCamera->surface, tileX_, tileZ_);
+    EXPECT_EQ(renders_ - before, c.renders) << std::hex << c.reach;
+    EXPECT_EQ(PELFINDOBJECT(jet, "NOZL>FLAME"), flame) << std::hex << c.reach;
+    EXPECT_EQ(flame->parent, nozzle);
+  }
 }
 
 }  // namespace
