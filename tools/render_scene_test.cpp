@@ -2,11 +2,13 @@
 // render_frame draws them, compared with reference pictures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/loader/loader.h"
 #include "engine/view/sky_clouds.h"
 #include "engine/view/renderer.h"
 #include "engine/view/roads.h"
@@ -191,9 +193,6 @@ TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
       // the far ones as lines; the shape beside the road, near enough for
       // its polygons to be projected.
       {"roads", {x - 6 * kTile, HeightAt(x - 6 * kTile, rz) - 6000, rz, 1200, 0x4000, 0}, x - 5 * kTile, rz + 9000},
-      // From higher up and farther: the shape's silhouette picture.
-      {"shadows", {x - 4 * kTile, HeightAt(x - 4 * kTile, rz) - 90000, rz - 2 * kTile, 5000, 0x2000, 0},
-       x - 2 * kTile, rz - kTile},
   };
   for (const Shot& s : shots) {
     ClearShadows_();
@@ -212,6 +211,153 @@ TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
   }
   ClearShadows_();
   _pelDestroyObject(shape);
+}
+
+// Ground shadows on the slope east of tile (480, 392), which rises towards
+// -x, seen from above and downhill: a building near the camera drawn through
+// the projection hook, another farther off as its silhouette picture, and a
+// blob between them.
+TEST_P(RenderFrames, ShadowsOnSlopingGroundMatchTheirReferences) {
+  const int32_t bits = GetParam();
+  qortool::FrameRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Open("VELT", bits, 320, 240, &error)) << error;
+  PELCREATEBLENDTABLE(256);
+  const int32_t cx = 482 * kTile, cz = 392 * kTile + kTile / 2;
+  const qortool::RenderPose pose{cx, HeightAt(cx, cz) - 30000, cz, 0x2300, 0xC000, 0};
+  struct Cast {
+    int32_t ahead, across;  // from the camera, along -x and +z
+    uint16_t yaw;
+  };
+  const Cast casts[2] = {{15000, -6000, 0x1800}, {40000, 9000, 0x3000}};
+  pelObject* shapes[2] = {};
+  ClearShadows_();
+  for (int i = 0; i < 2; ++i) {
+    shapes[i] = _pelCreateObject(nullptr, PEL_KIND_SHAPE, qorfmt::kDemoBuildingFile);
+    ASSERT_NE(shapes[i], nullptr);
+    const int32_t x = cx - casts[i].ahead, z = cz + casts[i].across;
+    _pelMoveTo(shapes[i], x, HeightAt(x, z), z);
+    _pelRotateTo(shapes[i], 0, casts[i].yaw, 0);
+    AddShadow_(shapes[i], _SunLight);
+  }
+  const int32_t blob[3] = {cx - 28000, HeightAt(cx - 28000, cz - 12000), cz - 12000};
+  AddShadowRecord_(blob, 4000, 12);
+  renderer.Render(pose);
+  // The first is near enough to be projected, the second is not.
+  for (int i = 0; i < 2; ++i) {
+    const ShadowRecord& r = shadowTable.records[i];
+    const int64_t d = std::llabs(int64_t{pose.x} - r.x) + std::llabs(int64_t{pose.y} - r.y) +
+                      std::llabs(int64_t{pose.z} - r.z) - r.radius;
+    EXPECT_EQ(d < SHADOW_PROJECTED_REACH, i == 0) << i;
+  }
+  renderer.SelectFrame();
+  const qortest::Image image =
+      bits == 8 ? qortest::CaptureScreen(demotest::PaletteOf(renderer.palette())) : qortest::CaptureScreen32();
+  EXPECT_TRUE(qortest::MatchesReference(image, std::string("tools/testdata/render_shadows") +
+                                                   (bits == 8 ? "8" : "32") + ".png"));
+  ClearShadows_();
+  for (pelObject* o : shapes) _pelDestroyObject(o);
+}
+
+// The silhouette canvas of the software device: how often it is rendered
+// (cleared), counted through its clear operation.
+class ShadowPictures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(renderer_.Open("VELT", 32, 320, 240, &error)) << error;
+    const int32_t x = 482 * kTile, z = 392 * kTile + kTile / 2;
+    renderer_.Render({x, HeightAt(x, z) - 30000, z, 0x2300, 0xC000, 0});
+    eye_ = rendererCameraObject;
+    ASSERT_NE(eye_, nullptr);
+    pelDeviceRecord* device = _pelGetPresentDevice();
+    ASSERT_NE(device, nullptr);
+    pelSurface* canvas = device->getTexture(device, rendererShadowCanvas);
+    ASSERT_NE(canvas, nullptr);
+    clear_ = canvas->surfClearRect;
+    canvas->surfClearRect = [](pelSurface* s, const RECT* r, uint32_t colour) {
+      ++renders_;
+      return clear_(s, r, colour);
+    };
+    renders_ = 0;
+    tileX_ = x / kTile - 3, tileZ_ = z / kTile;  // out of the projected shadows' reach
+  }
+  void TearDown() override {
+    ClearShadows_();
+    for (pelObject* o : objects_) _pelDestroyObject(o);
+  }
+  // A shape resting on the ground at the middle of the tile.
+  pelObject* Shape(const char* file, uint16_t yaw) {
+    pelObject* o = _pelCreateObject(nullptr, PEL_KIND_SHAPE, file);
+    EXPECT_NE(o, nullptr);
+    if (!o) return nullptr;
+    const int32_t x = tileX_ * kTile + kTile / 2, z = tileZ_ * kTile + kTile / 2;
+    _pelMoveTo(o, x, HeightAt(x, z), z);
+    _pelRotateTo(o, 0, yaw, 0);
+    objects_.push_back(o);
+    return o;
+  }
+  // The shadows of the objects filed anew and the tile's drawn `times` times;
+  // the renders that took.
+  int32_t Draw(std::initializer_list<pelObject*> casts, int times = 1) {
+    ClearShadows_();
+    for (pelObject* o : casts) AddShadow_(o, _SunLight);
+    rendererPlaceShadows_();
+    const int32_t before = renders_;
+    for (int i = 0; i < times; ++i) rendererDrawTileShadows_(rendererCamera->surface, tileX_, tileZ_);
+    return renders_ - before;
+  }
+  // The camera on the ground record's level, `reach` (less the radius) east
+  // of it.
+  void EyeAt(const ShadowRecord& r, int32_t reach) { _pelMoveTo(eye_, r.x + r.radius + reach, r.y, r.z); }
+
+  qortool::FrameRenderer renderer_;
+  pelObject* eye_ = nullptr;
+  int32_t tileX_ = 0, tileZ_ = 0;
+  std::vector<pelObject*> objects_;
+  static inline int32_t renders_ = 0;
+  static inline int32_t (*clear_)(pelSurface*, const RECT*, uint32_t) = nullptr;
+};
+
+// One canvas serves every object: a silhouette is rendered again whenever
+// another shape, or the same shape turned, was rendered in between, and kept
+// while the same one is drawn again.
+TEST_F(ShadowPictures, TheCanvasIsRenderedAgainOnlyForAnotherShapeOrPose) {
+  pelObject* jet = Shape(qorfmt::kDemoJetFile, 0x1234);
+  pelObject* building = Shape(qorfmt::kDemoBuildingFile, 0x2345);
+  ASSERT_TRUE(jet && building);
+  EXPECT_EQ(Draw({jet, building}, 2), 4) << "two objects in one tile alternate";
+  EXPECT_EQ(Draw({jet}, 3), 1) << "one object drawn again keeps its silhouette";
+  _pelRotateTo(jet, 0, 0x1235, 0);
+  EXPECT_EQ(Draw({jet}), 1) << "turned";
+  EXPECT_EQ(Draw({jet}), 0);
+}
+
+// Shadows nearer than 0x10000 (Manhattan distance less radius) are
+// projected, from 0x10000 on laid as the silhouette picture; either way the
+// afterburner flame is back on its nozzle afterwards.
+TEST_F(ShadowPictures, NearShadowsAreProjectedFartherOnesPicturesAndTheFlameStays) {
+  pelObject* jet = Shape(qorfmt::kDemoJetFile, 0x1111);
+  ASSERT_NE(jet, nullptr);
+  pelObject* nozzle = PELFINDOBJECT(jet, "NOZL");
+  pelObject* flame = PELFINDOBJECT(jet, "NOZL>FLAME");
+  ASSERT_TRUE(nozzle && flame);
+  struct Case {
+    int32_t reach, renders;
+  };
+  uint16_t yaw = 0x1111;
+  for (const Case& c : {Case{0xFFFF, 0}, Case{0x10000, 1}}) {
+    _pelRotateTo(jet, 0, ++yaw, 0);  // a pose the canvas does not hold
+    ClearShadows_();
+    AddShadow_(jet, _SunLight);
+    rendererPlaceShadows_();
+    EyeAt(shadowTable.records[0], c.reach);
+    const int32_t before = renders_;
+    rendererDrawTileShadows_(rendererCamera->surface, tileX_, tileZ_);
+    EXPECT_EQ(renders_ - before, c.renders) << std::hex << c.reach;
+    EXPECT_EQ(PELFINDOBJECT(jet, "NOZL>FLAME"), flame) << std::hex << c.reach;
+    EXPECT_EQ(flame->parent, nozzle);
+  }
 }
 
 }  // namespace

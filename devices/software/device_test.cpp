@@ -172,6 +172,46 @@ TEST_F(Device, TexturesOnePerBlock) {
   EXPECT_EQ(fresh->next, t32);
 }
 
+// A texture drawn into while the frame surface is locked (the shadow
+// silhouette canvas) is filled by the library within its own bounds, with the
+// fill routine the texture gives; the frame takes its pipeline back at the
+// next begin.
+TEST_F(Device, TexturesAreDrawnByTheLibraryWhileTheFrameHasItsPipeline) {
+  Open("devsoft.so");
+  pelSurface* frame = FullScreen("640x480 (32 Bit)");
+  ASSERT_NE(frame, nullptr);
+  frame->surfBegin(frame);
+  const pelRenderFunctions pipeline = _pelrender_function;
+  ASSERT_NE(pipeline.vertexBlockHook, nullptr);
+  auto* block = static_cast<uint8_t*>(_pelMemAlloc(256 * 256));
+  _pelMemSetName(block, "Blank@#.t32");
+  pelSurface* canvas = device_->getTexture(device_, block);
+  ASSERT_NE(canvas, nullptr);
+  canvas->surfClearRect(canvas, nullptr, 0);
+  canvas->surfLock(canvas);
+  EXPECT_EQ(_pelrender_function.vertexBlockHook, nullptr);
+  EXPECT_NE(_pelrender_function.drawPoly, pipeline.drawPoly);
+
+  // A triangle reaching past the canvas's right edge (not the frame's).
+  const auto fill = reinterpret_cast<pelSpanFn>(canvas->surfSetFillColour(canvas, 0xFF000000));
+  _pelSetFillOverride(fill, fill, 4, 0);
+  pelVertex a{}, b{}, c{};
+  a.screenX = 100, a.screenY = 20;
+  b.screenX = 500, b.screenY = 20;
+  c.screenX = 100, c.screenY = 200;
+  _pelDrawPoly(0, 0, 3, &a, &b, &c);
+  _pelClearFillOverride();
+  EXPECT_EQ(block[30 * 256 + 200], 15) << "inside";
+  EXPECT_EQ(block[30 * 256 + 255], 15) << "up to the last column";
+  EXPECT_EQ(block[30 * 256 + 10], 0) << "nothing runs over into the next row";
+  EXPECT_EQ(block[10 * 256 + 200], 0) << "above";
+
+  frame->surfBegin(frame);
+  EXPECT_EQ(_pelrender_function.drawPoly, pipeline.drawPoly) << "the frame's pipeline again";
+  EXPECT_EQ(_pelrender_function.vertexBlockHook, pipeline.vertexBlockHook);
+  frame->surfEnd(frame);
+}
+
 TEST_F(Device, FullScreenBuildsAFlipChainAndPresents) {
   Open("devsoft.so");
   device_->setPalette(device_, &palette_);  // given while windowed, and again with the mode

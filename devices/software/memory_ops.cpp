@@ -14,9 +14,11 @@ int32_t Lock(pelSurface* s) {
   if (!(s->state & DEV_STATE_LOCKED)) {
     const Library lib = Of(s);
     SaveRenderFunctions(lib, State(s) + SURFACE_FUNCTIONS);
-    // A memory surface is drawn with the library's own routines, also while
-    // the frame surface has its pipeline installed.
-    if (s->header.systemObject || (s->header.flags & DEV_SURFACE_MEMORY) == DEV_SURFACE_MEMORY)
+    // A memory surface or a texture is drawn with the library's own
+    // routines, also while the frame surface has its pipeline installed: the
+    // pipeline fills only the frame, within the frame's bounds.
+    if (s->header.systemObject || (s->header.flags & DEV_SURFACE_MEMORY) == DEV_SURFACE_MEMORY ||
+        (s->header.flags & DEV_SURFACE_TEXTURE))
       PutBackRenderFunctions(lib, State(s->owner) + DEVICE_FUNCTIONS);
   }
   SelectAsScreen(s);

@@ -10,6 +10,7 @@
 #include "engine/view/renderer.h"
 #include "engine/view/shadows.h"
 #include "pel/pel.h"
+#include "pel/shape/polygon.h"
 
 namespace {
 
@@ -194,6 +195,12 @@ void ShadowProjectPolygon_(pelVertex* ring, int16_t x, int16_t z, pelVertex** ou
 }
 
 int32_t rendererShadowPolygon_(pelVertex* ring, uint32_t) {
+  // The library's polygon call makes the routine it draws with, and its
+  // method bits, the current ones; the object's pass is given back the hook
+  // and its own bits, so that its later polygons come here too also when the
+  // routine in the slot is a device's, which hands nothing on to the hook.
+  const pelPolyRoutine passRoutine = pelCurrentPolyRoutine;
+  const uint32_t passMethodBits = pelState.methodBits;
   _pelrender_function.drawPoly = g_hook.poly;
   pelObject* eye = rendererCameraObject;
   const int32_t* matrix = eye ? PELSELECTCAMERA(eye) : nullptr;
@@ -232,6 +239,8 @@ int32_t rendererShadowPolygon_(pelVertex* ring, uint32_t) {
   }
   PELSELECTCAMERA(g_hook.camera);
   _pelrender_function.drawPoly = rendererShadowPolygon_;
+  pelCurrentPolyRoutine = passRoutine;
+  pelState.methodBits = passMethodBits;
   return 1;
 }
 

@@ -220,11 +220,13 @@ void rendererFillShadowPicture_(int32_t xa, int32_t za, int32_t xb, int32_t zb, 
     }
   }
   // Shadows darken what is drawn: the darkening rows of the current depth.
+  // 8-bit frames have them only when the renderer was given its shading
+  // tables; without them nothing is laid, rather than the picture going
+  // through whatever table an earlier drawing left current.
   if (rendererBitsPerPixel == 8) {
-    if (pelShapeShadeTables[1]) {
-      pelLevelTable = pelShapeShadeTables[1];
-      pelLevelTableRows = 256;
-    }
+    if (!pelShapeShadeTables[1]) return;
+    pelLevelTable = pelShapeShadeTables[1];
+    pelLevelTableRows = 256;
   } else {
     pelLevelTable = &pelDarkenTable[0][0];
     pelLevelTableRows = 16;

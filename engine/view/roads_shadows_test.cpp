@@ -11,6 +11,7 @@
 #include "engine/view/roads.h"
 #include "engine/view/shadows.h"
 #include "engine/view/terrain_ray.h"
+#include "pel/display/screen.h"
 #include "pel/pel.h"
 #include "pel/shape/shape_test_fixture.h"
 #include "tools/formats/effect_content.h"
@@ -287,9 +288,16 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
   struct Case {
     int32_t reach;
     uint8_t flags;
+    int32_t bits;
     bool drawn;
   };
-  for (const Case& c : {Case{0xDFFFF, 0, true}, Case{0xE0000, 0, false}, Case{0x10000, RENDERER_POINT_UNSET, false}}) {
+  // At 8 bits without the renderer's shading tables nothing is laid, even
+  // with a table an earlier drawing left current.
+  const uint8_t* const left = &pelDarkenTable[0][0];
+  for (const Case& c : {Case{0xDFFFF, 0, 32, true}, Case{0xE0000, 0, 32, false},
+                        Case{0x10000, RENDERER_POINT_UNSET, 32, false}, Case{0x10000, 0, 8, false}}) {
+    rendererBitsPerPixel = c.bits;
+    pelLevelTable = left;
     std::memset(_g_PointFlag, c.flags, sizeof _g_PointFlag);
     ClearShadows_();
     AddShadowRecord_(at, 1000, 8);
@@ -300,11 +308,67 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
     PELSELECTCAMERA(eye);
     polygons = 0;
     rendererDrawTileShadows_(nullptr, 20, 20);
-    EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags);
+    EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags) << " " << std::dec << c.bits;
   }
+  rendererBitsPerPixel = 32;
   rendererCameraObject = nullptr;
   _pelDestroyObject(eye);
   _pelrender_function.drawPoly = saved;
+}
+
+// An object record nearer than 0x10000 (Manhattan distance less radius) is
+// drawn through the projection hook, which must see every polygon of the
+// object's pass also while a device's own polygon routine, one that hands
+// nothing back to a replaced routine, occupies the slot: only the hook's
+// shadow triangles reach that routine.
+TEST_F(Shadows, NearObjectsAreProjectedThroughAHookThatSeesEveryPolygon) {
+  static int triangles, strays;
+  const pelPolyRoutine saved = _pelrender_function.drawPoly;
+  const pelPolyRoutine device = [](pelVertex*, uint32_t flags) -> int32_t {
+    ++(flags == 0x200000 ? triangles : strays);
+    return 1;
+  };
+  _pelrender_function.drawPoly = device;
+  std::vector<uint8_t> pixels(320 * 240);
+  std::vector<uint16_t> depth(320 * 240);
+  pelMemoryScreen screen{320, 240, 320, 240, pixels.data(), depth.data()};
+  _pelSelectMemoryScreen(&screen);
+  qorfmt::ShapeFile box;
+  shapetest::AddCube(box.Level(0x7FFFFFFE), 5000);
+  Put("BOX.3DW", box);
+  pelObject* o = _pelCreateObject(nullptr, PEL_KIND_SHAPE, "BOX.3DW");
+  ASSERT_NE(o, nullptr);
+  // Tilted, so that the faces the shadow camera sees are not upright.
+  _pelRotateTo(o, 0x1000, 0x1000, 0);
+  pelObject* eye = _pelCreateCamera(0x7FFFFFFF, 100, 100);
+  rendererCameraObject = eye;
+  const int32_t centre = 20 * kTile + kTile / 2;
+  struct Case {
+    int32_t reach;
+    bool projected;
+  };
+  for (const Case& c : {Case{0xFFFF, true}, Case{0x10000, false}}) {
+    ClearShadows_();
+    _pelMoveTo(o, centre, 0, centre);
+    AddShadow_(o, nullptr);
+    rendererPlaceShadows_();
+    const ShadowRecord& r = shadowTable.records[0];
+    // The camera along x, a little above the ground, looking back.
+    _pelMoveTo(eye, centre + r.radius + c.reach - 1000, -1000, centre);
+    _pelRotateTo(eye, 0x0200, 0xC000, 0);
+    PELSELECTCAMERA(eye);
+    triangles = strays = 0;
+    rendererDrawTileShadows_(nullptr, 20, 20);
+    EXPECT_EQ(triangles > 0, c.projected) << std::hex << c.reach;
+    EXPECT_EQ(strays, 0) << "polygons that went past the hook";
+    EXPECT_EQ(_pelrender_function.drawPoly, device) << "the routine is put back";
+    EXPECT_EQ(o->x, centre) << "the object is back in its place";
+  }
+  rendererCameraObject = nullptr;
+  _pelDestroyObject(eye);
+  _pelDestroyObject(o);
+  _pelrender_function.drawPoly = saved;
+  pelScreen = {};
 }
 
 // The blob of "Alpha2@.tm": a disc in the top-left quarter, darkest at its
