@@ -391,12 +391,14 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
 }
 
 std::vector<uint32_t> MapPicture(const Landscape& land) {
-  constexpr int32_t kSide = 256;
+  constexpr int32_t kSide = 128;
+  constexpr int32_t kCells = kGrid / kSide;
   std::vector<uint32_t> pixels(kSide * kSide);
   const Strip& s = land.strip;
   for (int32_t row = 0; row < kSide; ++row) {
     for (int32_t column = 0; column < kSide; ++column) {
-      const int32_t x = 2 * column, z = kGrid - 2 - 2 * row;
+      // The texel's middle cell.
+      const int32_t x = kCells * column + kCells / 2, z = kGrid - kCells / 2 - kCells * row;
       uint32_t colour;
       const uint8_t code = SeaCodeAt(land.map.seaCodes, x, z);
       if (x >= s.x0 && x <= s.x1 && z >= s.z0 && z <= s.z1) {

@@ -77,8 +77,8 @@ uint8_t NearestColour(const qorfmt::Bytes& palette, int32_t r, int32_t g, int32_
 std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& character,
                                                     const std::vector<qorfmt::MisTimeOfDay>& times);
 
-// The theatre's map picture for the cockpit's moving map: 256 x 256 texels
-// (0xAARRGGBB, top row first) over the whole landscape, two cells a texel,
+// The theatre's map picture for the cockpit's moving map: 128 x 128 texels
+// (0xAARRGGBB, top row first) over the whole landscape, four cells a texel,
 // north (the largest z) at the top: sea blue, coast sand, land green
 // lightening with height, the airfield strip grey.
 std::vector<uint32_t> MapPicture(const Landscape& land);
