@@ -19,6 +19,12 @@ struct LandCharacter {
   int32_t seaLevel = 60;     // raw heights below it (0-255) are sea
   int32_t heightStep = 800;  // world units between two height levels
   int32_t roughness = 100;   // share in percent of the fine detail
+  // Where the map lies on the globe: longitude and latitude in degrees
+  // (east and north positive) of its corner at world x and z 0. The cockpit's
+  // navigation page turns world positions into latitude and longitude from
+  // them.
+  float longitude = 0.0f;
+  float latitude = 0.0f;
 };
 
 // The sea codes of a cell: 2 bits, four cells a byte, the first in the two

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x93238B6474D33632ull},
-               {"VELT", 0x28FE75CE75D7E523ull},
-               {"ORIM", 0xB82FDBAB90ACBF7Full},
-               {"TESK", 0x258A03BE2A8A9068ull}};
+  } pins[] = {{"SARN", 0x4860CA54C2F59613ull},
+               {"VELT", 0x51A919A9D98544A5ull},
+               {"ORIM", 0x552D88180C80DB87ull},
+               {"TESK", 0x4C88C1E622EB9CBBull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
