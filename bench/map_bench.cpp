@@ -1,5 +1,5 @@
 // Time of the cockpit's moving map: one paint of the 128 x 128 map corner
-// of a true-colour panel texture from a 256-texel map picture, through the
+// of a true-colour panel texture from a 128-texel map picture, through the
 // headless test device.
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ struct Scene {
     char pattern[] = "/tmp/map_benchXXXXXX";
     folder = mkdtemp(pattern);
     if (chdir(folder.c_str()) != 0) std::abort();
-    std::vector<uint32_t> picture(256 * 256);
+    std::vector<uint32_t> picture(128 * 128);
     for (size_t i = 0; i < picture.size(); ++i) picture[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
     qorfmt::SaveBytes(kPicture, qorfmt::CockpitTextureTga(picture));
     _pelSetBitsPerPixel(32);

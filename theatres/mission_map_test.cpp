@@ -61,6 +61,10 @@ TEST_F(MissionMapTest, AGeneratedLandscapeIsInTheLinks) {
   EXPECT_EQ(std::memcmp(renderer_tileTypes, m.tileTypes.data(), m.tileTypes.size() * 2), 0);
   EXPECT_EQ(std::memcmp(renderer_seaCodes, m.seaCodes.data(), m.seaCodes.size()), 0);
   EXPECT_EQ(std::memcmp(renderer_intensityMap, f.timesOfDay[0].intensity.data(), 512 * 512), 0);
+  // The map's place on the globe: longitude and latitude of its corner.
+  EXPECT_EQ(renderer_mapValue1, c.longitude);
+  EXPECT_EQ(renderer_mapValue2, c.latitude);
+  EXPECT_NE(renderer_mapValue2, 0.0f);
 
   // Four orientations per tile, the corners turned by the orientation.
   ASSERT_EQ(renderer_landTileTypeCount, int32_t(m.tiles.size()));

@@ -9,6 +9,7 @@
 
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/objects.h"
+#include "engine/view/renderer_links.h"
 #include "pel/pel.h"
 
 namespace {
@@ -129,8 +130,11 @@ CockpitRecord* cockpitCreate_(void) {
   cockpit->axis[0] = 0.0;
   cockpit->axis[1] = 0.0;
   cockpit->axis[2] = 1.0;
+  // The theatre's two map values (the longitude and latitude in degrees of
+  // the map's corner, read by its library from the map), kept in minutes.
+  const float mapValues[2] = {renderer_mapValue1, renderer_mapValue2};
   for (int i = 0; i < 2; ++i) {
-    cockpit->display.mapScale[i] = static_cast<int32_t>(60.0 * cockpitTheatreMapScale_(i));
+    cockpit->display.mapScale[i] = static_cast<int32_t>(60.0 * mapValues[i]);
     cockpit->display.mapScaleUnits[i] = 255.0 / 33554432.0;
   }
 

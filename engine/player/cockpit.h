@@ -240,8 +240,6 @@ PEL_API void cockpitDrawMapQuad_(DisplayContext* display, pelSurface* surface, p
 // The present device's texture of a panel texture (CKP_TEX_*), 8-bit for an
 // 8-bit surface, else true-colour; null without device, surface or block.
 PEL_API pelSurface* cockpitPanelTexture_(CockpitRecord* cockpit, int which, pelSurface* surface);
-// The theatre's two map-scale values.
-PEL_API double cockpitTheatreMapScale_(int32_t which);
 
 // The display pages, the threat display, the lower display and the
 // navigation values they read.

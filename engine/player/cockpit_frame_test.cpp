@@ -39,12 +39,12 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   qortool::DemoContentFolder content;
   for (const auto& [name, bytes] : qorfmt::CockpitFiles()) qorfmt::SaveBytes(name, bytes);
   // A map picture of four coloured quarters with a grid.
-  std::vector<uint32_t> picture(256 * 256);
-  for (uint32_t row = 0; row < 256; ++row)
-    for (uint32_t column = 0; column < 256; ++column)
-      picture[row * 256 + column] = row % 16 == 0 || column % 16 == 0 ? 0xFFE0E0E0u
-                                    : (row < 128) == (column < 128) ? 0xFF2050A0u
-                                                                    : 0xFF40A040u;
+  std::vector<uint32_t> picture(128 * 128);
+  for (uint32_t row = 0; row < 128; ++row)
+    for (uint32_t column = 0; column < 128; ++column)
+      picture[row * 128 + column] = row % 8 == 0 || column % 8 == 0 ? 0xFFE0E0E0u
+                                    : (row < 64) == (column < 64) ? 0xFF2050A0u
+                                                                  : 0xFF40A040u;
   qorfmt::SaveBytes("TSTMFD#&.TGA", qorfmt::CockpitTextureTga(picture));
   qorfmt::SaveBytes("TSTMFD#&.TM", qorfmt::CockpitTexture8(picture));
   _MapView_SetDllFile("TST");

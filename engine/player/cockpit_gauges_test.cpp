@@ -350,17 +350,18 @@ TEST_F(CockpitPartsTest, DialsAndLamps) {
 
 namespace {
 
-// The moving map, painted from a map picture whose texel (column, row)
-// holds column << 8 | row.
+// The moving map, painted from a 128-texel map picture whose texel (column,
+// row) holds column << 8 | row. The test device, like the software device,
+// describes the picture's texture as 256 x 256.
 class MapTest : public GaugeTest {
  protected:
   void SetUp() override {
     GaugeTest::SetUp();
     qorfmt::TgaImage picture;
-    picture.width = picture.height = 256;
+    picture.width = picture.height = kSide;
     picture.topLeft = true;
-    for (uint32_t row = 0; row < 256; ++row)
-      for (uint32_t column = 0; column < 256; ++column) picture.pixels.push_back(0xFF000000u | column << 8 | row);
+    for (uint32_t row = 0; row < kSide; ++row)
+      for (uint32_t column = 0; column < kSide; ++column) picture.pixels.push_back(Texel(column, row));
     Put("TSTMFD#&.TGA", qorfmt::WriteTga(picture));
     _MapView_SetDllFile("tst");
   }
@@ -368,22 +369,23 @@ class MapTest : public GaugeTest {
     _MapView_SetDllFile("");
     GaugeTest::TearDown();
   }
+  static constexpr uint32_t kSide = 128;
   static constexpr int32_t kMiddle = 1 << 24;
   static constexpr uint32_t kBlack = 0xFF000000u;
-  static uint32_t Texel(int32_t column, int32_t row) { return kBlack | uint32_t(column) << 8 | uint32_t(row); }
+  static uint32_t Texel(uint32_t column, uint32_t row) { return kBlack | column << 8 | row; }
 };
 
 TEST_F(MapTest, HeadingUpAroundTheJet) {
   pelSurface* panel = panel_;
   MapView_DrawMap_(panel, 0, 0, 128, 128, kMiddle, kMiddle, 0, 926000, 16);
-  // The centre pixel is the jet's place (the picture's texel 128 less the
+  // The centre pixel is the jet's place (the picture's texel 64 less the
   // single-precision steps' rounding).
-  EXPECT_EQ(At(panel, 64, 64), Texel(127, 127));
+  EXPECT_EQ(At(panel, 64, 64), Texel(63, 63));
   // North up: the top rows further north (smaller picture rows), columns
-  // run east; the half width spans 926000 units, 14 texels of the picture.
-  EXPECT_EQ(At(panel, 64, 16), Texel(127, 122));
-  EXPECT_EQ(At(panel, 16, 64), Texel(122, 127));
-  EXPECT_EQ(At(panel, 64, 127), Texel(127, 134));
+  // run east; the half width spans 926000 units, 14 cells, 3.5 texels.
+  EXPECT_EQ(At(panel, 64, 16), Texel(63, 61));
+  EXPECT_EQ(At(panel, 16, 64), Texel(61, 63));
+  EXPECT_EQ(At(panel, 64, 127), Texel(63, 67));
   // Rounded corners inside the picture; nothing beyond its 128 x 128.
   EXPECT_EQ(At(panel, 0, 0) & 0xFFFFFFu, 0u);
   EXPECT_EQ(At(panel, 127, 127) & 0xFFFFFFu, 0u);
@@ -394,9 +396,38 @@ TEST_F(MapTest, HeadingUpAroundTheJet) {
 
   // A quarter turn (heading east): the top of the map is east.
   MapView_DrawMap_(panel, 0, 0, 128, 128, kMiddle, kMiddle, 16384, 926000, 16);
-  EXPECT_EQ(At(panel, 64, 16), Texel(133, 127));
-  EXPECT_EQ(At(panel, 16, 64) & 0xFF00u, 128u << 8) << "north on the left";
-  EXPECT_LT(At(panel, 16, 64) & 0xFFu, 127u);
+  EXPECT_EQ(At(panel, 64, 16), Texel(66, 63));
+  EXPECT_EQ(At(panel, 16, 64) & 0xFF00u, 64u << 8) << "north on the left";
+  EXPECT_LT(At(panel, 16, 64) & 0xFFu, 63u);
+}
+
+TEST_F(MapTest, TheWholeLandscapeFitsThePicture) {
+  // The picture's corner texels lie at the landscape's corners: the
+  // north-west one and the south-east one.
+  MapView_DrawMap_(panel_, 0, 0, 128, 128, 2000, (1 << 25) - 2000, 0, 926000, 0);
+  EXPECT_EQ(At(panel_, 64, 64), Texel(0, 0));
+  MapView_DrawMap_(panel_, 0, 0, 128, 128, (1 << 25) - 2000, 2000, 0, 926000, 0);
+  EXPECT_EQ(At(panel_, 64, 64), Texel(127, 127));
+}
+
+TEST_F(MapTest, AnEightBitPanelReadsThePicturesIndices) {
+  // The 8-bit form: 128 rows of 128 palette indices, index (column + 3 row)
+  // mod 256, in a texture the device describes as 256 x 256.
+  std::vector<uint8_t> indices;
+  for (uint32_t row = 0; row < kSide; ++row)
+    for (uint32_t column = 0; column < kSide; ++column) indices.push_back(static_cast<uint8_t>(column + 3 * row));
+  Put("TSTMFD#&.TM", qorfmt::WriteTm(indices));
+  device_->choosePixelFormat(device_, 8);
+  _pelSetBitsPerPixel(8);
+  pelSurface* panel = Surface(256, 256, 8);
+  MapView_DrawMap_(panel, 0, 0, 128, 128, kMiddle, kMiddle, 0, 926000, 16);
+  const auto at = [&](int32_t x, int32_t y) { return panel->pixels[size_t(y) * 256 + size_t(x)]; };
+  EXPECT_EQ(at(64, 64), uint8_t(63 + 3 * 63));
+  EXPECT_EQ(at(64, 16), uint8_t(63 + 3 * 61));
+  EXPECT_EQ(at(16, 64), uint8_t(61 + 3 * 63));
+  EXPECT_EQ(at(0, 0), 0) << "rounded corner";
+  EXPECT_EQ(at(128, 64), 0) << "beyond the map";
+  _pelSetBitsPerPixel(32);
 }
 
 TEST_F(MapTest, BeyondTheLandscapeIsBlack) {
@@ -408,7 +439,7 @@ TEST_F(MapTest, BeyondTheLandscapeIsBlack) {
   EXPECT_NE(At(panel_, 64, 100), kBlack);
   // At the southern edge the picture's last row is read.
   MapView_DrawMap_(panel_, 0, 0, 128, 128, 200000, 0, 0, 926000, 16);
-  EXPECT_EQ(At(panel_, 100, 63), Texel(5, 255));
+  EXPECT_EQ(At(panel_, 100, 63), Texel(2, 127));
   EXPECT_EQ(At(panel_, 100, 100), kBlack) << "south of the map";
 }
 
@@ -416,7 +447,7 @@ TEST_F(MapTest, AHalfSizeTextureGetsAHalfSizeMap) {
   pelSurface* small = Surface(128, 128, 32);
   small->header.flags |= DEV_SURFACE_TEXTURE;
   MapView_DrawMap_(small, 0, 0, 128, 128, kMiddle, kMiddle, 0, 926000, 16);
-  EXPECT_EQ(At(small, 32, 32), Texel(128, 127));
+  EXPECT_EQ(At(small, 32, 32), Texel(64, 63));
   EXPECT_EQ(At(small, 0, 0) & 0xFFFFFFu, 0u);
   EXPECT_NE(At(small, 8, 0), kBlack) << "corner radius 8";
   EXPECT_EQ(At(small, 64, 32), 0u);

@@ -23,6 +23,8 @@ char mapPrefix[4];
 // radius.
 constexpr int32_t kMapSize = 128;
 constexpr int32_t kMapCorner = 16;
+// A theatre's map picture is 128 texels a side, over the whole landscape.
+constexpr int32_t kPictureSide = 128;
 // The flat view's map: an affine textured polygon.
 constexpr uint32_t kMapQuadMethod = 0xC00;
 
@@ -82,13 +84,19 @@ void MapView_DrawMap_(pelSurface* texture, int32_t left, int32_t top, int32_t ri
   texture->surfLock(texture);
 
   const int32_t bytes = mf.depth == 8 ? 1 : mf.depth == 16 ? 2 : 4;
-  const int32_t divisor = mf.width < 128 ? 8 : mf.width < 256 ? 4 : 2;
-  // Texels are read only inside the picture: its format's size, and no
-  // further than the loaded block holds.
-  const int64_t pitch = mf.pitch > 0 ? mf.pitch : int64_t{mf.width} * bytes;
+  // The picture's side: the device texture's, at most a map picture's. A
+  // texture that stores more (the software device describes every texture
+  // as 256 x 256) holds the picture's rows one after the other, as loaded.
+  const int32_t side = std::min<int32_t>(static_cast<int32_t>(mf.width), kPictureSide);
+  const int32_t divisor = side < 128 ? 8 : side < 256 ? 4 : 2;
+  const int64_t pitch = side < static_cast<int32_t>(mf.width) ? int64_t{side} * bytes
+                        : mf.pitch > 0                        ? mf.pitch
+                                                              : int64_t{mf.width} * bytes;
+  // Texels are read only inside the picture: its side, and no further than
+  // the loaded block holds.
   const int64_t blockRows = pitch > 0 ? int64_t{_pelMemSize(block)} / pitch : 0;
-  const int32_t lastColumn = static_cast<int32_t>(std::min<int64_t>(mf.width, pitch / bytes)) - 1;
-  const int32_t lastRow = static_cast<int32_t>(std::min<int64_t>(mf.height, blockRows)) - 1;
+  const int32_t lastColumn = static_cast<int32_t>(std::min<int64_t>(side, pitch / bytes)) - 1;
+  const int32_t lastRow = static_cast<int32_t>(std::min<int64_t>({side, mf.height, blockRows})) - 1;
   // Plots stay inside the locked screen.
   const int32_t rowEnd = std::min<int32_t>(bottom, static_cast<int32_t>(pelScreen.height));
   const int32_t columnEnd = std::min<int32_t>(right, static_cast<int32_t>(pelScreen.width));

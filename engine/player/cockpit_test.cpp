@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/objects/objects_fixture.h"
+#include "engine/view/renderer_links.h"
 #include "pel/core/state.h"
 #include "pel/io/io_test_fixture.h"
 #include "tools/formats/cockpit_shape.h"
@@ -32,8 +33,15 @@ TEST_F(CockpitTest, WithoutThePanelModelNothingIsBuiltAndNothingIsKept) {
 
 TEST_F(CockpitTest, BuildsFromThePanelModelAndReleasesEverything) {
   PutCockpit();
+  // The theatre's map values (degrees), kept as 60 x each (minutes),
+  // truncated.
+  renderer_mapValue1 = 3.0196f;
+  renderer_mapValue2 = -0.99f;
   CockpitRecord* c = cockpitCreate_();
+  renderer_mapValue1 = renderer_mapValue2 = 0.0f;
   ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->display.mapScale[0], 181);
+  EXPECT_EQ(c->display.mapScale[1], -59);
   for (int i = 0; i < COCKPIT_PARTS; ++i) EXPECT_NE(c->parts[i], nullptr) << "part " << i;
   EXPECT_EQ(c->parts[CKP_HSI_BAR]->parent, c->parts[CKP_HSI_NEEDLE]);
   EXPECT_EQ(c->parts[CKP_SAI_SPHERE]->parent, c->parts[CKP_SAI_INDICATOR]);

@@ -1,7 +1,6 @@
 // Stand-ins for the display pages (MFD pages, threat display, message
-// display), the course computation and the theatre's
-// map scales until they land: the contexts are set up and placed, the
-// pages draw nothing.
+// display) until they land: the contexts are set up and placed, the pages
+// draw nothing.
 #include "engine/player/cockpit.h"
 
 #include "engine/objects/dvector_maths.h"
@@ -31,7 +30,5 @@ void threatDisplayDraw_(CockpitRecord*, TwiRecord*, PlayerData*) {}
 void messageDisplayInit_(LcdRecord* lcd) { dispInit_(&lcd->context); }
 void messageDisplaySetPlane_(LcdRecord* lcd, const int32_t (*anchors)[3]) { Place(&lcd->context, anchors); }
 void messageDisplayDraw_(CockpitRecord*, LcdRecord*, PlayerData*) {}
-void courseDeviation_(const int32_t*, const int32_t*, const int32_t*, double* out) { out[0] = out[1] = out[2] = 0.0; }
-double cockpitTheatreMapScale_(int32_t) { return 0.0; }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -149,7 +150,8 @@ uint8_t NearestIndex(const Bytes& palette, uint32_t colour) {
 
 Bytes CockpitTextureTga(const std::vector<uint32_t>& pixels) {
   TgaImage image;
-  image.width = image.height = kTexels;
+  // A square picture: a panel texture or a theatre's smaller map picture.
+  image.width = image.height = static_cast<uint16_t>(std::lround(std::sqrt(static_cast<double>(pixels.size()))));
   image.pixels = pixels;
   image.topLeft = true;
   return WriteTga(image);

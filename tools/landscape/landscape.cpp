@@ -1,6 +1,7 @@
 #include "tools/landscape/landscape.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -135,8 +136,10 @@ Landscape GenerateLandscape(const LandCharacter& c) {
       const uint16_t orientation = kind == TILE_AIRFIELD ? 0 : static_cast<uint16_t>(Hash(c.seed + 3, x, z) & 3);
       m.tileTypes[i] = static_cast<uint16_t>(kind * 4 + orientation);
     }
-  m.value1 = 0x3F800000u;  // 1.0
-  m.value2 = 0x3F800000u;
+  // The map's two values: longitude and latitude of its corner at world x
+  // and z 0, in degrees.
+  m.value1 = std::bit_cast<uint32_t>(c.longitude);
+  m.value2 = std::bit_cast<uint32_t>(c.latitude);
   return out;
 }
 
@@ -397,12 +400,14 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
 }
 
 std::vector<uint32_t> MapPicture(const Landscape& land) {
-  constexpr int32_t kSide = 256;
+  constexpr int32_t kSide = 128;
+  constexpr int32_t kCells = kGrid / kSide;
   std::vector<uint32_t> pixels(kSide * kSide);
   const Strip& s = land.strip;
   for (int32_t row = 0; row < kSide; ++row) {
     for (int32_t column = 0; column < kSide; ++column) {
-      const int32_t x = 2 * column, z = kGrid - 2 - 2 * row;
+      // The texel's middle cell.
+      const int32_t x = kCells * column + kCells / 2, z = kGrid - kCells / 2 - kCells * row;
       uint32_t colour;
       const uint8_t code = SeaCodeAt(land.map.seaCodes, x, z);
       if (x >= s.x0 && x <= s.x1 && z >= s.z0 && z <= s.z1) {
@@ -422,10 +427,13 @@ std::vector<uint32_t> MapPicture(const Landscape& land) {
 }
 
 LandCharacter TheatreCharacter(const std::string& theatre) {
-  if (theatre == "SARN") return {0x5A124E01u, 70, 700, 80};    // gentle coast, much sea
-  if (theatre == "VELT") return {0x0E17A002u, 30, 900, 120};   // high, rugged inland
-  if (theatre == "ORIM") return {0x0812E003u, 55, 800, 100};   // hills and bays
-  if (theatre == "TESK") return {0x7E5C0004u, 45, 1100, 140};  // mountains
+  // Each theatre at its own made-up place on the globe; the cockpit reads
+  // the map as about 4.25 degrees across, so each lies well inside the
+  // globe's range.
+  if (theatre == "SARN") return {0x5A124E01u, 70, 700, 80, 18.25f, 40.5f};    // gentle coast, much sea
+  if (theatre == "VELT") return {0x0E17A002u, 30, 900, 120, 20.0f, 44.75f};   // high, rugged inland
+  if (theatre == "ORIM") return {0x0812E003u, 55, 800, 100, 16.5f, 42.25f};   // hills and bays
+  if (theatre == "TESK") return {0x7E5C0004u, 45, 1100, 140, 22.75f, 41.0f};  // mountains
   return {};
 }
 

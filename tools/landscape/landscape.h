@@ -19,6 +19,12 @@ struct LandCharacter {
   int32_t seaLevel = 60;     // raw heights below it (0-255) are sea
   int32_t heightStep = 800;  // world units between two height levels
   int32_t roughness = 100;   // share in percent of the fine detail
+  // Where the map lies on the globe: longitude and latitude in degrees
+  // (east and north positive) of its corner at world x and z 0. The cockpit's
+  // navigation page turns world positions into latitude and longitude from
+  // them.
+  float longitude = 0.0f;
+  float latitude = 0.0f;
 };
 
 // The sea codes of a cell: 2 bits, four cells a byte, the first in the two
@@ -77,8 +83,8 @@ uint8_t NearestColour(const qorfmt::Bytes& palette, int32_t r, int32_t g, int32_
 std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& character,
                                                     const std::vector<qorfmt::MisTimeOfDay>& times);
 
-// The theatre's map picture for the cockpit's moving map: 256 x 256 texels
-// (0xAARRGGBB, top row first) over the whole landscape, two cells a texel,
+// The theatre's map picture for the cockpit's moving map: 128 x 128 texels
+// (0xAARRGGBB, top row first) over the whole landscape, four cells a texel,
 // north (the largest z) at the top: sea blue, coast sand, land green
 // lightening with height, the airfield strip grey.
 std::vector<uint32_t> MapPicture(const Landscape& land);

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xE63CC79D3739C932ull},
-               {"VELT", 0x7C17B207383E7823ull},
-               {"ORIM", 0x0B4917E45313527Full},
-               {"TESK", 0x78A33FF6ECF12368ull}};
+  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
+               {"VELT", 0xB928F296B0F74FA5ull},
+               {"ORIM", 0xDA767CC335E2E887ull},
+               {"TESK", 0x29F2849FB6A178BBull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
