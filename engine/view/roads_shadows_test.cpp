@@ -3,6 +3,7 @@
 // landscapes built in memory.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "engine/view/shadows.h"
 #include "engine/view/terrain_ray.h"
 #include "pel/pel.h"
+#include "pel/fill/lines.h"
 #include "pel/shape/shape_test_fixture.h"
+#include "testing/screen_fixture.h"
 #include "tools/formats/effect_content.h"
 
 namespace {
@@ -141,6 +144,103 @@ TEST(RoadMesh, PiecesSplitAtTheDiagonalOverlapItAndRebaseV) {
   ASSERT_EQ(m.b.count, 4);
   EXPECT_EQ(m.b.corners[0].v, -44);
   EXPECT_EQ(m.b.corners[2].v, 56);
+}
+
+// Roads seen from straight above through a parallel camera, so that ground
+// positions map linearly to the screen: slot 2 records the lines, in 24.8
+// screen positions.
+class RoadFromAbove : public qortest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Select(320, 240);
+    PELSETMYCLIPAREA(0, 0, 320, 240);
+    land_.InstallHeights();  // flat ground at 0
+    _pelrender_function.drawLine = pelAsLineSlot([](pelLineWork* w) { lines.push_back({w->ax, w->ay, w->bx, w->by}); });
+    lines.clear();
+    // Above the middle of tile (3, 3): camera x along world x, camera y along
+    // world z, depth downwards; the tile spans 160 pixels.
+    pelState.cameraPosition[0] = pelState.cameraPosition[2] = 3 * kTile + kTile / 2;
+    pelState.cameraPosition[1] = -100000;
+    const int32_t m[9] = {32767, 0, 0, 0, 0, 32767, 0, 32767, 0};
+    std::memcpy(pelState.cameraMatrix, m, sizeof m);
+    pelState.parallelDivisor = 65536;
+    pelState.focalScaleX = pelState.focalScaleY = 160;
+  }
+  void TearDown() override {
+    pelState.parallelDivisor = 0;
+    ScreenTest::TearDown();
+  }
+  // The screen position where a segment starting at ground point (x, z) starts.
+  static std::array<int32_t, 2> ScreenOf(int32_t x, int32_t z) {
+    lines.clear();
+    rendererDrawRoadSegment_(x, z, x + 1000, z, 0);
+    return lines.empty() ? std::array<int32_t, 2>{} : std::array<int32_t, 2>{lines[0][0], lines[0][1]};
+  }
+  static inline std::vector<std::array<int32_t, 4>> lines;
+  landtest::Landscape land_;
+};
+
+TEST_F(RoadFromAbove, ALineAcrossTheDiagonalIsTwoSegmentsMeetingAtTheCut) {
+  constexpr int32_t X = 3 * kTile, Z = 3 * kTile;
+  struct Case {
+    const char* what;
+    int32_t x0, z0, x1, z1;
+    size_t segments;
+    int32_t cutX, cutZ;  // where two segments meet
+  };
+  const Case cases[] = {
+      {"along x through the middle", X - kTile, Z + kTile / 2, X + 2 * kTile, Z + kTile / 2, 2, X + kTile / 2,
+       Z + kTile / 2},
+      {"along z, the ends the other way round", X + kTile / 4, Z + 2 * kTile, X + kTile / 4, Z - kTile, 2,
+       X + kTile / 4, Z + kTile / 4},
+      {"slanting", X, Z + kTile / 2, X + kTile / 2, Z, 2, X + kTile / 4, Z + kTile / 4},
+      {"wholly above the diagonal", X - kTile, Z + 3 * kTile / 4, X + kTile / 2, Z + 3 * kTile / 4, 1, 0, 0},
+      {"wholly below it", X + kTile / 2, Z + kTile / 4, X + 3 * kTile, Z + kTile / 4, 1, 0, 0},
+      {"beside the tile", X - kTile, Z + kTile + 10, X + 2 * kTile, Z + kTile + 10, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoadArc arc{};
+    arc.words[0] = uint32_t(c.x0), arc.words[1] = uint32_t(c.z0);
+    arc.words[2] = uint32_t(c.x1), arc.words[3] = uint32_t(c.z1);
+    lines.clear();
+    rendererDrawRoadLine_(&arc, 3, 3);
+    const std::vector<std::array<int32_t, 4>> drawn = lines;
+    ASSERT_EQ(drawn.size(), c.segments);
+    if (c.segments != 2) continue;
+    EXPECT_EQ(drawn[0][2], drawn[1][0]);
+    EXPECT_EQ(drawn[0][3], drawn[1][1]);
+    const std::array<int32_t, 2> cut = ScreenOf(c.cutX, c.cutZ);
+    EXPECT_NEAR(drawn[0][2], cut[0], 256) << "within a pixel of the diagonal's point";
+    EXPECT_NEAR(drawn[0][3], cut[1], 256);
+  }
+}
+
+// The polygon routine prepares the vertices it is handed in place (the
+// filler turns their attributes into perspective floats); each triangle of a
+// piece's fan must still arrive with its own corners' u and v.
+TEST_F(RoadFromAbove, EveryTriangleOfAPieceGetsItsCornersTextureCoordinates) {
+  static std::vector<std::array<int32_t, 6>> seen;
+  seen.clear();
+  _pelrender_function.drawPoly = [](pelVertex* head, uint32_t) -> int32_t {
+    std::array<int32_t, 6> uv{};
+    pelVertex* v = head;
+    for (int i = 0; i < 3; ++i, v = v->next) {
+      uv[2 * i] = v->attributes[0] >> 16, uv[2 * i + 1] = v->attributes[1] >> 16;
+      v->attributes[0] = v->attributes[1] = v->attributes[2] = 0x7F7F7F7F;
+    }
+    seen.push_back(uv);
+    return 1;
+  };
+  constexpr int32_t X = 3 * kTile + 1000, Z = 3 * kTile + 1000;
+  RoadPart part{5, {{X, Z, 0, 0}, {X + 9000, Z, 1, 10}, {X + 12000, Z + 6000, 2, 20}, {X + 6000, Z + 9000, 3, 30},
+                    {X, Z + 6000, 4, 40}}};
+  const RoadArc arc{};
+  rendererDrawRoadMeshPart_(&part, &arc);
+  const std::vector<std::array<int32_t, 6>> expected = {
+      {0, 0, 1, 10, 2, 20}, {0, 0, 2, 20, 3, 30}, {0, 0, 3, 30, 4, 40}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(RoadFog, NothingNearerThanTheFogStartIsFogged) {
