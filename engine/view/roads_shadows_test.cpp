@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 #include <vector>
 
+#include "engine/objects/objects_fixture.h"
+#include "engine/objects/spatial_grid.h"
 #include "engine/view/landscape_fixture.h"
 #include "engine/view/renderer.h"
 #include "engine/view/roads.h"
@@ -499,6 +502,94 @@ TEST_F(RayCast, WithSeveralCrossingsTheHitIsNearestTheStart) {
   EXPECT_GT(hit[0], 4 * kTile);
   // Backwards the ground nearest the other end is found.
   ASSERT_EQ(TerrainRayCast_(e, s, hit), 3) << "that end is below the ground";
+}
+
+
+// ------------------------------------------------------ the visible objects
+
+// A searcher above flat ground in tile (40, 40), coarse cell (5, 5), with a
+// hill across row 40 at column 44 and objects of several kinds around it.
+class VisibleObjects : public omtest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    land_.SetLevel(2, -50000);
+    land_.SetPoint(44, 40, 2);
+    land_.SetPoint(44, 41, 2);
+    land_.InstallHeights();
+    gridInit_();
+    gridClearCoarse_();
+    // The searcher's own 3D object, which the object manager made and frees.
+    searcher_ = _OM_idCreateObject(plain_);
+    Place(*OM_Object3DOf(DataOf(searcher_)), 40, 40, 1, searcher_);
+  }
+  void TearDown() override {
+    for (GameObject3D& o : objects_) _pelDestroyObject(&o.object);
+    gridInit_();
+    ObjectsTest::TearDown();
+  }
+  // Puts an object of the kind at the middle of tile (x, z), 3000 above the
+  // ground, into the coarse grid.
+  static void Place(GameObject3D& o, int32_t x, int32_t z, uint8_t kind, ObjectId owner) {
+    _pelCreateObject(&o.object, PEL_KIND_DUMMY);
+    _pelMoveTo(&o.object, x * kTile + kTile / 2, -3000, z * kTile + kTile / 2);
+    o.kind = kind;
+    o.owner = owner;
+    gridUpdateObject_(&o.object);
+  }
+  void Enter(int32_t x, int32_t z, uint8_t kind, ObjectId owner) { Place(objects_.emplace_back(), x, z, kind, owner); }
+  struct Found {
+    std::vector<ObjectId> a, b;
+  };
+  Found Find(uint32_t kinds, int32_t capacityA = 8, int32_t capacityB = 8) {
+    ObjectId a[8], b[8];
+    int32_t countA = -1, countB = -1;
+    gridFindVisibleObjects_(2 * kTile, searcher_, kinds, capacityA, &countA, a, capacityB, &countB, b);
+    return {std::vector<ObjectId>(a, a + countA), std::vector<ObjectId>(b, b + countB)};
+  }
+  landtest::Landscape land_;
+  ObjectId searcher_ = OM_NO_OBJECT;
+  std::deque<GameObject3D> objects_;  // entries keep their addresses as it grows
+};
+
+TEST_F(VisibleObjects, ObjectsSeenOverTheGroundInTheCellSquareAreListedByKind) {
+  // The square of radius two tiles takes coarse cells x 4..5 and z 4..5
+  // (tiles 32 to 47), visited row by row, each cell newest entry first.
+  struct Thing {
+    int32_t x, z;
+    uint8_t kind;
+    ObjectId id;
+  };
+  const Thing things[] = {
+      {41, 40, 1, 101},  // near: list A
+      {40, 41, 5, 102},  // kind 5: list B
+      {45, 40, 1, 103},  // behind the hill
+      {41, 41, 9, 104},  // a kind outside the mask
+      {46, 36, 1, 105},  // beyond the radius but in a visited cell: no distance test
+      {39, 40, 2, 106},  // cell (4, 5)
+      {39, 39, 12, 107},  // cell (4, 4), kind 12: list B
+      {40, 49, 1, 108},  // in plain sight, but in cell row 6, outside the square
+  };
+  for (const Thing& t : things) Enter(t.x, t.z, t.kind, t.id);
+  constexpr uint32_t kAllBut9 = 0xFFFFu & ~(1u << 9);
+
+  Found f = Find(kAllBut9);
+  EXPECT_EQ(f.a, (std::vector<ObjectId>{105, 106, 101})) << "the searcher's own object is left out";
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{107, 102}));
+  // A full list A leaves list B filling.
+  f = Find(kAllBut9, 1);
+  EXPECT_EQ(f.a, (std::vector<ObjectId>{105}));
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{107, 102}));
+  f = Find(1u << 5);
+  EXPECT_TRUE(f.a.empty());
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{102}));
+  // A mask of bit 3 alone finds nothing, whatever stands around.
+  Enter(41, 39, 3, 109);
+  f = Find(1u << 3);
+  EXPECT_TRUE(f.a.empty());
+  EXPECT_TRUE(f.b.empty());
+  // Under a wider mask kind 3 is found, first of its cell (5, 4) as its newest.
+  EXPECT_EQ(Find(kAllBut9).a, (std::vector<ObjectId>{109, 105, 106, 101}));
 }
 
 }  // namespace
