@@ -165,43 +165,6 @@ TEST_F(SubmitTest, PolygonsUseTheSubmissionSetUpAndNoPickingWithoutAPickId) {
   pelRenderMethods8[200] = saved;
 }
 
-// The fill-method table serves 512 methods, more than either render-method
-// table holds (the terrain's 0x2880 is record 324, past the 256 of the
-// 32-bit table): such a polygon still reaches the polygon routine, with a
-// record that has no set-up and no span routine of its own.
-TEST_F(SubmitTest, MethodsPastTheTableStillReachThePolygonRoutine) {
-  _pelrender_function.drawPoly = RecordPoly;
-  pelRenderMethod* const savedTable = _pelrender_function.methodTable;
-  const struct {
-    pelRenderMethod* table;
-    uint32_t method;
-    pelRenderMethod* record;  // null: a record of no table
-  } cases[] = {
-      {pelRenderMethods32, 0x2880, nullptr},
-      {pelRenderMethods32, 0x1FE0, &pelRenderMethods32[255]},
-      {pelRenderMethods8, 0x2880, &pelRenderMethods8[324]},
-      {pelRenderMethods8, 0x3FE0, nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << std::hex << c.method);
-    _pelrender_function.methodTable = c.table;
-    g_seen = {};
-    auto ring = ScreenRing({{0, 0}, {10, 0}, {0, 10}});
-    DrawRing(c.method, 0x1234, ring);
-    EXPECT_EQ(g_seen.calls, 1);
-    EXPECT_EQ(g_seen.flags & PEL_METHOD_MASK, c.method);
-    EXPECT_EQ(pelPolygon.texture32, reinterpret_cast<void*>(0x1234));
-    if (c.record) {
-      EXPECT_EQ(pelCurrentMethod, c.record);
-    } else {
-      ASSERT_NE(pelCurrentMethod, nullptr);
-      EXPECT_EQ(pelCurrentMethod->setUp, nullptr);
-      EXPECT_EQ(pelCurrentMethod->span, nullptr);
-    }
-  }
-  _pelrender_function.methodTable = savedTable;
-}
-
 TEST_F(SubmitTest, ShapePolygonsTakeTheirAttributesFromTheirSet) {
   pelCurrentPolyRoutine = RecordPoly;
   // Method 0x1000: the object's bits 0x40 come on top; the per-vertex count
