@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "engine/objects/objects_fixture.h"
@@ -217,6 +218,59 @@ TEST_F(RoadFromAbove, ALineAcrossTheDiagonalIsTwoSegmentsMeetingAtTheCut) {
     const std::array<int32_t, 2> cut = ScreenOf(c.cutX, c.cutZ);
     EXPECT_NEAR(drawn[0][2], cut[0], 256) << "within a pixel of the diagonal's point";
     EXPECT_NEAR(drawn[0][3], cut[1], 256);
+  }
+}
+
+// The on-screen size of the road (focal scale x width x 1.4 / distance from
+// the camera to the tile's centre) chooses the path: 1.0 or less a line, 3.0
+// or more textured pieces, between them pieces only when the road is seen
+// along its length rather than across it (the side vector).
+TEST_F(RoadFromAbove, TheRoadsSizeOnTheScreenAndTheSideVectorChooseLineOrPieces) {
+  static int polygons;
+  _pelrender_function.drawPoly = [](pelVertex*, uint32_t) -> int32_t { return ++polygons, 1; };
+  constexpr int32_t X = 3 * kTile, Z = 3 * kTile, centre = Z + kTile / 2;
+  struct Case {
+    const char* what;
+    int32_t width, sideX, sideZ;
+    int32_t aside, above;  // the camera from the tile's centre: along x, and up
+    bool line;
+  };
+  // 160 x 500 x 1.4 / 112000 = 1.0; the slanting view is 0.6 across, 0.8 down.
+  const Case cases[] = {
+      {"size exactly 1", 500, 0, 32767, 0, 112000, true},
+      {"just above 1, seen along the road", 501, 0, 32767, 0, 112000, false},
+      {"size 2 seen across the road", 1000, 32767, 0, 67200, 89600, true},
+      {"size 2 seen along it", 1000, 0, 32767, 67200, 89600, false},
+      {"size 3 seen across it", 1500, 32767, 0, 67200, 89600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoadArc arc{};
+    arc.words[0] = uint32_t(X - kTile), arc.words[1] = uint32_t(centre);
+    arc.words[2] = uint32_t(X + 2 * kTile), arc.words[3] = uint32_t(centre);
+    const int32_t corners[4][4] = {{X - kTile, centre + 3000, 63, 0},
+                                   {X + 2 * kTile, centre + 3000, 63, 100},
+                                   {X + 2 * kTile, centre - 3000, 0, 100},
+                                   {X - kTile, centre - 3000, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) arc.points[i][j] = static_cast<uint32_t>(corners[i][j]);
+    arc.values[0] = static_cast<uint16_t>(c.width);
+    arc.values[1] = static_cast<uint16_t>(c.sideX);
+    arc.values[2] = static_cast<uint16_t>(c.sideZ);
+    RendererModuleLinks links{};
+    rendererExternModuleInit_(&links);
+    *links.roadArcs = &arc;
+    pelState.cameraPosition[0] = X + kTile / 2 + c.aside;
+    pelState.cameraPosition[1] = -c.above;
+    pelState.cameraPosition[2] = centre;
+    auto cache = std::make_unique<RoadMeshCache>();
+    rendererRoadCacheInit_(cache.get());
+    lines.clear();
+    polygons = 0;
+    rendererDrawRoadArc_(0, 3, 3, cache.get());
+    EXPECT_EQ(!lines.empty(), c.line);
+    EXPECT_EQ(polygons > 0, !c.line);
+    *links.roadArcs = nullptr;
   }
 }
 
