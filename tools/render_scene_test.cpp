@@ -97,16 +97,19 @@ TEST_P(RenderFrames, CloudsSunAndMoonMatchTheirReferences) {
 namespace {
 
 // A road along tile row `row` from tile column x0 to x1 (one arc, one road
-// item per tile), textured with a grey surface and a dashed centre line.
+// item per tile), textured with a dark surface and a dashed yellow centre
+// line; the 8-bit texture holds the palette's nearest colours.
 class RoadFixture {
  public:
-  RoadFixture(int32_t row, int32_t x0, int32_t x1) {
+  RoadFixture(int32_t row, int32_t x0, int32_t x1, const pelPalette& palette) {
+    const auto surface = static_cast<uint8_t>(_pelNearestColour(&palette, 0x30, 0x28, 0x20));
+    const auto paint = static_cast<uint8_t>(_pelNearestColour(&palette, 0xE0, 0xC0, 0x40));
     std::vector<uint8_t> indices(256 * 256);
     std::vector<uint32_t> pixels(256 * 256);
     for (int v = 0; v < 256; ++v)
       for (int u = 0; u < 256; ++u) {
         const bool line = u >= 30 && u < 34 && (v & 127) < 64;
-        indices[size_t(v * 256 + u)] = line ? 15 : 3;
+        indices[size_t(v * 256 + u)] = line ? paint : surface;
         pixels[size_t(v * 256 + u)] = line ? 0xFFE0C040u : 0xFF302820u;
       }
     const qorfmt::Bytes tm = qorfmt::WriteTm(indices);
@@ -115,9 +118,11 @@ class RoadFixture {
     const qorfmt::Bytes t32 = qorfmt::WriteT32(pixels);
     std::ofstream("Road.t32", std::ios::binary).write(reinterpret_cast<const char*>(t32.data()),
                                                       static_cast<std::streamsize>(t32.size()));
-    ltm_.baseColour = 0x20283000u | 3u;  // blue, green, red from the top byte down
+    ltm_.baseColour = 0x20283000u | surface;  // blue, green, red from the top byte down
+    // The 8-bit file by its own name; the true-colour one through the
+    // true-colour loader (the 8-bit loader would find "Road.tm" again).
     ltm_.texture8[0] = PELTEXTURELOAD("Road.tm");
-    ltm_.texture32[0] = PELTEXTURELOAD("Road.t32");
+    ltm_.texture32[0] = PELTEXTURETGALOAD("Road.t32");
     arc_.landTexture = &ltm_;
     const int32_t centre = row * kTile + kTile / 2;
     arc_.words[0] = uint32_t(x0 * kTile), arc_.words[1] = uint32_t(centre);
@@ -178,7 +183,7 @@ TEST_P(RenderFrames, RoadsAndShadowsMatchTheirReferences) {
   PELCREATEBLENDTABLE(256);
   const std::array<int32_t, 3> b = renderer.BuildingsAt();
   const int32_t row = b[2] / kTile - 3, x0 = b[0] / kTile - 12, x1 = b[0] / kTile + 12;
-  RoadFixture road(row, x0, x1);
+  RoadFixture road(row, x0, x1, renderer.palette());
   pelObject* shape = _pelCreateObject(nullptr, PEL_KIND_SHAPE, qorfmt::kDemoBuildingFile);
   ASSERT_NE(shape, nullptr);
 

@@ -209,6 +209,31 @@ TEST_F(Pipeline, TheCallersVerticesKeepTheirAttributes) {
   EXPECT_EQ(shared, g_firstValues);
 }
 
+// A road piece (the terrain's textured method 0x2880, camera-space corners)
+// submitted through _pelDrawPoly reaches the 32-bit frame surface's fill,
+// which takes the method's routine from the fill-method table.
+TEST_F(SoftwareDevice, ARoadPieceIsFilledByThe32BitFrameSurface) {
+  pelFillMethod saved[PEL_FILL_METHOD_COUNT];
+  std::memcpy(saved, pelFillMethodTable, sizeof saved);
+  _pelSetFillMethod(0x2880, nullptr, RecordingSpan, 27, PEL_FILL_PARAMETER_TEXTURE);
+  Open("devsoft.so");
+  pelSurface* frame = FullScreen("640x480 (32 Bit)");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->surfBegin(frame), 0);
+  ASSERT_EQ(pelPixelDepthIndex, 2) << "a 32-bit frame";
+  pelState.focalScaleX = pelState.focalScaleY = 256;
+  g_spans.clear();
+  pelVertex v[3] = {};
+  const int32_t at[3][3] = {{-50, -50, 200}, {50, -50, 200}, {0, 50, 200}};
+  for (int i = 0; i < 3; ++i) v[i].x = at[i][0], v[i].y = at[i][1], v[i].z = at[i][2];
+  _pelDrawPoly(0x202880, 0, 3, &v[0], &v[1], &v[2]);
+  ASSERT_FALSE(g_spans.empty());
+  EXPECT_EQ(g_spans.front().row, 176);
+  EXPECT_EQ(g_spans.front().count, 128);
+  frame->surfEnd(frame);
+  std::memcpy(pelFillMethodTable, saved, sizeof saved);
+}
+
 TEST_F(Pipeline, ShapeVerticesGoThroughTheHook) {
   // An object 100 units ahead, unturned.
   pelDrawStats.objectMatrix[0] = pelDrawStats.objectMatrix[4] = pelDrawStats.objectMatrix[8] = 32768;

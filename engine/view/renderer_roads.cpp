@@ -323,7 +323,14 @@ void rendererDrawRoadMeshPart_(const RoadPart* part, const RoadArc* arc) {
     texture = reinterpret_cast<uintptr_t>(rendererBitsPerPixel == 8 ? arc->landTexture->texture8[0]
                                                                     : arc->landTexture->texture32[0]);
   }
-  for (int32_t i = 1; i + 1 < n; ++i) _pelDrawPoly(flags, texture, 3, &v[0], &v[i], &v[i + 1]);
+  // Each triangle of the fan gets fresh copies of its corners: the polygon
+  // routine prepares the vertices it is handed in place (perspective-divided
+  // attributes, projection), so a corner shared with the previous triangle
+  // would reach the next one with its u, v and light already rewritten.
+  for (int32_t i = 1; i + 1 < n; ++i) {
+    pelVertex t[3] = {v[0], v[i], v[i + 1]};
+    _pelDrawPoly(flags, texture, 3, &t[0], &t[1], &t[2]);
+  }
 }
 
 }  // extern "C"

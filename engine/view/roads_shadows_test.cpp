@@ -3,9 +3,14 @@
 // landscapes built in memory.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <vector>
 
+#include "engine/objects/objects_fixture.h"
+#include "engine/objects/spatial_grid.h"
 #include "engine/view/landscape_fixture.h"
 #include "engine/view/renderer.h"
 #include "engine/view/roads.h"
@@ -13,7 +18,9 @@
 #include "engine/view/terrain_ray.h"
 #include "pel/display/screen.h"
 #include "pel/pel.h"
+#include "pel/fill/lines.h"
 #include "pel/shape/shape_test_fixture.h"
+#include "testing/screen_fixture.h"
 #include "tools/formats/effect_content.h"
 
 namespace {
@@ -142,6 +149,156 @@ TEST(RoadMesh, PiecesSplitAtTheDiagonalOverlapItAndRebaseV) {
   ASSERT_EQ(m.b.count, 4);
   EXPECT_EQ(m.b.corners[0].v, -44);
   EXPECT_EQ(m.b.corners[2].v, 56);
+}
+
+// Roads seen from straight above through a parallel camera, so that ground
+// positions map linearly to the screen: slot 2 records the lines, in 24.8
+// screen positions.
+class RoadFromAbove : public qortest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    Select(320, 240);
+    PELSETMYCLIPAREA(0, 0, 320, 240);
+    land_.InstallHeights();  // flat ground at 0
+    _pelrender_function.drawLine = pelAsLineSlot([](pelLineWork* w) { lines.push_back({w->ax, w->ay, w->bx, w->by}); });
+    lines.clear();
+    // Above the middle of tile (3, 3): camera x along world x, camera y along
+    // world z, depth downwards; the tile spans 160 pixels.
+    pelState.cameraPosition[0] = pelState.cameraPosition[2] = 3 * kTile + kTile / 2;
+    pelState.cameraPosition[1] = -100000;
+    const int32_t m[9] = {32767, 0, 0, 0, 0, 32767, 0, 32767, 0};
+    std::memcpy(pelState.cameraMatrix, m, sizeof m);
+    pelState.parallelDivisor = 65536;
+    pelState.focalScaleX = pelState.focalScaleY = 160;
+  }
+  void TearDown() override {
+    pelState.parallelDivisor = 0;
+    ScreenTest::TearDown();
+  }
+  // The screen position where a segment starting at ground point (x, z) starts.
+  static std::array<int32_t, 2> ScreenOf(int32_t x, int32_t z) {
+    lines.clear();
+    rendererDrawRoadSegment_(x, z, x + 1000, z, 0);
+    return lines.empty() ? std::array<int32_t, 2>{} : std::array<int32_t, 2>{lines[0][0], lines[0][1]};
+  }
+  static inline std::vector<std::array<int32_t, 4>> lines;
+  landtest::Landscape land_;
+};
+
+TEST_F(RoadFromAbove, ALineAcrossTheDiagonalIsTwoSegmentsMeetingAtTheCut) {
+  constexpr int32_t X = 3 * kTile, Z = 3 * kTile;
+  struct Case {
+    const char* what;
+    int32_t x0, z0, x1, z1;
+    size_t segments;
+    int32_t cutX, cutZ;  // where two segments meet
+  };
+  const Case cases[] = {
+      {"along x through the middle", X - kTile, Z + kTile / 2, X + 2 * kTile, Z + kTile / 2, 2, X + kTile / 2,
+       Z + kTile / 2},
+      {"along z, the ends the other way round", X + kTile / 4, Z + 2 * kTile, X + kTile / 4, Z - kTile, 2,
+       X + kTile / 4, Z + kTile / 4},
+      {"slanting", X, Z + kTile / 2, X + kTile / 2, Z, 2, X + kTile / 4, Z + kTile / 4},
+      {"wholly above the diagonal", X - kTile, Z + 3 * kTile / 4, X + kTile / 2, Z + 3 * kTile / 4, 1, 0, 0},
+      {"wholly below it", X + kTile / 2, Z + kTile / 4, X + 3 * kTile, Z + kTile / 4, 1, 0, 0},
+      {"beside the tile", X - kTile, Z + kTile + 10, X + 2 * kTile, Z + kTile + 10, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoadArc arc{};
+    arc.words[0] = uint32_t(c.x0), arc.words[1] = uint32_t(c.z0);
+    arc.words[2] = uint32_t(c.x1), arc.words[3] = uint32_t(c.z1);
+    lines.clear();
+    rendererDrawRoadLine_(&arc, 3, 3);
+    const std::vector<std::array<int32_t, 4>> drawn = lines;
+    ASSERT_EQ(drawn.size(), c.segments);
+    if (c.segments != 2) continue;
+    EXPECT_EQ(drawn[0][2], drawn[1][0]);
+    EXPECT_EQ(drawn[0][3], drawn[1][1]);
+    const std::array<int32_t, 2> cut = ScreenOf(c.cutX, c.cutZ);
+    EXPECT_NEAR(drawn[0][2], cut[0], 256) << "within a pixel of the diagonal's point";
+    EXPECT_NEAR(drawn[0][3], cut[1], 256);
+  }
+}
+
+// The on-screen size of the road (focal scale x width x 1.4 / distance from
+// the camera to the tile's centre) chooses the path: 1.0 or less a line, 3.0
+// or more textured pieces, between them pieces only when the road is seen
+// along its length rather than across it (the side vector).
+TEST_F(RoadFromAbove, TheRoadsSizeOnTheScreenAndTheSideVectorChooseLineOrPieces) {
+  static int polygons;
+  _pelrender_function.drawPoly = [](pelVertex*, uint32_t) -> int32_t { return ++polygons, 1; };
+  constexpr int32_t X = 3 * kTile, Z = 3 * kTile, centre = Z + kTile / 2;
+  struct Case {
+    const char* what;
+    int32_t width, sideX, sideZ;
+    int32_t aside, above;  // the camera from the tile's centre: along x, and up
+    bool line;
+  };
+  // 160 x 500 x 1.4 / 112000 = 1.0; the slanting view is 0.6 across, 0.8 down.
+  const Case cases[] = {
+      {"size exactly 1", 500, 0, 32767, 0, 112000, true},
+      {"just above 1, seen along the road", 501, 0, 32767, 0, 112000, false},
+      {"size 2 seen across the road", 1000, 32767, 0, 67200, 89600, true},
+      {"size 2 seen along it", 1000, 0, 32767, 67200, 89600, false},
+      {"size 3 seen across it", 1500, 32767, 0, 67200, 89600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoadArc arc{};
+    arc.words[0] = uint32_t(X - kTile), arc.words[1] = uint32_t(centre);
+    arc.words[2] = uint32_t(X + 2 * kTile), arc.words[3] = uint32_t(centre);
+    const int32_t corners[4][4] = {{X - kTile, centre + 3000, 63, 0},
+                                   {X + 2 * kTile, centre + 3000, 63, 100},
+                                   {X + 2 * kTile, centre - 3000, 0, 100},
+                                   {X - kTile, centre - 3000, 0, 0}};
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) arc.points[i][j] = static_cast<uint32_t>(corners[i][j]);
+    arc.values[0] = static_cast<uint16_t>(c.width);
+    arc.values[1] = static_cast<uint16_t>(c.sideX);
+    arc.values[2] = static_cast<uint16_t>(c.sideZ);
+    RendererModuleLinks links{};
+    rendererExternModuleInit_(&links);
+    *links.roadArcs = &arc;
+    pelState.cameraPosition[0] = X + kTile / 2 + c.aside;
+    pelState.cameraPosition[1] = -c.above;
+    pelState.cameraPosition[2] = centre;
+    auto cache = std::make_unique<RoadMeshCache>();
+    rendererRoadCacheInit_(cache.get());
+    lines.clear();
+    polygons = 0;
+    rendererDrawRoadArc_(0, 3, 3, cache.get());
+    EXPECT_EQ(!lines.empty(), c.line);
+    EXPECT_EQ(polygons > 0, !c.line);
+    *links.roadArcs = nullptr;
+  }
+}
+
+// The polygon routine prepares the vertices it is handed in place (the
+// filler turns their attributes into perspective floats); each triangle of a
+// piece's fan must still arrive with its own corners' u and v.
+TEST_F(RoadFromAbove, EveryTriangleOfAPieceGetsItsCornersTextureCoordinates) {
+  static std::vector<std::array<int32_t, 6>> seen;
+  seen.clear();
+  _pelrender_function.drawPoly = [](pelVertex* head, uint32_t) -> int32_t {
+    std::array<int32_t, 6> uv{};
+    pelVertex* v = head;
+    for (int i = 0; i < 3; ++i, v = v->next) {
+      uv[2 * i] = v->attributes[0] >> 16, uv[2 * i + 1] = v->attributes[1] >> 16;
+      v->attributes[0] = v->attributes[1] = v->attributes[2] = 0x7F7F7F7F;
+    }
+    seen.push_back(uv);
+    return 1;
+  };
+  constexpr int32_t X = 3 * kTile + 1000, Z = 3 * kTile + 1000;
+  RoadPart part{5, {{X, Z, 0, 0}, {X + 9000, Z, 1, 10}, {X + 12000, Z + 6000, 2, 20}, {X + 6000, Z + 9000, 3, 30},
+                    {X, Z + 6000, 4, 40}}};
+  const RoadArc arc{};
+  rendererDrawRoadMeshPart_(&part, &arc);
+  const std::vector<std::array<int32_t, 6>> expected = {
+      {0, 0, 1, 10, 2, 20}, {0, 0, 2, 20, 3, 30}, {0, 0, 3, 30, 4, 40}};
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(RoadFog, NothingNearerThanTheFogStartIsFogged) {
@@ -463,6 +620,94 @@ TEST_F(RayCast, WithSeveralCrossingsTheHitIsNearestTheStart) {
   EXPECT_GT(hit[0], 4 * kTile);
   // Backwards the ground nearest the other end is found.
   ASSERT_EQ(TerrainRayCast_(e, s, hit), 3) << "that end is below the ground";
+}
+
+
+// ------------------------------------------------------ the visible objects
+
+// A searcher above flat ground in tile (40, 40), coarse cell (5, 5), with a
+// hill across row 40 at column 44 and objects of several kinds around it.
+class VisibleObjects : public omtest::ObjectsTest {
+ protected:
+  void SetUp() override {
+    ObjectsTest::SetUp();
+    land_.SetLevel(2, -50000);
+    land_.SetPoint(44, 40, 2);
+    land_.SetPoint(44, 41, 2);
+    land_.InstallHeights();
+    gridInit_();
+    gridClearCoarse_();
+    // The searcher's own 3D object, which the object manager made and frees.
+    searcher_ = _OM_idCreateObject(plain_);
+    Place(*OM_Object3DOf(DataOf(searcher_)), 40, 40, 1, searcher_);
+  }
+  void TearDown() override {
+    for (GameObject3D& o : objects_) _pelDestroyObject(&o.object);
+    gridInit_();
+    ObjectsTest::TearDown();
+  }
+  // Puts an object of the kind at the middle of tile (x, z), 3000 above the
+  // ground, into the coarse grid.
+  static void Place(GameObject3D& o, int32_t x, int32_t z, uint8_t kind, ObjectId owner) {
+    _pelCreateObject(&o.object, PEL_KIND_DUMMY);
+    _pelMoveTo(&o.object, x * kTile + kTile / 2, -3000, z * kTile + kTile / 2);
+    o.kind = kind;
+    o.owner = owner;
+    gridUpdateObject_(&o.object);
+  }
+  void Enter(int32_t x, int32_t z, uint8_t kind, ObjectId owner) { Place(objects_.emplace_back(), x, z, kind, owner); }
+  struct Found {
+    std::vector<ObjectId> a, b;
+  };
+  Found Find(uint32_t kinds, int32_t capacityA = 8, int32_t capacityB = 8) {
+    ObjectId a[8], b[8];
+    int32_t countA = -1, countB = -1;
+    gridFindVisibleObjects_(2 * kTile, searcher_, kinds, capacityA, &countA, a, capacityB, &countB, b);
+    return {std::vector<ObjectId>(a, a + countA), std::vector<ObjectId>(b, b + countB)};
+  }
+  landtest::Landscape land_;
+  ObjectId searcher_ = OM_NO_OBJECT;
+  std::deque<GameObject3D> objects_;  // entries keep their addresses as it grows
+};
+
+TEST_F(VisibleObjects, ObjectsSeenOverTheGroundInTheCellSquareAreListedByKind) {
+  // The square of radius two tiles takes coarse cells x 4..5 and z 4..5
+  // (tiles 32 to 47), visited row by row, each cell newest entry first.
+  struct Thing {
+    int32_t x, z;
+    uint8_t kind;
+    ObjectId id;
+  };
+  const Thing things[] = {
+      {41, 40, 1, 101},  // near: list A
+      {40, 41, 5, 102},  // kind 5: list B
+      {45, 40, 1, 103},  // behind the hill
+      {41, 41, 9, 104},  // a kind outside the mask
+      {46, 36, 1, 105},  // beyond the radius but in a visited cell: no distance test
+      {39, 40, 2, 106},  // cell (4, 5)
+      {39, 39, 12, 107},  // cell (4, 4), kind 12: list B
+      {40, 49, 1, 108},  // in plain sight, but in cell row 6, outside the square
+  };
+  for (const Thing& t : things) Enter(t.x, t.z, t.kind, t.id);
+  constexpr uint32_t kAllBut9 = 0xFFFFu & ~(1u << 9);
+
+  Found f = Find(kAllBut9);
+  EXPECT_EQ(f.a, (std::vector<ObjectId>{105, 106, 101})) << "the searcher's own object is left out";
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{107, 102}));
+  // A full list A leaves list B filling.
+  f = Find(kAllBut9, 1);
+  EXPECT_EQ(f.a, (std::vector<ObjectId>{105}));
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{107, 102}));
+  f = Find(1u << 5);
+  EXPECT_TRUE(f.a.empty());
+  EXPECT_EQ(f.b, (std::vector<ObjectId>{102}));
+  // A mask of bit 3 alone finds nothing, whatever stands around.
+  Enter(41, 39, 3, 109);
+  f = Find(1u << 3);
+  EXPECT_TRUE(f.a.empty());
+  EXPECT_TRUE(f.b.empty());
+  // Under a wider mask kind 3 is found, first of its cell (5, 4) as its newest.
+  EXPECT_EQ(Find(kAllBut9).a, (std::vector<ObjectId>{109, 105, 106, 101}));
 }
 
 }  // namespace

@@ -140,7 +140,11 @@ TEST_F(MethodsTest, RegistrationWritesTheTableOfTheCurrentSet) {
   pelRenderMethods32[96] = saved32;
 }
 
-TEST_F(MethodsTest, FlagsBeyondTheTableDropThePolygon) {
+// The fill-method table serves 512 methods, more than either record table
+// holds (the terrain's 0x2880 is record 324, past the 256 of the 32-bit
+// table): such a polygon still reaches the polygon routine, with an empty
+// record (no set-up, no span routine) instead of memory past the table.
+TEST_F(MethodsTest, FlagsBeyondTheTableReachThePolygonRoutineWithAnEmptyRecord) {
   static int calls;
   calls = 0;
   _pelrender_function.drawPoly = [](pelVertex*, uint32_t) {
@@ -148,18 +152,30 @@ TEST_F(MethodsTest, FlagsBeyondTheTableDropThePolygon) {
     return 1;
   };
   auto ring = qortest::ScreenRing({{0, 0}, {10, 0}, {0, 10}});
-  qortest::DrawRing(383 << 5, 1, ring);
-  EXPECT_EQ(calls, 1);
-  qortest::DrawRing(384 << 5, 1, ring);
-  qortest::DrawRing(511 << 5, 1, ring);
-  EXPECT_EQ(calls, 1) << "the 8-bit table has 384 records";
-
   pelRenderFunctions set = pelRenderFunctions32;
   set.drawPoly = _pelrender_function.drawPoly;
-  _pelSetRenderFunctions(reinterpret_cast<intptr_t>(&set));
-  qortest::DrawRing(255 << 5, 1, ring);
-  qortest::DrawRing(256 << 5, 1, ring);
-  EXPECT_EQ(calls, 2) << "the 32-bit table has 256 records";
+  const struct {
+    bool wide;
+    uint32_t record;
+    bool inTable;
+  } cases[] = {{false, 383, true}, {false, 384, false}, {false, 511, false}, {true, 255, true}, {true, 256, false},
+               {true, 324, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.wide << " " << c.record);
+    _pelSetRenderFunctions(c.wide ? reinterpret_cast<intptr_t>(&set) : 0);
+    _pelrender_function.drawPoly = set.drawPoly;
+    calls = 0;
+    qortest::DrawRing(c.record << 5, 1, ring);
+    EXPECT_EQ(calls, 1);
+    pelRenderMethod* table = c.wide ? pelRenderMethods32 : pelRenderMethods8;
+    if (c.inTable) {
+      EXPECT_EQ(pelCurrentMethod, table + c.record);
+    } else {
+      ASSERT_NE(pelCurrentMethod, nullptr);
+      EXPECT_EQ(pelCurrentMethod->setUp, nullptr);
+      EXPECT_EQ(pelCurrentMethod->span, nullptr);
+    }
+  }
 }
 
 TEST_F(MethodsTest, SelectingRenderFunctionsTurnsPickingOff) {

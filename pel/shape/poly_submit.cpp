@@ -42,8 +42,22 @@ void ShiftCoordinates(pelVertex* v, bool up) {
   for (int32_t* c : {&v->x, &v->y, &v->z}) *c = up ? Low32(int64_t{*c} * 256) : *c >> 8;
 }
 
+// The record of a method that lies past the end of the current table. The
+// 32-bit table holds 256 records, fewer than the methods the fill-method
+// table serves (the terrain's 0x2880 is record 324): such a polygon is still
+// handed to the polygon routine, with a record that has no set-up and no span
+// routine, since the generic filler and the render devices take their
+// routines from the fill-method table.
+pelRenderMethod* RecordOrEmpty(uint32_t flags) {
+  static pelRenderMethod empty;
+  if (pelRenderMethod* method = pelRenderMethodAt(flags)) return method;
+  if (!_pelrender_function.methodTable) return nullptr;
+  empty = {};
+  return &empty;
+}
+
 void DrawPolygon(va_list arguments, uint32_t flags, uintptr_t colour, int32_t count) {
-  pelRenderMethod* method = pelRenderMethodAt(flags);
+  pelRenderMethod* method = RecordOrEmpty(flags);
   if (!method) return;
   pelLightNormalIndex = 0;
   pelPolygon.colour8 = static_cast<uint32_t>(colour);
