@@ -184,6 +184,7 @@ void rendererDrawShadowPicture_(int32_t x, int32_t z, const ShadowRecord* record
   int32_t xa, xb, ua, ub, za, zb, va, vb;
   axis(record->x, X, &xa, &xb, &ua, &ub);
   axis(record->z, Z, &za, &zb, &va, &vb);
+  pelShadowDarkness = static_cast<uint8_t>(15 - record->size);
   pelShadeOffset = static_cast<uint8_t>(15 - record->size);
   rendererFillShadowPicture_(xa, za, xb, zb, ua, va, ub, vb, record->picture);
 }
@@ -219,18 +220,16 @@ void rendererFillShadowPicture_(int32_t xa, int32_t za, int32_t xb, int32_t zb, 
       put(1, m);
     }
   }
-  // Shadows darken what is drawn: the darkening rows of the current depth.
-  // 8-bit frames have them only when the renderer was given its shading
-  // tables; without them nothing is laid, rather than the picture going
-  // through whatever table an earlier drawing left current.
-  if (rendererBitsPerPixel == 8) {
-    if (!pelShapeShadeTables[1]) return;
-    pelLevelTable = pelShapeShadeTables[1];
-    pelLevelTableRows = 256;
-  } else {
-    pelLevelTable = &pelDarkenTable[0][0];
-    pelLevelTableRows = 16;
-  }
+  // Shadows darken what is drawn, through the library's shadow table of the
+  // frame's depth: the blob's own, or the silhouettes' for the canvas. An
+  // 8-bit table exists only once the shapes were remapped to a palette;
+  // without it nothing is laid, rather than the picture going through
+  // whatever table an earlier drawing left current.
+  const int pair = rendererBitsPerPixel == 8 ? 0 : 2;
+  const uint8_t* table = pelShadowBlendTables[pair + (picture == rendererShadowCanvas ? 1 : 0)];
+  if (!table) return;
+  pelLevelTable = table;
+  pelLevelTableRows = pel::kShadowTableRows;
   for (int part = 0; part < 2; ++part) {
     const int n = counts[part];
     if (n < 3 || n > 6 || !rendererTriangleDrawn_(tx, tz, part)) continue;

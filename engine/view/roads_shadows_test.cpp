@@ -447,14 +447,19 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
     uint8_t flags;
     int32_t bits;
     bool drawn;
+    bool tables8 = true;  // the 8-bit shadow tables a palette made
   };
-  // At 8 bits without the renderer's shading tables nothing is laid, even
-  // with a table an earlier drawing left current.
+  // At 8 bits before the shapes met a palette there is no shadow table, and
+  // nothing is laid, even with a table an earlier drawing left current.
   const uint8_t* const left = &pelDarkenTable[0][0];
+  const uint8_t* const tables8[2] = {pelShadowBlendTables[0], pelShadowBlendTables[1]};
+  static uint8_t made8[16][256];
   for (const Case& c : {Case{0xDFFFF, 0, 32, true}, Case{0xE0000, 0, 32, false},
-                        Case{0x10000, RENDERER_POINT_UNSET, 32, false}, Case{0x10000, 0, 8, false}}) {
+                        Case{0x10000, RENDERER_POINT_UNSET, 32, false}, Case{0x10000, 0, 8, false, false},
+                        Case{0x10000, 0, 8, true}}) {
     rendererBitsPerPixel = c.bits;
     pelLevelTable = left;
+    pelShadowBlendTables[0] = pelShadowBlendTables[1] = c.tables8 ? &made8[0][0] : nullptr;
     std::memset(_g_PointFlag, c.flags, sizeof _g_PointFlag);
     ClearShadows_();
     AddShadowRecord_(at, 1000, 8);
@@ -467,10 +472,49 @@ TEST_F(Shadows, BlobsAreDrawnOnlyWithinTheirReachOnDrawnTriangles) {
     rendererDrawTileShadows_(nullptr, 20, 20);
     EXPECT_EQ(polygons > 0, c.drawn) << std::hex << c.reach << " " << int(c.flags) << " " << std::dec << c.bits;
   }
+  pelShadowBlendTables[0] = tables8[0], pelShadowBlendTables[1] = tables8[1];
   rendererBitsPerPixel = 32;
   rendererCameraObject = nullptr;
   _pelDestroyObject(eye);
   _pelrender_function.drawPoly = saved;
+}
+
+// Pictures darken through the shadow table of the frame's depth: the first
+// of the pair for the blob texture, the second for the silhouette canvas;
+// the level's table rows are those of the shadow tables, and the darkness
+// follows the record's size.
+TEST_F(Shadows, PicturesTakeTheBlobOrSilhouetteTableOfTheFramesDepth) {
+  static uint8_t fake[4][16][256];
+  const uint8_t* saved[4];
+  std::memcpy(saved, pelShadowBlendTables, sizeof saved);
+  for (int i = 0; i < 4; ++i) pelShadowBlendTables[i] = &fake[i][0][0];
+  void* const canvas = rendererShadowCanvas;
+  uint8_t blobPicture[16], canvasPicture[16];
+  rendererShadowCanvas = canvasPicture;
+  std::memset(_g_PointFlag, RENDERER_POINT_UNSET, sizeof _g_PointFlag);
+  struct Case {
+    int32_t bits;
+    void* picture;
+    int table;
+  };
+  for (const Case& c : {Case{8, blobPicture, 0}, Case{8, canvasPicture, 1}, Case{32, blobPicture, 2},
+                        Case{32, canvasPicture, 3}}) {
+    rendererBitsPerPixel = c.bits;
+    pelLevelTable = nullptr;
+    pelLevelTableRows = 256;
+    rendererFillShadowPicture_(20 * kTile, 20 * kTile, 20 * kTile + 1000, 20 * kTile + 1000, 0, 0, 10, 10, c.picture);
+    EXPECT_EQ(pelLevelTable, &fake[c.table][0][0]) << c.bits << " " << c.table;
+    EXPECT_EQ(pelLevelTableRows, 16u);
+  }
+  ShadowRecord record{};
+  record.x = record.z = 20 * kTile + kTile / 2;
+  record.radius = 1000, record.size = 12, record.texelExtent = 128, record.picture = blobPicture;
+  rendererDrawShadowPicture_(20, 20, &record);
+  EXPECT_EQ(pelShadowDarkness, 3);
+  EXPECT_EQ(pelShadeOffset, 3);
+  rendererShadowCanvas = canvas;
+  rendererBitsPerPixel = 32;
+  std::memcpy(pelShadowBlendTables, saved, sizeof saved);
 }
 
 // An object record nearer than 0x10000 (Manhattan distance less radius) is

@@ -1,6 +1,9 @@
 // The colour tables the library builds itself from a palette or a number.
 #include "pel/fill/colour_tables.h"
 
+#include <cstring>
+
+#include "pel/core/state.h"
 #include "pel/io/resources.h"
 
 namespace {
@@ -23,10 +26,14 @@ uint8_t pelShadeOffset;
 uint8_t pelBlendTable[256][256];
 uint8_t pelDepthCueTable32[256][256];
 uint8_t pelShadeTable8[256][256];
+const uint8_t* pelShadowBlendTables[4] = {nullptr, nullptr, &pelDarkenTable[0][0], &pelDarkenTable[0][0]};
+uint8_t pelShadowDarkness;
 
 }  // extern "C"
 
 namespace {
+
+uint8_t g_shadowTables8[2][pel::kShadowTableRows][256];
 
 // Until a mission brings its shade table, every colour is its own shade at
 // every level and dither cell: lit 8-bit polygons are drawn in their plain
@@ -74,3 +81,25 @@ void PELCREATEDEPTHCUETABLE32(int32_t grey) {
 void _pelCreateDepthCueTable32(int32_t grey) { PELCREATEDEPTHCUETABLE32(grey); }
 
 }  // extern "C"
+
+namespace pel {
+
+void CreateShadowTables8(const pelPalette* palette) {
+  if (!palette) return;
+  auto& blob = g_shadowTables8[0];
+  const pelPaletteEntry* e = palette->entries;
+  for (uint32_t c = 0; c < 256; ++c) {
+    blob[0][c] = static_cast<uint8_t>(c);
+    for (uint32_t l = 1; l < kShadowTableRows; ++l) {
+      const int32_t keep = static_cast<int32_t>(kShadowTableRows - l);
+      blob[l][c] = static_cast<uint8_t>(
+          _pelNearestColour(palette, e[c].red * keep >> 4, e[c].green * keep >> 4, e[c].blue * keep >> 4));
+    }
+  }
+  // Silhouettes darken as blobs do; they keep a table of their own.
+  std::memcpy(g_shadowTables8[1], blob, sizeof blob);
+  pelShadowBlendTables[0] = &g_shadowTables8[0][0][0];
+  pelShadowBlendTables[1] = &g_shadowTables8[1][0][0];
+}
+
+}  // namespace pel

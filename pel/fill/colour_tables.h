@@ -54,9 +54,26 @@ PEL_API const uint8_t* pelShapeShadeTables[2];
 // Subtracted from texel levels by the landscape fillers (0 = full bright).
 PEL_API uint8_t pelShadeOffset;
 
+// The ground shadows' darkening tables, 16 rows by level (row 0 leaves the
+// colour), columns by destination colour: [0] and [1] for 8-bit frames, built
+// against the palette the shapes are remapped to (null until then); [2] and
+// [3] for 32-bit channels, the library's darkening rows. The first of each
+// pair darkens under blob shadows, the second under silhouette pictures.
+PEL_API const uint8_t* pelShadowBlendTables[4];
+// How dark the shadow being laid is (0-15): the row of the 8-bit darkening
+// tables its full texels reach.
+PEL_API uint8_t pelShadowDarkness;
+
 }  // extern "C"
 
 namespace pel {
+
+// Rows of the shadow darkening tables.
+constexpr uint32_t kShadowTableRows = 16;
+
+// Builds the 8-bit shadow darkening tables against the palette: row l takes
+// each colour to the palette entry nearest to it scaled by (16 - l) / 16.
+void CreateShadowTables8(const pelPalette* palette);
 
 // The current shading table's row of a level, masked into the rows it has;
 // null when no table is chosen.

@@ -64,6 +64,40 @@ pelPalette FarPalette() {
   return p;
 }
 
+// Remapping the shapes to a palette builds the 8-bit shadow tables: each
+// level takes a colour to the nearest entry scaled by (16 - level) / 16.
+TEST_F(ColourTables, ShadowTablesDarkenTowardsTheNearestDarkerEntryOfTheRemapPalette) {
+  pelPalette p = FarPalette();
+  for (int i = 10; i <= 245; ++i) p.entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+  p.entries[100] = {0, 90, 0, 0};    // green: the dark grey 100 goes elsewhere
+  p.entries[101] = {200, 0, 0, 0};   // red and its half
+  p.entries[102] = {100, 0, 0, 0};
+  _pelRemapAllShapes(&p);
+  const uint8_t* blob = pelShadowBlendTables[0];
+  const uint8_t* silhouette = pelShadowBlendTables[1];
+  ASSERT_NE(blob, nullptr);
+  ASSERT_NE(silhouette, nullptr);
+  EXPECT_NE(blob, silhouette) << "each picture kind has its own table";
+  for (int c = 0; c < 256; ++c) ASSERT_EQ(blob[c], c) << "level 0 leaves every colour";
+  struct Case {
+    int level, colour, shaded;
+  } cases[] = {
+      {8, 200, 99},   // grey 100 is now green: grey 99 is nearest
+      {8, 101, 102},  // red keeps its hue
+      {4, 160, 120}, {15, 240, 15}, {15, 20, 10},  // darker than any grey: the darkest one
+      {1, 245, 229},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(blob[c.level * 256 + c.colour], c.shaded) << c.level << " " << c.colour;
+    EXPECT_EQ(silhouette[c.level * 256 + c.colour], c.shaded) << c.level << " " << c.colour;
+  }
+  // Along the grey ramp every level is at least as dark as the one before.
+  for (int level = 1; level < 16; ++level)
+    for (int c = 110; c <= 245; ++c) ASSERT_LE(blob[level * 256 + c], blob[(level - 1) * 256 + c]) << level << " " << c;
+  EXPECT_EQ(pelShadowBlendTables[2], &pelDarkenTable[0][0]) << "32-bit blobs darken through the darkening rows";
+  EXPECT_EQ(pelShadowBlendTables[3], &pelDarkenTable[0][0]);
+}
+
 TEST_F(ColourTables, ABlackPaletteGivesTheFirstColourAfterTheReservedOnes) {
   pelPalette p = FarPalette();
   for (int i = 10; i <= 245; ++i) p.entries[i] = {0, 0, 0, 0};

@@ -7,6 +7,7 @@
 
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
+#include "pel/fill/colour_tables.h"
 #include "pel/shape/shape_image.h"
 
 namespace {
@@ -121,6 +122,8 @@ void PELREMAPSHAPE(void* shape, const pelPalette* palette) {
 void _pelRemapShape(void* shape, const pelPalette* palette) { PELREMAPSHAPE(shape, palette); }
 
 int32_t PELREMAPALLSHAPES(const pelPalette* palette) {
+  // The palette of the mission: the shadow tables darken towards its colours.
+  pel::CreateShadowTables8(palette);
   g_remapTextures = false;
   ForEachShape([&](void* shape) { PELREMAPSHAPE(shape, palette); });
   g_remapTextures = true;
