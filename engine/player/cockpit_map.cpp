@@ -88,7 +88,8 @@ void MapView_DrawMap_(pelSurface* texture, int32_t left, int32_t top, int32_t ri
   // texture that stores more (the software device describes every texture
   // as 256 x 256) holds the picture's rows one after the other, as loaded.
   const int32_t side = std::min<int32_t>(static_cast<int32_t>(mf.width), kPictureSide);
-  const int32_t divisor = side < 128 ? 8 : side < 256 ? 4 : 2;
+  // Landscape cells (512 a side) per texel: 4 for a full picture, 8 below.
+  const int32_t divisor = side < kPictureSide ? 8 : 4;
   const int64_t pitch = side < static_cast<int32_t>(mf.width) ? int64_t{side} * bytes
                         : mf.pitch > 0                        ? mf.pitch
                                                               : int64_t{mf.width} * bytes;
