@@ -2,7 +2,7 @@
 // mission tables that a theatre library's mission loader and the terrain
 // renderer fill before the landscape is drawn. They stand in for those
 // subsystems until they exist; the scene renderer's start-up and sampling
-// switch are the real ones (engine/view/renderer.h).
+// switch are the real ones (engine/view/render/renderer.h).
 #pragma once
 
 #include <cstdint>

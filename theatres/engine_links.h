@@ -9,8 +9,8 @@
 
 #include "engine/sound/sound.h"
 #include "engine/view/game_view.h"
-#include "engine/view/renderer_links.h"
-#include "engine/view/sky_clouds.h"
+#include "engine/view/render/renderer_links.h"
+#include "engine/view/render/sky_clouds.h"
 #include "pel/pel_api.h"
 
 extern "C" {

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "engine/objects/objects.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "theatres/ltm_record.h"
 
 // The library's exports; everything else in it is hidden.

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "engine/objects/object_refs.h"
-#include "engine/view/land_tile.h"
+#include "engine/view/render/land_tile.h"
 #include "pel/core/memory.h"
 #include "pel/fill/terrain.h"
 #include "theatres/mission_script.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "engine/view/land_tile.h"
+#include "engine/view/render/land_tile.h"
 #include "pel/display/screen.h"
 #include "pel/fill/colour_tables.h"
 #include "pel/scene/draw_list.h"

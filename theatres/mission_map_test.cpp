@@ -5,8 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/view/land_tile.h"
-#include "engine/view/renderer.h"
+#include "engine/view/render/land_tile.h"
+#include "engine/view/render/renderer.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/object.h"
 #include "theatres/mission_test_fixture.h"

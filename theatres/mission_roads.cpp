@@ -4,7 +4,7 @@
 // what was allocated for them before anything is stored.
 #include <cstring>
 
-#include "engine/view/land_tile.h"
+#include "engine/view/render/land_tile.h"
 #include "theatres/mission.h"
 #include "theatres/mission_reader.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/objects/class_registry.h"
 #include "engine/view/game_view.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"

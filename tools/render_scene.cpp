@@ -5,8 +5,8 @@
 
 #include "engine/loader/loader.h"
 #include "engine/objects/spatial_grid.h"
-#include "engine/view/renderer.h"
-#include "engine/view/sky_clouds.h"
+#include "engine/view/render/renderer.h"
+#include "engine/view/render/sky_clouds.h"
 #include "pel/pel.h"
 #include "platform/window.h"
 #include "tools/formats/demo_palette.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/loader/loader.h"
-#include "engine/view/sky_clouds.h"
-#include "engine/view/renderer.h"
-#include "engine/view/roads.h"
-#include "engine/view/shadows.h"
+#include "engine/view/render/sky_clouds.h"
+#include "engine/view/render/renderer.h"
+#include "engine/view/render/roads.h"
+#include "engine/view/render/shadows.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
 #include "theatres/ltm_record.h"

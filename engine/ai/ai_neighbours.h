@@ -1,8 +1,8 @@
 // The services the AI aircraft call in the modules around them: ground
 // shadows and the terrain ray test of the scene renderer, and the contrail
 // effect's parameters.
-// The shadows and the ray are the scene renderer's (engine/view/shadows.h,
-// engine/view/terrain_ray.h).
+// The shadows and the ray are the scene renderer's (engine/view/render/shadows.h,
+// engine/view/render/terrain_ray.h).
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "engine/sound/sound.h"
 #include "engine/units/spawn.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
+#include "engine/view/input/input_handler.h"
 #include "pel/scene/maths.h"
 
 namespace {

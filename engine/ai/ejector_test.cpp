@@ -8,7 +8,7 @@
 #include "engine/units/effects_fixture.h"
 #include "engine/units/spawn.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
+#include "engine/view/input/input_handler.h"
 #include "pel/scene/maths.h"
 #include "tools/ai/ai_content.h"
 

@@ -7,7 +7,7 @@
 #include "engine/ai/plane_fixture.h"
 #include "engine/objects/collision.h"
 #include "engine/units/unit_neighbours.h"
-#include "engine/view/shadows.h"
+#include "engine/view/render/shadows.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
 

@@ -4,4 +4,4 @@
 // the game view's controls module.
 #pragma once
 
-#include "engine/view/controls.h"
+#include "engine/view/input/controls.h"

@@ -11,7 +11,7 @@
 
 #include "engine/objects/collision.h"
 #include "engine/objects/objects_fixture.h"
-#include "engine/view/landscape_fixture.h"
+#include "engine/view/render/landscape_fixture.h"
 #include "testing/temp_dir.h"
 #include "tools/formats/shape_writer.h"
 

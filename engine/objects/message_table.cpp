@@ -5,7 +5,7 @@
 #include "engine/objects/start_services.h"
 #include "engine/sound/sound.h"
 #include "engine/objects/startup.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "platform/resources.h"
 
 namespace {

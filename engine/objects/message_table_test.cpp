@@ -12,7 +12,7 @@
 #include "engine/objects/objects_fixture.h"
 #include "engine/objects/start_services.h"
 #include "engine/objects/startup.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "pel/pel.h"
 #include "platform/resources.h"
 #include "testing/pel_fixture.h"

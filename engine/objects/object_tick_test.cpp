@@ -7,7 +7,7 @@
 #include "engine/objects/collision.h"
 #include "engine/objects/objects_fixture.h"
 #include "engine/objects/spatial_grid.h"
-#include "engine/view/shadows.h"
+#include "engine/view/render/shadows.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // What the engine start-up and the message tables call in the modules around
 // them: the explosion effect's texture record. (The renderer's pixel depth is
-// in engine/view/renderer.h.)
+// in engine/view/render/renderer.h.)
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header

@@ -4,7 +4,7 @@
 
 #include "engine/objects/engine_files.h"
 #include "engine/objects/start_services.h"
-#include "engine/view/renderer.h"
+#include "engine/view/render/renderer.h"
 #include "engine/sound/sound.h"
 #include "pel/pel.h"
 #include "platform/dib.h"

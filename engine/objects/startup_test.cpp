@@ -10,7 +10,7 @@
 #include "engine/objects/engine_files.h"
 #include "engine/objects/message_table.h"
 #include "engine/objects/start_services.h"
-#include "engine/view/renderer.h"
+#include "engine/view/render/renderer.h"
 #include "engine/sound/sound.h"
 #include "pel/shape/draw_test_fixture.h"
 #include "platform/dib.h"

@@ -9,7 +9,7 @@
 
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/objects.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "pel/pel.h"
 
 namespace {

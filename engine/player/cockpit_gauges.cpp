@@ -11,7 +11,7 @@
 #include "engine/player/player_common.h"
 #include "engine/units/weapons.h"
 #include "engine/view/game_view.h"
-#include "engine/view/overlay_2d.h"
+#include "engine/view/overlay/overlay_2d.h"
 #include "pel/pel.h"
 
 namespace {

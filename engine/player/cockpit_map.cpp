@@ -10,7 +10,7 @@
 
 #include "devices/devices.h"
 #include "engine/loader/loader.h"
-#include "engine/view/overlay_2d.h"
+#include "engine/view/overlay/overlay_2d.h"
 #include "pel/display/screen.h"
 #include "pel/pel.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/objects/objects_fixture.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "pel/core/state.h"
 #include "pel/io/io_test_fixture.h"
 #include "tools/formats/cockpit_shape.h"

@@ -6,7 +6,7 @@
 #include "engine/player/player_common.h"
 #include "engine/units/flight_helpers.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
+#include "engine/view/input/input_handler.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
-#include "engine/view/notify.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/overlay/notify.h"
 #include "pel/scene/maths.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/start_services.h"
 #include "engine/view/game_view.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "pel/scene/maths.h"
 
 PlayerTableEntry playerTable[PLAYER_TABLE_SIZE];

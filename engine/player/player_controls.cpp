@@ -12,7 +12,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"
 #include "engine/player/player_plane.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "pel/core/bytes.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_test_support.h"
 #include "engine/view/game_view.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 
 namespace {
 

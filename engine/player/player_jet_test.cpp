@@ -18,8 +18,8 @@
 #include "engine/player/player_plane_fixture.h"
 #include "engine/units/weapons.h"
 #include "engine/view/game_view.h"
-#include "engine/view/menus.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/menus.h"
+#include "engine/view/overlay/notify.h"
 #include "engine/view/view_neighbours.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_plane_fixture.h"
-#include "engine/view/controls.h"
+#include "engine/view/input/controls.h"
 #include "engine/view/game_view.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/store_shapes.h"
 

@@ -14,10 +14,10 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/view/controls.h"
+#include "engine/view/input/controls.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
-#include "engine/view/menus.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/overlay/menus.h"
 #include "engine/view/view_neighbours.h"
 #include "pel/fill/terrain.h"
 

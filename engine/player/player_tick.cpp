@@ -14,8 +14,8 @@
 #include "engine/player/player_neighbours.h"
 #include "engine/units/weapons.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input_handler.h"
-#include "engine/view/notify.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/overlay/notify.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/sound/sound_internal.h"
 #include "engine/sound/sound_neighbours.h"
-#include "engine/view/notify.h"
+#include "engine/view/overlay/notify.h"
 #include "platform/dynlib.h"
 
 extern "C" {

@@ -6,7 +6,7 @@
 
 #include "engine/units/effect_drawing.h"
 #include "engine/units/unit_neighbours.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "pel/fill/terrain.h"
 #include "pel/io/resources.h"
 #include "pel/shape/polygon.h"

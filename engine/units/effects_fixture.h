@@ -13,7 +13,7 @@
 #include "engine/units/missile.h"
 #include "engine/units/searipple.h"
 #include "engine/units/units_fixture.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "engine/view/view_neighbours.h"
 #include "pel/fill/terrain.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/units/effects_fixture.h"
 #include "engine/units/explosion2_internal.h"
-#include "engine/view/shadows.h"
+#include "engine/view/render/shadows.h"
 #include "pel/display/screen.h"
 #include "tools/formats/effect_content.h"
 #include "pel/fill/generic_filler.h"

@@ -13,7 +13,7 @@
 #include "engine/units/effect_drawing.h"
 #include "engine/units/explosion2_internal.h"
 #include "engine/units/searipple.h"
-#include "engine/view/renderer_links.h"
+#include "engine/view/render/renderer_links.h"
 #include "pel/fill/terrain.h"
 #include "pel/core/memory.h"
 #include "pel/io/resources.h"

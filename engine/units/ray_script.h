@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/units/unit_neighbours.h"
-#include "engine/view/terrain_ray.h"
+#include "engine/view/render/terrain_ray.h"
 
 namespace unittest {
 

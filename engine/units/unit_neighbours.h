@@ -12,7 +12,7 @@
 #include "engine/objects/objects.h"
 #include "engine/objects/startup.h"
 #include "engine/sound/sound.h"
-#include "engine/view/renderer.h"
+#include "engine/view/render/renderer.h"
 
 // The released-store records of the player armament, which the missiles and
 // bombs take over.

@@ -1,6 +1,6 @@
 // Stand-in for what the debug pages read of the player aircraft until its
 // module lands: the player's death state from its dead bits and nothing else.
-#include "engine/view/game_debug_pages.h"
+#include "engine/view/overlay/game_debug_pages.h"
 
 extern "C" {
 

@@ -20,13 +20,13 @@
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"
-#include "engine/view/input_handler.h"
-#include "engine/view/menus.h"
-#include "engine/view/notify.h"
-#include "engine/view/overlay_2d.h"
-#include "engine/view/overlay_neighbours.h"
-#include "engine/view/overlay_text.h"
-#include "engine/view/renderer.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/overlay/menus.h"
+#include "engine/view/overlay/notify.h"
+#include "engine/view/overlay/overlay_2d.h"
+#include "engine/view/overlay/overlay_neighbours.h"
+#include "engine/view/overlay/overlay_text.h"
+#include "engine/view/render/renderer.h"
 #include "platform/win32_types.h"
 
 extern "C" {
@@ -35,7 +35,7 @@ struct GameView;
 struct Camera;
 struct pelSurface;
 
-// The renderer (engine/view/renderer.h): the fog colour, the cloud haze, the
+// The renderer (engine/view/render/renderer.h): the fog colour, the cloud haze, the
 // lens flare and the screenshot writer.
 extern uint32_t rendererFogColour;  // the fog grey level in all four bytes
 void rendererDrawCloudHaze_(pelSurface* surface, int32_t inCockpit);

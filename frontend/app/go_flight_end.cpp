@@ -11,7 +11,7 @@
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
-#include "engine/view/input_handler.h"
+#include "engine/view/input/input_handler.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pel/fill/filler_fixture.h"
-#include "engine/view/renderer.h"
+#include "engine/view/render/renderer.h"
 #include "testing/renderer_doubles.h"
 
 namespace filltest {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/view/flare_tables.h"
+#include "engine/view/render/flare_tables.h"
 #include "tools/formats/pel_formats.h"
 
 namespace qorfmt {
