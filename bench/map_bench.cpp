@@ -11,7 +11,7 @@
 
 #include "engine/loader/loader.h"
 #include "engine/objects/startup.h"
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "pel/pel.h"
 #include "testing/test_device.h"
 #include "tools/formats/cockpit_shape.h"

@@ -13,7 +13,7 @@
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
 #include "engine/objects/vector_maths.h"
-#include "engine/player/failures.h"
+#include "engine/player/glass/failures.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"

@@ -6,9 +6,9 @@
 
 #include "engine/net/byte_queue.h"
 #include "engine/objects/objects.h"
-#include "engine/player/autopilot.h"
+#include "engine/player/targeting/autopilot.h"
 #include "engine/player/flightmodel/flightmodel.h"
-#include "engine/player/targeting.h"
+#include "engine/player/targeting/targeting.h"
 #include "engine/sound/sound.h"
 #include "engine/units/weapon_records.h"
 

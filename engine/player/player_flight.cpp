@@ -9,7 +9,7 @@
 #include "engine/objects/collision.h"
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/engine_classes.h"
-#include "engine/player/armament.h"
+#include "engine/player/stores/armament.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/units/contrail.h"

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "engine/player/autopilot.h"
-#include "engine/player/failures.h"
+#include "engine/player/targeting/autopilot.h"
+#include "engine/player/glass/failures.h"
 #include "engine/player/player_data.h"
 #include "pel/pel_api.h"
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "engine/player/player_data.h"
-#include "engine/player/armament.h"
-#include "engine/player/autopilot.h"
-#include "engine/player/cockpit.h"
-#include "engine/player/model_parts.h"
+#include "engine/player/stores/armament.h"
+#include "engine/player/targeting/autopilot.h"
+#include "engine/player/cockpit/cockpit.h"
+#include "engine/player/glass/model_parts.h"
 #include "engine/player/player_jet.h"
-#include "engine/player/targeting.h"
+#include "engine/player/targeting/targeting.h"
 
 

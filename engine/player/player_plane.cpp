@@ -16,7 +16,7 @@
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/object_refs.h"
 #include "engine/objects/spatial_grid.h"
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"

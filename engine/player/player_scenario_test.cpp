@@ -10,7 +10,7 @@
 #include "engine/net/recording.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
-#include "engine/player/armament.h"
+#include "engine/player/stores/armament.h"
 #include "engine/player/drone_fixture.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"

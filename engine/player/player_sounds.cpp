@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/ai/ai_neighbours.h"
-#include "engine/player/armament.h"
-#include "engine/player/failures.h"
+#include "engine/player/stores/armament.h"
+#include "engine/player/glass/failures.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/armament.h"
-#include "engine/player/failures.h"
+#include "engine/player/stores/armament.h"
+#include "engine/player/glass/failures.h"
 #include "engine/player/player_jet.h"
 #include "engine/units/weapons.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/objects/class_registry.h"
 #include "engine/objects/collision.h"
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"

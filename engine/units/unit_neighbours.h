@@ -16,7 +16,7 @@
 
 // The released-store records of the player armament, which the missiles and
 // bombs take over.
-#include "engine/player/released_stores.h"
+#include "engine/player/stores/released_stores.h"
 
 extern "C" {
 

@@ -16,7 +16,7 @@
 
 #include "engine/objects/message_table.h"
 #include "engine/objects/objects.h"
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_neighbours.h"

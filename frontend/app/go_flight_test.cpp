@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_jet.h"
 #include "engine/view/game_view.h"

@@ -9,7 +9,7 @@
 
 #include "engine/loader/loader.h"
 #include "engine/objects/startup.h"
-#include "engine/player/cockpit.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
 #include "engine/view/input/input_handler.h"

@@ -1,0 +1,379 @@
+// The autopilot's laws and modes. Every machine of a game runs it for every
+// jet from the same state: no clock and no random numbers.
+#include "engine/player/targeting/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/objects/class_registry.h"
+#include "engine/objects/objects.h"
+#include "engine/objects/vector_maths.h"
+#include "engine/player/flightmodel/fm_maths.h"
+#include "pel/scene/maths.h"
+
+namespace {
+
+constexpr double kPi = 3.1415926535898;
+constexpr double kTwoPi = 6.2831853071796;
+constexpr double kAngleToRadians = kPi * 3.0517578125e-05;
+constexpr int32_t kControlStep = 250;
+constexpr int32_t kMapCentre = 16777216;
+
+// Command bytes of the record's first word: 0 throttle, 1 roll, 2 pitch, 3 yaw.
+void SetByte(uint32_t* record, int index, int32_t value) {
+  const uint32_t shift = 8u * static_cast<uint32_t>(index);
+  record[0] = (record[0] & ~(0xFFu << shift)) | ((static_cast<uint32_t>(value) & 0xFFu) << shift);
+}
+
+double Limit(double v, double limit) { return v > limit ? limit : v < -limit ? -limit : v; }
+
+double WrapPi(double e) {
+  while (e > kPi) e -= kTwoPi;
+  while (e < -kPi) e += kTwoPi;
+  return e;
+}
+
+void EngageActions(Autopilot* a, const AircraftState* s, const FlightInputs* in, int32_t brakes, uint32_t* record) {
+  bool gearOut = false;
+  for (float g : s->gearPosition) gearOut = gearOut || g != 0.0f;
+  if (gearOut) record[1] |= AP_GEAR_TOGGLE;
+  if (in->speedBrake > 0) record[1] |= AP_AIRBRAKE_TOGGLE;
+  a->apBrakes = brakes;
+}
+
+// The control-step part of the climb-rate hold.
+void ClimbStep(Autopilot* a, const AircraftState* s, uint32_t* record, float target) {
+  double c;
+  if (a->apStepTimer == kControlStep) {
+    double gamma = apClimbAngle_(target, s->trueAirspeedKnots);
+    gamma = Limit(gamma, static_cast<float>(0.7853981635));
+    gamma = Limit(gamma, static_cast<float>(0.392699081698725));
+    c = (gamma - (s->pitch + a->apTrim)) * 600.0;
+    const double miss = static_cast<double>(target) - s->verticalSpeed;
+    if (std::fabs(c) < 1 && std::fabs(miss) > 0.1) a->apTrim = static_cast<float>(a->apTrim - miss * 0.001);
+    c = Limit(c, 100);
+  } else {
+    c = a->apPitchCommand;
+  }
+  a->apPitchCommand = static_cast<float>(c);
+  SetByte(record, 2, fmTrunc_(c));
+}
+
+// Resets the pitch laws when asked to; true when it did.
+bool PitchReset(Autopilot* a, const AircraftState* s, uint32_t* record) {
+  if (!(a->apPitchCommand < -900 || a->apTurnPitch > 1)) return false;
+  a->apTurnPitch = -999.0f;
+  a->apPitchCommand = 0;
+  a->apLastClimb = s->verticalSpeed;
+  SetByte(record, 2, 0);
+  return true;
+}
+
+// The angle of the vector (dx, dz) in radians, 0 to 2 pi.
+double BearingTo(const int32_t* from, const int32_t* to) {
+  const int32_t dx = static_cast<int32_t>(static_cast<uint32_t>(to[0]) - static_cast<uint32_t>(from[0]));
+  const int32_t dz = static_cast<int32_t>(static_cast<uint32_t>(to[2]) - static_cast<uint32_t>(from[2]));
+  // The heading of the offset: 0 along +z, a quarter turn along +x, as the
+  // flight model counts its heading.
+  return static_cast<uint16_t>(PELATAN(dx, dz)) * kAngleToRadians;
+}
+
+void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
+  apThrottleLaw_(a, s, record, 400);
+  SetByte(record, 3, 0);
+  apRollLaw_(s, record, 0);
+  if (s->trueAirspeedKnots > 160 && std::fabs(s->bank) < 1.5707963267949) apClimbHold_(a, s, record, 0);
+  else apPitchHold_(a, s, record, 0);
+}
+
+void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, int32_t) {
+  SetByte(record, 3, 0);
+  const double g = s->weightOnWheels;
+  if (g > 0.9) {
+    SetByte(record, 0, 0);
+    if (s->trueAirspeedKnots < 8.0 && a->apAirbrake == 1) {
+      record[1] |= AP_AIRBRAKE_TOGGLE;
+      a->apAirbrake = 0;
+    }
+    const double e = WrapPi(heading - s->heading);
+    if (e > 0.001745329251994333) SetByte(record, 3, 15);
+    else if (e < -0.001745329251994333) SetByte(record, 3, -15);
+    if (a->apBrakes == 0) {
+      a->apBrakes = 1;
+      record[1] |= AP_WHEEL_BRAKES;
+    }
+    apRollLaw_(s, record, 0);
+  } else if (g > 0) {
+    if (a->apAirbrake == 0) {
+      a->apAirbrake = 1;
+      record[1] |= AP_AIRBRAKE_TOGGLE;
+    }
+    SetByte(record, 0, 0);
+    apRollLaw_(s, record, 0);
+  } else {
+    apThrottleLaw_(a, s, record, 130);
+    apTurnClimbHold_(a, s, record, 0, -5.0f);
+    apRollLaw_(s, record, 0);
+  }
+}
+
+double Distance3(const int32_t* a, const int32_t* b) {
+  const double dx = static_cast<double>(a[0]) - b[0], dy = static_cast<double>(a[1]) - b[1],
+               dz = static_cast<double>(a[2]) - b[2];
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+double DistanceXZ(const int32_t* a, const int32_t* b) {
+  const double dx = static_cast<double>(a[0]) - b[0], dz = static_cast<double>(a[2]) - b[2];
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, const int32_t* position,
+                 uint32_t side, uint32_t* record) {
+  if (!apBeaconUsable_(a->apBeacon, side)) {
+    apOff_(a, s, in, record);
+    return;
+  }
+  auto* beacon = reinterpret_cast<GameObject3D*>(OM_SendKeep(static_cast<ObjectId>(a->apBeacon), OMSlot::GetMain3DObject));
+  if (!beacon) {
+    apOff_(a, s, in, record);
+    return;
+  }
+  const uint16_t runway[3] = {0, beacon->object.yaw, 0};
+  int32_t aim[3] = {beacon->object.x, beacon->object.y, beacon->object.z};
+  PELPROJECTPOINT(aim, runway, 8000);
+  const uint16_t approach[3] = {static_cast<uint16_t>(-1000), static_cast<uint16_t>(runway[1] + 0x8000), 0};
+
+  double heading = 0, distance = 0, speed = 0;
+  int32_t reference[3] = {aim[0], aim[1], aim[2]};
+  switch (a->apStage) {
+    case 0:
+      LevelStep(a, s, record);
+      if (apStabilised_(s)) a->apStage = 1;
+      return;
+    case 1: {
+      std::memcpy(reference, aim, sizeof reference);
+      PELPROJECTPOINT(reference, approach, 650000);
+      distance = Distance3(position, reference);
+      const int64_t dy = int64_t{reference[1]} - position[1];
+      if (distance < 120000 && (dy < 10000 && dy > -10000)) a->apStage = 2;
+      heading = BearingTo(position, reference);
+      speed = 300;
+      break;
+    }
+    case 2:
+    case 3: {
+      distance = DistanceXZ(position, aim);
+      PELPROJECTPOINT(reference, approach, fmTrunc_(distance));
+      if (distance < 200000) {
+        if (!a->apGearDown) {
+          a->apGearDown = 1;
+          record[1] |= AP_GEAR_TOGGLE;
+        }
+        speed = 150;
+      } else {
+        speed = 250;
+      }
+      const int32_t across = vectorRotatedX_(position[0] - aim[0], position[2] - aim[2], runway[1]);
+      if (across < 500 && across > -500) {
+        a->apStage = 3;
+        heading = runway[1] * kAngleToRadians;
+        if (distance < 10000) a->apStage = 4;
+      } else {
+        a->apStage = 2;
+        int32_t half[3] = {aim[0], aim[1], aim[2]};
+        PELPROJECTPOINT(half, approach, fmTrunc_(distance / 2));
+        heading = BearingTo(position, half);
+      }
+      distance = Distance3(position, reference);
+      break;
+    }
+    case 4: {
+      a->apRollout = 1;
+      int32_t beyond[3] = {aim[0], aim[1], aim[2]};
+      PELPROJECTPOINT(beyond, runway, 400000);
+      RolloutLaw(a, s, record, BearingTo(position, beyond), 0);
+      if (s->indicatedAirspeedKnots < 1.0f) {
+        a->apStage = 5;
+        record[2] |= AP_STOPPED;
+      }
+      return;
+    }
+    default:
+      return;
+  }
+  // World y grows downwards: the glide aims 1500 units above the reference.
+  const double h = (static_cast<double>(reference[1]) - 1500) - position[1];
+  double climb = apGlideClimbRate_(h, distance, s->trueAirspeedKnots);
+  if (distance < 50000 && a->apStage >= 2 && climb < -30.0) climb = -30.0;
+  apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
+  apThrottleLaw_(a, s, record, static_cast<float>(speed));
+}
+
+void ReturnStep(Autopilot* a, const AircraftState* s, const int32_t* position, uint32_t* record) {
+  if (!a->apNavReady) {
+    LevelStep(a, s, record);
+    if (apStabilised_(s)) a->apNavReady = 1;
+    return;
+  }
+  apThrottleLaw_(a, s, record, 400);
+  const int32_t centre[3] = {kMapCentre, 0, kMapCentre};
+  apHeadingLaw_(a, s, record, static_cast<float>(BearingTo(position, centre)), 0);
+}
+
+}  // namespace
+
+extern "C" {
+
+void apReset_(Autopilot* a) {
+  std::memset(static_cast<void*>(a), 0, sizeof *a);
+  a->marker0 = a->apThrottle = a->marker1 = -999;
+  a->apPitchCommand = a->apLastSpeed = a->marker2 = a->apTurnPitch = -999.0f;
+  a->marker3 = a->marker4 = -999;
+  a->apBeacon = 0xFFFF;
+}
+
+int32_t apIsOn_(const Autopilot* a) { return a->apMode != AP_OFF; }
+void apStartReturn_(Autopilot* a) { a->apMode = AP_RETURN; }
+void apStopReturn_(Autopilot* a) {
+  if (a->apMode == AP_RETURN) a->apMode = AP_OFF;
+}
+int32_t apMayStartReturn_(const Autopilot* a) { return a->apMode != AP_RETURN && a->apMode != AP_FIXED; }
+
+void apOff_(Autopilot* a, const AircraftState* s, const FlightInputs* in, uint32_t* record) {
+  EngageActions(a, s, in, 0, record);
+  a->apMode = AP_OFF;
+  apReset_(a);
+}
+
+void apStepTimerUpdate_(Autopilot* a, int32_t tick) {
+  a->apStepTimer -= tick;
+  if (a->apStepTimer < 0) a->apStepTimer = kControlStep;
+}
+
+int32_t apBeaconUsable_(uint32_t beacon, uint32_t side) {
+  if (beacon == OM_NO_OBJECT || !OM_IsLive(static_cast<ObjectId>(beacon))) return 0;
+  if (!_OM_HandlerHeap[OM_HeapIndexOf(static_cast<ObjectId>(beacon))].objectClass) return 0;
+  auto* object = reinterpret_cast<GameObject3D*>(OM_SendKeep(static_cast<ObjectId>(beacon), OMSlot::GetMain3DObject));
+  return object && !classIsObjectEnemy_(static_cast<uint8_t>(side), object->side);
+}
+
+void apStep_(Autopilot* a, int32_t tick, const AircraftState* s, const FlightInputs* in, const int32_t* position,
+             uint32_t beacon, int32_t brakes, uint32_t side, uint32_t* record) {
+  if (a->apMode == AP_FIXED) {
+    record[0] = 0x329C1E00u;
+    return;
+  }
+  if (a->apMode < AP_LEVEL || a->apMode > AP_RETURN) return;
+  if (!a->apEngaged) {
+    a->apBeacon = beacon;
+    a->apEngaged = 1;
+    EngageActions(a, s, in, brakes, record);
+    return;
+  }
+  apStepTimerUpdate_(a, tick);
+  if (a->apMode == AP_LEVEL) LevelStep(a, s, record);
+  else if (a->apMode == AP_LANDING) LandingStep(a, s, in, position, side, record);
+  else ReturnStep(a, s, position, record);
+}
+
+void apThrottleLaw_(Autopilot* a, const AircraftState* s, uint32_t* record, float targetKnots) {
+  const float airspeed = s->trueAirspeedKnots;
+  if (a->apThrottle == -999) {
+    a->apThrottle = 50;
+    a->apLastSpeed = airspeed;
+  } else if (a->apStepTimer == kControlStep) {
+    const double accel = (static_cast<double>(airspeed) - a->apLastSpeed) * 2000.0 * 0.004;
+    a->apLastSpeed = airspeed;
+    const double e = static_cast<double>(targetKnots) - airspeed;
+    if (e > 0.9) {
+      if (accel <= e) a->apThrottle += std::max(1, fmTrunc_(e) / 2);
+      else a->apThrottle = a->apThrottle * 12 / 16;
+    } else if (e < -0.9) {
+      if (e <= accel) a->apThrottle += std::min(-1, fmTrunc_(e) / 2);
+      else a->apThrottle += 10;
+    }
+    if (e < -50 && a->apAirbrake == 0) {
+      a->apAirbrake = 1;
+      record[1] |= AP_AIRBRAKE_TOGGLE;
+    } else if (e > -10 && a->apAirbrake == 1) {
+      a->apAirbrake = 0;
+      record[1] |= AP_AIRBRAKE_TOGGLE;
+    }
+  }
+  a->apThrottle = std::clamp(a->apThrottle, 5, 100);
+  SetByte(record, 0, a->apThrottle);
+}
+
+void apPitchHold_(Autopilot* a, const AircraftState* s, uint32_t* record, float targetPitch) {
+  if (PitchReset(a, s, record)) return;
+  const double c = a->apStepTimer == kControlStep
+                       ? Limit((static_cast<double>(targetPitch) - s->pitch) * 600.0, 100)
+                       : static_cast<double>(a->apPitchCommand);
+  a->apPitchCommand = static_cast<float>(c);
+  SetByte(record, 2, fmTrunc_(c));
+}
+
+void apClimbHold_(Autopilot* a, const AircraftState* s, uint32_t* record, float targetClimb) {
+  if (PitchReset(a, s, record)) return;
+  ClimbStep(a, s, record, targetClimb);
+}
+
+void apTurnClimbHold_(Autopilot* a, const AircraftState* s, uint32_t* record, float bank, float targetClimb) {
+  const double d = std::fabs(bank) * 57.29577951308219;
+  if (a->apPitchCommand < -900 || d - 1 > a->apTurnPitch) {
+    a->apLastClimb = s->verticalSpeed;
+    a->apTurnPitch = static_cast<float>(d);
+    a->apPitchCommand = static_cast<float>(d);
+    SetByte(record, 2, fmTrunc_(d));
+    return;
+  }
+  ClimbStep(a, s, record, targetClimb);
+}
+
+void apRollLaw_(const AircraftState* s, uint32_t* record, float targetBank) {
+  double bank = s->bank;
+  if (bank > kPi) bank -= kTwoPi;
+  const double r = bank - targetBank;
+  int32_t roll = 0;
+  if (r > 0.02) roll = std::clamp(fmTrunc_(120 * r), 1, 100);
+  else if (r < -0.02) roll = std::clamp(fmTrunc_(120 * r), -100, -1);
+  SetByte(record, 1, roll);
+}
+
+void apHeadingLaw_(Autopilot* a, const AircraftState* s, uint32_t* record, float targetHeading, float targetClimb) {
+  const double e = WrapPi(static_cast<double>(targetHeading) - s->heading);
+  if (std::fabs(e) > 0.1745329251994333) {
+    const bool wide = std::fabs(e) > 0.5235987755983;
+    const float bank = wide ? 1.0471975803375244f : 0.5235987901687622f;
+    const int32_t yaw = wide ? 100 : 50;
+    const float wanted = e > 0 ? -bank : bank;
+    SetByte(record, 3, e > 0 ? yaw : -yaw);
+    apRollLaw_(s, record, wanted);
+    apTurnClimbHold_(a, s, record, wanted, targetClimb);
+    return;
+  }
+  SetByte(record, 3, e > 0.001745329251994333 ? 30 : e < -0.001745329251994333 ? -30 : 0);
+  apRollLaw_(s, record, 0);
+  apClimbHold_(a, s, record, targetClimb);
+}
+
+double apClimbAngle_(double climb, double airspeed) {
+  if (!(airspeed > 0)) return 0;
+  return std::asin(Limit(climb / (airspeed * 1.686666666666667), 1.0));
+}
+
+double apGlideClimbRate_(double height, double distance, double airspeed) {
+  if (!(distance > 0) || !(airspeed > 0)) return 0;
+  return -height / ((distance / (airspeed * 1.85 * 100.0 * 0.27777777777777773)) * 31.48);
+}
+
+// The bank runs from 0 to 2 pi: a bank a little to the left is near 2 pi and
+// counts as level, as in the roll law.
+int32_t apStabilised_(const AircraftState* s) {
+  double bank = s->bank;
+  if (bank > kPi) bank -= kTwoPi;
+  return s->trueAirspeedKnots > 160.0f && std::fabs(bank) < 0.1 && std::fabs(s->pitch) < 0.10471975511966;
+}
+
+}  // extern "C"

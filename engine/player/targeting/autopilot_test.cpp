@@ -1,0 +1,223 @@
+#include "engine/player/targeting/autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/objects/class_registry.h"
+#include "engine/objects/objects_fixture.h"
+
+namespace {
+
+constexpr double kDegree = 3.1415926535898 / 180;
+
+int8_t Byte(const uint32_t* record, int index) { return static_cast<int8_t>(record[0] >> (8 * index)); }
+
+class AutopilotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apReset_(&a_);
+    std::memset(static_cast<void*>(&s_), 0, sizeof s_);
+    std::memset(static_cast<void*>(&in_), 0, sizeof in_);
+  }
+  // One control step of the throttle law at an airspeed.
+  void ThrottleStep(float knots, float target) {
+    s_.trueAirspeedKnots = knots;
+    a_.apStepTimer = 250;
+    apThrottleLaw_(&a_, &s_, record_, target);
+  }
+
+  Autopilot a_;
+  AircraftState s_;
+  FlightInputs in_;
+  uint32_t record_[3] = {0, 0, 0};
+};
+
+TEST_F(AutopilotTest, ThrottleLaw) {
+  ThrottleStep(350, 400);
+  EXPECT_EQ(Byte(record_, 0), 50) << "the first step sets 50 whatever the speed";
+  ThrottleStep(350.5f, 400);  // accelerating slowly: +trunc(49.5)/2
+  EXPECT_EQ(a_.apThrottle, 74);
+  ThrottleStep(351, 400);
+  EXPECT_EQ(a_.apThrottle, 98);
+  ThrottleStep(351, 400);
+  EXPECT_EQ(a_.apThrottle, 100) << "held to 100";
+
+  // Between control steps the throttle is only written.
+  a_.apStepTimer = 100;
+  apThrottleLaw_(&a_, &s_, record_, 100);
+  EXPECT_EQ(a_.apThrottle, 100);
+
+  // 55 knots too fast: the airbrake goes out; within 10 knots it comes back in.
+  ThrottleStep(455, 400);
+  EXPECT_EQ(a_.apAirbrake, 1);
+  EXPECT_EQ(record_[1], AP_AIRBRAKE_TOGGLE);
+  record_[1] = 0;
+  ThrottleStep(420, 400);
+  EXPECT_EQ(a_.apAirbrake, 1);
+  EXPECT_EQ(record_[1], 0u);
+  ThrottleStep(408, 400);
+  EXPECT_EQ(a_.apAirbrake, 0);
+  EXPECT_EQ(record_[1], AP_AIRBRAKE_TOGGLE);
+  EXPECT_GE(a_.apThrottle, 5);
+}
+
+TEST_F(AutopilotTest, RollAndHeadingLaws) {
+  struct Roll {
+    float error;
+    int8_t roll;
+  };
+  for (const Roll r : {Roll{0.01f, 0}, Roll{0.05f, 6}, Roll{2.0f, 100}, Roll{-0.05f, -6}, Roll{-0.021f, -2}}) {
+    s_.bank = r.error;
+    apRollLaw_(&s_, record_, 0);
+    EXPECT_EQ(Byte(record_, 1), r.roll) << r.error;
+  }
+  // A bank above half a turn counts from the other side.
+  s_.bank = static_cast<float>(2 * 3.1415926535898 - 0.05);
+  apRollLaw_(&s_, record_, 0);
+  EXPECT_EQ(Byte(record_, 1), -6);
+
+  struct Heading {
+    double degrees;
+    int8_t yaw;
+    double bankDegrees;  // the bank the roll law aims for
+  };
+  s_.trueAirspeedKnots = 400;
+  for (const Heading h : {Heading{5, 30, 0}, Heading{20, 50, -30}, Heading{45, 100, -60}, Heading{-20, -50, 30}}) {
+    SCOPED_TRACE(h.degrees);
+    apReset_(&a_);
+    s_.heading = 1.0f;
+    s_.bank = 0;
+    apHeadingLaw_(&a_, &s_, record_, static_cast<float>(1.0 + h.degrees * kDegree), 0);
+    EXPECT_EQ(Byte(record_, 3), h.yaw);
+    // The roll law's command says which bank it steers for: 0 bank now
+    // against the wanted bank.
+    EXPECT_EQ(Byte(record_, 1), std::clamp(static_cast<int>(120 * (0 - h.bankDegrees * kDegree)), -100, 100));
+  }
+}
+
+TEST_F(AutopilotTest, PitchLawsAndTheirMends) {
+  // The pitch-attitude hold resets first, then steers on control steps.
+  apPitchHold_(&a_, &s_, record_, 0);
+  EXPECT_EQ(a_.apPitchCommand, 0);
+  s_.pitch = -0.1f;
+  a_.apStepTimer = 250;
+  apPitchHold_(&a_, &s_, record_, 0);
+  EXPECT_EQ(Byte(record_, 2), 60);
+  a_.apStepTimer = 100;
+  s_.pitch = 0.5f;
+  apPitchHold_(&a_, &s_, record_, 0);
+  EXPECT_EQ(Byte(record_, 2), 60) << "held between control steps";
+
+  // A turn takes the bank in degrees as its first pitch command.
+  apTurnClimbHold_(&a_, &s_, record_, static_cast<float>(30 * kDegree), 0);
+  EXPECT_EQ(Byte(record_, 2), 30);
+  EXPECT_NEAR(a_.apTurnPitch, 30, 1e-4);
+
+  // No airspeed, or a climb beyond the airspeed, gives no NaN.
+  EXPECT_EQ(apClimbAngle_(10, 0), 0);
+  EXPECT_NEAR(apClimbAngle_(1e6, 100), 3.1415926535898 / 2, 1e-9);
+  EXPECT_EQ(apGlideClimbRate_(1000, 0, 150), 0);
+  EXPECT_EQ(apGlideClimbRate_(1000, 5000, 0), 0);
+  apReset_(&a_);
+  s_.trueAirspeedKnots = 0;
+  a_.apPitchCommand = 0;
+  a_.apStepTimer = 250;
+  apClimbHold_(&a_, &s_, record_, 50);
+  EXPECT_FALSE(std::isnan(a_.apPitchCommand));
+}
+
+// The bank runs from 0 to 2 pi: a hair left of level is level too.
+TEST_F(AutopilotTest, StabilisedTakesTheBankEitherSideOfLevel) {
+  s_.trueAirspeedKnots = 400;
+  const struct {
+    float bank, pitch;
+    int32_t stabilised;
+  } cases[] = {{0.05f, 0, 1},  {static_cast<float>(2 * 3.1415926535898 - 0.05), 0, 1}, {0.2f, 0, 0},
+               {static_cast<float>(2 * 3.1415926535898 - 0.2), 0, 0}, {0, 0.2f, 0}};
+  for (const auto& c : cases) {
+    s_.bank = c.bank;
+    s_.pitch = c.pitch;
+    EXPECT_EQ(apStabilised_(&s_), c.stabilised) << c.bank << " " << c.pitch;
+  }
+  s_.bank = 0;
+  s_.trueAirspeedKnots = 150;
+  EXPECT_EQ(apStabilised_(&s_), 0) << "too slow";
+}
+
+TEST_F(AutopilotTest, ModesEngageAndSwitch) {
+  EXPECT_FALSE(apIsOn_(&a_));
+  EXPECT_EQ(a_.apBeacon, 0xFFFFu);
+  EXPECT_TRUE(apMayStartReturn_(&a_));
+  apStartReturn_(&a_);
+  EXPECT_EQ(a_.apMode, AP_RETURN);
+  EXPECT_FALSE(apMayStartReturn_(&a_));
+  apStopReturn_(&a_);
+  EXPECT_EQ(a_.apMode, AP_OFF);
+
+  // The first step of a mode engages: gear and airbrake toggled if out,
+  // the brake state taken, nothing else.
+  a_.apMode = AP_LEVEL;
+  s_.gearPosition[0] = 1.0f;
+  in_.speedBrake = 40;
+  const int32_t at[3] = {0, -100000, 0};
+  apStep_(&a_, 40, &s_, &in_, at, 77, 1, 0, record_);
+  EXPECT_EQ(a_.apEngaged, 1);
+  EXPECT_EQ(a_.apBeacon, 77u);
+  EXPECT_EQ(a_.apBrakes, 1);
+  EXPECT_EQ(record_[1], AP_GEAR_TOGGLE | AP_AIRBRAKE_TOGGLE);
+  EXPECT_EQ(record_[0], 0u);
+  // The next runs a control step: throttle 50, wings levelled.
+  s_.trueAirspeedKnots = 300;
+  s_.bank = static_cast<float>(20 * kDegree);
+  apStep_(&a_, 40, &s_, &in_, at, 77, 1, 0, record_);
+  EXPECT_EQ(a_.apStepTimer, 250);
+  EXPECT_EQ(Byte(record_, 0), 50);
+  EXPECT_EQ(Byte(record_, 1), 41);
+
+  // Mode 4 writes its fixed command every tick.
+  a_.apMode = AP_FIXED;
+  apStep_(&a_, 40, &s_, &in_, at, 77, 1, 0, record_);
+  EXPECT_EQ(record_[0], 0x329C1E00u);
+  EXPECT_EQ(Byte(record_, 1), 30);
+  EXPECT_EQ(Byte(record_, 2), -100);
+  EXPECT_EQ(Byte(record_, 3), 50);
+}
+
+ObjectClass beaconClass = {.name = "TestBeacon", .size = sizeof(omtest::RecorderData), .flags = 0, .init = [] {
+                             OM_InitFunctionTable_(&beaconClass);
+                             beaconClass.handlers[OMSlot::GetMain3DObject] = classGetMainObject_;
+                           }};
+
+class AutopilotBeaconTest : public omtest::ObjectsTest {
+ protected:
+  void TearDown() override {
+    classInitTeams_();
+    ObjectsTest::TearDown();
+  }
+};
+
+TEST_F(AutopilotBeaconTest, AnEnemyBeaconEndsTheLanding) {
+  const ObjectId beacon = Spawn(OM_CreateClass_(&beaconClass));
+  static_cast<omtest::RecorderData*>(DataOf(beacon))->object->side = 1;
+  classTeamAlliedTwoWay_(2, 1);
+  Autopilot a;
+  apReset_(&a);
+  AircraftState s{};
+  FlightInputs in{};
+  uint32_t record[3] = {0, 0, 0};
+  const int32_t at[3] = {0, -100000, 0};
+  a.apMode = AP_LANDING;
+  apStep_(&a, 40, &s, &in, at, beacon, 0, 2, record);  // engages
+  ASSERT_EQ(a.apMode, AP_LANDING);
+  EXPECT_TRUE(apBeaconUsable_(beacon, 1));
+  EXPECT_TRUE(apBeaconUsable_(beacon, 2));
+  teamRelations[2][1] = 1;  // the beacon's side turns hostile
+  apStep_(&a, 40, &s, &in, at, beacon, 0, 2, record);
+  EXPECT_EQ(a.apMode, AP_OFF);
+  EXPECT_EQ(a.apThrottle, -999) << "reset";
+  EXPECT_FALSE(apBeaconUsable_(0xFFFF, 1));
+}
+
+}  // namespace
