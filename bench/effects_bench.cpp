@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/objects/class_registry.h"
-#include "engine/units/explosion2.h"
-#include "engine/units/explosion2_internal.h"
+#include "engine/units/effects/explosion2.h"
+#include "engine/units/effects/explosion2_internal.h"
 #include "pel/fill/landscape.h"
 #include "pel/pel.h"
 #include "tools/formats/effect_content.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/objects/objects.h"
-#include "engine/units/weapon_records.h"
+#include "engine/units/weapons/weapon_records.h"
 
 extern "C" {
 

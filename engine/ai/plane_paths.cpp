@@ -10,7 +10,7 @@
 #include "engine/ai/plane_internal.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/player/flightmodel/fm_maths.h"
-#include "engine/units/flight_helpers.h"
+#include "engine/units/weapons/flight_helpers.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
 #include "pel/scene/fixed_point.h"

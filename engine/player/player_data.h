@@ -10,7 +10,7 @@
 #include "engine/player/flightmodel/flightmodel.h"
 #include "engine/player/targeting/targeting.h"
 #include "engine/sound/sound.h"
-#include "engine/units/weapon_records.h"
+#include "engine/units/weapons/weapon_records.h"
 
 // A loadout: nine pylons of {units, store}; an empty pylon is {0, 30}.
 struct ArmamentPylon {

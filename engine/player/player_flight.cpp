@@ -12,7 +12,7 @@
 #include "engine/player/stores/armament.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
-#include "engine/units/contrail.h"
+#include "engine/units/effects/contrail.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/fixed_point.h"
 #include "pel/scene/maths.h"

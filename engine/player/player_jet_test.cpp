@@ -16,7 +16,7 @@
 #include "engine/player/player_jet.h"
 #include "engine/player/player_neighbours.h"
 #include "engine/player/player_plane_fixture.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/menus.h"
 #include "engine/view/overlay/notify.h"

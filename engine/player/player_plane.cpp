@@ -21,8 +21,8 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"
 #include "engine/sound/sound.h"
-#include "engine/units/shape_hooks.h"
-#include "engine/units/weapons.h"
+#include "engine/units/effects/shape_hooks.h"
+#include "engine/units/weapons/weapons.h"
 #include "pel/scene/maths.h"
 
 namespace {

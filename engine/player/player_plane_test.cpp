@@ -20,7 +20,7 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "testing/temp_dir.h"
 #include "tools/flightmodel/qor_flightmodel.h"
 #include "tools/formats/demo_shapes.h"

@@ -11,7 +11,7 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "pel/scene/maths.h"
 
 namespace {

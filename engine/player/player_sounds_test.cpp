@@ -11,7 +11,7 @@
 #include "engine/player/stores/armament.h"
 #include "engine/player/glass/failures.h"
 #include "engine/player/player_jet.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/notify.h"

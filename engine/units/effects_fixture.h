@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "engine/units/contrail.h"
-#include "engine/units/crater.h"
-#include "engine/units/explosion.h"
-#include "engine/units/explosion2.h"
-#include "engine/units/missile.h"
-#include "engine/units/searipple.h"
+#include "engine/units/effects/contrail.h"
+#include "engine/units/effects/crater.h"
+#include "engine/units/effects/explosion.h"
+#include "engine/units/effects/explosion2.h"
+#include "engine/units/weapons/missile.h"
+#include "engine/units/effects/searipple.h"
 #include "engine/units/units_fixture.h"
 #include "engine/view/render/renderer_links.h"
 #include "engine/view/view_neighbours.h"

@@ -10,10 +10,10 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/neighbours.h"
-#include "engine/units/flight_helpers.h"
+#include "engine/units/weapons/flight_helpers.h"
 #include "engine/units/ray_script.h"
 #include "engine/units/unit_neighbours.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "pel/shape/shape_test_fixture.h"
 
 namespace unittest {

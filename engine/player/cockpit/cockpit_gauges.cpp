@@ -9,7 +9,7 @@
 #include "engine/loader/loader.h"
 #include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/overlay_2d.h"
 #include "pel/pel.h"

@@ -4,7 +4,7 @@
 
 #include "engine/net/controls_services.h"
 #include "engine/player/player_common.h"
-#include "engine/units/flight_helpers.h"
+#include "engine/units/weapons/flight_helpers.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 

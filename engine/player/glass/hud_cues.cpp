@@ -18,8 +18,8 @@
 #include "engine/player/player_common.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/units/missile.h"
-#include "engine/units/rocket.h"
+#include "engine/units/weapons/missile.h"
+#include "engine/units/weapons/rocket.h"
 #include "engine/units/unit_neighbours.h"
 #include "pel/scene/maths.h"
 

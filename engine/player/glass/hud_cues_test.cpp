@@ -10,7 +10,7 @@
 #include "engine/player/glass/hud_fixture.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/units/missile.h"
+#include "engine/units/weapons/missile.h"
 #include "testing/reference_image.h"
 
 namespace {

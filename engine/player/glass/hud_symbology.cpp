@@ -9,7 +9,7 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/glass/hud.h"
 #include "engine/player/player_common.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/player/player_common.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/units/bomb.h"
+#include "engine/units/weapons/bomb.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
-#include "engine/units/shape_hooks.h"
+#include "engine/units/effects/shape_hooks.h"
 #include "pel/fill/fill_methods.h"
 #include "pel/scene/object.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/player/stores/armament.h"
 #include "engine/units/effects_fixture.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/store_shapes.h"

@@ -12,7 +12,7 @@
 #include "engine/player/stores/armament.h"
 #include "engine/player/player_flight.h"
 #include "engine/sound/sound.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "pel/core/memory.h"
 #include "pel/scene/maths.h"
 #include "pel/scene/object.h"

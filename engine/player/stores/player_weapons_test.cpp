@@ -8,8 +8,8 @@
 #include "engine/player/stores/armament_fixture.h"
 #include "engine/player/drone_fixture.h"
 #include "engine/player/glass/failures.h"
-#include "engine/units/bomb.h"
-#include "engine/units/missile.h"
+#include "engine/units/weapons/bomb.h"
+#include "engine/units/weapons/missile.h"
 #include "engine/view/game_view.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "engine/objects/class_registry.h"
-#include "engine/units/weapons.h"
+#include "engine/units/weapons/weapons.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/object.h"
 

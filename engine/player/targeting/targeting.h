@@ -10,7 +10,7 @@
 
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/objects.h"
-#include "engine/units/weapon_records.h"
+#include "engine/units/weapons/weapon_records.h"
 #include "pel/pel_api.h"
 
 // A cone: half-angle in radians and its cosine.
