@@ -14,7 +14,7 @@
 
 #include "engine/objects/objects.h"
 #include "engine/view/render/renderer_links.h"
-#include "theatres/ltm_record.h"
+#include "engine/objects/ltm_record.h"
 
 // The library's exports; everything else in it is hidden.
 #define MISSION_API extern "C" __attribute__((visibility("default")))

@@ -15,7 +15,7 @@
 #include "engine/view/render/shadows.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
-#include "theatres/ltm_record.h"
+#include "engine/objects/ltm_record.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/pel_formats.h"
 #include "testing/demo_scene_checks.h"

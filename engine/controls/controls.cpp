@@ -1,9 +1,7 @@
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "engine/view/overlay/game_debug_pages.h"
 
 namespace {
 

@@ -113,4 +113,24 @@ PEL_API void Controls_SetRudderState_(Controls* controls, int32_t direction, int
 // throttle to value at the next update; any other state stops the ramp.
 PEL_API void Controls_SetThrottleState_(Controls* controls, int32_t state, uint32_t value);
 
+// What the controls page shows of one joystick block.
+struct ControlsDebugJoystick {
+  const char* errorText;
+  int32_t minimum[4], maximum[4], position[4];  // X, Y, R, Z from the device
+  uint32_t low[4], high[4];                     // self-calibrated ends
+  uint32_t pov;
+};
+
+// What the controls page shows of the controls record.
+struct ControlsDebugValues {
+  int32_t joystickChoice;  // 0, 1, 0xFF none
+  int32_t hasJoysticks[2];
+  ControlsDebugJoystick joysticks[2];
+  int32_t activeJoystick;  // -1 when no block is active
+  int32_t ailerons, elevators, rudder, throttle;
+  int32_t buttons[4];
+};
+// Fills the values from a controls record; 0 for a null record.
+int32_t bControls_DebugValues_(Controls* controls, ControlsDebugValues* out);
+
 }  // extern "C"

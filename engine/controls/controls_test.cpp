@@ -1,4 +1,4 @@
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "engine/net/byte_queue.h"
 #include "engine/net/controls_record.h"
 #include "engine/net/game_messages.h"
-#include "engine/net/om_services.h"
+#include "engine/objects/om_services.h"
 #include "pel/pel_api.h"
 
 // The controls a player's aircraft received, kept for recording: the total
@@ -71,9 +71,8 @@ extern vnSchedulerState vnState;
 
 extern "C" {
 
-// Called at every start of the object manager with its tick length (16), its
-// tick function and the game-message handler table.
-void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessageHandler* handlerTable);
+// vnInitialise_, which the object manager calls, is declared with the record
+// it hands over in engine/objects/om_services.h.
 
 // The entry of a new player aircraft, or null when the number or key has one
 // already or memory runs out.

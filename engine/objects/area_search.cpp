@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/objects/collision.h"
-#include "engine/view/render/renderer_links.h"
+#include "engine/objects/landscape_statics.h"
 
 namespace {
 

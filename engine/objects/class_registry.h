@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/objects/objects.h"
-#include "theatres/ltm_record.h"
+#include "engine/objects/ltm_record.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/objects/collision.h"
-#include "engine/view/render/renderer_links.h"
+#include "engine/objects/landscape_statics.h"
 
 // A record's node in the free list (through next) or the used list, which
 // runs from the most to the least recently used.

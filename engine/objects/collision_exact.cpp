@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "engine/objects/collision.h"
-#include "engine/view/render/renderer_links.h"
+#include "engine/objects/landscape_statics.h"
 #include "pel/core/bytes.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/maths.h"

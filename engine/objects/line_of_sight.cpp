@@ -9,7 +9,7 @@
 
 #include "engine/objects/collision.h"
 #include "engine/objects/vector_maths.h"
-#include "engine/view/render/renderer_links.h"
+#include "engine/objects/landscape_statics.h"
 #include "pel/fill/terrain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The land texture map record: one per land texture map of the loaded
-// mission, owned by the theatre library and read by the renderer through the
-// lookup that the library stores in MissionGlobals.
+// mission. The theatre library owns and fills it; the renderer reads it through
+// the lookup that the library stores in MissionGlobals.
 #pragma once
 
 #include <cstdint>

@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "engine/objects/start_services.h"
-#include "engine/sound/sound.h"
 #include "engine/objects/startup.h"
-#include "engine/view/overlay/notify.h"
 #include "platform/resources.h"
 
 namespace {

@@ -1,27 +1,26 @@
-// The services the object manager calls in the modules around it: the
-// ground shadows, the sound channels, the player aircraft and the lockstep
-// layer.
+// The services the object manager calls in the modules above it: the ground
+// shadows, the sound channels, the player aircraft and the lockstep layer
+// (engine/objects/om_services.h).
 //
-// Until those modules land, the bodies are small stand-ins, one file per
-// module (standin_*.cpp); each declaration moves to its module's own header
-// when the module replaces its stand-in.
+// The object system includes nothing above it. Those modules define these
+// functions, and each defining file includes this header beside its own, so
+// that the compiler holds the two declarations together.
 #pragma once
 
 #include <cstdint>
 
-#include "engine/net/lockstep.h"
 #include "engine/objects/objects.h"
+#include "engine/objects/om_services.h"
 
 extern "C" {
 
 // Ground shadows.
 void ClearShadows_(void);
 
+// Sound manager: stops every sound and forgets the channels' objects.
+void smResetSounds_(void);
+
 // Player aircraft: the view record inside a player aircraft's instance data.
 pelObject* p_PlayerCommon_ViewObject_(void* playerData);
-
-// Lockstep layer: the game-message handler table has one entry, message type 35.
-constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
-extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
 
 }  // extern "C"

@@ -10,7 +10,6 @@
 #include "engine/objects/object_internal.h"
 #include "engine/objects/object_refs.h"
 #include "engine/objects/spatial_grid.h"
-#include "engine/sound/sound.h"
 #include "pel/core/memory.h"
 
 namespace {

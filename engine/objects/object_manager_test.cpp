@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/lockstep.h"
 #include "engine/objects/objects_fixture.h"
 
 namespace {

@@ -17,4 +17,14 @@ typedef void (*vnTickFunction)(int32_t tickLengthMs);
 // record: a record that covers several ticks acts its one-shot parts once.
 typedef void (*GameMessageHandler)(void* playerData, int32_t tickLengthMs, uint8_t* record, int32_t length);
 
+// The game-message handler table has one entry, message type 35; the player
+// aircraft's module owns it and puts its control handler there.
+constexpr int GAME_MESSAGE_HANDLER_COUNT = 1;
+extern GameMessageHandler gameMessageHandlerTable[GAME_MESSAGE_HANDLER_COUNT];
+
+// Called at every start of the object manager with its tick length (16), its
+// tick function and the game-message handler table. The lockstep layer
+// defines it.
+void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessageHandler* handlerTable);
+
 }  // extern "C"

@@ -4,8 +4,6 @@
 
 #include "engine/objects/engine_files.h"
 #include "engine/objects/start_services.h"
-#include "engine/view/render/renderer.h"
-#include "engine/sound/sound.h"
 #include "pel/pel.h"
 #include "platform/dib.h"
 #include "platform/dynlib.h"

@@ -8,6 +8,7 @@
 #include "engine/net/lockstep.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/dvector_maths.h"
+#include "engine/objects/neighbours.h"
 #include "engine/objects/start_services.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/net/om_services.h"
+#include "engine/objects/om_services.h"
 #include "engine/player/player_data.h"
 #include "pel/pel_api.h"
 
@@ -20,8 +20,6 @@ constexpr int PLAYER_TABLE_SIZE = 8;
 extern PlayerTableEntry playerTable[PLAYER_TABLE_SIZE];
 
 extern "C" {
-
-extern GameMessageHandler gameMessageHandlerTable[1];
 
 // Player table.
 PEL_API void PlayerCommon_ClearPlayerTable_(void);

@@ -22,7 +22,7 @@
 #include "engine/units/effects/explosion2.h"
 #include "engine/units/spawn.h"
 #include "engine/units/unit_neighbours.h"
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/notify.h"

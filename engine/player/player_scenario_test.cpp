@@ -15,7 +15,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_plane_fixture.h"
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "tools/formats/effect_content.h"

@@ -14,7 +14,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_neighbours.h"
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/menus.h"

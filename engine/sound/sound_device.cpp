@@ -5,9 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/objects/neighbours.h"
+#include "engine/objects/start_services.h"
 #include "engine/sound/sound_internal.h"
 #include "engine/sound/sound_neighbours.h"
-#include "engine/view/overlay/notify.h"
 #include "platform/dynlib.h"
 
 extern "C" {

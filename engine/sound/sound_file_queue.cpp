@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/objects/start_services.h"
 #include "engine/sound/sound_internal.h"
 #include "engine/sound/sound_stream.h"
 #include "pel/core/memory.h"

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "devices/devices.h"
+#include "engine/sound/sound_neighbours.h"
 #include "engine/view/camera_internal.h"
 #include "pel/core/memory.h"
 #include "pel/scene/draw_list.h"

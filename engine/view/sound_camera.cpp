@@ -1,7 +1,8 @@
 // The sound manager's two reads of the game view's camera: the 3D camera
 // object the listener follows, and whether the view is in the cockpit.
-#include "engine/sound/sound_neighbours.h"
 #include "engine/view/game_view.h"
+
+#include "engine/sound/sound_neighbours.h"
 
 extern "C" pelObject* smCameraObject_(const Camera* camera) { return camera ? camera->pelCamera : nullptr; }
 

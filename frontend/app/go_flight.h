@@ -7,7 +7,7 @@
 
 #include "devices/devices.h"
 #include "engine/player/player_data.h"
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_fonts.h"

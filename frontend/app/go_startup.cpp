@@ -9,7 +9,7 @@
 #include "engine/objects/message_table.h"
 #include "engine/objects/startup.h"
 #include "engine/sound/sound.h"
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/render/renderer_links.h"
 #include "theatres/engine_links.h"

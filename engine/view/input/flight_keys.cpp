@@ -2,7 +2,7 @@
 // through the controls record (actions and selections carried with the next
 // controls update to every machine, the keyboard axes and the throttle), and
 // change a few display settings of the view and the cockpit on this machine.
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/input/key_functions.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/input/key_functions.h"
 #include "engine/view/view_fixture.h"
 #include "platform/input.h"

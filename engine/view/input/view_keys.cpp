@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/view/input/controls.h"
+#include "engine/controls/controls.h"
 #include "engine/view/input/key_functions.h"
 #include "engine/view/overlay/notify.h"
 

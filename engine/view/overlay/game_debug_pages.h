@@ -9,29 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 
 extern "C" {
 
-// What the controls page shows of one joystick block.
-struct ControlsDebugJoystick {
-  const char* errorText;
-  int32_t minimum[4], maximum[4], position[4];  // X, Y, R, Z from the device
-  uint32_t low[4], high[4];                     // self-calibrated ends
-  uint32_t pov;
-};
-
-// What the controls page shows of the controls record.
-struct ControlsDebugValues {
-  int32_t joystickChoice;  // 0, 1, 0xFF none
-  int32_t hasJoysticks[2];
-  ControlsDebugJoystick joysticks[2];
-  int32_t activeJoystick;  // -1 when no block is active
-  int32_t ailerons, elevators, rudder, throttle;
-  int32_t buttons[4];
-};
-// Fills the values from a controls record; 0 for a null record.
-int32_t bControls_DebugValues_(Controls* controls, ControlsDebugValues* out);
+// What the controls page shows of the controls record (ControlsDebugValues)
+// is read by bControls_DebugValues_, in engine/controls/controls.h.
 
 // What the player pages show of a player aircraft.
 struct PlayerDebugValues {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/objects/start_services.h"
+#include "engine/sound/sound_neighbours.h"
 #include "engine/view/overlay/overlay_neighbours.h"
 #include "pel/display/screen.h"
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "engine/objects/landscape_statics.h"
 #include "engine/objects/objects.h"
 #include "pel/pel_api.h"
 
@@ -23,32 +24,12 @@ extern "C" {
 struct LandTileRecord;  // land_tile.h
 struct RoadArc;
 
-constexpr int32_t RENDERER_MAP_PATCHES = 512;
-// A bit per patch, most significant bit first: byte (z * 512 + x) / 8, bit
-// 0x80 >> (x & 7).
-constexpr int32_t RENDERER_PATCH_BITS_BYTES = RENDERER_MAP_PATCHES * RENDERER_MAP_PATCHES / 8;
+// The map's size, the patch bit maps and the patch hashes' records are in
+// engine/objects/landscape_statics.h, with the static objects the object
+// system searches.
+
 // Four 2-bit sea codes a byte, the first cell in the two highest bits.
 constexpr int32_t RENDERER_SEA_GRID_BYTES = RENDERER_MAP_PATCHES * RENDERER_MAP_PATCHES / 4;
-
-// An entry of a patch hash, as the theatre library builds it. For static
-// objects the value packs the patch's first static-object index (low 16 bits)
-// and its object count (high 16 bits), and extra is the patch's top level (the
-// smallest y any of its objects reaches); for roads the value packs the first
-// road item and the item count the same way.
-struct PatchEntry {
-  uint32_t value;
-  int16_t x;
-  int16_t z;
-  uint32_t extra;
-};
-static_assert(sizeof(PatchEntry) == 12, "a patch entry is 12 bytes in the theatre library's data");
-
-// A bucket of a patch hash: its entries are consecutive from `first`.
-struct PatchBucket {
-  int16_t first;
-  int16_t count;
-};
-static_assert(sizeof(PatchBucket) == 4, "a patch bucket is 4 bytes in the theatre library's data");
 
 // The addresses of the renderer's variables, in the order the theatre
 // libraries read them. Where a variable holds a pointer, the library sets it
@@ -95,9 +76,8 @@ static_assert(sizeof(RendererModuleLinks) == 36 * sizeof(void*), "the link recor
 
 // The renderer's variables (slot numbers as above). _HeightData and
 // _HeightTable (0, 1) are the 3D library's own, the viewing distance (2) is
-// the renderer's detail setting (rendererDetail.viewingDistance).
-extern uint8_t renderer_staticPatchBits[RENDERER_PATCH_BITS_BYTES];
-extern GameObject3D* renderer_staticObjects;
+// the renderer's detail setting (rendererDetail.viewingDistance); the static
+// objects' patch bits and list (3, 4) are in landscape_statics.h.
 extern PatchBucket* renderer_objectBuckets;
 extern PatchEntry* renderer_objectEntries;
 extern uint16_t renderer_objectHashXMultiplier;
@@ -134,9 +114,6 @@ extern int32_t _renderer_lHasShadows;
 // Writes the addresses of the variables above into the caller's record.
 PEL_API void rendererExternModuleInit_(RendererModuleLinks* links);
 
-// The static-object entry of patch (x, z); an entry of value 0 (no objects)
-// for a patch that is not in the hash.
-const PatchEntry* GetObjsOnPatchEx_(int32_t x, int32_t z);
 // The value word of the road entry of patch (x, z); 0 when it has no roads.
 uint32_t GetRoadsOnPatch_(int32_t x, int32_t z);
 
@@ -146,10 +123,5 @@ PEL_API int32_t rendererIsSea_(int32_t x, int32_t z);
 // Light intensity 0..255 at a world position, interpolated over the two
 // triangles of its tile.
 int32_t rendererIntensityAt_(int32_t x, int32_t z);
-
-// Whether a patch bit map marks patch (x, z); x and z must lie in 0..511.
-inline bool rendererPatchMarked(const uint8_t* bits, int32_t x, int32_t z) {
-  return (bits[(z * RENDERER_MAP_PATCHES + x) >> 3] & (0x80 >> (x & 7))) != 0;
-}
 
 }  // extern "C"

@@ -8,7 +8,7 @@
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/roads.h"
 #include "pel/pel.h"
-#include "theatres/ltm_record.h"
+#include "engine/objects/ltm_record.h"
 
 namespace {
 

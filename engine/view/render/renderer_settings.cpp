@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/objects/start_services.h"
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/sky_clouds.h"
 #include "pel/pel.h"

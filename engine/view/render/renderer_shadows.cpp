@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/objects/neighbours.h"
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/shadows.h"
 #include "pel/pel.h"
