@@ -23,10 +23,3 @@ if(QOR_FUZZ)
   # Coverage for the fuzz targets in every library they reach.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
-
-# mold links the test programs and libraries several times faster than the
-# default linker; it is used when installed (scripts/setup.sh installs it).
-find_program(QOR_MOLD mold)
-if(QOR_MOLD AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "fuse-ld")
-  add_link_options(-fuse-ld=mold)
-endif()
