@@ -6,6 +6,7 @@
 // to the surface's 16- or 32-bit pixels.
 #pragma once
 
+#include "platform/dib.h"
 #include "platform/win32_types.h"
 
 struct HDRAWDIB__;

@@ -107,9 +107,11 @@ int32_t VideoStreamHandler::Advance(int32_t elapsed) {
   if (elapsed < 0) return 0;
   const int32_t old = currentFrame;
   currentFrame = old + 1;
+  // The end is seen before lateness: a movie behind its clock still ends
+  // after as many ticks as it has frames.
+  if (currentFrame >= endSample) return 1;
   // A late tick draws nothing; the frame counter still moves on.
   if (old < AVIStreamTimeToSample(stream, elapsed)) return 0;
-  if (currentFrame >= endSample) return 1;
   uint8_t* frame = ReadFrame(currentFrame);
   HDC dc = nullptr;
   if (backSurface && backSurface->GetDC(&dc) == DD_OK) {
