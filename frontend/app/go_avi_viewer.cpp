@@ -1,7 +1,9 @@
 // The intro player: one video handler and at most one audio handler, started
 // together and paced by a periodic multimedia timer; one Stop ends them.
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "frontend/app/go_intro.h"
 #include "platform/clock.h"
@@ -20,8 +22,10 @@ PAVISTREAM OpenStream(const char* path, DWORD type) {
   return stream;
 }
 
-// Set on the timer's thread while its callback runs.
-thread_local bool onTimerThread = false;
+// The thread running the timer's callback, while it runs.
+std::atomic<std::thread::id> callbackThread{};
+
+bool InCallback() { return callbackThread.load() == std::this_thread::get_id(); }
 
 }  // namespace
 
@@ -77,7 +81,7 @@ void AVIViewer2::Stop() {
   // On the window's thread the timer ends now, after a tick under way; the
   // timer's own thread cannot wait for itself and leaves that to the end
   // message's handler.
-  const bool fromTimer = onTimerThread;
+  const bool fromTimer = InCallback();
   if (!fromTimer) EndTimer();
   if (audio) audio->End();
   if (video) video->End();
@@ -93,8 +97,7 @@ void AVIViewer2::EndTimer() {
 void goAVITimer(UINT, UINT, uintptr_t player, uintptr_t, uintptr_t) {
   auto* viewer = reinterpret_cast<AVIViewer2*>(player);
   if (!viewer || !goAVIPlaying) return;
-  const bool outer = onTimerThread;
-  onTimerThread = true;
+  const std::thread::id outer = callbackThread.exchange(std::this_thread::get_id());
   const uint32_t now = GetTickCount();
   const auto elapsed = static_cast<int32_t>(now - viewer->startTime);
   if (viewer->firstTick) {
@@ -106,7 +109,7 @@ void goAVITimer(UINT, UINT, uintptr_t player, uintptr_t, uintptr_t) {
     if (viewer->audio) viewer->audio->Advance(elapsed);
     if (viewer->video->Advance(elapsed)) viewer->Stop();
   }
-  onTimerThread = outer;
+  callbackThread = outer;
 }
 
-bool goAVIOnTimerThread() { return onTimerThread; }
+bool goAVIOnTimerThread() { return InCallback(); }
