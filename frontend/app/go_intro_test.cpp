@@ -160,6 +160,25 @@ TEST_F(IntroClock, AMovieWithoutSoundPlaysAndOneWithSoundIsHeard) {
   }
 }
 
+TEST_F(IntroClock, AMovieWithADamagedIndexPlaysWhole) {
+  const qorfmt::Bytes movie =
+      qorfmt::AviImage(qorfmt::IntroVideo(6), qorfmt::IntroAudio(6), qorfmt::AviIndex::Damaged);
+  dir_.Write("NEW_03.AVI", std::string(movie.begin(), movie.end()));
+  ASSERT_EQ(goPlayIntro(Window()), 1);
+  Tick();
+  std::vector<uint32_t> before = Shown();
+  for (int frame = 1; frame < 6; ++frame) {
+    Tick();
+    EXPECT_NE(Shown(), before) << frame;
+    before = Shown();
+  }
+  Tick();
+  EXPECT_EQ(goAVIPlaying, 0);
+  Pump();
+  EXPECT_EQ(BoxText(), "");
+  EXPECT_EQ(Procedure(), goWindowProc);
+}
+
 TEST_F(IntroClock, AMovieWithoutVideoEndsAfterItsBox) {
   WriteMovie(false, true, 6);
   EXPECT_EQ(goPlayIntro(Window()), 0);
