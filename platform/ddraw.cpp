@@ -18,6 +18,17 @@ Display& TheDisplay() {
   return display;
 }
 
+std::recursive_mutex& DisplayLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+Surface* SurfaceOfDc(HDC dc) {
+  auto& dcs = TheDisplay().dcs;
+  auto it = dcs.find(reinterpret_cast<uintptr_t>(dc));
+  return it == dcs.end() ? nullptr : it->second;
+}
+
 DDPIXELFORMAT FormatOf(uint32_t bits) {
   DDPIXELFORMAT f{};
   f.dwSize = sizeof f;
@@ -178,9 +189,13 @@ using namespace plat::dd;
 
 // The display object.
 
-ULONG IDirectDraw::AddRef() { return ++Impl(this)->references; }
+ULONG IDirectDraw::AddRef() {
+  Guard guard(DisplayLock());
+  return ++Impl(this)->references;
+}
 
 ULONG IDirectDraw::Release() {
+  Guard guard(DisplayLock());
   DirectDraw* d = Impl(this);
   if (--d->references) return d->references;
   delete d;
@@ -188,6 +203,7 @@ ULONG IDirectDraw::Release() {
 }
 
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
+  Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
   if (flags & DDSCL_EXCLUSIVE) {
     if (!(flags & DDSCL_FULLSCREEN) || !IsWindow(window)) return DDERR_INVALIDPARAMS;
@@ -203,6 +219,7 @@ HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
 }
 
 HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel) {
+  Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
   if (!d.exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
   auto it = std::find_if(d.modes.begin(), d.modes.end(), [&](const plat::DisplayModeInfo& m) {
@@ -219,6 +236,7 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
 }
 
 HRESULT IDirectDraw::RestoreDisplayMode() {
+  Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
   if (!d.modeSet) return DD_OK;
   d.modeSet = false;
@@ -229,7 +247,11 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
 
 HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) {
   if (!callback) return DDERR_INVALIDPARAMS;
-  std::vector<plat::DisplayModeInfo> modes = ReadyDisplay().modes;
+  std::vector<plat::DisplayModeInfo> modes;
+  {
+    Guard guard(DisplayLock());
+    modes = ReadyDisplay().modes;
+  }
   std::sort(modes.begin(), modes.end(), [](const plat::DisplayModeInfo& a, const plat::DisplayModeInfo& b) {
     return std::tie(a.width, a.height, a.bitsPerPixel) < std::tie(b.width, b.height, b.bitsPerPixel);
   });
@@ -242,12 +264,14 @@ HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context
 }
 
 HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* description) {
+  Guard guard(DisplayLock());
   if (!description) return DDERR_INVALIDPARAMS;
   DescribeMode(CurrentMode(), description);
   return DD_OK;
 }
 
 HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS*, DWORD* total, DWORD* free) {
+  Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
   const plat::DisplayModeInfo& m = d.desktop;
   uint32_t desktopBytes = m.width * m.height * m.bitsPerPixel / 8;
@@ -257,6 +281,7 @@ HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS*, DWORD* total, DWORD* fre
 }
 
 HRESULT IDirectDraw::CreateSurface(const DDSURFACEDESC* description, IDirectDrawSurface** surface, void*) {
+  Guard guard(DisplayLock());
   if (!description || !surface) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
   ReadyDisplay();
@@ -266,6 +291,7 @@ HRESULT IDirectDraw::CreateSurface(const DDSURFACEDESC* description, IDirectDraw
 }
 
 HRESULT IDirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, void*) {
+  Guard guard(DisplayLock());
   if (!palette || !entries || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
   auto* p = new Palette;
   std::memcpy(p->entries, entries, sizeof p->entries);
@@ -275,6 +301,7 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDi
 }
 
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void*) {
+  Guard guard(DisplayLock());
   if (!display) return DDERR_INVALIDPARAMS;
   *display = nullptr;
   if (driver) return DDERR_INVALIDPARAMS;  // there is only the primary display driver
@@ -287,6 +314,7 @@ namespace plat {
 
 void SetDisplayForTesting(const std::vector<DisplayModeInfo>& modes, DisplayModeInfo desktop,
                           uint32_t freeVideoMemory) {
+  Guard guard(DisplayLock());
   Display& d = TheDisplay();
   d.injected = true;
   d.modes = modes;
@@ -295,6 +323,7 @@ void SetDisplayForTesting(const std::vector<DisplayModeInfo>& modes, DisplayMode
 }
 
 void ResetDisplayForTesting() {
+  Guard guard(DisplayLock());
   Display& d = TheDisplay();
   d.injected = false;
   d.modes.clear();
@@ -305,17 +334,33 @@ void ResetDisplayForTesting() {
   d.shown.clear();
 }
 
-void LoseVideoSurfacesForTesting() { LoseVideoSurfaces(); }
+void LoseVideoSurfacesForTesting() {
+  Guard guard(DisplayLock());
+  LoseVideoSurfaces();
+}
 
-DisplayModeInfo DesktopMode() { return ReadyDisplay().desktop; }
+DisplayModeInfo DesktopMode() {
+  Guard guard(DisplayLock());
+  return ReadyDisplay().desktop;
+}
 
-void SetRestoreFailsForTesting(bool fails) { TheDisplay().restoreFails = fails; }
+void SetRestoreFailsForTesting(bool fails) {
+  Guard guard(DisplayLock());
+  TheDisplay().restoreFails = fails;
+}
 
-void SetNoDisplayForTesting(bool none) { TheDisplay().noDisplay = none; }
+void SetNoDisplayForTesting(bool none) {
+  Guard guard(DisplayLock());
+  TheDisplay().noDisplay = none;
+}
 
-void SetBackBufferInSystemMemoryForTesting(bool system) { TheDisplay().backBufferInSystemMemory = system; }
+void SetBackBufferInSystemMemoryForTesting(bool system) {
+  Guard guard(DisplayLock());
+  TheDisplay().backBufferInSystemMemory = system;
+}
 
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+  Guard guard(DisplayLock());
   const Display& d = TheDisplay();
   if (d.shown.empty()) return false;
   *pixels = d.shown;

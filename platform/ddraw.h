@@ -15,7 +15,8 @@
 // SDL's dummy driver nothing is shown and everything else runs.
 //
 // Objects are reference counted; Release returns the count left. Calls
-// answer DD_OK or one of the DDERR_ codes below.
+// answer DD_OK or one of the DDERR_ codes below. Every call takes the
+// display's lock, so threads may share the display.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,7 @@ constexpr HRESULT DDERR_NOTFOUND = MakeDirectDrawError(255);
 constexpr HRESULT DDERR_OUTOFVIDEOMEMORY = MakeDirectDrawError(380);
 constexpr HRESULT DDERR_SURFACEBUSY = MakeDirectDrawError(430);
 constexpr HRESULT DDERR_SURFACELOST = MakeDirectDrawError(450);
+constexpr HRESULT DDERR_WASSTILLDRAWING = MakeDirectDrawError(540);
 constexpr HRESULT DDERR_PRIMARYSURFACEALREADYEXISTS = MakeDirectDrawError(564);
 constexpr HRESULT DDERR_NOTFLIPPABLE = MakeDirectDrawError(582);
 constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawError(584);
@@ -170,7 +172,10 @@ class IDirectDrawSurface {
   HRESULT GetSurfaceDesc(DDSURFACEDESC* description);
   // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER).
   HRESULT GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface);
-  // Swaps the front and the back buffer's pictures and shows the new front.
+  // Swaps the front and the back buffer's pictures and shows the new front
+  // (on the exclusive window's thread: a flip on another thread swaps at once
+  // and leaves the showing to the window's thread, without waiting for it).
+  // The flip is never still drawing.
   HRESULT Flip(IDirectDrawSurface* target, DWORD flags);
   // Colour fill (DDBLT_COLORFILL with fx->dwFillColor), or a copy from the
   // source rectangle, stretched to the destination's and mirrored as fx says
@@ -180,6 +185,10 @@ class IDirectDrawSurface {
   // An unstretched copy to (x, y).
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD flags);
   HRESULT SetPalette(IDirectDrawPalette* palette);
+  // A device context for DIB drawing into the surface (DrawDibDraw,
+  // drawdib.h); the surface is locked until ReleaseDC gives it back.
+  HRESULT GetDC(HDC* dc);
+  HRESULT ReleaseDC(HDC dc);
   HRESULT IsLost();
   HRESULT Restore();
 

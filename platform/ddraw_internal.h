@@ -2,6 +2,8 @@
 // with its modes and memory, and the objects behind the interfaces.
 #pragma once
 
+#include <map>
+#include <mutex>
 #include <set>
 #include <vector>
 
@@ -35,9 +37,19 @@ struct Display {
   bool backBufferInSystemMemory = false;  // tests: a driver that keeps the back buffer there
   std::vector<uint32_t> shown;
   uint32_t shownWidth = 0, shownHeight = 0;
+  // A present asked for by another thread, waiting for the window's.
+  bool presentPending = false;
+  // The device contexts handed out by surfaces (GetDC), by handle value.
+  std::map<uintptr_t, Surface*> dcs;
 };
 
 Display& TheDisplay();
+
+// Taken by every call of the display, its surfaces and palettes, so that a
+// thread other than the window's (the movie player's timer) can draw into a
+// surface and flip while the window's thread shows pictures.
+std::recursive_mutex& DisplayLock();
+using Guard = std::lock_guard<std::recursive_mutex>;
 
 struct DirectDraw : IDirectDraw {
   ULONG references = 1;
@@ -69,6 +81,7 @@ struct Surface : IDirectDrawSurface {
   Surface* back = nullptr;   // the primary's back buffer, held by it
   Surface* front = nullptr;  // the back buffer's primary
   Palette* palette = nullptr;
+  HDC dc = nullptr;  // while GetDC has it locked
 
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   uint32_t Bytes() const { return static_cast<uint32_t>(pitch) * height; }
@@ -93,5 +106,9 @@ void FillDescription(Surface* s, DDSURFACEDESC* out);
 void LoseVideoSurfaces();
 // A new surface of the display, cleared, holding a reference to its owner.
 Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t bits, DWORD caps);
+// The surface whose device context this is (the caller holds the lock and
+// draws into the surface's pixels until ReleaseDC); null for any other
+// handle.
+Surface* SurfaceOfDc(HDC dc);
 
 }  // namespace plat::dd

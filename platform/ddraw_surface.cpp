@@ -2,8 +2,11 @@
 // blits, loss and restore, and the showing of the primary surface.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "platform/ddraw_internal.h"
+#include "platform/handles.h"
+#include "platform/messages.h"
 #include "platform/window.h"
 
 namespace plat::dd {
@@ -43,11 +46,31 @@ void ConvertRows(Surface* primary, uint32_t* rows, size_t pitch) {
   }
 }
 
+void Show(Surface* primary);
+
+// The present asked for from another thread, on the window's.
+void PresentPending() {
+  Guard guard(DisplayLock());
+  Display& d = TheDisplay();
+  if (!d.presentPending) return;
+  d.presentPending = false;
+  if (d.primary && !d.primary->lost) Show(d.primary);
+}
+
 // Shows the primary in the exclusive window. With a display the pixels are
 // converted straight into the window's texture; without one (tests, headless
-// runs) they go into the kept frame that LastShownFrame hands out.
+// runs) they go into the kept frame that LastShownFrame hands out. Asked for
+// on another thread than the window's, the showing is left to the window's
+// thread (SDL is used there only), which shows the primary as it is then.
 void Show(Surface* primary) {
   Display& d = TheDisplay();
+  plat::WindowInfo info;
+  if (d.exclusiveWindow && plat::LookUpWindow(d.exclusiveWindow, &info) &&
+      info.owner != std::this_thread::get_id()) {
+    if (!d.presentPending && plat::PostTaskToWindowThread(d.exclusiveWindow, PresentPending))
+      d.presentPending = true;
+    return;
+  }
   if (d.exclusiveWindow &&
       plat::PresentFrameRows(d.exclusiveWindow, primary->width, primary->height,
                              [primary](uint32_t* rows, size_t pitch) { ConvertRows(primary, rows, pitch); })) {
@@ -144,9 +167,13 @@ using namespace plat::dd;
 
 // Surfaces.
 
-ULONG IDirectDrawSurface::AddRef() { return ++Impl(this)->references; }
+ULONG IDirectDrawSurface::AddRef() {
+  Guard guard(DisplayLock());
+  return ++Impl(this)->references;
+}
 
 ULONG IDirectDrawSurface::Release() {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (--s->references) return s->references;
   Display& d = TheDisplay();
@@ -156,6 +183,7 @@ ULONG IDirectDrawSurface::Release() {
   }
   if (s->front) s->front->back = nullptr;
   if (s->palette) s->palette->Release();
+  if (s->dc) d.dcs.erase(plat::HandleValue(s->dc));
   if (d.primary == s) d.primary = nullptr;
   if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
   d.surfaces.erase(s);
@@ -166,6 +194,7 @@ ULONG IDirectDrawSurface::Release() {
 }
 
 HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* description, DWORD, HANDLE) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!description) return DDERR_INVALIDPARAMS;
   if (HRESULT r = Usable(s)) return r;
@@ -179,6 +208,7 @@ HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* descripti
 }
 
 HRESULT IDirectDrawSurface::Unlock(void*) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!s->locked) return DDERR_NOTLOCKED;
   s->locked = false;
@@ -187,12 +217,14 @@ HRESULT IDirectDrawSurface::Unlock(void*) {
 }
 
 HRESULT IDirectDrawSurface::GetSurfaceDesc(DDSURFACEDESC* description) {
+  Guard guard(DisplayLock());
   if (!description) return DDERR_INVALIDPARAMS;
   FillDescription(Impl(this), description);
   return DD_OK;
 }
 
 HRESULT IDirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!caps || !surface) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
@@ -203,6 +235,7 @@ HRESULT IDirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawS
 }
 
 HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!s->back) return DDERR_NOTFLIPPABLE;
   if (!TheDisplay().exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
@@ -215,6 +248,7 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
 
 HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* source, const RECT* sourceRect,
                                 DWORD flags, const DDBLTFX* fx) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (HRESULT r = Usable(s)) return r;
   RECT d;
@@ -238,6 +272,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
 }
 
 HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!source) return DDERR_INVALIDPARAMS;
   Surface* from = Impl(source);
@@ -255,6 +290,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
 }
 
 HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette) {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (palette) palette->AddRef();
   if (s->palette) s->palette->Release();
@@ -263,9 +299,37 @@ HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette) {
   return DD_OK;
 }
 
-HRESULT IDirectDrawSurface::IsLost() { return Impl(this)->lost ? DDERR_SURFACELOST : DD_OK; }
+HRESULT IDirectDrawSurface::GetDC(HDC* dc) {
+  Guard guard(DisplayLock());
+  if (!dc) return DDERR_INVALIDPARAMS;
+  *dc = nullptr;
+  Surface* s = Impl(this);
+  if (HRESULT r = Usable(s)) return r;
+  s->locked = true;
+  s->dc = plat::ToHandle<HDC>(plat::NewHandleValue());
+  TheDisplay().dcs[plat::HandleValue(s->dc)] = s;
+  *dc = s->dc;
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::ReleaseDC(HDC dc) {
+  Guard guard(DisplayLock());
+  Surface* s = Impl(this);
+  if (!dc || dc != s->dc) return DDERR_INVALIDPARAMS;
+  TheDisplay().dcs.erase(plat::HandleValue(dc));
+  s->dc = nullptr;
+  s->locked = false;
+  ShowIfPrimary(s);
+  return DD_OK;
+}
+
+HRESULT IDirectDrawSurface::IsLost() {
+  Guard guard(DisplayLock());
+  return Impl(this)->lost ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT IDirectDrawSurface::Restore() {
+  Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!s->lost) return DD_OK;
   if (TheDisplay().restoreFails) return DDERR_GENERIC;
@@ -279,9 +343,13 @@ HRESULT IDirectDrawSurface::Restore() {
 
 // Palettes.
 
-ULONG IDirectDrawPalette::AddRef() { return ++Impl(this)->references; }
+ULONG IDirectDrawPalette::AddRef() {
+  Guard guard(DisplayLock());
+  return ++Impl(this)->references;
+}
 
 ULONG IDirectDrawPalette::Release() {
+  Guard guard(DisplayLock());
   Palette* p = Impl(this);
   if (--p->references) return p->references;
   delete p;
@@ -289,6 +357,7 @@ ULONG IDirectDrawPalette::Release() {
 }
 
 HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PALETTEENTRY* entries) {
+  Guard guard(DisplayLock());
   if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
   Palette* p = Impl(this);
   std::memcpy(p->entries + start, entries, count * sizeof *entries);
@@ -299,6 +368,7 @@ HRESULT IDirectDrawPalette::SetEntries(DWORD, DWORD start, DWORD count, const PA
 }
 
 HRESULT IDirectDrawPalette::GetEntries(DWORD, DWORD start, DWORD count, PALETTEENTRY* entries) {
+  Guard guard(DisplayLock());
   if (!entries || start > 256 || count > 256 - start) return DDERR_INVALIDPARAMS;
   std::memcpy(entries, Impl(this)->entries + start, count * sizeof *entries);
   return DD_OK;

@@ -135,6 +135,22 @@ float Gain(LONG hundredthsDb);
 // caller holds the layer lock.
 void Mix(Device& device, uint8_t* out, uint32_t frames);
 
+// Music mixed into the output beside the buffers, after the master volume
+// (which is the effects' volume): the "cdaudio" device's.
+struct MusicSource {
+  // Adds frames of music at the output rate into the sums and moves on;
+  // called with the layer lock held.
+  virtual void Mix(float* left, float* right, uint32_t frames, uint32_t rate) = 0;
+  // Called after each mix without the layer lock: what has to reach other
+  // threads (window messages) goes from here.
+  virtual void Deliver() = 0;
+
+ protected:
+  ~MusicSource() = default;
+};
+// The source lives as long as the process; null for none. Under the lock.
+void SetMusicSource(MusicSource* source);
+
 // Opens the audio output in the format, running; 0 when it cannot be opened.
 // Both are called without the layer lock: SDL holds its own lock around the
 // audio callback, which takes the layer's.

@@ -1,6 +1,6 @@
 // The mixer: every playing secondary buffer, resampled linearly from its
 // frequency to the output rate, scaled by its volume and pan and by the
-// master volume, summed and clipped into the output format. It runs on SDL's
+// master volume, summed with the music and clipped into the output format. It runs on SDL's
 // audio callback, or when a test advances the sink.
 #include <algorithm>
 #include <cmath>
@@ -13,6 +13,7 @@ namespace plat::ds {
 namespace {
 
 bool g_sink = false;
+MusicSource* g_music = nullptr;
 
 // One sample of a frame as -1..1: 8-bit samples are unsigned about 128,
 // 16-bit ones signed little-endian.
@@ -61,14 +62,19 @@ void MixBuffer(Buffer& b, const Placement& place, uint32_t outputRate, float* le
 }
 
 void AudioCallback(void*, Uint8* stream, int length) {
-  Guard guard(LayerLock());
-  Device* d = TheDevice();
-  const uint32_t block = d ? d->output.nBlockAlign : 0;
-  if (!d || block == 0) {
-    std::memset(stream, 0, static_cast<size_t>(length));
-    return;
+  MusicSource* music;
+  {
+    Guard guard(LayerLock());
+    music = g_music;
+    Device* d = TheDevice();
+    const uint32_t block = d ? d->output.nBlockAlign : 0;
+    if (!d || block == 0) {
+      std::memset(stream, 0, static_cast<size_t>(length));
+      return;
+    }
+    Mix(*d, stream, static_cast<uint32_t>(length) / block);
   }
-  Mix(*d, stream, static_cast<uint32_t>(length) / block);
+  if (music) music->Deliver();
 }
 
 }  // namespace
@@ -85,10 +91,15 @@ void Mix(Device& d, uint8_t* out, uint32_t frames) {
     if (b->playing && !b->samples->lost)
       MixBuffer(*b, Place(d, *b), d.output.nSamplesPerSec, left.data(), right.data(), frames);
   const float master = Gain(d.masterVolume);
+  for (uint32_t i = 0; i < frames; ++i) {
+    left[i] *= master;
+    right[i] *= master;
+  }
+  if (g_music) g_music->Mix(left.data(), right.data(), frames, d.output.nSamplesPerSec);
   const bool stereo = d.output.nChannels == 2;
   const bool wide = d.output.wBitsPerSample == 16;
   for (uint32_t i = 0; i < frames; ++i) {
-    const float both[2] = {left[i] * master, right[i] * master};
+    const float both[2] = {left[i], right[i]};
     const float mono = (both[0] + both[1]) * 0.5f;
     for (int c = 0; c < (stereo ? 2 : 1); ++c) {
       const float v = stereo ? both[c] : mono;
@@ -104,6 +115,8 @@ void Mix(Device& d, uint8_t* out, uint32_t frames) {
 }
 
 bool SinkMode() { return g_sink; }
+
+void SetMusicSource(MusicSource* source) { g_music = source; }
 
 SDL_AudioDeviceID OpenOutput(const WAVEFORMATEX& format) {
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
@@ -134,11 +147,17 @@ void UseSoundSinkForTesting(bool on) {
 }
 
 std::vector<uint8_t> AdvanceSoundSink(uint32_t frames) {
-  ds::Guard guard(ds::LayerLock());
-  ds::Device* d = ds::TheDevice();
-  if (!d) return {};
-  std::vector<uint8_t> out(static_cast<size_t>(frames) * d->output.nBlockAlign);
-  ds::Mix(*d, out.data(), frames);
+  std::vector<uint8_t> out;
+  ds::MusicSource* music;
+  {
+    ds::Guard guard(ds::LayerLock());
+    music = ds::g_music;
+    ds::Device* d = ds::TheDevice();
+    if (!d) return {};
+    out.resize(static_cast<size_t>(frames) * d->output.nBlockAlign);
+    ds::Mix(*d, out.data(), frames);
+  }
+  if (music) music->Deliver();
   return out;
 }
 

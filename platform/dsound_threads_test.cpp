@@ -2,10 +2,17 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/dsound.h"
+#include "platform/mci.h"
+#include "platform/messages.h"
+#include "platform/mixer.h"
+#include "testing/temp_dir.h"
 #include "testing/test_window.h"
+#include "tools/formats/sound_writer.h"
 
 namespace {
 
@@ -79,6 +86,54 @@ TEST(SoundThreadsTest, MixerRunsBesideTheCaller) {
   loop->Release();
   primary->Release();
   EXPECT_EQ(ds->Release(), 0u);
+}
+
+// The "cdaudio" device's music mixes on the audio thread, which posts the
+// end of each play to the window, while this thread plays, stops and turns
+// the volume and takes the notices.
+TEST(SoundThreadsTest, MusicEndsOnTheAudioThreadBesideTheCaller) {
+  qortest::TempDir dir;
+  qorfmt::Bytes samples(2 * 300, 0x40);
+  const qorfmt::Bytes track = qorfmt::WaveImage({22050, 16, 1}, samples);
+  dir.Write("MUSIC/TRACK02.WAV", std::string(track.begin(), track.end()));
+  dir.Write("MUSIC/TRACK03.WAV", std::string(track.begin(), track.end()));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+
+  qortest::TestWindow window;
+  IDirectSound* ds = nullptr;
+  ASSERT_EQ(DirectSoundCreate(nullptr, &ds, nullptr), DS_OK);
+  MCI_OPEN_PARMSA open{};
+  open.lpstrDeviceType = "cdaudio";
+  ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE, reinterpret_cast<DWORD_PTR>(&open)), 0u);
+  MCI_PLAY_PARMS play{reinterpret_cast<DWORD_PTR>(window.handle()), MCI_MAKE_TMSF(2, 0, 0, 0), MCI_MAKE_TMSF(3, 0, 0, 0)};
+  const auto flags = MCI_FROM | MCI_TO | MCI_NOTIFY;
+  ASSERT_EQ(mciSendCommandA(open.wDeviceID, MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&play)), 0u);
+
+  int ended = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (int round = 0; ended < 5 && std::chrono::steady_clock::now() < until; ++round) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message != MM_MCINOTIFY || m.wParam != MCI_NOTIFY_SUCCESSFUL) continue;
+      ++ended;
+      mciSendCommandA(open.wDeviceID, MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&play));
+    }
+    MCI_GENERIC_PARMS notice{reinterpret_cast<DWORD_PTR>(window.handle())};
+    if (round % 7 == 3) {
+      mciSendCommandA(open.wDeviceID, MCI_STOP, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&notice));
+      mciSendCommandA(open.wDeviceID, MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&play));
+    }
+    MIXERCONTROLDETAILS_UNSIGNED value{static_cast<DWORD>(round * 997 % 65536)};
+    MIXERCONTROLDETAILS details{sizeof details, 1, 1, {}, sizeof value, &value};
+    mixerSetControlDetails(nullptr, &details, MIXER_SETCONTROLDETAILSF_VALUE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+  }
+  EXPECT_EQ(ended, 5);
+  EXPECT_EQ(mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0), 0u);
+  EXPECT_EQ(ds->Release(), 0u);
+  plat::ResetMixerForTesting();
+  std::filesystem::current_path(previous);
 }
 
 }  // namespace

@@ -12,14 +12,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/mmsystem.h"
 #include "platform/win32_types.h"
 
-using MMRESULT = UINT;
 
 constexpr MMRESULT JOYERR_NOERROR = 0;
-constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
-constexpr MMRESULT MMSYSERR_NODRIVER = 6;
-constexpr MMRESULT MMSYSERR_INVALPARAM = 11;
 constexpr MMRESULT JOYERR_PARMS = 165;
 constexpr MMRESULT JOYERR_NOCANDO = 166;
 constexpr MMRESULT JOYERR_UNPLUGGED = 167;

@@ -36,6 +36,7 @@ struct Queue {
   std::deque<MSG> posted;
   std::vector<Timer> timers;
   std::deque<SentMessage*> sent;
+  std::vector<std::function<void()>> tasks;
   bool quit = false;
   WPARAM quitCode = 0;
 };
@@ -58,6 +59,16 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
     return false;
   }
   return (first == 0 && last == 0) || (m.message >= first && m.message <= last);
+}
+
+// Runs the tasks other threads left for this thread.
+void RunTasks() {
+  std::vector<std::function<void()>> tasks;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    tasks.swap(OwnQueue().tasks);
+  }
+  for (auto& task : tasks) task();
 }
 
 // Runs the messages other threads sent to this thread's windows.
@@ -88,6 +99,7 @@ void DeliverSentMessages() {
 BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove) {
   if (!message) return FALSE;
   if (plat::IsVideoThread()) plat::TranslateInputEvents();
+  RunTasks();
   DeliverSentMessages();
 
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -136,7 +148,7 @@ BOOL TranslateMessage(const MSG* message) { return message ? TRUE : FALSE; }
 BOOL WaitMessage(void) {
   std::unique_lock<std::mutex> lock(g_mutex);
   Queue& q = OwnQueue();
-  if (!q.posted.empty() || q.quit || !q.sent.empty()) return TRUE;
+  if (!q.posted.empty() || q.quit || !q.sent.empty() || !q.tasks.empty()) return TRUE;
   DWORD wait = 10;
   const DWORD now = GetTickCount();
   for (const Timer& t : q.timers) {
@@ -202,6 +214,17 @@ LRESULT DispatchMessageA(const MSG* message) {
 }
 
 namespace plat {
+
+bool PostTaskToWindowThread(HWND window, std::function<void()> task) {
+  WindowInfo info;
+  if (!task || !LookUpWindow(window, &info)) return false;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_queues[info.owner].tasks.push_back(std::move(task));
+  }
+  g_posted.notify_all();
+  return true;
+}
 
 void DropSentMessages(HWND window) {
   {

@@ -9,6 +9,8 @@
 // messages (input.h).
 #pragma once
 
+#include <functional>
+
 #include "platform/win32_types.h"
 
 constexpr UINT WM_NULL = 0x0000;
@@ -77,5 +79,10 @@ namespace plat {
 
 // The window is gone: threads waiting for it to take a sent message get 0.
 void DropSentMessages(HWND window);
+// Runs the task on the thread that owns the window, at that thread's next
+// PeekMessageA (before its sent messages), without waiting for it; false for
+// a stale handle. For work that must stay on the window's thread (showing a
+// picture through SDL) asked for by another.
+bool PostTaskToWindowThread(HWND window, std::function<void()> task);
 
 }  // namespace plat

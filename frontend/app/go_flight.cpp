@@ -14,6 +14,7 @@
 #include "engine/view/render/renderer.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_screens.h"
 #include "platform/clock.h"
@@ -200,7 +201,7 @@ int32_t goBeginFlight(HWND window, int32_t players, uint32_t waypointCount, int3
   goGameView.armamentTable = goArmamentTable;
   GameView_DebugTools_(0);
   goFlightCDTrack = cdTrack >= 2 && cdTrack <= 11 ? cdTrack : 2 + std::rand() % 10;
-  goSetCDTrack(goFlightCDTrack);
+  goSetCDTrack(window, goFlightCDTrack);
   goCDPlay(window, goCDDevice);
   _GAMEVIEW_ImplementGameState(&goGameView);
   _p_GVInputHandler_ActivateGameView(&goGameView);
@@ -228,7 +229,7 @@ LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       ReleaseDisplayMode();
       if (goCDDevice) {
         goCDFadeOut(window, goCDDevice, 0);
-        goCDClose(goCDDevice);
+        goCDClose(window, goCDDevice);
       }
       for (GoScreen* s = goScreenList; s; s = s->next)
         if (s->handler) s->handler(nullptr, GO_MSG_DESTROY, 0, 0);

@@ -15,6 +15,7 @@
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_transition.h"
 #include "platform/clock.h"
@@ -60,10 +61,10 @@ void PilotVolumes(HWND window) {
 // The front end's CD track again.
 void FrontEndMusic(HWND window) {
   if (goCDDevice)
-    goCDStop(goCDDevice);
+    goCDStop(window, goCDDevice);
   else
     goCDDevice = static_cast<uint32_t>(goCDOpen(window));
-  goSetCDTrack(goOptions.cdTrack);
+  goSetCDTrack(window, goOptions.cdTrack);
   goCDPlay(window, goCDDevice);
 }
 
@@ -178,7 +179,7 @@ int32_t goStoreMissionResult(GameView*, ObjectId, const GoMissionInfo* descripti
 
 int32_t goEndFlight(HWND window) {
   LeaveFlightWindow(window);
-  goCDStop(goCDDevice);
+  goCDStop(window, goCDDevice);
   smClearFileQueue_();
   smDestroySounds_();
   PilotVolumes(window);
@@ -264,7 +265,7 @@ int32_t goSuspendForReload(HWND window) {
   if (kind != Kind::Campaign && kind != Kind::Instant) return 0;
   goLoadoutConfiguration = reinterpret_cast<uint8_t*>(&goArmamentTable[0].configuration);
   LeaveFlightWindow(window);
-  goCDStop(goCDDevice);
+  goCDStop(window, goCDDevice);
   smClearFileQueue_();
   PilotVolumes(window);
   goRestoreFrontEnd(window);
@@ -283,7 +284,7 @@ int32_t goResumeFlight(HWND window) {
     goCDFadeOut(window, goCDDevice, 0);
   else
     goCDDevice = static_cast<uint32_t>(goCDOpen(window));
-  goSetCDTrack(goFlightCDTrack);
+  goSetCDTrack(window, goFlightCDTrack);
   goCDPlay(window, goCDDevice);
   goDropInputMessages();
   _bGVInputHandler_CallKeyFunction(41, nullptr, &goGameView);

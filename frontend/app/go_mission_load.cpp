@@ -15,6 +15,7 @@
 #include "engine/view/input/input_handler.h"
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/renderer_links.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"

@@ -7,6 +7,7 @@
 #include "frontend/shell/go_fonts.h"
 #include "frontend/shell/go_pictures.h"
 #include "frontend/shell/go_screens.h"
+#include "platform/mci.h"
 #include "platform/win32_types.h"
 
 // Fixed start-up names.
@@ -78,9 +79,9 @@ int32_t goSelectJoystick();
 int32_t goShowPicture(const char* name);
 int32_t goShowPictureZoom(const char* name);
 
-// Messages both window procedures answer: the CD's notification, and the
-// screen saver and monitor power requests they refuse.
-constexpr UINT MM_MCINOTIFY = 953;
+// Messages both window procedures answer: the CD's notification
+// (MM_MCINOTIFY, platform/mci.h), and the screen saver and monitor power
+// requests they refuse.
 constexpr WPARAM SC_SCREENSAVE = 0xF140;
 constexpr WPARAM SC_MONITORPOWER = 0xF170;
 

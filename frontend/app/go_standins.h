@@ -120,17 +120,7 @@ extern GoMissionList goInstantList, goMultiplayerList, goTrainingList, goCampaig
 int32_t goReadMissionList(const char* name, GoMissionList* list);
 void goClearTrainingSelection();
 
-// CD music, the intro, the campaign's results, lobby events.
-extern uint32_t goCDDevice;
-int32_t goSetCDTrack(int32_t track);
-int32_t goCDOpen(HWND window);
-int32_t goCDStop(uint32_t device);
-int32_t goCDPlay(HWND window, uint32_t device);
-int32_t goCDFadeOut(HWND window, uint32_t device, int32_t play);
-int32_t goCDClose(uint32_t device);
-int32_t goCDNotify(HWND window, WPARAM wParam, LPARAM lParam);
-int32_t goSetCDVolume(HWND window, float volume, int32_t unused);
-int32_t goPlayIntroOnce(HWND window);
+// The campaign's results, lobby events.
 int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
                               int32_t g);
 int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);

@@ -14,9 +14,11 @@
 #include "engine/view/render/renderer_links.h"
 #include "theatres/engine_links.h"
 #include "frontend/app/go_flight.h"
+#include "frontend/app/go_intro.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
@@ -143,6 +145,7 @@ void Shutdown(HWND window) {
   _GAMEVIEWDispose(&goGameView);
   goGameView = GameView{};
   goFreeLoadingPictures();
+  goAVIRelease();
   // The objects of a flight, or of a load that failed, go before the
   // library's memory does.
   _OM_CleanUp(1);
@@ -499,10 +502,11 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
     SendMessageA(window, WM_DESTROY, 0, 0);
   } else {
     std::srand(GetTickCount());
-    goSetCDTrack(2);
-    if (goPlayIntroOnce(window) == 0) {
+    goSetCDTrack(window, 2);
+    // A flight asked for on the command line goes ahead without the intro.
+    if (goFlyRequest.requested || goPlayIntroOnce(window) == 0) {
       if (goCDDevice)
-        goCDStop(goCDDevice);
+        goCDStop(window, goCDDevice);
       else
         goCDDevice = static_cast<uint32_t>(goCDOpen(window));
       goCDPlay(window, goCDDevice);

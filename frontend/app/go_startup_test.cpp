@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "platform/ddraw.h"
@@ -19,6 +21,7 @@
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
+#include "tools/formats/sound_writer.h"
 
 namespace {
 
@@ -91,6 +94,26 @@ TEST_F(StartUp, ShowsThePicturesThenThePilotsScreenAndQuitsWhenClosed) {
   EXPECT_GE(presents, 10);
   EXPECT_EQ(goDataFile, nullptr);  // released at shutdown
   EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(StartUp, OnTheFirstStartWithoutAMovieTheMusicStartsAndTheScreenShows) {
+  // The game's folder holds the music but no intro movie.
+  qortest::TempDir game;
+  const qorfmt::Bytes image = qorfmt::WaveImage({22050, 16, 1}, qorfmt::Bytes(4000, 0x10));
+  game.Write("MUSIC/TRACK02.WAV", std::string(image.begin(), image.end()));
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(game.path());
+  goCDDevice = 0;
+  const int32_t result = Run();
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(goCDDevice, 0u);  // opened for the music (and closed at the end)
+  goCDDevice = 0;
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_GE(presents, 10);
+  uint8_t played = 0;
+  ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
+  EXPECT_EQ(played, 1);
 }
 
 TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {

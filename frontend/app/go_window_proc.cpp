@@ -6,6 +6,7 @@
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
+#include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_transition.h"
@@ -222,7 +223,7 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       goScreenTransition(-1);
       if (goCDDevice) {
         goCDFadeOut(window, goCDDevice, 0);
-        goCDClose(goCDDevice);
+        goCDClose(window, goCDDevice);
       }
       for (GoScreen* s = goScreenList; s; s = s->next)
         if (s->handler) s->handler(nullptr, GO_MSG_DESTROY, 0, 0);

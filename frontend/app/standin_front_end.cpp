@@ -1,15 +1,14 @@
 // Stand-ins for the parts of the front end that are not here yet: the pilot
 // record (no pilot or game file loads, so start-up lands on the pilots
-// screen; the defaults are the record's own), the mission lists (none), CD
-// music, the intro (played before), the campaign's results, the loadout's
-// prices (nothing costs anything), lobby events and the network (nothing).
+// screen; the defaults are the record's own), the mission lists (none), the
+// campaign's results, the loadout's prices (nothing costs anything), lobby
+// events and the network (nothing).
 #include <cstring>
 
 #include "frontend/app/go_standins.h"
 
 GoPilot goPilot{};
 GoMissionList goInstantList{}, goMultiplayerList{}, goTrainingList{}, goCampaignList{};
-uint32_t goCDDevice = 0;
 
 GoMissionInfo* goCurrentCampaignMission = nullptr;
 GoMissionInfo* goCurrentMultiplayerMission = nullptr;
@@ -76,15 +75,6 @@ int32_t goReadMissionList(const char*, GoMissionList* list) {
 }
 void goClearTrainingSelection() {}
 
-int32_t goSetCDTrack(int32_t) { return 1; }
-int32_t goCDOpen(HWND) { return 0; }
-int32_t goCDStop(uint32_t) { return 0; }
-int32_t goCDPlay(HWND, uint32_t) { return 0; }
-int32_t goCDFadeOut(HWND, uint32_t, int32_t) { return 0; }
-int32_t goCDClose(uint32_t) { return 0; }
-int32_t goCDNotify(HWND, WPARAM, LPARAM) { return 0; }
-int32_t goSetCDVolume(HWND, float, int32_t) { return 1; }
-int32_t goPlayIntroOnce(HWND) { return 0; }
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
 int32_t goNetClose(HWND) { return 1; }
