@@ -115,7 +115,9 @@ int32_t goResetCampaignMission(const GoMissionInfo* description, GoCampaignMissi
   std::memset(record->Waypoints, 0, sizeof record->Waypoints);
   record->WaypointCount = 0;
   if (description) {
-    if (description->Title) std::strncpy(record->Title, description->Title, sizeof record->Title);
+    // At most 64 characters, unterminated when the title is that long.
+    if (description->Title)
+      std::memcpy(record->Title, description->Title, strnlen(description->Title, sizeof record->Title));
     goReadWaypoints(description, record->Waypoints, &record->WaypointCount);
     record->WaypointCount = std::min(record->WaypointCount, GO_MAX_WAYPOINTS);
   }
