@@ -21,7 +21,7 @@ struct Search {
 
 char Fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-bool Match(const char* p, const char* n) {
+bool MatchPlain(const char* p, const char* n) {
   // Iterative matcher: on a mismatch go back to the last '*' and let it take
   // one more character.
   const char* star = nullptr;
@@ -44,14 +44,31 @@ bool Match(const char* p, const char* n) {
   return *p == 0;
 }
 
+// A pattern ending in ".*" also takes a name without any dot, as "*.*"
+// takes every name on the system these searches model.
+bool Match(const char* p, const char* n) {
+  if (MatchPlain(p, n)) return true;
+  const size_t length = std::strlen(p);
+  if (length < 2 || p[length - 2] != '.' || p[length - 1] != '*' || std::strchr(n, '.')) return false;
+  return MatchPlain(std::string(p, length - 2).c_str(), n);
+}
+
 // Fills data from the entry; false when its name does not fit.
 bool Fill(const Search& s, const std::string& name, WIN32_FIND_DATAA* data) {
   if (name.size() >= MAX_PATH) return false;
   std::memset(data, 0, sizeof *data);
   std::memcpy(data->cFileName, name.c_str(), name.size() + 1);
   struct stat st;
-  if (::stat((s.folder + "/" + name).c_str(), &st) == 0) {
-    data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+  const std::string path = s.folder + "/" + name;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      // A link is an entry of its own; the directory bit tells what it points at.
+      struct stat target;
+      const bool folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+      data->dwFileAttributes = FILE_ATTRIBUTE_REPARSE_POINT | (folder ? FILE_ATTRIBUTE_DIRECTORY : 0);
+    } else {
+      data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    }
     auto size = static_cast<uint64_t>(st.st_size);
     data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(size);

@@ -218,7 +218,8 @@ int32_t goEndFlight(HWND window) {
       break;
     }
     case Kind::Instant:
-      stored = goStoreMissionResult(&goGameView, goLocalPlayerId, nullptr, nullptr, &goPilot.InstantRecord, nullptr);
+      stored = goStoreMissionResult(&goGameView, goLocalPlayerId, nullptr, nullptr,
+                                    &goPilot.InstantAction.InstantRecord, nullptr);
       goSetScreen(kInstantDebriefing);
       break;
     case Kind::HostMission:
@@ -335,7 +336,8 @@ int32_t goReloadMission(HWND window) {
     if (!goIsLiveObject(goLocalPlayerId)) return 0;
     if (kind == Kind::Instant) {
       if (OM_Send(OM_SystemObject, OMSlot::Command, 30, reinterpret_cast<OM_Word>(goInstantSetup)) == 0) return 0;
-      std::memcpy(&goArmamentTable[0].configuration, goPilot.InstantRecord.Armament, sizeof(ArmamentConfiguration));
+      std::memcpy(&goArmamentTable[0].configuration, goPilot.InstantAction.InstantRecord.Armament,
+                  sizeof(ArmamentConfiguration));
     } else if (const GoCampaignMission* record = CampaignRecord(goPilot.CampaignIndex)) {
       std::memcpy(&goArmamentTable[0].configuration, record->Armament, sizeof(ArmamentConfiguration));
     }

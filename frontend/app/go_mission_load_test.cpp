@@ -314,7 +314,7 @@ TEST_F(EndOfFlight, EachKindStoresItsRecordAndOpensItsDebriefing) {
   for (const Case& c : cases) {
     goPilot.Campaign = campaign_.data();
     goPilot.CampaignIndex = 3;
-    for (GoCampaignMission* r : {&campaign_[3], &goPilot.InstantRecord, &goPilot.MultiplayerRecord,
+    for (GoCampaignMission* r : {&campaign_[3], &goPilot.InstantAction.InstantRecord, &goPilot.MultiplayerRecord,
                                  &goPilot.MultiplayerInstantRecord})
       r->Flags = 0;
     goReturnScreen = c.returnScreen;
@@ -323,8 +323,8 @@ TEST_F(EndOfFlight, EachKindStoresItsRecordAndOpensItsDebriefing) {
     EXPECT_EQ(goCurrentScreen, c.screen) << c.returnScreen;
     EXPECT_EQ(goReturnScreen, c.returnAfter) << c.returnScreen;
     EXPECT_EQ(GetWindowLongPtrA(window_.handle(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(goWindowProc));
-    const GoCampaignMission* records[] = {nullptr, &campaign_[3], &goPilot.InstantRecord, &goPilot.MultiplayerRecord,
-                                          &goPilot.MultiplayerInstantRecord};
+    const GoCampaignMission* records[] = {nullptr, &campaign_[3], &goPilot.InstantAction.InstantRecord,
+                                          &goPilot.MultiplayerRecord, &goPilot.MultiplayerInstantRecord};
     for (int r = 1; r < 5; ++r)
       EXPECT_EQ(records[r]->Flags, r == c.record ? GO_MISSION_NOT_COMPLETED : 0u) << c.returnScreen << " " << r;
   }

@@ -5,78 +5,8 @@
 
 #include <cstdint>
 
+#include "frontend/app/go_pilot.h"
 #include "platform/win32_types.h"
-
-// A 480-byte record of one flown mission: the campaign's 40, and the three
-// records of the flights outside the campaign.
-struct GoCampaignMission {
-  char Title[64];
-  uint32_t Results[50];
-  uint8_t Armament[72];  // an ArmamentConfiguration
-  uint8_t Waypoints[10][12];
-  uint32_t WaypointCount;
-  int32_t Money;
-  uint32_t FlightTime;
-  int32_t Kills;
-  uint32_t PlanesLost;
-  uint32_t Flags;
-};
-static_assert(sizeof(GoCampaignMission) == 480, "the campaign record is 480 bytes");
-
-// GoCampaignMission Flags bits.
-enum : uint32_t {
-  GO_MISSION_KILLED = 0x01,
-  GO_MISSION_CAPTURED = 0x02,
-  GO_MISSION_AIRCRAFT_LOST = 0x04,
-  GO_MISSION_NOT_COMPLETED = 0x08,
-  GO_MISSION_PRIMARY_COMPLETE = 0x10,
-  GO_MISSION_SECONDARY_COMPLETE = 0x20,
-  GO_MISSION_BONUS_COMPLETE = 0x40,
-};
-
-// The pilot record, as far as start-up and the flights read and write it
-// (the fields in the record's order).
-struct GoPilot {
-  char PlayerName[256];
-  char Driver[256];
-  char Resolution[256];
-  int32_t Clouds;
-  int32_t PerspectiveCorrection;
-  int32_t SpriteSmoothing;
-  int32_t LensFlare;
-  int32_t GroundShadows;
-  int32_t Lights;
-  int32_t Roads;
-  int32_t DitheringIn8Bit;
-  int32_t MipMapping;
-  int32_t BilinearFiltering;
-  int32_t Attenuation;
-  int32_t FXVolume;
-  int32_t CDVolume;
-  int32_t Sound3D;  // the "3DSound" setting
-  int32_t SoundQuality;
-  GoCampaignMission MultiplayerRecord;
-  GoCampaignMission MultiplayerInstantRecord;
-  GoCampaignMission InstantRecord;
-  uint32_t HUDColour;
-  uint32_t MFDColour;
-  uint32_t TextColour;
-  uint8_t CockpitLevel;
-  uint8_t CockpitFlag;
-  uint8_t CockpitSpare;
-  uint8_t CockpitShown;
-  char CurrentGame[256];
-  char CurrentMission[256];
-  int32_t CampaignIndex;
-  GoCampaignMission* Campaign;  // 40 records, or none
-};
-extern GoPilot goPilot;
-int32_t goDefaultPilot(GoPilot* pilot);
-int32_t goLoadPilot(GoPilot* pilot, const char* name);
-int32_t goLoadGame(GoPilot* pilot, const char* name);
-int32_t goSavePilot(GoPilot* pilot);
-int32_t goSaveSystemVolumes(GoPilot* pilot);
-int32_t goRestoreSystemVolumes(GoPilot* pilot);
 
 // Mission description lists: one record per described mission.
 struct GoMissionInfo {
@@ -119,6 +49,9 @@ struct GoMissionList {
 extern GoMissionList goInstantList, goMultiplayerList, goTrainingList, goCampaignList;
 int32_t goReadMissionList(const char* name, GoMissionList* list);
 void goClearTrainingSelection();
+// The mission's route: the description's cached waypoints (count at most
+// 10), else read from its mission file; nothing written when unavailable.
+void goReadWaypoints(const GoMissionInfo* record, uint8_t waypoints[10][12], uint32_t* count);
 
 // The campaign's results, lobby events.
 int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
@@ -126,10 +59,8 @@ int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int3
 int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);
 int32_t goNetClose(HWND window);
 int32_t goNetStartSearch(HWND window);
-// The campaign's records and the loadout's prices.
-int32_t goResetCampaignMission(const GoMissionInfo* description, GoCampaignMission* record);
+// The loadout's prices.
 int32_t goConfigurationValue(const uint8_t* configuration);
-int32_t goSaveGame(GoPilot* pilot);
 // The mission descriptions the flights take their texts from.
 extern GoMissionInfo* goCurrentCampaignMission;
 extern GoMissionInfo* goCurrentMultiplayerMission;

@@ -169,6 +169,8 @@ void Shutdown(HWND window) {
   goScreenList = nullptr;
   goCurrentScreen = -1;
   goActiveWidget = nullptr;
+  goOKBoxState = GoMessageBoxState{};
+  goYesNoBoxState = GoMessageBoxState{};
   goRestoreSystemVolumes(&goPilot);
   smSoundClose_();
   PELRESTOREALL();
@@ -327,12 +329,16 @@ int32_t goSetupInterface(HWND window) {
   const char* unnamed = goGetString(goDataModule(), 74);
   if (!last || (unnamed && !std::strcmp(last, unnamed))) {
     first = GO_SCREEN_PILOTS;
-  } else if (!goLoadPilot(&goPilot, last)) {
+  } else if (!goLoadPilot(last, &goPilot)) {
+    // A pilot without files is written anew; a damaged file is left for the
+    // user to see on the pilots screen, never overwritten here.
+    const bool damaged = goPilotFilesPresent(last);
     std::strncpy(goPilot.PlayerName, last, sizeof goPilot.PlayerName - 1);
+    goPilot.PlayerName[sizeof goPilot.PlayerName - 1] = '\0';
     goPilot.CurrentGame[0] = '\0';
-    goSavePilot(&goPilot);
+    if (!damaged) goSavePilot(&goPilot);
     first = GO_SCREEN_PILOTS;
-  } else if (!goLoadGame(&goPilot, goPilot.CurrentGame)) {
+  } else if (!goLoadGame(&goPilot)) {
     goPilot.CurrentGame[0] = '\0';
     first = GO_SCREEN_PILOTS;
   }
@@ -341,11 +347,13 @@ int32_t goSetupInterface(HWND window) {
 
   goCampaignList.current = goCampaignList.first;
   goCampaignList.position = 0;
+  goPilot.CampaignIndex = 0;
   int32_t position = 0;
   for (GoMissionInfo* m = goCampaignList.first; m; m = m->Next, ++position)
     if (m->Title && !std::strcmp(m->Title, goPilot.CurrentMission)) {
       goCampaignList.current = m;
       goCampaignList.position = position;
+      goPilot.CampaignIndex = position;
       break;
     }
   goClearTrainingSelection();

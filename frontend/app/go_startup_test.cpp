@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,11 @@ class StartUp : public qortest::PelTest {
     presents = 0;
     plat::SetMessageBoxSink(BoxSink);
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    // The pilots' files go to the temporary folder.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     // The single-instance lock of this test alone: test programs run side by
     // side.
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
@@ -76,6 +82,7 @@ class StartUp : public qortest::PelTest {
     plat::SetRegistryFolderForTesting(nullptr);
     plat::SetLanguageForTesting(0);
     plat::SetNoDisplayForTesting(false);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
     PelTest::TearDown();
   }
   int32_t Run(const char* commandLine = "") {
@@ -83,11 +90,12 @@ class StartUp : public qortest::PelTest {
     return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
   }
   qortest::TempDir dir_;
+  std::string previous_;
 };
 
 TEST_F(StartUp, ShowsThePicturesThenThePilotsScreenAndQuitsWhenClosed) {
   EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
   // No pilot saved before: the pilots screen comes first.
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
   // The zoom of the start-up picture, its three copies, the picture once more.
@@ -168,13 +176,46 @@ TEST_F(StartUp, ALastPilotNamedLikeTheNamePromptStartsOnThePilotsScreen) {
   ASSERT_EQ(goSetLastPilot("Enter your name", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
-  EXPECT_STREQ(goPilot.PlayerName, "");
+  EXPECT_STREQ(goPilot.PlayerName, "Enter your name");
 
-  // A pilot whose file does not load is written anew under that name.
+  // A pilot without files is written anew under that name.
   ASSERT_EQ(goSetLastPilot("Bob", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
   screenAtFirstMessage = -1;
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_STREQ(goPilot.PlayerName, "Bob");
+  EXPECT_STREQ(goPilot.CurrentGame, "");
+  EXPECT_TRUE(dir_.Exists("SAVED/Bob/Bob.CFG"));
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StartUp, TheLastPilotComesBackWithItsGameAndADamagedFileIsLeftAsItIs) {
+  // A pilot with a game: the main menu first.
+  ASSERT_EQ(goSetLastPilot("Bob", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
+  // Records of one-byte codes: the name (35), the current game (40) and the
+  // clouds (2).
+  auto record = [](char code, const std::string& value) {
+    const auto n = static_cast<char>(value.size());
+    return std::string{1, 0, 0, 0, code, n, 0, 0, 0} + value;
+  };
+  dir_.Write("SAVED/Bob/Bob.CFG",
+             record(35, std::string("Bob", 4)) + record(40, std::string("Run", 4)) + record(2, std::string{1, 0, 0, 0}));
+  dir_.Write("SAVED/Bob/Run.SAV", record(37, std::string("0.8", 4)));
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_MAIN_MENU);
+  EXPECT_STREQ(goPilot.CurrentGame, "Run");
+  EXPECT_EQ(goPilot.Clouds, 1);
+  EXPECT_TRUE(boxes.empty());
+
+  // The same file cut short: the pilots screen, one box, the file untouched.
+  const std::string damaged = dir_.Read("SAVED/Bob/Bob.CFG").substr(0, 30);
+  dir_.Write("SAVED/Bob/Bob.CFG", damaged);
+  screenAtFirstMessage = -1;
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Data error!");
+  EXPECT_EQ(dir_.Read("SAVED/Bob/Bob.CFG"), damaged);
   EXPECT_STREQ(goPilot.PlayerName, "Bob");
   EXPECT_STREQ(goPilot.CurrentGame, "");
 }
