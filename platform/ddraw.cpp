@@ -214,6 +214,7 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
   if (!plat::SetFullScreen(d.exclusiveWindow, true)) return DDERR_UNSUPPORTEDMODE;
   d.current = *it;
   d.modeSet = true;
+  plat::SetScreenModeSize(static_cast<int>(width), static_cast<int>(height));
   LoseVideoSurfaces();
   return DD_OK;
 }
@@ -222,6 +223,7 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
   Display& d = ReadyDisplay();
   if (!d.modeSet) return DD_OK;
   d.modeSet = false;
+  plat::SetScreenModeSize(0, 0);
   LoseVideoSurfaces();
   if (d.exclusiveWindow) plat::SetFullScreen(d.exclusiveWindow, false);
   return DD_OK;
@@ -302,6 +304,7 @@ void ResetDisplayForTesting() {
   d.noDisplay = false;
   d.backBufferInSystemMemory = false;
   d.modeSet = false;
+  plat::SetScreenModeSize(0, 0);
   d.shown.clear();
 }
 
