@@ -216,6 +216,9 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
   d.modeSet = true;
   plat::SetScreenModeSize(static_cast<int>(width), static_cast<int>(height));
   LoseVideoSurfaces();
+  // A new mode leaves nothing of the old picture: the window is to be
+  // painted again, as every window is after the display changes.
+  InvalidateRect(d.exclusiveWindow, nullptr, TRUE);
   return DD_OK;
 }
 
