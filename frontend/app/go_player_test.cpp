@@ -124,7 +124,10 @@ LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ++g_ticks;
     g_now += goGameView.state == FlightEnd ? 250 : 40;
     if (g_script) g_script(window, message);
-    if (g_ticks > 2000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+    if (g_ticks > 600) {  // never hang the run
+      SendMessageA(window, WM_DESTROY, 0, 0);
+      return 0;
+    }
   }
   return g_inner(window, message, wParam, lParam);
 }
@@ -154,6 +157,7 @@ class Player : public qortest::PelTest, public ::testing::WithParamInterface<boo
     goFlyRequest = GoFlyRequest{};
     goTraceHook = nullptr;
     g_script = nullptr;
+    usermenu::ResetForTesting();  // a box left open by a program that was closed
     plat::SetTickSourceForTesting(nullptr);
     plat::SetMessageBoxSink(nullptr);
     plat::SetRegistryFolderForTesting(nullptr);
@@ -245,6 +249,140 @@ TEST_P(Player, TabMovesTheFocusWithoutErasingTheScreenAndAClickReachesTheButton)
   EXPECT_EQ(seen.titleAfterSwitch, seen.titleBefore) << "the screen is drawn again on the new surfaces";
   EXPECT_EQ(seen.titleAfter, seen.titleBefore) << "the screen around the focused button stays";
   EXPECT_EQ(seen.screenAfterClick, GO_SCREEN_MAIN_MENU);
+}
+
+// --- In flight ---------------------------------------------------------------
+
+void CtrlQ(HWND window) {
+  PostMessageA(window, WM_KEYDOWN, VK_CONTROL, 1);
+  PostMessageA(window, WM_KEYDOWN, 'Q', 1);
+  PostMessageA(window, WM_KEYUP, 'Q', static_cast<LPARAM>(0xC0000001u));
+  PostMessageA(window, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u));
+}
+
+// The middle of the open menu's item with this message id, or (-1, -1).
+SDL_Point MenuItemAt(int32_t messageId) {
+  const usermenu::Menu& menu = usermenu::Current();
+  if (menu.state != usermenu::ITEM_MENU || !menu.items) return SDL_Point{-1, -1};
+  const int count = menu.items[0].count;
+  for (int i = 0; i < count; ++i) {
+    const MenuItem& item = menu.items[i];
+    if (item.messageId == messageId && (item.flags & MENUITEM_LAID_OUT))
+      return SDL_Point{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  }
+  return SDL_Point{-1, -1};
+}
+
+struct JetSeen {
+  ObjectId id = OM_NO_OBJECT;
+  int32_t x = 0, y = 0, z = 0;
+  uint16_t active = 0;
+};
+JetSeen Jet() {
+  JetSeen j;
+  j.id = goLocalPlayerId;
+  j.active = OM_ActiveCount;
+  if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+    j.x = d->view.object.x;
+    j.y = d->view.object.y;
+    j.z = d->view.object.z;
+  }
+  return j;
+}
+
+constexpr int32_t kRestartMission = 143;
+constexpr int32_t kCancel = 115;
+
+TEST_P(Player, ThePointerChoosesOnThePauseMenuRestartReloadsAndCancelLeavesNoCursor) {
+  struct {
+    JetSeen start, beforeRestart, restarted, later;
+    int restartTick = -1;
+    SDL_Point restartItem{-1, -1}, cancelItem{-1, -1};
+    int32_t cursorX = -1, cursorY = -1, cursorShown = -1;
+    int32_t cursorAfterCancel = -1;
+    uint8_t stateAfterCancel = 0xFF;
+    int lastTick = 0;
+  } seen;
+  g_script = [&seen](HWND window, UINT) {
+    const int t = g_ticks;
+    seen.lastTick = t;
+    if (t == 2) seen.start = Jet();
+    if (t == 6) CtrlQ(window);
+    if (t == 9) {
+      seen.restartItem = MenuItemAt(kRestartMission);
+      ClickAt(WindowPointOf(seen.restartItem.x, seen.restartItem.y));
+    }
+    if (t == 10) {  // the pointer has moved over the item: the game's cursor is there
+      seen.cursorX = gvcursor::Current().x;
+      seen.cursorY = gvcursor::Current().y;
+    }
+    if (seen.restartTick < 0 && goGameView.state == FlightRestart) {
+      seen.restartTick = t;
+      seen.beforeRestart = Jet();
+    }
+    const int r = seen.restartTick;
+    if (r < 0) return;
+    if (t == r + 1) seen.restarted = Jet();
+    if (t == r + 6) CtrlQ(window);
+    if (t == r + 9) {
+      seen.cursorShown = gvcursor::Current().visible;
+      seen.cancelItem = MenuItemAt(kCancel);
+      ClickAt(WindowPointOf(seen.cancelItem.x, seen.cancelItem.y));
+    }
+    if (t == r + 12) {
+      seen.stateAfterCancel = goGameView.state;
+      seen.cursorAfterCancel = gvcursor::Current().visible;
+    }
+    if (t == r + 20) {
+      seen.later = Jet();
+      CloseTheWindow();
+    }
+  };
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  // The pointer reached the menu's items where the picture shows them, and
+  // the game's cursor is drawn where the pointer is.
+  ASSERT_GE(seen.restartItem.x, 0);
+  EXPECT_EQ(seen.cursorX, seen.restartItem.x);
+  EXPECT_EQ(seen.cursorY, seen.restartItem.y);
+  // Restart Mission reloaded the mission in place: a new jet at the start,
+  // the world made anew, and the flight going on.
+  ASSERT_GT(seen.restartTick, 9);
+  EXPECT_LT(seen.restartTick, 14);
+  EXPECT_TRUE(seen.beforeRestart.x != seen.start.x || seen.beforeRestart.z != seen.start.z) << "it had flown";
+  EXPECT_EQ(seen.restarted.x, seen.start.x);
+  EXPECT_EQ(seen.restarted.y, seen.start.y);
+  EXPECT_EQ(seen.restarted.z, seen.start.z);
+  EXPECT_EQ(seen.restarted.active, seen.start.active);
+  EXPECT_EQ(seen.later.id, seen.restarted.id);
+  EXPECT_TRUE(seen.later.x != seen.restarted.x || seen.later.z != seen.restarted.z) << "the jet flies again";
+  // Cancel closed the menu with its cursor, and the flight resumed.
+  EXPECT_EQ(seen.cursorShown, 1);
+  ASSERT_GE(seen.cancelItem.x, 0);
+  EXPECT_EQ(seen.stateAfterCancel, FlightFlying);
+  EXPECT_EQ(seen.cursorAfterCancel, 0);
+  // Closing the window ended the program.
+  EXPECT_LT(seen.lastTick, seen.restartTick + 25);
+}
+
+TEST_P(Player, ClosingTheWindowOnThePauseMenuEndsTheProgram) {
+  struct {
+    uint8_t stateWhenClosed = 0xFF;
+    int lastTick = 0;
+  } seen;
+  g_script = [&seen](HWND window, UINT) {
+    seen.lastTick = g_ticks;
+    if (g_ticks == 4) CtrlQ(window);
+    if (g_ticks == 8) {
+      seen.stateWhenClosed = goGameView.state;
+      CloseTheWindow();
+    }
+  };
+  EXPECT_EQ(Run(true), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_EQ(seen.stateWhenClosed, FlightPaused);
+  EXPECT_LE(seen.lastTick, 9);
+  EXPECT_EQ(goWindow, nullptr);
 }
 
 }  // namespace
