@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST_F(StartUp, ShowsThePicturesThenThePilotsScreenAndQuitsWhenClosed) {
   EXPECT_GE(presents, 10);
   EXPECT_EQ(goDataFile, nullptr);  // released at shutdown
   EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(StartUp, TheFirstStartIsRememberedInTheRegistryAndAPilotSaveKeepsTheName) {
+  uint8_t played = 0;
+  ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 0);
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
+  EXPECT_EQ(played, 1);
+  // The settings file is where the user's settings live.
+  EXPECT_TRUE(std::ifstream(dir_.path() + "/registry").good());
+
+  std::strcpy(goPilot.PlayerName, "Alice");
+  ASSERT_EQ(goSavePilot(&goPilot), 1);
+  char last[64] = {};
+  ASSERT_EQ(goRegGetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", last, sizeof last), 1);
+  EXPECT_STREQ(last, "Alice");
+  goPilot.PlayerName[0] = '\0';
 }
 
 TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {

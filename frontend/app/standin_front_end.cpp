@@ -1,10 +1,14 @@
 // Stand-ins for the parts of the front end that are not here yet: the pilot
 // record (no pilot or game file loads, so start-up lands on the pilots
-// screen; the defaults are the record's own), the mission lists (none), CD
-// music, the intro (played before), the campaign's results, the loadout's
-// prices (nothing costs anything), lobby events and the network (nothing).
+// screen; the defaults are the record's own; saving a pilot writes no file
+// but keeps the pilot's name in the registry, as every pilot save does), the
+// mission lists (none), CD music, the intro (no movie plays, but the
+// registry remembers the first start as the intro check does), the
+// campaign's results, the loadout's prices (nothing costs anything), lobby
+// events and the network (nothing).
 #include <cstring>
 
+#include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 
 GoPilot goPilot{};
@@ -66,7 +70,9 @@ int32_t goConfigurationValue(const uint8_t*) { return 0; }
 int32_t goSaveGame(GoPilot*) { return 1; }
 int32_t goLoadPilot(GoPilot*, const char*) { return 0; }
 int32_t goLoadGame(GoPilot*, const char*) { return 0; }
-int32_t goSavePilot(GoPilot*) { return 1; }
+int32_t goSavePilot(GoPilot* pilot) {
+  return pilot && goSetLastPilot(pilot->PlayerName, GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION) ? 1 : 0;
+}
 int32_t goSaveSystemVolumes(GoPilot*) { return 1; }
 int32_t goRestoreSystemVolumes(GoPilot*) { return 1; }
 
@@ -84,7 +90,15 @@ int32_t goCDFadeOut(HWND, uint32_t, int32_t) { return 0; }
 int32_t goCDClose(uint32_t) { return 0; }
 int32_t goCDNotify(HWND, WPARAM, LPARAM) { return 0; }
 int32_t goSetCDVolume(HWND, float, int32_t) { return 1; }
-int32_t goPlayIntroOnce(HWND) { return 0; }
+int32_t goPlayIntroOnce(HWND) {
+  uint8_t played = 0;
+  if (goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1) && played) return 0;
+  played = 1;
+  goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1);
+  // There is no movie to play yet: the caller starts the music and shows the
+  // screen, as after a start without the intro.
+  return 0;
+}
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
 int32_t goNetClose(HWND) { return 1; }
