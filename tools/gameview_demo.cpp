@@ -15,7 +15,6 @@
 // it draws five frames, says whether the last shows the land, and ends.
 #include <chrono>
 #include <memory>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -99,20 +98,26 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-// Whether the window's picture shows land under the sky: its lower half
-// lit all over and in many colours (textured ground, sea and haze), not one
-// fill.
+// Whether the window's picture shows land under the sky: every part of it
+// lit, and its bottom rows (the ground below the horizon) of another colour
+// on the whole than its top rows (the sky).
 bool ShowsTheLand(HWND window) {
+  const int band = kWindowHeight / 10;
+  int64_t top[3] = {}, bottom[3] = {};
   int lit = 0, total = 0;
-  std::set<int64_t> colours;
-  for (int y = kWindowHeight / 2; y < kWindowHeight; y += 2)
+  for (int y = 0; y < kWindowHeight; y += 2)
     for (int x = 0; x < kWindowWidth; x += 2) {
       const int64_t pixel = plat::ReadWindowPixel(window, x, y);
       ++total;
       if (pixel > 0) ++lit;
-      colours.insert(pixel);
+      int64_t* sum = y < band ? top : y >= kWindowHeight - band ? bottom : nullptr;
+      if (!sum || pixel < 0) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += (pixel >> (16 - 8 * c)) & 0xFF;
     }
-  return lit * 10 >= total * 9 && colours.size() >= 16;
+  const int64_t samples = int64_t{band / 2} * (kWindowWidth / 2);
+  int64_t difference = 0;
+  for (int c = 0; c < 3; ++c) difference += std::abs(top[c] - bottom[c]) / samples;
+  return lit * 10 >= total * 9 && difference >= 48;
 }
 
 }  // namespace
@@ -174,7 +179,9 @@ int main(int argc, char** argv) {
   _GAMEVIEWSelectID(&view, mission->jet);
   SendMessageA(window, kFrameRequest, 0, 0);
   bCamera_SelectMode_(view.camera, CAMERA_FREE);
-  view.camera->freeCameraMotion = 1;
+  // Without a screen the camera stays where it starts, so that every run
+  // draws the same frames whatever the machine's speed.
+  view.camera->freeCameraMotion = plat::IsHeadless() ? 0 : 1;
 
   if (plat::IsHeadless() && frames < 0) frames = kHeadlessFrames;
   long drawn = 0;
