@@ -11,8 +11,10 @@ function(qor_add_test name)
   # it is started.
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main)
   target_precompile_headers(${name} REUSE_FROM qor_test_pch)
+  # A test that hangs fails after five minutes instead of holding CI up.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/video.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -44,8 +45,16 @@ HWND GetCapture(void) { return g_capture.load(); }
 BOOL SetCursorPos(int x, int y) {
   g_setX = x;
   g_setY = y;
+  // Screen positions are those of the window that stands for the screen,
+  // whose picture may be shown scaled: the pointer goes where that picture
+  // shows the point.
+  int gx = x, gy = y;
+  if (HWND screen = plat::ScreenWindow()) {
+    int wx = 0, wy = 0;
+    if (plat::ClientPointToWindow(screen, POINT{x, y}, &wx, &wy)) plat::GlobalPointOfWindow(screen, wx, wy, &gx, &gy);
+  }
   if (!Showing()) return TRUE;
-  if (SDL_WarpMouseGlobal(x, y) != 0 && g_capture.load()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  if (SDL_WarpMouseGlobal(gx, gy) != 0 && g_capture.load()) SDL_SetRelativeMouseMode(SDL_TRUE);
   return TRUE;
 }
 

@@ -231,7 +231,11 @@ HRESULT IDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixe
   if (!plat::SetFullScreen(d.exclusiveWindow, true)) return DDERR_UNSUPPORTEDMODE;
   d.current = *it;
   d.modeSet = true;
+  plat::SetScreenModeSize(static_cast<int>(width), static_cast<int>(height));
   LoseVideoSurfaces();
+  // A new mode leaves nothing of the old picture: the window is to be
+  // painted again, as every window is after the display changes.
+  InvalidateRect(d.exclusiveWindow, nullptr, TRUE);
   return DD_OK;
 }
 
@@ -240,6 +244,7 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
   Display& d = ReadyDisplay();
   if (!d.modeSet) return DD_OK;
   d.modeSet = false;
+  plat::SetScreenModeSize(0, 0);
   LoseVideoSurfaces();
   if (d.exclusiveWindow) plat::SetFullScreen(d.exclusiveWindow, false);
   return DD_OK;
@@ -331,6 +336,7 @@ void ResetDisplayForTesting() {
   d.noDisplay = false;
   d.backBufferInSystemMemory = false;
   d.modeSet = false;
+  plat::SetScreenModeSize(0, 0);
   d.shown.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 #include "testing/test_window.h"
 
 namespace {
@@ -124,9 +125,13 @@ TEST_F(DirectDrawTest, DisplayModesNeedExclusiveModeAndAListedMode) {
   ASSERT_EQ(dd_->GetDisplayMode(&mode), DD_OK);
   EXPECT_EQ(std::tie(mode.dwWidth, mode.dwHeight, mode.ddpfPixelFormat.dwRGBBitCount),
             std::make_tuple(DWORD{520}, DWORD{400}, DWORD{8}));
+  // The screen is of the mode's size while the mode is set.
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 520);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 400);
   ASSERT_EQ(dd_->SetCooperativeLevel(window_.handle(), DDSCL_NORMAL), DD_OK);
   ASSERT_EQ(dd_->GetDisplayMode(&mode), DD_OK);
   EXPECT_EQ(mode.dwWidth, 800u) << "leaving exclusive mode restores the desktop";
+  EXPECT_NE(GetSystemMetrics(SM_CXSCREEN), 520);
 
   // A window that cannot go full screen: the mode is refused and stays the desktop's.
   auto gone = std::make_unique<qortest::TestWindow>();

@@ -146,17 +146,22 @@ void Button(const SDL_MouseButtonEvent& e) {
     g_buttons &= ~bit;
     message = downMessage + 1;
   }
-  PostMessageA(window, message, MouseKeys(), Position(e.x, e.y));
+  const POINT p = plat::WindowPointToClient(window, e.x, e.y);
+  PostMessageA(window, message, MouseKeys(), Position(p.x, p.y));
 }
 
 // Where the display cannot move the pointer, the captured mouse reports
 // relative motion: each move is given as the point that far from where the
-// pointer was last put, in client coordinates.
+// pointer was last put, measured on the SDL window and turned into client
+// coordinates.
 POINT RelativePoint(HWND window, const SDL_MouseMotionEvent& e) {
   POINT put = plat::LastCursorPos();
   POINT origin{0, 0};
   ClientToScreen(window, &origin);
-  return POINT{put.x - origin.x + e.xrel, put.y - origin.y + e.yrel};
+  const POINT client{put.x - origin.x, put.y - origin.y};
+  int x = 0, y = 0;
+  if (!plat::ClientPointToWindow(window, client, &x, &y)) return client;
+  return plat::WindowPointToClient(window, x + e.xrel, y + e.yrel);
 }
 
 void WindowEvent(const SDL_WindowEvent& e) {
@@ -199,8 +204,8 @@ void TranslateInputEvents() {
       case SDL_TEXTINPUT: Text(e.text); break;
       case SDL_MOUSEMOTION:
         if (HWND window = WindowFromSdlId(e.motion.windowID)) {
-          POINT p{e.motion.x, e.motion.y};
-          if (SDL_GetRelativeMouseMode()) p = RelativePoint(window, e.motion);
+          POINT p = SDL_GetRelativeMouseMode() ? RelativePoint(window, e.motion)
+                                               : plat::WindowPointToClient(window, e.motion.x, e.motion.y);
           PostMessageA(window, WM_MOUSEMOVE, MouseKeys(), Position(p.x, p.y));
         }
         break;

@@ -3,7 +3,8 @@
 // Keys become WM_KEYDOWN / WM_KEYUP (WM_SYSKEYDOWN / WM_SYSKEYUP while Alt is
 // held) with virtual-key codes of a US keyboard, then WM_CHAR for the typed
 // characters (Enter, Backspace, Tab and Esc included); the mouse becomes
-// WM_MOUSEMOVE and the button messages with the client position in lParam;
+// WM_MOUSEMOVE and the button messages with the client position in lParam
+// (the pixel of the picture the window shows, window.h);
 // closing, resizing and focus become WM_CLOSE, WM_SIZE and WM_ACTIVATEAPP.
 // Key lParam bits as the game reads them: 24 extended key, 29 Alt held,
 // 30 key was down before (a repeat, and every release), 31 release.

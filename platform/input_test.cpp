@@ -190,6 +190,97 @@ TEST(Input, MouseMessagesCarryPositionAndButtons) {
   EXPECT_EQ(dbl[1].message, WM_MBUTTONUP);
 }
 
+// The client position of a left press at an SDL window point.
+POINT PressAt(const TestWindow& w, int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = plat::SdlWindowId(w.handle());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  Pump();
+  const auto seen = w.Seen(WM_LBUTTONDOWN);
+  if (seen.empty()) return POINT{-1, -1};
+  const auto lParam = static_cast<uint32_t>(seen.back().lParam);
+  return POINT{static_cast<LONG>(lParam & 0xFFFF), static_cast<LONG>(lParam >> 16)};
+}
+
+TEST(Input, PointerPositionsArePixelsOfThePictureTheWindowShows) {
+  const std::vector<uint32_t> picture(640 * 480);
+  // A 640 x 480 picture on a 1024 x 768 window (scaled by 1.6), and on a
+  // wider window, where it is centred between black borders.
+  TestWindow screen(1024, 768, 0, WS_POPUP);
+  TestWindow wide(1280, 768);
+  Pump();
+  const struct {
+    const TestWindow* window;
+    int x, y;
+    LONG cx, cy;
+  } cases[] = {
+      {&screen, 0, 0, 0, 0},      {&screen, 512, 384, 320, 240}, {&screen, 1023, 767, 639, 479},
+      {&screen, 513, 658, 320, 411},
+      {&wide, 128, 0, 0, 0},      {&wide, 640, 384, 320, 240},   {&wide, 20, 100, 0, 62},  // left border
+      {&wide, 1270, 767, 639, 479},                                                      // right border
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(plat::PresentFrame(c.window->handle(), picture.data(), 640, 480));
+    const POINT p = PressAt(*c.window, c.x, c.y);
+    EXPECT_EQ(p.x, c.cx) << c.x << "," << c.y;
+    EXPECT_EQ(p.y, c.cy) << c.x << "," << c.y;
+  }
+  // Showing its own pixels again, the window's points are its client points.
+  ASSERT_TRUE(plat::DrawToWindow(wide.handle(), [](plat::ClientPixels&) {}));
+  EXPECT_EQ(PressAt(wide, 20, 100).x, 20);
+
+  // The popup stands for the screen: a screen point is its client point, and
+  // putting the pointer there puts it where the picture shows that point.
+  POINT origin{0, 0};
+  ASSERT_TRUE(ClientToScreen(screen.handle(), &origin));
+  EXPECT_EQ(origin.x, 0);
+  EXPECT_EQ(plat::ScreenWindow(), screen.handle());
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(plat::ClientPointToWindow(screen.handle(), POINT{320, 240}, &wx, &wy));
+  EXPECT_EQ(wx, 512);
+  EXPECT_EQ(wy, 384);
+  // Every picture pixel comes back from the window point that shows it, also
+  // at a scale that does not divide evenly (1.25 here).
+  TestWindow odd(800, 600);
+  Pump();
+  ASSERT_TRUE(plat::PresentFrame(odd.handle(), picture.data(), 640, 480));
+  int mismatches = 0;
+  for (LONG x = 1; x < 640; ++x) {
+    ASSERT_TRUE(plat::ClientPointToWindow(odd.handle(), POINT{x, 7}, &wx, &wy));
+    int other = 0, otherY = 0;
+    plat::ClientPointToWindow(odd.handle(), POINT{0, 0}, &other, &otherY);  // forget the remembered point
+    const POINT back = plat::WindowPointToClient(odd.handle(), wx, wy);
+    if (back.x != x || back.y != 7) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(Input, TheWindowedSettingKeepsAPopupAWindowThatShowsItsPicturesScaled) {
+  setenv("QOR_WINDOWED", "1", 1);
+  TestWindow popup(640, 480, 0, WS_POPUP);
+  unsetenv("QOR_WINDOWED");
+  Pump();
+  EXPECT_TRUE(plat::SetFullScreen(popup.handle(), true));
+  SDL_Window* sdl = SDL_GetWindowFromID(plat::SdlWindowId(popup.handle()));
+  EXPECT_EQ(SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u)
+      << "not full screen, where SDL would draw the picture beyond the window";
+  // A larger mode's picture is shown scaled down into it, and the pointer
+  // follows the same scale.
+  const std::vector<uint32_t> picture(1024 * 768);
+  ASSERT_TRUE(plat::PresentFrame(popup.handle(), picture.data(), 1024, 768));
+  const POINT p = PressAt(popup, 320, 240);
+  EXPECT_EQ(p.x, 512);
+  EXPECT_EQ(p.y, 384);
+  EXPECT_TRUE(plat::SetFullScreen(popup.handle(), false));
+}
+
 TEST(Input, ClosingTheWindowSendsCloseWhichDestroysIt) {
   TestWindow w;
   Pump();

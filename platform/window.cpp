@@ -40,11 +40,28 @@ struct Window {
   int textureWidth = 0;
   int textureHeight = 0;
   bool needsPaint = false;
+  // A popup window stands for the whole screen: it sits at the screen's
+  // origin, and in the windowed development setting it stays a window.
+  bool popup = false;
+  bool windowedStandIn = false;
+  // The size of the picture last shown scaled onto the window, 0 while the
+  // window shows its own client pixels: pointer positions are given in the
+  // picture's pixels then.
+  int pictureWidth = 0;
+  int pictureHeight = 0;
+  // Where the pointer was last put, as an SDL window point and as the client
+  // point asked for, so that a move to that very point reports the point
+  // asked for even where scaling rounds.
+  bool warped = false;
+  int warpX = 0, warpY = 0;
+  POINT warpClient{0, 0};
 };
 
 std::mutex g_mutex;
 std::map<std::string, WindowClass> g_classes;  // by lower-case name
 std::unordered_map<uintptr_t, Window> g_windows;
+HWND g_screenWindow = nullptr;  // the popup window that stands for the screen
+int g_modeWidth = 0, g_modeHeight = 0;  // the display mode set, 0 for none
 
 std::string ClassKey(const char* name) {
   std::string key(name);
@@ -68,6 +85,14 @@ SDL_Rect FourByThree(int width, int height) {
   int w = std::min(width, height * 4 / 3);
   int h = std::min(height, width * 3 / 4);
   return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
+}
+
+// Where the window's picture lies in the SDL window's own coordinates: the
+// largest 4:3 part of it, as ShowTexture puts it.
+SDL_Rect PictureArea(const Window& w) {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(w.sdl, &width, &height);
+  return FourByThree(width, height);
 }
 
 // Makes sure the window has a renderer and a streaming texture of the given
@@ -106,6 +131,8 @@ void ShowTexture(Window& w, bool fourByThree) {
 // Shows a picture of 0x00RRGGBB pixels on the SDL window. Only the video
 // thread may present, and nothing is presented without a display.
 void PresentPixels(Window& w, const uint32_t* pixels, int width, int height, bool fourByThree) {
+  w.pictureWidth = fourByThree ? width : 0;
+  w.pictureHeight = fourByThree ? height : 0;
   if (!ReadyTexture(w, width, height)) return;
   SDL_UpdateTexture(w.texture, nullptr, pixels, width * 4);
   ShowTexture(w, fourByThree);
@@ -157,7 +184,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     w.classStyle = wc.style;
     w.owner = std::this_thread::get_id();
     w.sdl = sdl;
+    w.popup = (style & WS_POPUP) != 0;
+    w.windowedStandIn = w.popup && plat::WindowedForDevelopment();
     SetClientSize(w, width, height);
+    if (w.popup) g_screenWindow = handle;
   }
 
   CREATESTRUCTA cs{param, instance, menu, parent, height, width, y, x, static_cast<LONG>(style), title,
@@ -187,6 +217,7 @@ BOOL DestroyWindow(HWND window) {
     if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
     g_windows.erase(it);
+    if (g_screenWindow == window) g_screenWindow = nullptr;
   }
   plat::ForgetWindowDc(window);
   plat::DropSentMessages(window);
@@ -267,8 +298,10 @@ BOOL ClientToScreen(HWND window, POINT* point) {
   Window* w = Find(window);
   if (!w) return FALSE;
   int x = 0, y = 0;
-  // Without a display the windows sit at the screen's corner.
-  if (!plat::IsHeadless() && w->sdl) SDL_GetWindowPosition(w->sdl, &x, &y);
+  // Without a display the windows sit at the screen's corner, and a popup
+  // window always does: it stands for the screen, also where the windowed
+  // development setting leaves it a window somewhere on the desktop.
+  if (!plat::IsHeadless() && w->sdl && !w->popup) SDL_GetWindowPosition(w->sdl, &x, &y);
   point->x += x;
   point->y += y;
   return TRUE;
@@ -290,6 +323,12 @@ BOOL InvalidateRect(HWND window, const RECT*, BOOL) {
 int GetSystemMetrics(int index) {
   if (index == SM_CXCURSOR || index == SM_CYCURSOR) return 32;
   if (index != SM_CXSCREEN && index != SM_CYSCREEN) return 0;
+  {
+    // While a display mode is set the screen is of the mode's size, as a
+    // full-screen mode makes it.
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_modeWidth > 0 && g_modeHeight > 0) return index == SM_CXSCREEN ? g_modeWidth : g_modeHeight;
+  }
   if (plat::WindowedForDevelopment() || !plat::StartVideo()) return index == SM_CXSCREEN ? 640 : 480;
   SDL_DisplayMode mode;
   if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return index == SM_CXSCREEN ? 640 : 480;
@@ -387,7 +426,10 @@ bool PresentFrameRows(HWND window, uint32_t width, uint32_t height,
                       const std::function<void(uint32_t* rows, size_t pitch)>& fill) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Window* w = Find(window);
-  if (!w || !ReadyTexture(*w, static_cast<int>(width), static_cast<int>(height))) return false;
+  if (!w) return false;
+  w->pictureWidth = static_cast<int>(width);
+  w->pictureHeight = static_cast<int>(height);
+  if (!ReadyTexture(*w, static_cast<int>(width), static_cast<int>(height))) return false;
   void* rows = nullptr;
   int pitchBytes = 0;
   if (SDL_LockTexture(w->texture, nullptr, &rows, &pitchBytes) != 0) return false;
@@ -401,7 +443,68 @@ bool SetFullScreen(HWND window, bool on) {
   std::lock_guard<std::mutex> lock(g_mutex);
   Window* w = Find(window);
   if (!w) return false;
+  // The windowed development setting keeps the window as it is: its
+  // pictures are scaled into it instead.
+  if (w->windowedStandIn) return true;
   return SDL_SetWindowFullscreen(w->sdl, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+POINT WindowPointToClient(HWND window, int x, int y) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w || w->pictureWidth <= 0 || w->pictureHeight <= 0) return POINT{x, y};
+  if (w->warped && x == w->warpX && y == w->warpY) return w->warpClient;
+  const SDL_Rect area = PictureArea(*w);
+  if (area.w <= 0 || area.h <= 0) return POINT{0, 0};
+  // The picture's pixel under the point; the border around the picture
+  // counts as the picture's nearest edge, as a screen has no pixels beyond.
+  const int64_t px = (int64_t{x} - area.x) * w->pictureWidth / area.w;
+  const int64_t py = (int64_t{y} - area.y) * w->pictureHeight / area.h;
+  return POINT{static_cast<LONG>(std::clamp<int64_t>(px, 0, w->pictureWidth - 1)),
+               static_cast<LONG>(std::clamp<int64_t>(py, 0, w->pictureHeight - 1))};
+}
+
+bool ClientPointToWindow(HWND window, POINT client, int* x, int* y) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  if (w->pictureWidth <= 0 || w->pictureHeight <= 0) {
+    *x = client.x;
+    *y = client.y;
+  } else {
+    // The first window pixel that shows the picture's pixel: going back
+    // from it gives the same picture pixel wherever the picture is enlarged.
+    const SDL_Rect area = PictureArea(*w);
+    *x = area.x + static_cast<int>((int64_t{client.x} * area.w + w->pictureWidth - 1) / w->pictureWidth);
+    *y = area.y + static_cast<int>((int64_t{client.y} * area.h + w->pictureHeight - 1) / w->pictureHeight);
+  }
+  w->warped = true;
+  w->warpX = *x;
+  w->warpY = *y;
+  w->warpClient = client;
+  return true;
+}
+
+void SetScreenModeSize(int width, int height) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_modeWidth = width;
+  g_modeHeight = height;
+}
+
+HWND ScreenWindow() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_screenWindow;
+}
+
+bool GlobalPointOfWindow(HWND window, int x, int y, int* globalX, int* globalY) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Window* w = Find(window);
+  if (!w) return false;
+  int left = 0, top = 0;
+  if (!plat::IsHeadless()) SDL_GetWindowPosition(w->sdl, &left, &top);
+  *globalX = left + x;
+  *globalY = top + y;
+  return true;
 }
 
 }  // namespace plat

@@ -56,6 +56,7 @@ PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 // it, which we do not track: null.
 PLATFORM_API HWND SetFocus(HWND window);
 // Turns a client position into a screen position; FALSE for a stale handle.
+// A popup window sits at the screen's origin.
 PLATFORM_API BOOL ClientToScreen(HWND window, POINT* point);
 // Sends WM_PAINT to the window's procedure at once.
 PLATFORM_API BOOL UpdateWindow(HWND window);
@@ -68,7 +69,8 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXCURSOR = 13;
 constexpr int SM_CYCURSOR = 14;
-// The display's size in pixels (640 x 480 in a desktop window, below), 32 for
+// The screen's size in pixels: the display mode's while one is set, else the
+// desktop's (640 x 480 in the windowed development setting, below); 32 for
 // the cursor sizes, 0 for anything else.
 PLATFORM_API int GetSystemMetrics(int index);
 
@@ -91,7 +93,7 @@ namespace plat {
 
 // Development setting QOR_WINDOWED=1 in the environment: a full-screen popup
 // window stays a 640 x 480 window on the desktop, and the screen metrics
-// answer that size.
+// answer that size until a display mode is set.
 bool WindowedForDevelopment();
 
 struct WindowInfo {
@@ -133,7 +135,30 @@ bool PresentFrame(HWND window, const uint32_t* pixels, uint32_t width, uint32_t 
 bool PresentFrameRows(HWND window, uint32_t width, uint32_t height,
                       const std::function<void(uint32_t* rows, size_t pitch)>& fill);
 // Makes the window cover the whole display, or puts it back. False when the
-// handle is stale or the display refuses.
+// handle is stale or the display refuses. A popup window in the windowed
+// development setting stays as it is (true): its pictures are scaled into it.
 bool SetFullScreen(HWND window, bool on);
+
+// Pointer positions. SDL reports them in the SDL window's own coordinates;
+// the programs read client coordinates. While the window shows a picture
+// (PresentFrame, PresentFrameRows) its client coordinates are the picture's
+// pixels, so a position goes through the inverse of the picture's scale and
+// offset, and a point on the black border counts as the picture's nearest
+// edge. While it shows its own client pixels the two are the same.
+POINT WindowPointToClient(HWND window, int x, int y);
+// The other way, for putting the pointer somewhere: the first SDL window
+// point that shows the client point. The point is remembered, so that a move
+// reported at it gives back exactly the client point. False for a stale
+// handle.
+bool ClientPointToWindow(HWND window, POINT client, int* x, int* y);
+// The SDL window point as a point of the whole desktop.
+bool GlobalPointOfWindow(HWND window, int x, int y, int* globalX, int* globalY);
+// The display mode the DirectDraw-like display has set (0, 0 when none):
+// while one is set, the screen metrics answer its size, as on a screen
+// switched to that mode.
+void SetScreenModeSize(int width, int height);
+// The popup window that stands for the whole screen, or null: screen
+// positions (the pointer's, SetCursorPos) are its client positions.
+HWND ScreenWindow();
 
 }  // namespace plat

@@ -20,7 +20,7 @@ TestWindow* g_creating = nullptr;  // receives the messages of CreateWindowExA
 
 }  // namespace
 
-TestWindow::TestWindow(int width, int height, UINT classStyle) {
+TestWindow::TestWindow(int width, int height, UINT classStyle, DWORD style) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   std::string name = "qortest" + std::to_string(classStyle);
   WNDCLASSA wc{};
@@ -32,7 +32,7 @@ TestWindow::TestWindow(int width, int height, UINT classStyle) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_creating = this;
   }
-  handle_ = CreateWindowExA(0, name.c_str(), "test", 0, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+  handle_ = CreateWindowExA(0, name.c_str(), "test", style, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
   std::lock_guard<std::mutex> lock(g_mutex);
   g_creating = nullptr;
   if (handle_) g_windows[handle_] = this;

@@ -19,7 +19,7 @@ struct SeenMessage {
 
 class TestWindow {
  public:
-  explicit TestWindow(int width = 64, int height = 48, UINT classStyle = 0);
+  explicit TestWindow(int width = 64, int height = 48, UINT classStyle = 0, DWORD style = 0);
   ~TestWindow();
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;

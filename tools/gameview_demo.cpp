@@ -1,18 +1,20 @@
-// A demonstration of the in-flight game view while the front end does not
-// exist yet: a window over a small generated landscape, the software render
-// device (devsoft, or the plug-in named with --device) opened for it, a game
-// view created for the window with its camera flying freely, and a frame
-// request (0x9000 with a step of 16 ms) sent through the flight window
-// procedure on every pass of the idle loop, as the front end does in flight.
-// The keys and the mouse reach the view's input layers: the keypad turns the
+// A demonstration of the in-flight game view in a window: the day mission of
+// the Ethiopia theatre's demo file loaded through its theatre library, as the
+// front end loads a mission (the landscape, its textures and the mission's
+// objects reach the renderer that way), the software render device (devsoft,
+// or the plug-in named with --device) opened for the window, a game view
+// created for it whose camera starts beside the player's jet and then flies
+// freely, and a frame request (0x9000 with a step of 16 ms) sent through the
+// flight window procedure on every pass of the idle loop, as the front end
+// does in flight. The simulation does not run: the world stands still. The
+// keys and the mouse reach the view's input layers: the keypad turns the
 // view, the right button held with the mouse steers the free camera.
-// What the frame draws grows with the scene renderer and the overlay texts.
 //
 // Esc or closing the window ends it, as does --frames N after N frames.
 // Without a display it says so and ends with status 1; on SDL's dummy driver
-// it draws five frames and ends.
+// it draws five frames, says whether the last shows the land, and ends.
 #include <chrono>
-#include <cmath>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,11 +23,14 @@
 
 #include "engine/loader/loader.h"
 #include "engine/view/game_view.h"
+#include "engine/view/render/renderer.h"
 #include "pel/pel.h"
+#include "platform/dynlib.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "theatres/mission.h"
 #include "tools/library_setup.h"
 
 namespace {
@@ -35,25 +40,38 @@ constexpr int kWindowHeight = 600;
 constexpr UINT kFrameRequest = 0x9000;
 constexpr WPARAM kFrameStep = 16;
 constexpr int kHeadlessFrames = 5;
+constexpr const char* kTheatreLibrary = "SARN-MAP.dll";
+constexpr const char* kMissionFile = "SARN.MIS";
+// The view's option bits 6 to 15 (clouds, textures, perspective, sprite
+// smoothing, lens flare, ground shadows, ground objects, objects, lights,
+// roads) and a middle viewing distance.
+constexpr uint32_t kAllDetail = 0xFFC0;
+constexpr uint8_t kViewDistance = 4;
 
 bool g_running = true;
 
-// Rolling hills: heights rise and fall along both axes of the grid.
-struct Landscape {
-  std::vector<uint8_t> grid = std::vector<uint8_t>(PEL_HEIGHT_GRID * PEL_HEIGHT_GRID);
-  std::vector<int32_t> heights = std::vector<int32_t>(PEL_HEIGHT_LEVELS);
-  Landscape() {
-    for (int i = 0; i < PEL_HEIGHT_LEVELS; ++i) heights[i] = -200 * i;
-    for (int z = 0; z < PEL_HEIGHT_GRID; ++z)
-      for (int x = 0; x < PEL_HEIGHT_GRID; ++x)
-        grid[z * PEL_HEIGHT_GRID + x] =
-            static_cast<uint8_t>(127.0 + 60.0 * std::sin(x / 23.0) + 60.0 * std::cos(z / 31.0));
-    _HeightData = grid.data();
-    _HeightTable = heights.data();
+// The theatre library with its mission loaded, as the front end holds it.
+struct Mission {
+  HMODULE library = nullptr;
+  void (*clean)(void) = nullptr;
+  ObjectId jet = OM_NO_OBJECT;
+
+  bool Load() {
+    library = LoadLibraryExA(kTheatreLibrary, nullptr, 0);
+    if (!library) return false;
+    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library, "_missionLoad"));
+    clean = reinterpret_cast<decltype(clean)>(GetProcAddress(library, "_missionClean"));
+    if (!load || !clean) return false;
+    MissionSlotTable slots{};
+    slots.active[0] = 1;
+    const std::string file = plat::ProgramDir() + "/" + kMissionFile;
+    jet = load(file.c_str(), 0, &slots, nullptr, MISSION_TEXTURES_32BIT);
+    return jet != OM_NO_OBJECT;
   }
-  ~Landscape() {
-    _HeightData = nullptr;
-    _HeightTable = nullptr;
+  ~Mission() {
+    if (clean) clean();
+    _OM_CleanUp(1);
+    if (library) FreeLibrary(library);
   }
 };
 
@@ -80,6 +98,28 @@ LRESULT DemoProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// Whether the window's picture shows land under the sky: every part of it
+// lit, and its bottom rows (the ground below the horizon) of another colour
+// on the whole than its top rows (the sky).
+bool ShowsTheLand(HWND window) {
+  const int band = kWindowHeight / 10;
+  int64_t top[3] = {}, bottom[3] = {};
+  int lit = 0, total = 0;
+  for (int y = 0; y < kWindowHeight; y += 2)
+    for (int x = 0; x < kWindowWidth; x += 2) {
+      const int64_t pixel = plat::ReadWindowPixel(window, x, y);
+      ++total;
+      if (pixel > 0) ++lit;
+      int64_t* sum = y < band ? top : y >= kWindowHeight - band ? bottom : nullptr;
+      if (!sum || pixel < 0) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += (pixel >> (16 - 8 * c)) & 0xFF;
+    }
+  const int64_t samples = int64_t{band / 2} * (kWindowWidth / 2);
+  int64_t difference = 0;
+  for (int c = 0; c < 3; ++c) difference += std::abs(top[c] - bottom[c]) / samples;
+  return lit * 10 >= total * 9 && difference >= 48;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +138,12 @@ int main(int argc, char** argv) {
   qortool::SetUpLibrary(32);
   OM_ModuleLinks links{};
   _OM_InitObjectManager(&links);
-  Landscape landscape;
+  auto mission = std::make_unique<Mission>();
+  if (!mission->Load()) {
+    std::fprintf(stderr, "gameview_demo: the mission %s of %s does not load from the program's folder\n",
+                 kMissionFile, kTheatreLibrary);
+    return 1;
+  }
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = DemoProcedure;
@@ -121,15 +166,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   device->choosePixelFormat(device, 32);
+  rendererMissionLoadedInitialisation_();
 
-  // The view flies freely over the hills, speeding up forwards.
+  // The view starts beside the jet, then flies freely over the land from
+  // there, speeding up forwards.
   static GameView view;
   _bGAMEVIEWCreate(window, &view);
   SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&view));
-  bCamera_SelectMode_(view.camera, CAMERA_FREE);
-  Camera_SetAngles_(view.camera, 0, 8000, 0);
-  view.camera->freeCameraMotion = 1;
+  view.options |= kAllDetail;
+  view.viewDistance = kViewDistance;
   SendMessageA(window, WM_ACTIVATEAPP, 1, 0);
+  _GAMEVIEWSelectID(&view, mission->jet);
+  SendMessageA(window, kFrameRequest, 0, 0);
+  bCamera_SelectMode_(view.camera, CAMERA_FREE);
+  // Without a screen the camera stays where it starts, so that every run
+  // draws the same frames whatever the machine's speed.
+  view.camera->freeCameraMotion = plat::IsHeadless() ? 0 : 1;
 
   if (plat::IsHeadless() && frames < 0) frames = kHeadlessFrames;
   long drawn = 0;
@@ -143,12 +195,13 @@ int main(int argc, char** argv) {
   const int status = view.lastTick < 0 ? 1 : 0;
   if (status) std::fprintf(stderr, "gameview_demo: the device gave the view no surface to draw on\n");
   else if (plat::IsHeadless())
-    std::printf("gameview_demo: no screen to show on (dummy video driver); drew %ld frames\n", drawn);
+    std::printf("gameview_demo: no screen to show on (dummy video driver); drew %ld frames%s\n", drawn,
+                ShowsTheLand(window) ? ", the last with the land" : "");
 
   _GAMEVIEWDispose(&view);
   pelCloseDevice(device);
   DestroyWindow(window);
-  _OM_CleanUp(1);
+  mission.reset();
   _pelRestoreAll();
   return status;
 }

@@ -82,8 +82,10 @@ void PlaceCockpit(PlayerData* d) {
 void ShowModel(PlayerData* d) {
   const AircraftState& s = d->state;
   pelObject& v = d->view.object;
-  v.x = -Trunc(FM_UNITS_PER_FOOT * s.position[1]);
-  v.y = -Trunc(FM_UNITS_PER_FOOT * s.position[2]);
+  // A position beyond the 32-bit range converts to the integer indefinite,
+  // which the negation keeps as a 32-bit machine negation does.
+  v.x = pel::Neg32(Trunc(FM_UNITS_PER_FOOT * s.position[1]));
+  v.y = pel::Neg32(Trunc(FM_UNITS_PER_FOOT * s.position[2]));
   v.z = Trunc(FM_UNITS_PER_FOOT * s.position[0]);
   v.pitch = static_cast<uint16_t>(Trunc(-FM_ANGLE_UNITS_PER_RADIAN * s.pitch));
   v.yaw = static_cast<uint16_t>(Trunc(FM_ANGLE_UNITS_PER_RADIAN * s.heading));
@@ -252,8 +254,8 @@ void PlayerCommon_ResetFlightModel_(PlayerData* d, int32_t* position, const int1
     o->roll = static_cast<uint16_t>(angles[2]);
   }
   s.position[0] = static_cast<float>(position[2] * FM_FEET_PER_UNIT);
-  s.position[1] = static_cast<float>(-position[0] * FM_FEET_PER_UNIT);
-  s.position[2] = static_cast<float>(-position[1] * FM_FEET_PER_UNIT);
+  s.position[1] = static_cast<float>(-static_cast<double>(position[0]) * FM_FEET_PER_UNIT);
+  s.position[2] = static_cast<float>(-static_cast<double>(position[1]) * FM_FEET_PER_UNIT);
   s.pitch = static_cast<float>(-angles[0] * FM_RADIANS_PER_ANGLE_UNIT);
   s.heading = static_cast<float>(angles[1] * FM_RADIANS_PER_ANGLE_UNIT);
   s.bank = static_cast<float>(angles[2] * FM_RADIANS_PER_ANGLE_UNIT);
@@ -380,12 +382,12 @@ void PlayerCommon_AfterFlightStep_(PlayerData* d) {
   } else {
     d->heightAboveGround = 0;
     d->heightAboveGroundFt = 0.0f;
-    s.position[2] = static_cast<float>(-standing * FM_FEET_PER_UNIT);
+    s.position[2] = static_cast<float>(-static_cast<double>(standing) * FM_FEET_PER_UNIT);
   }
   for (fmWheelGround& w : d->inputs.wheelGround) {
     WorldXZ(w.wheelPosition, &x, &z);
     const int32_t g = PlayerCommon_AltitudeAboveGround_(d, x, z);
-    w.groundHeight = static_cast<float>(-g * FM_FEET_PER_UNIT);
+    w.groundHeight = static_cast<float>(-static_cast<double>(g) * FM_FEET_PER_UNIT);
     const int32_t point[3] = {x, g, z};
     double n[3];
     PlayerCommon_TerrainNormal_(point, n);
@@ -440,14 +442,14 @@ void PlayerCommon_GEffects_(PlayerData* d, int32_t tick, float altitudeFactor) {
   if (level > 255) {
     if (d->unconscious == 0) {
       d->unconscious = 1;
-      acc += 15000;
+      acc = pel::Add32(acc, 15000);
     }
     d->redOut = 0;
     d->blackOut = 255;
   } else if (level < -255) {
     if (d->unconscious == 0) {
       d->unconscious = 1;
-      acc = 15000 - acc;
+      acc = pel::Sub32(15000, acc);
       d->redOut = 0;
       d->blackOut = 255;
     } else {
@@ -455,7 +457,7 @@ void PlayerCommon_GEffects_(PlayerData* d, int32_t tick, float altitudeFactor) {
       d->blackOut = 0;
     }
   } else {
-    if (std::abs(level) < 100 && d->unconscious == 1) d->unconscious = 0;
+    if (level > -100 && level < 100 && d->unconscious == 1) d->unconscious = 0;
     d->redOut = static_cast<uint8_t>(level >= 0 ? 0 : -level);
     d->blackOut = static_cast<uint8_t>(level >= 0 ? level : 0);
   }

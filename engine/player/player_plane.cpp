@@ -4,6 +4,7 @@
 // with the player's controls, and the class's AI handler that publishes what
 // that handler queued; everything other objects read of the jet is that
 // published state.
+#include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_plane.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void PublishStart(PlayerData* d, const int32_t* position, const int16_t* angles)
                          PPF_GEAR_COLLAPSE_80 | PPF_GEAR_COLLAPSE_40 | PPF_GEAR_COLLAPSE_100 | PPF_NO_PILOT);
   if (d->stateBits & PSB_ON_GROUND) d->publishedFlags |= PPF_ON_GROUND;
   if (d->stateBits & PSB_PARKED) d->publishedFlags |= PPF_PARKED;
-  d->publishedSpeed = static_cast<uint32_t>(static_cast<int32_t>(d->state.trueAirspeedKnots * kSpeedScale));
+  d->publishedSpeed = static_cast<uint32_t>(fmTrunc_(d->state.trueAirspeedKnots * kSpeedScale));
   d->publishedTurnRate = 0;
   QorPlayer_FlightPath_(d, d->flightPathAngles, d->flightPathDirection);
 }

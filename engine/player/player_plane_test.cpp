@@ -7,8 +7,12 @@
 
 #include "tools/formats/cockpit_shape.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -315,3 +319,76 @@ TEST_F(PlayerPlaneTest, AreaScanHitsStartAPassAndFindTheNearestBeacon) {
 }
 
 }  // namespace
+
+namespace playerplane {
+
+// A flight-model cache whose tables hold finite but extreme values, as a
+// damaged file may (the loader accepts what the format allows): the model's
+// state leaves every range within a few ticks, and the jet's words take the
+// processor's conversion of such values (the integer indefinite, 0x80000000)
+// and wrap as 32-bit arithmetic does, in every build alike.
+TEST_F(PlayerPlaneTest, ACacheOfExtremeValuesFliesWithoutOverflowingTheJetsWords) {
+  GiveCockpit();
+  // The first load parses the description and writes the cache.
+  OM_DelayKillMe_(NewJet(Block(300)), 0);
+  _OM_DoAI(40);
+  const std::string cache = dir_.path() + "/FlightModels/Qor/Qor.bdr";
+  std::string image;
+  {
+    std::ifstream in(cache, std::ios::binary);
+    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(image.size(), 20296u);
+  // Every entry of a wing's lift table (0x38 on, 0x17C among them) and of
+  // the fin's table (0x22BC on, 0x2328 among them), so that any attitude
+  // reads them.
+  const struct {
+    size_t first, end;
+    float value;
+  } extremes[] = {{0x38, 0x5DC, -2.3e12f}, {0x22BC, 0x2860, 2.68e33f}};
+  for (const auto& e : extremes) {
+    const uint32_t bits = std::bit_cast<uint32_t>(e.value);
+    for (size_t at = e.first; at < e.end; at += 4)
+      for (int i = 0; i < 4; ++i) image[at + static_cast<size_t>(i)] = static_cast<char>(bits >> (8 * i));
+  }
+  std::ofstream(cache, std::ios::binary | std::ios::trunc) << image;
+  ASSERT_EQ(std::remove((dir_.path() + "/FlightModels/Qor/Qor.dat").c_str()), 0);
+  for (FlightModelType& t : flightModelTypes) t.loaded = 0;
+
+  // In the air and standing on the ground.
+  for (const int32_t speed : {300, 0}) {
+    SCOPED_TRACE(speed);
+    const ObjectId jet = NewJet(Block(speed, 2));
+    PlayerData* d = Data(jet);
+    bool leftTheRange = false;
+    int ticks = 0;
+    for (; ticks < 25 && OM_IsLive(jet); ++ticks) {
+      uint8_t record[12] = {100};  // full throttle, stick centred
+      // In the air the autopilot is asked to hold the jet level: its laws
+      // read the model's state too (and take the jet home once it has left
+      // the mission's area).
+      if (ticks == 0 && speed > 0) record[8 + 2] = 1u << (19 - 16);
+      QorPlayer_ControlHandler_(d, 40, record, sizeof record);
+      const AircraftState& s = d->state;
+      const double x = -FM_UNITS_PER_FOOT * s.position[1], y = -FM_UNITS_PER_FOOT * s.position[2];
+      const bool xOut = !(std::fabs(x) < 2147483648.0), yOut = !(std::fabs(y) < 2147483648.0);
+      leftTheRange = leftTheRange || xOut || yOut;
+      if (xOut) {
+        EXPECT_EQ(d->view.object.x, INT32_MIN) << ticks;
+      }
+      if (yOut) {
+        EXPECT_EQ(d->view.object.y, INT32_MIN) << ticks;
+      }
+      _OM_DoAI(40);
+    }
+    EXPECT_TRUE(leftTheRange) << "the cache's values must drive the model out of range for this test to mean much";
+    EXPECT_EQ(ticks, 25) << "the jet flew every tick";
+    if (speed > 0) {
+      EXPECT_NE(d->autopilot.apMode, AP_OFF) << "the autopilot flew the jet (level, or home to the area)";
+    }
+    OM_DelayKillMe_(jet, 0);
+    _OM_DoAI(40);
+  }
+}
+
+}  // namespace playerplane

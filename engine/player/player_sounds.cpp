@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/ai/ai_neighbours.h"
+#include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/glass/failures.h"
 #include "engine/player/player_common.h"
@@ -129,7 +130,7 @@ void GroundWarnings(PlayerData* d) {
   int32_t ahead[3] = {o.x, o.y, o.z};
   const uint16_t angles[3] = {o.pitch, o.yaw, o.roll};
   PELPROJECTPOINT(ahead, angles,
-                  static_cast<int32_t>(static_cast<double>(fPlayerCommon_SpeedFeetPerSecond_(d)) * kLookAheadUnitsPerFps));
+                  fmTrunc_(static_cast<double>(fPlayerCommon_SpeedFeetPerSecond_(d)) * kLookAheadUnitsPerFps));
   if (TerrainRayCast_(from, ahead, nullptr) != 0 && !gearDown) {
     Speak(d, kVoicePullUp);
     d->controlWord |= PCW_PULL_UP;

@@ -10,6 +10,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/collision.h"
 #include "engine/player/cockpit/cockpit.h"
+#include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
@@ -182,7 +183,7 @@ OM_Word QorPlayer_Rearm_(OM_Word kind, OM_Word, OM_Word, OM_Word) {
                                          ((view->playerFlagA & 1) ? PSB_NO_LANDSCAPE_COLLISIONS : 0) |
                                          ((view->playerFlagB & 1) ? PSB_NO_OBJECT_COLLISIONS : 0));
     if (IsLocal(self) && view->controls)
-      Controls_SetThrottleState_(view->controls, 0, static_cast<uint32_t>(std::trunc(d->inputs.throttle[0])));
+      Controls_SetThrottleState_(view->controls, 0, static_cast<uint32_t>(fmTrunc_(d->inputs.throttle[0])));
   }
   if (ArmamentConfiguration* entry = p_QorPlayer_LoadoutEntry_(self)) {
     PlayerArmament_Reload_(d, &d->armament, entry, 1);

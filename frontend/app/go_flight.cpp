@@ -236,6 +236,11 @@ LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       PostQuitMessage(0);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
+      // Closing the window (the desktop's close request, which the platform
+      // layer sends as WM_CLOSE) ends the program from a flight too, the way
+      // the front end is closed: WM_DESTROY, whose handler posts WM_QUIT. A
+      // window that ignored it could be left only by killing the program.
+      SendMessageA(window, WM_DESTROY, 0, 0);
       return 0;
     case WM_ACTIVATEAPP:
       return Activate(window, wParam, lParam);

@@ -223,8 +223,9 @@ TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughThe
   EXPECT_TRUE(flight.deviceClosed);
   EXPECT_TRUE(flight.jetGone);
   EXPECT_EQ(flight.activeAfter, 0);
-  EXPECT_EQ(flight.screenAfter, GO_SCREEN_PILOTS);  // the screen it was launched from
-  EXPECT_EQ(flight.returnScreen, GO_SCREEN_PILOTS);
+  // A flight from the command line is flown as a training flight.
+  EXPECT_EQ(flight.screenAfter, GO_SCREEN_TRAINING);
+  EXPECT_EQ(flight.returnScreen, GO_SCREEN_TRAINING);
   // Twelve flying ticks, then twenty of fade and the end.
   EXPECT_GE(flight.ticks, 30);
   EXPECT_LT(flight.ticks, 40);
@@ -262,7 +263,7 @@ TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsC
   EXPECT_GE(e.ticks, e.codeAt + 18);
   EXPECT_LT(e.ticks, e.codeAt + 30);
   EXPECT_TRUE(e.deviceClosed);
-  EXPECT_EQ(e.screenAfter, GO_SCREEN_PILOTS);
+  EXPECT_EQ(e.screenAfter, GO_SCREEN_TRAINING);
   EXPECT_EQ(goWindow, nullptr);
 }
 

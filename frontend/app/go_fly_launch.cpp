@@ -1,7 +1,9 @@
 // The command-line launch: straight after start-up, one mission of a theatre
 // library is flown the way every launcher starts a flight, on the render
 // device and display mode the pilot names, or else on the software device in
-// a 640 x 480 mode.
+// a 640 x 480 mode. It is flown as a training flight: one mission outside the
+// campaign, which "Restart Mission" reloads in place and whose end returns to
+// the training screen.
 #include <cstring>
 
 #include "engine/loader/loader.h"
@@ -76,7 +78,7 @@ int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missi
   mission.MissionNumber = number;
   mission.WaypointCount = 11;
 
-  goReturnScreen = goCurrentScreen;
+  goReturnScreen = GO_SCREEN_TRAINING;
   while (ShowCursor(FALSE) >= 0) {
   }
   goSetScreen(GO_SCREEN_LOADING);

@@ -116,6 +116,7 @@ TEST_F(IntroClock, EscStopsOnceAndASecondEscDoesNothing) {
   EXPECT_EQ(goAVIViewer->timerId, 0u);
   EXPECT_EQ(Shown(), screenPicture_);
   EXPECT_TRUE(Heard(500));
+  Pump();  // what the first stop left queued (the screen's repaint) is drawn
   const int presents = Presents();
   const uint32_t device = goCDDevice;
   goIntroWindowProc(Window(), WM_KEYDOWN, VK_ESCAPE, 0);

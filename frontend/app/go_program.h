@@ -26,6 +26,7 @@ inline constexpr const char* GO_REG_VERSION = "1.00.000";
 constexpr int32_t GO_SCREEN_MAIN_MENU = 17;
 constexpr int32_t GO_SCREEN_PILOTS = 18;
 constexpr int32_t GO_SCREEN_CREDITS = 25;
+constexpr int32_t GO_SCREEN_TRAINING = 97;
 
 // Names of 255 characters at most, zero-terminated.
 constexpr int32_t GO_NAME_SIZE = 256;

@@ -139,6 +139,8 @@ void Shutdown(HWND window) {
     pelCloseDevice(goRenderDevice);
     goRenderDevice = nullptr;
     goRenderMode = nullptr;
+    // The view's surface went with the device.
+    if (goGameView.camera) goGameView.camera->surface = nullptr;
   }
   SetWindowLongPtrA(window, GWL_USERDATA, 0);
   _p_GVInputHandler_ActivateGameView(nullptr);

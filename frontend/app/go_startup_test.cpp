@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,21 @@ TEST_F(StartUp, OnTheFirstStartWithoutAMovieTheMusicStartsAndTheScreenShows) {
   uint8_t played = 0;
   ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
   EXPECT_EQ(played, 1);
+}
+
+TEST_F(StartUp, TheFirstStartIsRememberedInTheUsersSettingsFile) {
+  // The pilot's files go under the current folder: a temporary one.
+  qortest::TempDir game;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(game.path());
+  uint8_t played = 0;
+  ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 0);
+  EXPECT_EQ(Run(), 0);
+  std::filesystem::current_path(previous);
+  ASSERT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
+  EXPECT_EQ(played, 1);
+  // The settings file is where the user's settings live.
+  EXPECT_TRUE(std::ifstream(dir_.path() + "/registry").good());
 }
 
 TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {

@@ -4,6 +4,7 @@
 // events and the network (nothing).
 #include <cstring>
 
+#include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 
 GoMissionList goInstantList{}, goMultiplayerList{}, goTrainingList{}, goCampaignList{};

@@ -1,8 +1,9 @@
 // Stand-in for the screens other than the message boxes: each is a full-size
 // screen with a panel and its title. The main menu answers the exit request
 // by closing the front end, the pilots screen, where start-up lands without a
-// pilot, offers a button to the main menu, and the in-flight loadout screen an
-// Okay button that takes the flight up again.
+// pilot, and the training screen, where a flight from the command line ends,
+// offer a button to the main menu, and the in-flight loadout screen an Okay
+// button that takes the flight up again.
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
@@ -29,7 +30,7 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
     goAddScreenPanel(screen, 40, 30, 560, 60, GO_PANEL_RAISED);
     const auto* style = reinterpret_cast<const GoStyle*>(q);
     goCreateLabel(screen, 40, 30, 560, 60, style, title, GO_WHITE_TEXT, 5);
-    if (id == GO_SCREEN_PILOTS) {
+    if (id == GO_SCREEN_PILOTS || id == GO_SCREEN_TRAINING) {
       GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
       if (next) next->notify = ToMainMenu;
     }

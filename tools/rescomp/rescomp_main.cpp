@@ -57,8 +57,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 5) {
+    // The description itself leads the list, so that the list is never
+    // empty: a build tool takes an empty list for a missing one and would
+    // compile the resources again on every build.
     std::string deps = Escaped(argv[2]);
-    deps += ':';
+    deps += ": ";
+    deps += Escaped(input);
     for (const std::string& f : description.files) {
       deps += ' ';
       deps += Escaped(f);

@@ -11,6 +11,7 @@
 #include "engine/objects/objects.h"
 #include "engine/view/render/renderer_links.h"
 #include "pel/pel.h"
+#include "pel/scene/fixed_point.h"
 
 namespace {
 
@@ -182,9 +183,11 @@ void cockpitTick_(CockpitRecord* cockpit, PlayerData* data, int32_t ms) {
   int32_t muzzle[3] = {data->stations[0].position[0], data->stations[0].position[1],
                        data->stations[0].position[2]};
   vectorRotateByAngles_(muzzle, angles);
-  muzzle[0] += jet.x;
-  muzzle[1] += jet.y;
-  muzzle[2] += jet.z;
+  // 32-bit machine sums, as the jet's words are: a position out of range
+  // wraps rather than overflowing.
+  muzzle[0] = pel::Add32(muzzle[0], jet.x);
+  muzzle[1] = pel::Add32(muzzle[1], jet.y);
+  muzzle[2] = pel::Add32(muzzle[2], jet.z);
 
   hud.historyAge += ms;
   if (hud.historyAge >= kMuzzleSampleMs) {

@@ -17,6 +17,9 @@ constexpr uint32_t kPreviousState = 1u << 30;
 
 gvinput::State g_state{nullptr, nullptr, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0};
 bool g_tablesFilled = false;
+// Counts the pushes and pops of layers, so that the mouse walk can tell
+// when a handler changed the chain under it.
+uint32_t g_layerChanges = 0;
 
 GameView* ViewOrActive(GameView* view) { return view ? view : g_state.activeView; }
 
@@ -105,6 +108,7 @@ void GVInputHandler_PushLayer_(GameView* view, InputLayer* layer) {
     layer->older = view->topLayer;
     if (view->topLayer) view->topLayer->newer = layer;
     view->topLayer = layer;
+    ++g_layerChanges;
     if (view == g_state.activeView) _p_GVInputHandler_ActivateGameView(view);
   }
   EvaluateCursorWish(view);
@@ -119,6 +123,7 @@ void GVInputHandler_PopLayer_(GameView* view, InputLayer* layer) {
     else view->topLayer = l->older;
     if (l->older) l->older->newer = l->newer;
     l->newer = l->older = nullptr;
+    ++g_layerChanges;
     if (view == g_state.activeView) _p_GVInputHandler_ActivateGameView(view);
     break;
   }
@@ -255,6 +260,7 @@ void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   const int32_t x = GVInputHandler_MouseX, y = GVInputHandler_MouseY;
   uint32_t wish = 0;
   bool consumed = false;
+  const uint32_t changesBefore = g_layerChanges;
   for (InputLayer* l = g_state.topLayer; l && !consumed; l = l->older) {
     if (l->flags & INPUT_LAYER_SKIP) continue;
     wish |= l->cursorWish;
@@ -278,7 +284,10 @@ void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (Stops(l)) break;
   }
-  GVCursor_SetVisible_(wish == 1 ? 1 : 0);
+  // A handler that pushed or popped a layer (a click that closed a menu) has
+  // had the cursor follow the chain as it now stands; the wishes gathered on
+  // the way down would bring back the cursor of a layer that is gone.
+  if (g_layerChanges == changesBefore) GVCursor_SetVisible_(wish == 1 ? 1 : 0);
   GVCursor_SetPosition_(x, y);
 }
 

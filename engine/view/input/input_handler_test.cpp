@@ -177,6 +177,29 @@ TEST_F(InputHandlerTest, MouseMovementHitTestedCaptureAndTheCursorWish) {
   EXPECT_EQ(gvcursor::Current().visible, 0);
 }
 
+InputLayer* g_closingBox = nullptr;
+int32_t CloseTheBox(uint32_t* event, GameView* view) {
+  if (*event & MOUSE_LEFT_UP) GVInputHandler_PopLayer_(view, g_closingBox);
+  return 1;
+}
+
+TEST_F(InputHandlerTest, AClickThatClosesItsBoxTakesTheBoxsCursorWithIt) {
+  const MouseBinding buttons[] = {{MOUSE_HIT_TEST, 10, 10, 20, 20, 4}, {0x7FFFFFFF, 0, 0, 0, 0, 0}};
+  InputLayer box;
+  GVInputHandler_InitLayer_(&box, INPUT_LAYER_STOP, MenuKeyBindings, buttons);
+  GVInputHandler_SetLayerCursor_(&box, 1);
+  GVInputHandler_PushLayer_(&view_, &box);
+  g_closingBox = &box;
+  GVInputHandler_MouseFunctions[4] = CloseTheBox;
+  Mouse(WM_LBUTTONDOWN, MK_LBUTTON, 15, 15);
+  EXPECT_EQ(gvcursor::Current().visible, 1);
+  Mouse(WM_LBUTTONUP, 0, 15, 15);
+  EXPECT_EQ(view_.topLayer, &view_.viewLayer) << "the box is gone";
+  EXPECT_EQ(gvcursor::Current().visible, 0) << "and its cursor with it, without another move";
+  EXPECT_EQ(gvcursor::Current().x, 15);
+  g_closingBox = nullptr;
+}
+
 TEST_F(InputHandlerTest, MouseLookCaptureIsReleasedByEveryLayerChange) {
   const int shown = ShowCursor(TRUE) - 1;
   ShowCursor(FALSE);
