@@ -77,5 +77,8 @@ namespace plat {
 
 // The window is gone: threads waiting for it to take a sent message get 0.
 void DropSentMessages(HWND window);
+// Posts WM_MOUSEMOVE as the system does: a move still waiting at the end of
+// the window's queue takes the new position instead of a second message.
+BOOL PostMouseMove(HWND window, WPARAM keys, LPARAM position);
 
 }  // namespace plat

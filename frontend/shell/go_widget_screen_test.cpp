@@ -2,11 +2,15 @@
 // states, with the data writer's arrows, compared with its reference image.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "frontend/shell/go_choices.h"
 #include "frontend/shell/go_display.h"
+#include "frontend/shell/go_map.h"
+#include "frontend/shell/go_pictures.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_widgets.h"
@@ -105,6 +109,88 @@ TEST_F(WidgetScreenTest, TextWidgetsAndSlidersMatchTheirReferenceImage) {
   EXPECT_TRUE(box->scrollControl->flags & GO_WIDGET_SHOWN);
   EXPECT_EQ(list->subItemCount, 3);
   EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/shell/testdata/widgets_text.png"));
+  HoldForScreenshot();
+}
+
+// A synthetic map picture: land shading from green to sand, a river, and a
+// grid line every 64 units.
+std::vector<uint32_t> MapPicture() {
+  std::vector<uint32_t> p(512 * 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) {
+      const int r = 70 + x / 5, g = 120 + (512 - y) / 8, b = 60 + x / 10;
+      uint32_t c = 0xFF000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+      const double river = 256 + 90 * std::sin(x / 70.0);
+      if (std::abs(y - river) < 5) c = 0xFF2850B4u;
+      if (x % 64 == 0 || y % 64 == 0) c = 0xFF506450u;
+      p[static_cast<size_t>(y) * 512 + x] = c;
+    }
+  return p;
+}
+
+// The map over its picture with places of the three kinds, a route with a
+// selected waypoint, its zoom view and buttons in move mode, beside toggles
+// and radio buttons in each state.
+TEST_F(WidgetScreenTest, MapAndChoicesMatchTheirReferenceImage) {
+  pictures_.reserve(12);
+  GoStyle pictures = style_;
+  pictures.pictures[GO_STYLE_CHECKBOX_OFF] = Picture("CHECKBOXOFF.TGA");
+  pictures.pictures[GO_STYLE_CHECKBOX_ON] = Picture("CHECKBOXON.TGA");
+  pictures.pictures[GO_STYLE_RADIO_OFF] = Picture("RADIOBUTTONOFF.TGA");
+  pictures.pictures[GO_STYLE_RADIO_ON] = Picture("RADIOBUTTONON.TGA");
+  pictures.pictures[GO_STYLE_RADIO_MASK] = Picture("RADIOBUTTONMASK.TGA");
+  pictures.pictures[GO_STYLE_ROCKER_DECREMENT] = Picture("ROCKERSWITCHDECREMENT.TGA");
+  pictures.pictures[GO_STYLE_ROCKER_OFF] = Picture("ROCKERSWITCHOFF.TGA");
+  pictures.pictures[GO_STYLE_ROCKER_INCREMENT] = Picture("ROCKERSWITCHINCREMENT.TGA");
+  goAddScreenPanel(screen_, 10, 10, 620, 460, GO_PANEL_RAISED);
+  goAddScreenPanel(screen_, 16, 16, 368, 368, GO_PANEL_SUNKEN_DARK);
+
+  GoButton* add = goCreateButton(screen_, 70, 392, 80, 22, &style_, nullptr);
+  GoButton* move = goCreateButton(screen_, 160, 392, 80, 22, &style_, nullptr);
+  GoButton* remove = goCreateButton(screen_, 250, 392, 80, 22, &style_, nullptr);
+  GoZoomView* zoom = goCreateZoomView(screen_, 20, 393, 40, 20, &pictures, 8, nullptr);
+  GoStyle tiny = style_;
+  tiny.font = tiny_;
+  GoMap* map = goCreateMap(screen_, 20, 20, 360, 360, &tiny, 512, 512, zoom, add, move, remove);
+  const std::vector<uint32_t> land = MapPicture();
+  map->surface = goMakeSurface(land.data(), 512, 512);
+  ASSERT_NE(map->surface, nullptr);
+  map->zoom = 128;
+  GoMapPlace places[] = {{"AIRBASE", 0, 0, 150, 180}, {"BRIDGE", 0, 1, 300, 250}, {"KALO", 0, 2, 380, 390},
+                         {"FARAWAY", 0, 1, 10, 20},  {nullptr, 0, 0, 0, 0}};
+  map->places = places;
+  GoMapWaypoint route[10] = {{150 * 65536, 0, 180 * 65536}, {220 * 65536, 0, 300 * 65536},
+                             {300 * 65536, 0, 250 * 65536}, {400 * 65536, 0, 330 * 65536}};
+  uint32_t count = 4;
+  map->route = route;
+  map->routeCount = &count;
+  map->selected = 2;
+
+  int32_t on = 1, off = 0, greyedOn = 1, plainOn = 1, plainOff = 0;
+  goCreateToggleButton(screen_, 420, 40, 14, 14, &pictures, &on);
+  goCreateToggleButton(screen_, 420, 64, 14, 14, &pictures, &off);
+  GoToggle* greyed = goCreateToggleButton(screen_, 420, 88, 14, 14, &pictures, &greyedOn);
+  greyed->flags |= GO_WIDGET_GREYED;
+  goCreateToggleButton(screen_, 540, 40, 14, 14, &style_, &plainOn);
+  goCreateToggleButton(screen_, 540, 64, 14, 14, &style_, &plainOff);
+  int32_t chosen = 1, plainChosen = 2;
+  goCreateRadioButton(screen_, 420, 140, 15, 15, &pictures, 9, 3, &chosen);
+  goCreateRadioButton(screen_, 540, 140, 15, 15, &style_, 9, 3, &plainChosen);
+  const char* toggles[] = {"On", "Off", "Greyed"};
+  const char* options[] = {"Low", "Medium", "High"};
+  for (int i = 0; i < 3; ++i) {
+    goCreateLabel(screen_, 440, 39 + 24 * i, 90, 16, &style_, toggles[i], 0xFFD0CC82, 0);
+    goCreateLabel(screen_, 440, 139 + 24 * i, 90, 16, &style_, options[i], 0xFFD0CC82, 0);
+  }
+  ShowScreen();
+  // Move mode on (its button reads Cancel), the switch held to zoom in.
+  move->notify(window_.handle(), move->notifyArgument, move);
+  zoom->direction = 1;
+  goDrawScreen(kScreen, goBackSurface);
+  goUpdate();
+  map->surface->Release();
+  EXPECT_STREQ(move->text, "Cancel");
+  EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/shell/testdata/widgets_map.png"));
   HoldForScreenshot();
 }
 

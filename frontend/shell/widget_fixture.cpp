@@ -21,7 +21,7 @@ namespace {
 
 int32_t Recording(HWND window, int32_t message, intptr_t p, intptr_t q) {
   if (message == GO_MSG_COMMAND)
-    WidgetTest::commands.push_back({reinterpret_cast<GoWidget*>(p), q, window != nullptr});
+    WidgetTest::commands.push_back({reinterpret_cast<GoWidget*>(p), q, window != nullptr, playedInterfaceSounds.size()});
   return 0;
 }
 

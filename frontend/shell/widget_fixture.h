@@ -19,6 +19,7 @@ struct Command {
   GoWidget* widget;
   intptr_t q;
   bool withWindow;
+  size_t soundsBefore;  // interface sounds played before it came
 };
 
 class WidgetTest : public ShellTest {

@@ -1,6 +1,8 @@
 // The pictures of the toolkit's widgets, drawn so that a user sees what they
 // are: the arrows of scroll bars and lists (masks: white is drawn black,
-// black leaves the surface as it is, greys darken it).
+// black leaves the surface as it is, greys darken it), check boxes empty and
+// ticked, radio buttons as a ring and a dot with the disc as their mask, and
+// the rocker switch with neither or one half held.
 #pragma once
 
 #include <cstdint>
