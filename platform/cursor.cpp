@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/input.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
@@ -12,6 +13,7 @@ namespace {
 std::atomic<int> g_displayCount{0};
 std::atomic<HWND> g_capture{nullptr};
 std::atomic<int32_t> g_setX{0}, g_setY{0};
+std::atomic<bool> g_warpForTesting{false};
 
 bool Showing() { return !plat::IsHeadless() && plat::IsVideoThread(); }
 
@@ -53,13 +55,19 @@ BOOL SetCursorPos(int x, int y) {
     int wx = 0, wy = 0;
     if (plat::ClientPointToWindow(screen, POINT{x, y}, &wx, &wy)) plat::GlobalPointOfWindow(screen, wx, wy, &gx, &gy);
   }
-  if (!Showing()) return TRUE;
-  if (SDL_WarpMouseGlobal(gx, gy) != 0 && g_capture.load()) SDL_SetRelativeMouseMode(SDL_TRUE);
+  if (!Showing()) {
+    if (g_warpForTesting) plat::NoteCursorWarp(x, y);
+    return TRUE;
+  }
+  if (SDL_WarpMouseGlobal(gx, gy) == 0) plat::NoteCursorWarp(x, y);
+  else if (g_capture.load()) SDL_SetRelativeMouseMode(SDL_TRUE);
   return TRUE;
 }
 
 namespace plat {
 
 POINT LastCursorPos() { return POINT{g_setX.load(), g_setY.load()}; }
+
+void SetPointerWarpForTesting(bool on) { g_warpForTesting = on; }
 
 }  // namespace plat

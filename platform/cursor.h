@@ -15,11 +15,16 @@ PLATFORM_API HWND GetCapture(void);
 // Moves the pointer to a screen position. Where the display does not let a
 // program move the pointer, the movement is reported relative instead, so
 // mouse-look still sees each move as a distance from the last position.
+// The move itself never comes back as pointer motion: the position set is
+// where the following moves are measured from (input.h).
 PLATFORM_API BOOL SetCursorPos(int x, int y);
 
 namespace plat {
 
 // The position last given to SetCursorPos (also without a display).
 POINT LastCursorPos();
+// Without a display SetCursorPos moves nothing; with this set it behaves as
+// if the pointer had been moved, so tests can follow what comes back.
+void SetPointerWarpForTesting(bool on);
 
 }  // namespace plat

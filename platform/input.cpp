@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <mutex>
 
+#include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -14,6 +16,46 @@ std::atomic<int32_t> g_cursorX{0};
 std::atomic<int32_t> g_cursorY{0};
 WPARAM g_buttons = 0;  // MK_ bits of the buttons held, as the events tell
 bool g_altAlone = false;  // Alt is down and no other key has gone down since
+
+// The pointer the messages report. It follows the motion SDL's events show,
+// event to event; a move by SetCursorPos puts it at the point moved to, and
+// the event of that move arriving there is skipped, so neither the jump nor
+// events made before it disturb what a program that pins the pointer reads.
+struct Pointer {
+  bool known = false;
+  HWND window = nullptr;
+  POINT reported{};  // client coordinates
+  POINT seen{};      // the last event's own position
+  bool movePending = false;
+  POINT movedTo{};
+  DWORD movedAt = 0;
+};
+constexpr DWORD kMoveEventWait = 500;  // ms: a move that shows no event by then made none
+std::mutex g_pointerMutex;
+Pointer g_pointer;
+
+// The position to report for an event at (x, y) of the window; false for the
+// event a pointer move caused.
+bool TrackPointer(HWND window, int x, int y, bool motion, POINT* out) {
+  std::lock_guard<std::mutex> lock(g_pointerMutex);
+  Pointer& p = g_pointer;
+  if (!p.known || p.window != window) {
+    p = Pointer{true, window, {x, y}, {x, y}};
+    *out = p.reported;
+    return true;
+  }
+  if (p.movePending && GetTickCount() - p.movedAt > kMoveEventWait) p.movePending = false;
+  if (motion && p.movePending && x == p.movedTo.x && y == p.movedTo.y) {
+    p.movePending = false;
+    p.seen = {x, y};
+    return false;
+  }
+  p.reported.x += x - p.seen.x;
+  p.reported.y += y - p.seen.y;
+  p.seen = {x, y};
+  *out = p.reported;
+  return true;
+}
 
 struct KeyName {
   SDL_Scancode scancode;
@@ -146,7 +188,8 @@ void Button(const SDL_MouseButtonEvent& e) {
     g_buttons &= ~bit;
     message = downMessage + 1;
   }
-  const POINT p = plat::WindowPointToClient(window, e.x, e.y);
+  POINT p = plat::WindowPointToClient(window, e.x, e.y);
+  TrackPointer(window, p.x, p.y, false, &p);
   PostMessageA(window, message, MouseKeys(), Position(p.x, p.y));
 }
 
@@ -204,9 +247,14 @@ void TranslateInputEvents() {
       case SDL_TEXTINPUT: Text(e.text); break;
       case SDL_MOUSEMOTION:
         if (HWND window = WindowFromSdlId(e.motion.windowID)) {
-          POINT p = SDL_GetRelativeMouseMode() ? RelativePoint(window, e.motion)
-                                               : plat::WindowPointToClient(window, e.motion.x, e.motion.y);
-          PostMessageA(window, WM_MOUSEMOVE, MouseKeys(), Position(p.x, p.y));
+          POINT p{};
+          if (SDL_GetRelativeMouseMode()) {
+            p = RelativePoint(window, e.motion);
+          } else {
+            const POINT client = plat::WindowPointToClient(window, e.motion.x, e.motion.y);
+            if (!TrackPointer(window, client.x, client.y, true, &p)) break;
+          }
+          PostMouseMove(window, MouseKeys(), Position(p.x, p.y));
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -218,5 +266,17 @@ void TranslateInputEvents() {
 }
 
 POINT CursorPoint() { return POINT{g_cursorX.load(), g_cursorY.load()}; }
+
+void NoteCursorWarp(int screenX, int screenY) {
+  std::lock_guard<std::mutex> lock(g_pointerMutex);
+  Pointer& p = g_pointer;
+  if (!p.known || !p.window) return;
+  POINT origin{0, 0};
+  if (!ClientToScreen(p.window, &origin)) return;
+  p.reported = {screenX - origin.x, screenY - origin.y};
+  p.movedTo = p.reported;
+  p.movePending = true;
+  p.movedAt = GetTickCount();
+}
 
 }  // namespace plat

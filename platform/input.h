@@ -58,5 +58,12 @@ namespace plat {
 void TranslateInputEvents();
 // The mouse position last seen, in client coordinates.
 POINT CursorPoint();
+// The pointer was put at a screen position. The messages report the pointer
+// from there on as that point plus the motion that follows, whether SDL's
+// events of the motion were made before or after the move; the event the
+// move itself causes (arriving at that point) is no motion at all. So a
+// program that pins the pointer and reads each move from the pinned point
+// sees exactly the hand's motion.
+void NoteCursorWarp(int screenX, int screenY);
 
 }  // namespace plat

@@ -281,6 +281,81 @@ TEST(Input, TheWindowedSettingKeepsAPopupAWindowThatShowsItsPicturesScaled) {
   EXPECT_TRUE(plat::SetFullScreen(popup.handle(), false));
 }
 
+void PushMotion(const TestWindow& w, int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = plat::SdlWindowId(w.handle());
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+std::vector<POINT> Moves(const TestWindow& w) {
+  std::vector<POINT> out;
+  for (const SeenMessage& m : w.Seen(WM_MOUSEMOVE))
+    out.push_back({static_cast<LONG>(m.lParam & 0xFFFF), static_cast<LONG>((m.lParam >> 16) & 0xFFFF)});
+  return out;
+}
+
+// A program that pins the pointer (a map dragged with the pointer held at the
+// display's centre) reads each move from the pinned point: the move to it
+// never comes back as motion, and events made before it count from there.
+TEST(Input, APointerMoveIsTheReferenceOfTheMotionThatFollows) {
+  TestWindow w(640, 480);
+  Pump();
+  plat::SetPointerWarpForTesting(true);
+  PushMotion(w, 100, 100);
+  Pump();
+  SetCursorPos(320, 240);
+  PushMotion(w, 105, 100);  // made before the move reached the pointer
+  Pump();
+  PushMotion(w, 320, 240);  // the move itself
+  Pump();
+  PushMotion(w, 322, 241);
+  Pump();
+  SetCursorPos(320, 240);
+  PushMotion(w, 320, 240);
+  PushMotion(w, 319, 243);
+  Pump();
+  plat::SetPointerWarpForTesting(false);
+  const std::vector<POINT> moves = Moves(w);
+  const POINT wanted[] = {{100, 100}, {325, 240}, {327, 241}, {319, 243}};
+  ASSERT_EQ(moves.size(), std::size(wanted));
+  for (size_t i = 0; i < moves.size(); ++i) {
+    EXPECT_EQ(moves[i].x, wanted[i].x) << i;
+    EXPECT_EQ(moves[i].y, wanted[i].y) << i;
+  }
+}
+
+// Moves waiting at the end of the queue merge into the last one, as the
+// system's do; a move after another message stays a message of its own.
+TEST(Input, MovesWaitingInTheQueueMerge) {
+  TestWindow w(640, 480);
+  Pump();
+  PushMotion(w, 10, 10);
+  PushMotion(w, 11, 12);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = plat::SdlWindowId(w.handle());
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.clicks = 1;
+  e.button.x = 11;
+  e.button.y = 12;
+  SDL_PushEvent(&e);
+  PushMotion(w, 13, 12);
+  PushMotion(w, 14, 15);
+  Pump();
+  const auto seen = InputSeen(w);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].message, WM_MOUSEMOVE);
+  EXPECT_EQ(seen[0].lParam, 11 | (12 << 16));
+  EXPECT_EQ(seen[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(seen[2].lParam, 14 | (15 << 16));
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+  Pump();
+}
+
 TEST(Input, ClosingTheWindowSendsCloseWhichDestroysIt) {
   TestWindow w;
   Pump();

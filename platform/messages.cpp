@@ -143,6 +143,24 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+namespace plat {
+
+BOOL PostMouseMove(HWND window, WPARAM keys, LPARAM position) {
+  plat::WindowInfo info;
+  if (!window || !plat::LookUpWindow(window, &info)) return FALSE;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::deque<MSG>& posted = g_queues[info.owner].posted;
+  if (!posted.empty() && posted.back().hwnd == window && posted.back().message == WM_MOUSEMOVE) {
+    posted.back() = MakeMessage(window, WM_MOUSEMOVE, keys, position);
+    return TRUE;
+  }
+  posted.push_back(MakeMessage(window, WM_MOUSEMOVE, keys, position));
+  g_posted.notify_all();
+  return TRUE;
+}
+
+}  // namespace plat
+
 BOOL TranslateMessage(const MSG* message) { return message ? TRUE : FALSE; }
 
 BOOL WaitMessage(void) {

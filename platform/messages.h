@@ -85,4 +85,8 @@ void DropSentMessages(HWND window);
 // picture through SDL) asked for by another.
 bool PostTaskToWindowThread(HWND window, std::function<void()> task);
 
+// Posts WM_MOUSEMOVE as the system does: a move still waiting at the end of
+// the window's queue takes the new position instead of a second message.
+BOOL PostMouseMove(HWND window, WPARAM keys, LPARAM position);
+
 }  // namespace plat

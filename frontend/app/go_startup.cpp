@@ -375,16 +375,23 @@ int32_t goSetupInterface(HWND window) {
     const char* name;
     int32_t size[2];
   };
-  // Slots 3 on: check boxes, radio buttons, scroll bars, list-box arrows and
-  // rocker switches, in the style record's order.
+  // The check boxes, radio buttons, scroll bar arrows, list arrows and rocker
+  // switches, each in the word its widget reads.
   static const StylePicture pictures[] = {
-      {3, "CHECKBOXOFF.TGA", {14, 14}},        {4, "CHECKBOXON.TGA", {14, 14}},
-      {5, "RADIOBUTTONOFF.TGA", {15, 15}},     {6, "RADIOBUTTONON.TGA", {15, 15}},
-      {7, "RADIOBUTTONMASK.TGA", {15, 15}},    {8, "SCROLLBARUP.TGA", {12, 12}},
-      {9, "SCROLLBARDOWN.TGA", {12, 12}},      {10, "SCROLLBARLEFT.TGA", {12, 12}},
-      {11, "SCROLLBARRIGHT.TGA", {12, 12}},    {12, "LISTBOXARROW.TGA", {12, 18}},
-      {13, "LISTBOXARROW.TGA", {12, 18}},      {14, "ROCKERSWITCHDECREMENT.TGA", {40, 20}},
-      {15, "ROCKERSWITCHOFF.TGA", {40, 20}},   {16, "ROCKERSWITCHINCREMENT.TGA", {40, 20}},
+      {GO_STYLE_CHECKBOX_OFF, "CHECKBOXOFF.TGA", {14, 14}},
+      {GO_STYLE_CHECKBOX_ON, "CHECKBOXON.TGA", {14, 14}},
+      {GO_STYLE_RADIO_OFF, "RADIOBUTTONOFF.TGA", {15, 15}},
+      {GO_STYLE_RADIO_ON, "RADIOBUTTONON.TGA", {15, 15}},
+      {GO_STYLE_RADIO_MASK, "RADIOBUTTONMASK.TGA", {15, 15}},
+      {GO_STYLE_SCROLL_UP, "SCROLLBARUP.TGA", {12, 12}},
+      {GO_STYLE_SCROLL_DOWN, "SCROLLBARDOWN.TGA", {12, 12}},
+      {GO_STYLE_SCROLL_LEFT, "SCROLLBARLEFT.TGA", {12, 12}},
+      {GO_STYLE_SCROLL_RIGHT, "SCROLLBARRIGHT.TGA", {12, 12}},
+      {GO_STYLE_TEXT_LIST_ARROW, "LISTBOXARROW.TGA", {12, 18}},
+      {GO_STYLE_LIST_BOX_ARROW, "LISTBOXARROW.TGA", {12, 18}},
+      {GO_STYLE_ROCKER_DECREMENT, "ROCKERSWITCHDECREMENT.TGA", {40, 20}},
+      {GO_STYLE_ROCKER_OFF, "ROCKERSWITCHOFF.TGA", {40, 20}},
+      {GO_STYLE_ROCKER_INCREMENT, "ROCKERSWITCHINCREMENT.TGA", {40, 20}},
   };
   for (const StylePicture& p : pictures) goStyle.pictures[p.slot] = goLoadPicture(p.name, p.size[0], p.size[1]);
   goTrace("goSetupInterface 6", 0);

@@ -47,10 +47,16 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return frontEndProc(window, message, wParam, lParam);
 }
 
+// The words of the style record that hold a picture once the screens exist.
+std::vector<int> styleWords;
+
 // Once the screens exist: watch the window and close it, as a person would.
 void CloseWhenReady(const char* text, intptr_t) {
   if (std::strcmp(text, "goUpdate FLIP") == 0) ++presents;
   if (std::strcmp(text, "goSetupInterface 7") != 0) return;
+  styleWords.clear();
+  for (int i = 0; i < 26; ++i)
+    if (goStyle.pictures[i]) styleWords.push_back(i);
   frontEndProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching)));
   PostMessageA(goWindow, WM_CLOSE, 0, 0);
@@ -101,6 +107,12 @@ TEST_F(StartUp, ShowsThePicturesThenThePilotsScreenAndQuitsWhenClosed) {
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
   // The zoom of the start-up picture, its three copies, the picture once more.
   EXPECT_GE(presents, 10);
+  // Each widget picture in the word its widget reads.
+  EXPECT_EQ(styleWords, (std::vector<int>{GO_STYLE_CHECKBOX_OFF, GO_STYLE_CHECKBOX_ON, GO_STYLE_RADIO_OFF,
+                                          GO_STYLE_RADIO_ON, GO_STYLE_RADIO_MASK, GO_STYLE_SCROLL_UP,
+                                          GO_STYLE_SCROLL_DOWN, GO_STYLE_SCROLL_LEFT, GO_STYLE_SCROLL_RIGHT,
+                                          GO_STYLE_TEXT_LIST_ARROW, GO_STYLE_LIST_BOX_ARROW,
+                                          GO_STYLE_ROCKER_DECREMENT, GO_STYLE_ROCKER_OFF, GO_STYLE_ROCKER_INCREMENT}));
   EXPECT_EQ(goDataFile, nullptr);  // released at shutdown
   EXPECT_EQ(goWindow, nullptr);
 }

@@ -6,6 +6,10 @@
 
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_memory.h"
+#include "frontend/shell/go_choices.h"
+#include "frontend/shell/go_map.h"
+#include "frontend/shell/go_scroll_list.h"
+#include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_widgets.h"
 
 GoScreen* goScreenList = nullptr;
@@ -238,8 +242,23 @@ GoWidget* goClearWidgetCallbacks(GoWidget* w) {
 
 intptr_t goGetWidgetText(GoWidget* widget) {
   if (!widget) return 0;
-  if (widget->type == GO_LABEL) return reinterpret_cast<intptr_t>(static_cast<GoLabel*>(widget)->text);
-  return 0;
+  auto text = [](const char* t) { return reinterpret_cast<intptr_t>(t); };
+  switch (widget->type) {
+    case GO_LABEL: return text(static_cast<GoLabel*>(widget)->text);
+    case GO_EDIT_FIELD: return text(static_cast<GoEditField*>(widget)->text);
+    case GO_TEXT_LIST: return text(static_cast<GoTextList*>(widget)->text);
+    case GO_LIST_BOX: return text(static_cast<GoListBox*>(widget)->text);
+    case GO_TEXT_PANEL: return text(static_cast<GoTextPanel*>(widget)->text);
+    case GO_SCROLL_LIST: return text(static_cast<GoScrollList*>(widget)->selectedText);
+    case GO_TOGGLE_BUTTON: return *static_cast<GoToggle*>(widget)->value;
+    case GO_RADIO_BUTTON: return *static_cast<GoRadio*>(widget)->value;
+    case GO_SLIDER: return *static_cast<GoSlider*>(widget)->value;
+    case GO_ZOOM_VIEW: {
+      const int32_t* value = static_cast<GoZoomView*>(widget)->value;
+      return value ? *value : 0;
+    }
+    default: return 0;
+  }
 }
 
 int32_t goClipRect(RECT* a, const RECT* b) {

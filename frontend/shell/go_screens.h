@@ -116,11 +116,40 @@ struct GoStyle {
   const uint32_t* pictures[26];
   GoFont* font;
 };
+// The words of the style record and what reads them; the words not named
+// here stay empty.
 enum GoStylePicture {
   GO_STYLE_BUTTON = 0,
   GO_STYLE_BUTTON_PRESSED = 1,
   GO_STYLE_BUTTON_MASK = 2,
+  GO_STYLE_CHECKBOX_OFF = 3,  // 14 x 14
+  GO_STYLE_CHECKBOX_ON = 4,
+  GO_STYLE_CHECKBOX_MASK = 5,
+  GO_STYLE_RADIO_OFF = 6,  // 15 x 15
+  GO_STYLE_RADIO_ON = 7,
+  GO_STYLE_RADIO_MASK = 8,
+  GO_STYLE_SLIDER = 11,
+  GO_STYLE_SCROLL_UP = 12,  // 12 x 12
+  GO_STYLE_SCROLL_DOWN = 13,
+  GO_STYLE_SCROLL_LEFT = 14,
+  GO_STYLE_SCROLL_RIGHT = 15,
+  GO_STYLE_SLIDER_HORIZONTAL = 16,
+  GO_STYLE_SLIDER_VERTICAL = 17,
+  GO_STYLE_TEXT_LIST_ARROW = 18,  // 12 x 18
+  GO_STYLE_LIST_BOX_ARROW = 19,
+  GO_STYLE_PICTURE = 20,
+  GO_STYLE_PICTURE_MASK = 21,
+  GO_STYLE_ROCKER_DECREMENT = 22,  // 40 x 20
+  GO_STYLE_ROCKER_OFF = 23,
+  GO_STYLE_ROCKER_INCREMENT = 24,
+  GO_STYLE_ROCKER_MASK = 25,
 };
+// The sizes of the pictures the style record holds.
+constexpr int32_t GO_CHECKBOX_SIZE = 14;
+constexpr int32_t GO_RADIO_SIZE = 15;
+constexpr int32_t GO_SCROLL_ARROW_SIZE = 12;
+constexpr int32_t GO_LIST_ARROW_WIDTH = 12, GO_LIST_ARROW_HEIGHT = 18;
+constexpr int32_t GO_ROCKER_WIDTH = 40, GO_ROCKER_HEIGHT = 20;
 
 extern GoScreen* goScreenList;
 extern int32_t goCurrentScreen;

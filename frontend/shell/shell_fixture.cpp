@@ -6,6 +6,7 @@
 #include "frontend/shell/go_neighbours.h"
 #include "engine/loader/loader.h"
 #include "platform/ddraw.h"
+#include "platform/dsound.h"
 #include "platform/dynlib.h"
 #include "tools/formats/front_pictures.h"
 
@@ -17,9 +18,34 @@ extern "C" void smPlayInterfaceSoundFromMoxDLL_(pelDataFileRecord*, const char* 
   if (name && *name) shelltest::playedInterfaceSounds.emplace_back(name);
 }
 
+namespace {
+
+// The device of the tests' own sound buffers, made on the first request.
+IDirectSound* testSound = nullptr;
+HWND testWindow = nullptr;
+
+}  // namespace
+
+// The tests' own loader of interface sounds: it keeps the names asked for
+// and answers with a short silent buffer that plays, loops and stops.
+extern "C" IDirectSoundBuffer* scLoadSoundFromMoxDLL_(pelDataFileRecord*, const char* name) {
+  if (!name) return nullptr;
+  shelltest::loadedInterfaceSounds.emplace_back(name);
+  if (!testSound) {
+    plat::UseSoundSinkForTesting(true);
+    if (DirectSoundCreate(nullptr, &testSound, nullptr) != DS_OK) return nullptr;
+    testSound->SetCooperativeLevel(testWindow, DSSCL_NORMAL);
+  }
+  WAVEFORMATEX format{WAVE_FORMAT_PCM, 1, 22050, 22050, 1, 8, 0};
+  DSBUFFERDESC d{sizeof d, 0, 2205, 0, &format};
+  IDirectSoundBuffer* buffer = nullptr;
+  return testSound->CreateSoundBuffer(&d, &buffer, nullptr) == DS_OK ? buffer : nullptr;
+}
+
 namespace shelltest {
 
 std::vector<std::string> playedInterfaceSounds;
+std::vector<std::string> loadedInterfaceSounds;
 
 int ShellTest::presents = 0;
 bool ShellTest::keepFrames = false;
@@ -38,6 +64,7 @@ void ShellTest::SetUp() {
   std::filesystem::current_path(dir_.path());
   plat::SetDisplayForTesting({{640, 480, 16}, {800, 600, 32}}, {800, 600, 32}, 16u << 20);
   presents = 0;
+  testWindow = window_.handle();
   keepFrames = false;
   frames.clear();
   goTraceHook = [](const char* text, intptr_t) {
@@ -86,6 +113,12 @@ void ShellTest::TearDown() {
   FreeLibrary(texts_);
   frames.clear();
   playedInterfaceSounds.clear();
+  loadedInterfaceSounds.clear();
+  if (testSound) {
+    testSound->Release();
+    testSound = nullptr;
+    plat::UseSoundSinkForTesting(false);
+  }
   plat::ResetDisplayForTesting();
   std::filesystem::current_path(previous_);
   PelTest::TearDown();

@@ -22,6 +22,8 @@ namespace shelltest {
 // The interface sounds the toolkit asked to play since the test began,
 // oldest first.
 extern std::vector<std::string> playedInterfaceSounds;
+// The interface sounds the toolkit loaded to play itself (a looping sound).
+extern std::vector<std::string> loadedInterfaceSounds;
 
 class ShellTest : public qortest::PelTest {
  protected:

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/datafile/widget_pictures.h"
 #include "tools/formats/front_pictures.h"
 #include "tools/formats/sound_writer.h"
 
@@ -151,6 +152,7 @@ int TitleWidth(const std::string& text, int scale) {
 }
 
 Picture MakePicture(const std::string& name, int language, int width, int height) {
+  if (Picture widget = WidgetPicture(name, width, height); !widget.empty()) return widget;
   Picture p(static_cast<size_t>(width) * height);
   const uint32_t seed = Seed(name) + static_cast<uint32_t>(language);
   const bool mask = name.size() > 5 && name.compare(name.size() - 5, 5, "M.TGA") == 0 && width <= 180;
