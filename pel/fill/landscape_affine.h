@@ -67,13 +67,13 @@ struct AffineTexels {
     if constexpr (kAddress == Address::kWhole16) {
       const Lanes firstU = pelspan::FourSteps(u.value, u.step), firstV = pelspan::FourSteps(v.value, v.step);
       const Lanes quadU = Lanes{} + 4 * u.step, quadV = Lanes{} + 4 * v.step;
-      pelspan::ToMemory(RunningTexelOffset(firstU >> 16, firstV >> 16),
+      pelspan::LanesOut(RunningTexelOffset(firstU >> 16, firstV >> 16),
                         RunningTexelOffset((firstU + quadU) >> 16, (firstV + quadV) >> 16), at);
     } else {
       const Words steps{0, 1, 2, 3, 4, 5, 6, 7};
       const Words atU = static_cast<uint16_t>(u.value) + steps * static_cast<uint16_t>(u.step);
       const Words atV = static_cast<uint16_t>(v.value) + steps * static_cast<uint16_t>(v.step);
-      pelspan::ToMemory(((atV & 0xFF00) | atU >> 8) + static_cast<uint16_t>(window.origin), at);
+      pelspan::LanesOut<T>(((atV & 0xFF00) | atU >> 8) + static_cast<uint16_t>(window.origin), at);
     }
     u.value += pelspan::kBlock * u.step;
     v.value += pelspan::kBlock * v.step;
@@ -84,10 +84,9 @@ struct AffineTexels {
   Window window = kWindow ? Window8() : kNoWindow;
 };
 
-// A span of texels through the rule: rule(texel, destination pixel, i) gives
-// the new pixel; rule.Step() steps the rule's own attributes.
-template <class Pixel, class Texels, class Rule>
-void Textured(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, Rule rule) {
+// The pixels of a span, in whole blocks first when kInBlocks.
+template <bool kInBlocks, class Pixel, class Texels, class Rule>
+void TexturedSpan(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, Rule rule) {
   Texels texels(left, steps);
   if (!texels.Ready()) return;
   Pixel* out = reinterpret_cast<Pixel*>(destination);
@@ -96,7 +95,7 @@ void Textured(uint8_t* destination, int32_t count, const int32_t* steps, const p
     rule.Step();
   };
   int32_t i = 0;
-  if constexpr (Texels::kBlocks) {
+  if constexpr (kInBlocks) {
     for (; count - i >= pelspan::kBlock; i += pelspan::kBlock) {
       alignas(16) typename Texels::Index at[pelspan::kBlock];
       texels.Indices(at);
@@ -104,10 +103,33 @@ void Textured(uint8_t* destination, int32_t count, const int32_t* steps, const p
       for (int k = 0; k < pelspan::kBlock; ++k) draw(i + k, texels.At(at[k]));
     }
   }
+  // One pixel at a time, kept a loop: unrolled for the short spans that come
+  // this way, it only grows.
+#pragma GCC unroll 1
   for (; i < count; ++i) {
     draw(i, texels.Fetch());
     texels.Step();
   }
+}
+
+// Spans long enough for blocks go through a function of their own, so that a
+// short span's call keeps the small frame of the pixel-by-pixel loop.
+template <class Pixel, class Texels, class Rule>
+__attribute__((noinline)) void TexturedInBlocks(uint8_t* destination, int32_t count, const int32_t* steps,
+                                                const pelEdge* left, const Rule& rule) {
+  TexturedSpan<true, Pixel, Texels>(destination, count, steps, left, rule);
+}
+
+// A span of texels through the rule: rule(texel, destination pixel, i) gives
+// the new pixel; rule.Step() steps the rule's own attributes.
+template <class Pixel, class Texels, class Rule>
+void Textured(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left, Rule rule) {
+  // Working out the lanes costs more than it saves on the shortest spans.
+  if constexpr (Texels::kBlocks) {
+    if (count >= 3 * pelspan::kBlock)
+      return TexturedInBlocks<Pixel, Texels>(destination, count, steps, left, rule);
+  }
+  TexturedSpan<false, Pixel, Texels>(destination, count, steps, left, rule);
 }
 
 // A rule without attributes of its own.

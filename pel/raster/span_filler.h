@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
@@ -26,39 +27,12 @@
 #include "pel/io/resources.h"
 #include "pel/raster/edges.h"
 #include "pel/raster/span_common.h"
+#include "pel/raster/span_lanes.h"
 #include "pel/shape/polygon.h"
 
 namespace pelspan {
 
 enum class Light { kNone, kFlat, kGouraud };
-
-// The pixels of a block.
-constexpr int kBlock = 8;
-
-// Four 32-bit or eight 16-bit lanes worked on together (SSE2 on x86-64),
-// through the compiler's vector extension.
-using Lanes = uint32_t __attribute__((vector_size(16)));
-using Words = uint16_t __attribute__((vector_size(16)));
-
-// The values of four consecutive pixels: value, value + step, ... in 32-bit
-// wrap-around arithmetic, as stepping pixel by pixel gives them.
-inline Lanes FourSteps(uint32_t value, uint32_t step) {
-  const uint32_t two = value + step + step;
-  return Lanes{value, value + step, two, two + step};
-}
-
-// Lays a block's lanes out in memory, lane k in at[k], from where each pixel
-// loads its own: cheaper than taking the lanes out of the vector one by one,
-// which the compiler would do without the empty asm that says at changes.
-inline void ToMemory(Lanes first, Lanes second, uint32_t (&at)[kBlock]) {
-  std::memcpy(at, &first, sizeof first);
-  std::memcpy(at + 4, &second, sizeof second);
-  asm("" : "+m"(at));
-}
-inline void ToMemory(Words lanes, uint16_t (&at)[kBlock]) {
-  std::memcpy(at, &lanes, sizeof lanes);
-  asm("" : "+m"(at));
-}
 
 // The slot values at the span's first pixel and their per-pixel steps, which
 // hold one entry per interpolated slot, slot 0 first when the span has it.
@@ -127,12 +101,19 @@ struct Source {
   static constexpr int kSlots = 0;             // attribute slots 1..kSlots are its own
   static constexpr bool kPerspective = false;  // W in slot 0, coordinates exact every 8 pixels
   static constexpr bool kKeyed = false;        // transparent texels are left out
-  static constexpr bool kBlocks = false;       // Indices and At draw blocks of pixels
   bool Empty() const { return false; }         // the whole span is left out
   bool Covers(int32_t) const { return true; }  // pixel i of the span may be drawn
   void StartBlock() {}
   void Step() {}
   void EndBlock() {}
+  // A source with kBlocks draws a span of kBlocksFrom pixels or more in whole
+  // blocks first: StartBlocks before the first block, then for each block
+  // Indices gives the texel or colour index of each of its pixels and At(index)
+  // the colour. kArithmetic: the colour is the index itself.
+  static constexpr bool kBlocks = false;
+  static constexpr int32_t kBlocksFrom = 3 * kBlock;
+  static constexpr bool kArithmetic = false;
+  void StartBlocks() {}
 };
 
 // Flat: the polygon colour.
@@ -164,23 +145,24 @@ struct RampColour : Source {
   using Pixel = typename P::Pixel;
   static constexpr int kSlots = 1;
   static constexpr bool kBlocks = true;
+  static constexpr bool kArithmetic = std::is_same_v<P, Pixels8>;
   using Index = uint32_t;
   template <class S>
-  RampColour(const P& pixels, const S& slots)
-      : pixels(pixels), colour(slots.Value(1)), step(slots.Step(1)), lanes(FourSteps(colour, step)) {}
+  RampColour(const P& pixels, const S& slots) : pixels(pixels), colour(slots.Value(1)), step(slots.Step(1)) {}
   Pixel At(Index index) const { return pixels.IndexColour(index); }
   Pixel Colour() const { return At((colour >> 16) & 0xFF); }
   void Step() { colour += step; }
+  void StartBlocks() { lanes = FourSteps(colour, step); }
   // The colour indices of the next block of pixels, stepping past them.
   void Indices(Index (&at)[kBlock]) {
     const Lanes quad = Lanes{} + 4 * step;
-    ToMemory((lanes >> 16) & 0xFF, ((lanes + quad) >> 16) & 0xFF, at);
+    LanesOut((lanes >> 16) & 0xFF, ((lanes + quad) >> 16) & 0xFF, at);
     lanes += quad + quad;
     colour += kBlock * step;
   }
   const P& pixels;
   uint32_t colour, step;
-  Lanes lanes;  // the colour of the next four pixels
+  Lanes lanes{};  // the colour of the next four pixels
 };
 
 // The texel index of integer coordinates, each wrapped to 8 bits; a tile adds
@@ -204,12 +186,7 @@ struct AffineTexel : Source {
   using Index = uint32_t;
   template <class S>
   AffineTexel(const P&, const S& slots)
-      : u(slots.Value(1)),
-        v(slots.Value(2)),
-        du(slots.Step(1)),
-        dv(slots.Step(2)),
-        lanesU(FourSteps(u, du)),
-        lanesV(FourSteps(v, dv)) {}
+      : u(slots.Value(1)), v(slots.Value(2)), du(slots.Step(1)), dv(slots.Step(2)) {}
   // The texel index at u and v, T a 32-bit word or Lanes.
   template <class T>
   T IndexAt(T atU, T atV) const {
@@ -221,17 +198,21 @@ struct AffineTexel : Source {
     u += du;
     v += dv;
   }
+  void StartBlocks() {
+    lanesU = FourSteps(u, du);
+    lanesV = FourSteps(v, dv);
+  }
   // The texel indices of the next block of pixels, stepping past them.
   void Indices(Index (&at)[kBlock]) {
     const Lanes quadU = Lanes{} + 4 * du, quadV = Lanes{} + 4 * dv;
-    ToMemory(IndexAt(lanesU, lanesV), IndexAt(lanesU + quadU, lanesV + quadV), at);
+    LanesOut(IndexAt(lanesU, lanesV), IndexAt(lanesU + quadU, lanesV + quadV), at);
     lanesU += quadU + quadU;
     lanesV += quadV + quadV;
     u += kBlock * du;
     v += kBlock * dv;
   }
   uint32_t u, v, du, dv;
-  Lanes lanesU, lanesV;  // u and v of the next four pixels
+  Lanes lanesU{}, lanesV{};  // u and v of the next four pixels
   const Pixel* texture = P::Texture();
   uint32_t maskU = kTile ? static_cast<uint32_t>(pelPolygon.spanB) : ~0u;
   uint32_t maskV = kTile ? static_cast<uint32_t>(pelPolygon.spanC) : ~0u;
@@ -257,6 +238,7 @@ struct PerspectiveTexel : Source {
   static constexpr bool kPerspective = true;
   static constexpr bool kKeyed = kKey;
   static constexpr bool kBlocks = true;
+  static constexpr int32_t kBlocksFrom = 2 * kBlock;
   using Index = uint16_t;
   template <class S>
   PerspectiveTexel(const P&, const S& slots)
@@ -296,7 +278,7 @@ struct PerspectiveTexel : Source {
     const Words atV = (static_cast<uint16_t>(v) + steps * static_cast<uint16_t>(dv)) & static_cast<uint16_t>(maskV);
     Words index = (atV & 0xFF00) | atU >> 8;
     if constexpr (kTile) index += static_cast<uint16_t>(origin);
-    ToMemory(index, at);
+    LanesOut<Pixel>(index, at);
   }
   uint32_t w, termU, termV, blockW, blockU, blockV;
   uint32_t u, v, nextU = 0, nextV = 0, du = 0, dv = 0;
@@ -309,8 +291,9 @@ struct PerspectiveTexel : Source {
 // The first entry of the depth buffer, which has no entry to its left.
 inline const uint16_t* DepthBufferStart() { return pelScreen.screen ? pelScreen.screen->depth : pelScreen.depth; }
 
-template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
-void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
+// A span's pixels, in whole blocks first when kInBlocks.
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth, bool kInBlocks>
+void FillSpan(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
   using Pixels = typename ColourSource::Pixels;
   using Pixel = typename Pixels::Pixel;
   constexpr bool kPerspective = ColourSource::kPerspective;
@@ -358,8 +341,9 @@ void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEd
   };
 
   int32_t i = 0;
-  if constexpr (ColourSource::kBlocks) {
+  if constexpr (kInBlocks) {
     // Whole blocks, a perspective block at a time.
+    source.StartBlocks();
     for (; count - i >= kBlock; i += kBlock) {
       source.StartBlock();
       alignas(16) typename ColourSource::Index at[kBlock];
@@ -369,15 +353,39 @@ void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEd
       source.EndBlock();
     }
   }
+  // One pixel at a time, kept a loop: unrolled for the short spans that come
+  // this way, it only grows.
   while (i < count) {
     const int32_t end = kPerspective ? std::min(count, i + 8) : count;
     source.StartBlock();
+#pragma GCC unroll 1
     for (; i < end; ++i) {
       draw(i, [&] { return source.Colour(); });
       source.Step();
     }
     source.EndBlock();
   }
+}
+
+// Spans long enough for blocks go through a function of their own, so that a
+// short span's call keeps the small frame of the pixel-by-pixel loop.
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
+__attribute__((noinline, flatten, visibility("hidden"))) void FillInBlocks(uint8_t* destination, int32_t count,
+                                                                           const int32_t* steps, const pelEdge* left) {
+  FillSpan<ColourSource, kLight, kTrans, kDepth, true>(destination, count, steps, left);
+}
+
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
+void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
+  // Setting up the lanes costs more than it saves on the shortest spans. A
+  // member that only writes a colour index is plain arithmetic, which the
+  // compiler vectorises better by itself.
+  constexpr bool kOnlyIndices = ColourSource::kArithmetic && kLight == Light::kNone && !kTrans && !kDepth;
+  if constexpr (ColourSource::kBlocks && !kOnlyIndices) {
+    if (count >= ColourSource::kBlocksFrom)
+      return FillInBlocks<ColourSource, kLight, kTrans, kDepth>(destination, count, steps, left);
+  }
+  FillSpan<ColourSource, kLight, kTrans, kDepth, false>(destination, count, steps, left);
 }
 
 }  // namespace pelspan

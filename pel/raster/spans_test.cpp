@@ -377,10 +377,14 @@ TEST_F(SpanTest, ASpanCutShortDrawsWhatTheWholeSpanDrawsThere) {
   // row of depth entries around 0x800, so that some pixels pass and some not.
   const auto draw = [&](pelSpanFn span, int32_t count, const Slots& slots, std::vector<int32_t> steps) {
     Clear();
-    for (int32_t x = 0; x < kWidth; ++x) pelScreen.depth[kY * kWidth + x] = static_cast<uint16_t>(0x700 + x * 97 % 0x240);
+    for (int32_t x = 0; x < kWidth; ++x)
+      pelScreen.depth[kY * kWidth + x] = static_cast<uint16_t>(0x700 + x * 97 % 0x240);
     if (span) Span(span, kX, kY, count, slots, std::move(steps));
     std::vector<uint32_t> row;
-    for (int32_t x = 0; x < kWidth; ++x) row.push_back(Pixel(x, kY)), row.push_back(Depth(x, kY));
+    for (int32_t x = 0; x < kWidth; ++x) {
+      row.push_back(Pixel(x, kY));
+      row.push_back(Depth(x, kY));
+    }
     return row;
   };
   for (const auto& f : families) {
