@@ -1,10 +1,14 @@
 // Pixels per second of the span fillers: the main families of the
 // render-method rasteriser and the generic filler's landscape and perspective
 // routines at 8 and 32 bits, each filling a 256 x 256 screen with spans of
-// 256 pixels.
+// 256 pixels. The textured fillers are also timed against plain C loops that
+// do the same work (span_plain_loops.h), the two taking turns in one
+// benchmark, so that their ratio holds on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "pel/raster/spans32.h"
 #include "pel/raster/spans8.h"
 #include "pel/shape/polygon.h"
+#include "span_plain_loops.h"
 
 namespace {
 
@@ -38,6 +43,13 @@ struct Scene {
       texture8[i] = static_cast<uint8_t>(i * 7 + (i >> 8));
       texture32[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010307u);
     }
+    // The palette on the display, and its colours as the plain loops read them.
+    for (uint32_t i = 0; i < 256; ++i) {
+      palette.entries[i] = {static_cast<uint8_t>(i * 3), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 7), 0};
+      plain::palette32[i] = uint32_t{palette.entries[i].red} << 16 | uint32_t{palette.entries[i].green} << 8 |
+                            palette.entries[i].blue;
+    }
+    pelState.currentPalette = &palette;
     for (size_t i = 0; i < shading.size(); ++i) shading[i] = static_cast<uint8_t>(i ^ (i >> 8));
     for (int i = 0; i < 256; ++i) shadeRow[size_t(i)] = static_cast<uint8_t>(255 - i);
     pelState.gradientTables = shading.data();
@@ -76,11 +88,18 @@ struct Scene {
   std::vector<uint8_t> pixels;
   std::vector<uint16_t> depth;
   pelMemoryScreen screen{};
+  pelPalette palette{};
 };
 
-void FillScreen(benchmark::State& state, Scene& scene, const Case& c) {
-  scene.Select(c.bytesPerPixel);
+// The edges of every span of a case.
+struct Edges {
   pelEdge left{}, right{};
+};
+
+Edges SpanEdges(const Case& c) {
+  Edges e;
+  pelEdge& left = e.left;
+  pelEdge& right = e.right;
   for (size_t i = 0; i < c.slots.size(); ++i) left.slots[i] = c.slots[i];
   if (c.perspective) {
     // q from 1 to 2 across the span; the attributes from the left values to
@@ -93,18 +112,63 @@ void FillScreen(benchmark::State& state, Scene& scene, const Case& c) {
       pelSpanGradients[i] = static_cast<float>((b * q1 - a * q0) / kSize);
     }
   }
+  return e;
+}
+
+// Fills the screen with a span routine, a span a row.
+void FillRows(pelSpanFn span, const Case& c, const Edges& e) {
   const intptr_t rowBytes = intptr_t{kSize} * c.bytesPerPixel;
-  for (auto _ : state) {
-    uint8_t* row = pelScreen.pixels;
-    for (int32_t y = 0; y < kSize; ++y, row += rowBytes) {
-      pelScanline = y;
-      pelSpanLeft = 0;
-      c.span(row, kSize, c.steps.data(), &left, &right);
-    }
-    benchmark::ClobberMemory();
+  uint8_t* row = pelScreen.pixels;
+  for (int32_t y = 0; y < kSize; ++y, row += rowBytes) {
+    pelScanline = y;
+    pelSpanLeft = 0;
+    span(row, kSize, c.steps.data(), &e.left, &e.right);
   }
+  benchmark::ClobberMemory();
+}
+
+void FillScreen(benchmark::State& state, Scene& scene, const Case& c) {
+  scene.Select(c.bytesPerPixel);
+  const Edges e = SpanEdges(c);
+  for (auto _ : state) FillRows(c.span, c, e);
   state.counters["pixels"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSize * kSize,
                                                 benchmark::Counter::kIsRate);
+}
+
+// A filler against the plain loop that does its work: the two take turns, the
+// first of each turn alternating, and the ratio is the plain loop's time over
+// the filler's (1 or more: the filler is at least as fast). Both must draw the
+// same screen first.
+void VersusPlain(benchmark::State& state, Scene& scene, const Case& c, pelSpanFn plainLoop) {
+  scene.Select(c.bytesPerPixel);
+  const Edges e = SpanEdges(c);
+  FillRows(c.span, c, e);
+  const std::vector<uint8_t> drawn = scene.pixels;
+  std::fill(scene.pixels.begin(), scene.pixels.end(), uint8_t{0});
+  FillRows(plainLoop, c, e);
+  if (scene.pixels != drawn) {
+    state.SkipWithError("the plain loop draws other pixels than the filler");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration filler{}, plain{};
+  bool fillerFirst = true;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    FillRows(fillerFirst ? c.span : plainLoop, c, e);
+    const auto t1 = Clock::now();
+    FillRows(fillerFirst ? plainLoop : c.span, c, e);
+    const auto t2 = Clock::now();
+    filler += fillerFirst ? t1 - t0 : t2 - t1;
+    plain += fillerFirst ? t2 - t1 : t1 - t0;
+    fillerFirst = !fillerFirst;
+  }
+  const double pixels = static_cast<double>(state.iterations()) * kSize * kSize;
+  const double fillerSeconds = std::chrono::duration<double>(filler).count();
+  const double plainSeconds = std::chrono::duration<double>(plain).count();
+  state.counters["filler"] = pixels / fillerSeconds;
+  state.counters["plain"] = pixels / plainSeconds;
+  state.counters["ratio"] = plainSeconds / fillerSeconds;
 }
 
 // Depth 1.0 and nearer to the right; shade 16.0 up to 144.0; u and v cross
@@ -169,6 +233,30 @@ int main(int argc, char** argv) {
   };
   for (const Case& c : cases)
     benchmark::RegisterBenchmark(c.name, [&c](benchmark::State& state) { FillScreen(state, scene, c); });
+
+  // The textured fillers and the palette ramp beside their plain loops.
+  static const struct {
+    Case c;
+    pelSpanFn plain;
+  } pairs[] = {
+      {{"vs plain: 8-bit affine texture", pelSpan8Tex, 1, {0, kU, kV}, {kUStep, kVStep}}, plain::Affine8},
+      {{"vs plain: 32-bit affine texture", pelSpan32Tex, 4, {0, kU, kV}, {kUStep, kVStep}}, plain::Affine32},
+      {{"vs plain: 32-bit ramp through the palette", pelSpan32Ramp, 4, {0, 3 << 16}, {0x8000}}, plain::Ramp32},
+      {{"vs plain: 8-bit perspective texture", pelSpan8Persp, 1, {kW, kU, kV}, {kWStep, kUStep, kVStep}},
+       plain::Perspective<uint8_t>},
+      {{"vs plain: 32-bit perspective texture", pelSpan32Persp, 4, {kW, kU, kV}, {kWStep, kUStep, kVStep}},
+       plain::Perspective<uint32_t>},
+      {{"vs plain: 8-bit landscape texture (0x0C00)", pelFill8_0C00, 1, {0, kU, kV}, {kUStep, kVStep}},
+       plain::Landscape<uint8_t>},
+      {{"vs plain: 32-bit landscape texture (0x0C00)", pelFillWide_0C00, 4, {0, kU, kV}, {kUStep, kVStep}},
+       plain::Landscape<uint32_t>},
+      {{"vs plain: 8-bit perspective texture (0x1000)", pelFill8_1000, 1, {0, kU, kV}, {kUStep, kVStep}, true},
+       plain::FloatPerspective<uint8_t>},
+      {{"vs plain: 32-bit perspective texture (0x1000)", pelFillWide_1000, 4, {0, kU, kV}, {kUStep, kVStep}, true},
+       plain::FloatPerspective<uint32_t>},
+  };
+  for (const auto& p : pairs)
+    benchmark::RegisterBenchmark(p.c.name, [&p](benchmark::State& state) { VersusPlain(state, scene, p.c, p.plain); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

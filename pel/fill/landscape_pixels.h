@@ -76,8 +76,11 @@ inline uint32_t FlatLevel() { return static_cast<uint32_t>(pelPolygon.shade) & 6
 // sum within the 256 x 256 texels of a texture.
 using pelspan::TexelIndex;
 // The texel of integer column and row where the column runs on into the next
-// row; the offset wraps within the texture.
-inline uint32_t RunningTexelOffset(uint32_t column, uint32_t row) { return (row * 256 + column) & 0xFFFF; }
+// row; the offset wraps within the texture. T is a 32-bit word or Lanes.
+template <class T>
+T RunningTexelOffset(T column, T row) {
+  return (row * 256 + column) & 0xFFFF;
+}
 
 // The polygon's texture of the texel type: 8-bit or 32-bit texels.
 template <class T>

@@ -8,10 +8,18 @@
 // Per pixel, in this order: stipple, depth test, colour source, transparent
 // texel, lighting, translucency, then the pixel and its depth entry are
 // written and every attribute steps.
+//
+// The textured and ramp sources work out the texel or colour indices of 8
+// pixels at once, in vector lanes, and the stages of those 8 pixels are
+// unrolled; a span's last pixels short of a block go one by one. Both ways
+// draw the same pixels.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "pel/core/state.h"
 #include "pel/display/screen.h"
@@ -19,6 +27,7 @@
 #include "pel/io/resources.h"
 #include "pel/raster/edges.h"
 #include "pel/raster/span_common.h"
+#include "pel/raster/span_lanes.h"
 #include "pel/shape/polygon.h"
 
 namespace pelspan {
@@ -69,6 +78,13 @@ struct Pixels32 {
   Pixel IndexColour(uint32_t index) const {
     if (!palette) return index * 0x010101u;
     const pelPaletteEntry& e = palette->entries[index];
+    if constexpr (std::endian::native == std::endian::little) {
+      // Red, green, blue and flags in one load, reversed: red comes out on
+      // top and the flags drop off the bottom.
+      uint32_t bytes;
+      std::memcpy(&bytes, &e, sizeof bytes);
+      return __builtin_bswap32(bytes) >> 8;
+    }
     return uint32_t{e.red} << 16 | uint32_t{e.green} << 8 | e.blue;
   }
   Pixel Lit(Pixel c) const { return Half(c, grey); }
@@ -90,6 +106,14 @@ struct Source {
   void StartBlock() {}
   void Step() {}
   void EndBlock() {}
+  // A source with kBlocks draws a span of kBlocksFrom pixels or more in whole
+  // blocks first: StartBlocks before the first block, then for each block
+  // Indices gives the texel or colour index of each of its pixels and At(index)
+  // the colour. kArithmetic: the colour is the index itself.
+  static constexpr bool kBlocks = false;
+  static constexpr int32_t kBlocksFrom = 3 * kBlock;
+  static constexpr bool kArithmetic = false;
+  void StartBlocks() {}
 };
 
 // Flat: the polygon colour.
@@ -118,21 +142,36 @@ struct StippledColour : PolygonColour<P> {
 template <class P>
 struct RampColour : Source {
   using Pixels = P;
+  using Pixel = typename P::Pixel;
   static constexpr int kSlots = 1;
+  static constexpr bool kBlocks = true;
+  static constexpr bool kArithmetic = std::is_same_v<P, Pixels8>;
+  using Index = uint32_t;
   template <class S>
   RampColour(const P& pixels, const S& slots) : pixels(pixels), colour(slots.Value(1)), step(slots.Step(1)) {}
-  typename P::Pixel Colour() const { return pixels.IndexColour((colour >> 16) & 0xFF); }
+  Pixel At(Index index) const { return pixels.IndexColour(index); }
+  Pixel Colour() const { return At((colour >> 16) & 0xFF); }
   void Step() { colour += step; }
+  void StartBlocks() { lanes = FourSteps(colour, step); }
+  // The colour indices of the next block of pixels, stepping past them.
+  void Indices(Index (&at)[kBlock]) {
+    const Lanes quad = Lanes{} + 4 * step;
+    LanesOut((lanes >> 16) & 0xFF, ((lanes + quad) >> 16) & 0xFF, at);
+    lanes += quad + quad;
+    colour += kBlock * step;
+  }
   const P& pixels;
   uint32_t colour, step;
+  Lanes lanes{};  // the colour of the next four pixels
 };
 
 // The texel index of integer coordinates, each wrapped to 8 bits; a tile adds
-// its origin, and the sum wraps to the texture.
-template <bool kTile>
-uint32_t TexelIndex(uint32_t u, uint32_t v, uint32_t origin) {
-  const uint32_t index = (v & 0xFF) << 8 | (u & 0xFF);
-  return kTile ? (origin + index) & 0xFFFF : index;
+// its origin, and the sum wraps to the texture. T is a 32-bit word or Lanes.
+template <bool kTile, class T>
+T TexelIndex(T u, T v, uint32_t origin) {
+  const T index = (v & 0xFF) << 8 | (u & 0xFF);
+  if constexpr (kTile) return (origin + index) & 0xFFFF;
+  return index;
 }
 
 // Tex, TexKey, Tile, TileKey: the texel at u and v (16.16, slots 1 and 2); a
@@ -140,20 +179,41 @@ uint32_t TexelIndex(uint32_t u, uint32_t v, uint32_t origin) {
 template <class P, bool kTile, bool kKey>
 struct AffineTexel : Source {
   using Pixels = P;
+  using Pixel = typename P::Pixel;
   static constexpr int kSlots = 2;
   static constexpr bool kKeyed = kKey;
+  static constexpr bool kBlocks = true;
+  using Index = uint32_t;
   template <class S>
   AffineTexel(const P&, const S& slots)
       : u(slots.Value(1)), v(slots.Value(2)), du(slots.Step(1)), dv(slots.Step(2)) {}
-  typename P::Pixel Colour() const {
-    return texture[TexelIndex<kTile>((u & maskU) >> 16, (v & maskV) >> 16, origin)];
+  // The texel index at u and v, T a 32-bit word or Lanes.
+  template <class T>
+  T IndexAt(T atU, T atV) const {
+    return TexelIndex<kTile>((atU & maskU) >> 16, (atV & maskV) >> 16, origin);
   }
+  Pixel At(Index index) const { return texture[index]; }
+  Pixel Colour() const { return At(IndexAt(u, v)); }
   void Step() {
     u += du;
     v += dv;
   }
+  void StartBlocks() {
+    lanesU = FourSteps(u, du);
+    lanesV = FourSteps(v, dv);
+  }
+  // The texel indices of the next block of pixels, stepping past them.
+  void Indices(Index (&at)[kBlock]) {
+    const Lanes quadU = Lanes{} + 4 * du, quadV = Lanes{} + 4 * dv;
+    LanesOut(IndexAt(lanesU, lanesV), IndexAt(lanesU + quadU, lanesV + quadV), at);
+    lanesU += quadU + quadU;
+    lanesV += quadV + quadV;
+    u += kBlock * du;
+    v += kBlock * dv;
+  }
   uint32_t u, v, du, dv;
-  const typename P::Pixel* texture = P::Texture();
+  Lanes lanesU{}, lanesV{};  // u and v of the next four pixels
+  const Pixel* texture = P::Texture();
   uint32_t maskU = kTile ? static_cast<uint32_t>(pelPolygon.spanB) : ~0u;
   uint32_t maskV = kTile ? static_cast<uint32_t>(pelPolygon.spanC) : ~0u;
   uint32_t origin = kTile ? static_cast<uint32_t>(pelPolygon.spanA) : 0;
@@ -173,9 +233,13 @@ inline uint32_t Project(uint32_t term, uint32_t w) {
 template <class P, bool kTile, bool kKey>
 struct PerspectiveTexel : Source {
   using Pixels = P;
+  using Pixel = typename P::Pixel;
   static constexpr int kSlots = 2;
   static constexpr bool kPerspective = true;
   static constexpr bool kKeyed = kKey;
+  static constexpr bool kBlocks = true;
+  static constexpr int32_t kBlocksFrom = 2 * kBlock;
+  using Index = uint16_t;
   template <class S>
   PerspectiveTexel(const P&, const S& slots)
       : w(slots.Value(0)),
@@ -203,12 +267,22 @@ struct PerspectiveTexel : Source {
     u = nextU;
     v = nextV;
   }
-  typename P::Pixel Colour() const {
-    return texture[TexelIndex<kTile>((u & maskU) >> 8, (v & maskV) >> 8, origin)];
+  Pixel At(uint32_t index) const { return texture[index]; }
+  Pixel Colour() const { return At(TexelIndex<kTile>((u & maskU) >> 8, (v & maskV) >> 8, origin)); }
+  // The texel indices of the block's pixels, after StartBlock. Only bits 8-15
+  // of u and v pick the texel, and no bit of a sum reaches down, so 16-bit
+  // lanes hold the coordinates of all eight pixels.
+  void Indices(Index (&at)[kBlock]) const {
+    const Words steps{0, 1, 2, 3, 4, 5, 6, 7};
+    const Words atU = (static_cast<uint16_t>(u) + steps * static_cast<uint16_t>(du)) & static_cast<uint16_t>(maskU);
+    const Words atV = (static_cast<uint16_t>(v) + steps * static_cast<uint16_t>(dv)) & static_cast<uint16_t>(maskV);
+    Words index = (atV & 0xFF00) | atU >> 8;
+    if constexpr (kTile) index += static_cast<uint16_t>(origin);
+    LanesOut<Pixel>(index, at);
   }
   uint32_t w, termU, termV, blockW, blockU, blockV;
   uint32_t u, v, nextU = 0, nextV = 0, du = 0, dv = 0;
-  const typename P::Pixel* texture = P::Texture();
+  const Pixel* texture = P::Texture();
   uint32_t maskU = kTile ? static_cast<uint32_t>(pelPolygon.spanBDown8) : ~0u;
   uint32_t maskV = kTile ? static_cast<uint32_t>(pelPolygon.spanCDown8) : ~0u;
   uint32_t origin = kTile ? static_cast<uint32_t>(pelPolygon.spanA) : 0;
@@ -217,8 +291,9 @@ struct PerspectiveTexel : Source {
 // The first entry of the depth buffer, which has no entry to its left.
 inline const uint16_t* DepthBufferStart() { return pelScreen.screen ? pelScreen.screen->depth : pelScreen.depth; }
 
-template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
-void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
+// A span's pixels, in whole blocks first when kInBlocks.
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth, bool kInBlocks>
+void FillSpan(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
   using Pixels = typename ColourSource::Pixels;
   using Pixel = typename Pixels::Pixel;
   constexpr bool kPerspective = ColourSource::kPerspective;
@@ -244,39 +319,83 @@ void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEd
   // as the fraction, the entry to its left.
   if constexpr (kDepth && kPerspective) leftEntry = depthEntry == DepthBufferStart() ? 0 : depthEntry[-1];
 
-  for (int32_t i = 0; i < count;) {
+  // Every stage of pixel i but the stepping of the colour source; colour()
+  // gives the pixel's colour source.
+  const auto draw = [&](int32_t i, auto colour) {
+    bool drawn = source.Covers(i);
+    if constexpr (kDepth && kPerspective) drawn = drawn && depth >= (uint32_t{depthEntry[i]} << 16 | leftEntry);
+    if constexpr (kDepth && !kPerspective) drawn = drawn && (depth >> 16) >= depthEntry[i];
+    if (drawn) {
+      Pixel c = colour();
+      if (!ColourSource::kKeyed || !Pixels::Transparent(c)) {
+        if constexpr (kLight == Light::kFlat) c = pixels.Lit(c);
+        if constexpr (kLight == Light::kGouraud) c = pixels.Shaded(c, (shade >> 16) & 0xFF);
+        if constexpr (kTrans) c = Pixels::Blend(c, out[i]);
+        out[i] = c;
+        if constexpr (kDepth) depthEntry[i] = static_cast<uint16_t>(depth >> 16);
+      }
+    }
+    if constexpr (kDepth && kPerspective) leftEntry = depthEntry[i];
+    depth += depthStep;
+    shade += shadeStep;
+  };
+
+  int32_t i = 0;
+  if constexpr (kInBlocks) {
+    // Whole blocks, a perspective block at a time.
+    source.StartBlocks();
+    for (; count - i >= kBlock; i += kBlock) {
+      source.StartBlock();
+      alignas(16) typename ColourSource::Index at[kBlock];
+      source.Indices(at);
+#pragma GCC unroll 8
+      for (int k = 0; k < kBlock; ++k) draw(i + k, [&] { return source.At(at[k]); });
+      source.EndBlock();
+    }
+  }
+  // One pixel at a time, kept a loop: unrolled for the short spans that come
+  // this way, it only grows.
+  while (i < count) {
     const int32_t end = kPerspective ? std::min(count, i + 8) : count;
     source.StartBlock();
+#pragma GCC unroll 1
     for (; i < end; ++i) {
-      bool drawn = source.Covers(i);
-      if constexpr (kDepth && kPerspective) drawn = drawn && depth >= (uint32_t{depthEntry[i]} << 16 | leftEntry);
-      if constexpr (kDepth && !kPerspective) drawn = drawn && (depth >> 16) >= depthEntry[i];
-      if (drawn) {
-        Pixel c = source.Colour();
-        if (!ColourSource::kKeyed || !Pixels::Transparent(c)) {
-          if constexpr (kLight == Light::kFlat) c = pixels.Lit(c);
-          if constexpr (kLight == Light::kGouraud) c = pixels.Shaded(c, (shade >> 16) & 0xFF);
-          if constexpr (kTrans) c = Pixels::Blend(c, out[i]);
-          out[i] = c;
-          if constexpr (kDepth) depthEntry[i] = static_cast<uint16_t>(depth >> 16);
-        }
-      }
-      if constexpr (kDepth && kPerspective) leftEntry = depthEntry[i];
+      draw(i, [&] { return source.Colour(); });
       source.Step();
-      depth += depthStep;
-      shade += shadeStep;
     }
     source.EndBlock();
   }
 }
 
+// Spans long enough for blocks go through a function of their own, so that a
+// short span's call keeps the small frame of the pixel-by-pixel loop.
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
+__attribute__((noinline, flatten, visibility("hidden"))) void FillInBlocks(uint8_t* destination, int32_t count,
+                                                                           const int32_t* steps, const pelEdge* left) {
+  FillSpan<ColourSource, kLight, kTrans, kDepth, true>(destination, count, steps, left);
+}
+
+template <class ColourSource, Light kLight, bool kTrans, bool kDepth>
+void Fill(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left) {
+  // Setting up the lanes costs more than it saves on the shortest spans. A
+  // member that only writes a colour index is plain arithmetic, which the
+  // compiler vectorises better by itself.
+  constexpr bool kOnlyIndices = ColourSource::kArithmetic && kLight == Light::kNone && !kTrans && !kDepth;
+  if constexpr (ColourSource::kBlocks && !kOnlyIndices) {
+    if (count >= ColourSource::kBlocksFrom)
+      return FillInBlocks<ColourSource, kLight, kTrans, kDepth>(destination, count, steps, left);
+  }
+  FillSpan<ColourSource, kLight, kTrans, kDepth, false>(destination, count, steps, left);
+}
+
 }  // namespace pelspan
 
 // Defines the twelve members of a family and its member table; <family>Source
-// names the family's colour source.
+// names the family's colour source. Each member is one function with the
+// filler and its colour source inlined whole.
 #define PEL_DEFINE_SPAN(family, suffix, light, translucent, depthTested)                                    \
-  void family##suffix(uint8_t* destination, int32_t count, const int32_t* steps, const pelEdge* left,       \
-                      const pelEdge*) {                                                                     \
+  __attribute__((flatten)) void family##suffix(uint8_t* destination, int32_t count, const int32_t* steps,   \
+                                               const pelEdge* left, const pelEdge*) {                       \
     using pelspan::Light;                                                                                   \
     pelspan::Fill<family##Source, Light::light, translucent, depthTested>(destination, count, steps, left); \
   }

@@ -294,6 +294,119 @@ TEST_F(SpanTest, PerspectiveDepthTestTakesTheLeftEntryAsTheFraction) {
   }
 }
 
+TEST_F(SpanTest, EveryPixelOfALongSpanShowsItsOwnTexel) {
+  // Texels hold their column (with alpha at 32 bits); u steps a column a
+  // pixel from column 5, and a ramp its colour from 5.
+  for (size_t i = 0; i < texture8_.size(); ++i) {
+    texture8_[i] = static_cast<uint8_t>(i);
+    texture32_[i] = 0xFF000000u | static_cast<uint32_t>(i & 0xFF);
+  }
+  const struct {
+    pelSpanFn span;
+    int bytes;
+    uint32_t alpha;
+  } cases[] = {{pelSpan8Tex, 1, 0}, {pelSpan8TileKey, 1, 0}, {pelSpan8Ramp, 1, 0}, {pelSpan32Tex, 4, 0xFF000000u}};
+  pelPolygon.spanB = pelPolygon.spanC = ~0;
+  for (const auto& c : cases) {
+    Select(32, 16, c.bytes);
+    Clear();
+    Span(c.span, 1, 2, 27, {0, 5 << 16, 0}, {1 << 16, 0});
+    for (int32_t i = 0; i < 27; ++i) ASSERT_EQ(Pixel(1 + i, 2), c.alpha | uint32_t(5 + i)) << i;
+  }
+}
+
+// The fillers take 8 pixels at a time and a span's last few one by one: a
+// span cut short anywhere draws, on the pixels it covers, what the whole span
+// draws there, and leaves the rest alone.
+TEST_F(SpanTest, ASpanCutShortDrawsWhatTheWholeSpanDrawsThere) {
+  for (size_t i = 0; i < texture8_.size(); ++i) {
+    const uint32_t t = static_cast<uint32_t>(i * 2654435761u) >> 16;
+    const bool key = t % 5 == 0;  // texel 0, or alpha 0
+    texture8_[i] = key ? 0 : static_cast<uint8_t>(t | 1);
+    texture32_[i] = (key ? 0 : (t >> 8 | 1) << 24) | (t * 0x010307u & 0xFFFFFF);
+    shading_[i] = static_cast<uint8_t>(t >> 3);
+  }
+  for (int a = 0; a < 256; ++a) {
+    shadeRow_[size_t(a)] = static_cast<uint8_t>(a * 7);
+    for (int b = 0; b < 256; ++b) pelTransparencyTable[a][b] = static_cast<uint8_t>(a * 3 + b);
+  }
+  pelPalette palette{};
+  for (int i = 0; i < 256; ++i)
+    palette.entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(255 - i), 9};
+  pelState.currentPalette = &palette;
+  pelPolygon.grey = 0x606060;
+  pelPolygon.spanA = 0x1234;
+  pelPolygon.spanB = 0x3FFFFF;
+  pelPolygon.spanC = 0x1FFFFF;
+  pelPolygon.spanBDown8 = 0x3FFF;
+  pelPolygon.spanCDown8 = 0x1FFF;
+
+  // Slots 0-3 and their steps: depth (integer part from 0x800 by 0x18), u, v
+  // and shade; a ramp's colour runs on past 255; W falls from 2048 by 2.
+  const Slots affine = {0x08000000, (37 << 16) + 0x1234, 200 << 16, 20 << 16};
+  const std::vector<int32_t> affineSteps = {0x00180000, 0x00013A00, -0x00008700, 0x00053000};
+  const Slots ramp = {0x08000000, 250 << 16, 20 << 16};
+  const std::vector<int32_t> rampSteps = {0x00180000, 0x00030000, 0x00053000};
+  const Slots perspective = {0x08000000, 0x03200000, 0x0A000000, 20 << 16};
+  const std::vector<int32_t> perspectiveSteps = {-0x00020000, 0x00030000, -0x00050000, 0x00053000};
+  const pelSpanFn keyedTile32[] = {pelSpan32TileKey};
+  const struct {
+    const char* name;
+    const pelSpanFn* members;
+    int count, bytes;
+    const Slots& slots;
+    const std::vector<int32_t>& steps;
+    bool slot0;  // slot 0 is W, stepped by every member
+  } families[] = {
+      {"8-bit texture", pelSpan8TexFamily, 12, 1, affine, affineSteps, false},
+      {"8-bit keyed texture", pelSpan8TexKeyFamily, 12, 1, affine, affineSteps, false},
+      {"8-bit tile", pelSpan8TileFamily, 12, 1, affine, affineSteps, false},
+      {"8-bit keyed tile", pelSpan8TileKeyFamily, 12, 1, affine, affineSteps, false},
+      {"8-bit ramp", pelSpan8RampFamily, 12, 1, ramp, rampSteps, false},
+      {"8-bit perspective", pelSpan8PerspFamily, 12, 1, perspective, perspectiveSteps, true},
+      {"8-bit keyed perspective", pelSpan8PerspKeyFamily, 12, 1, perspective, perspectiveSteps, true},
+      {"8-bit perspective tile", pelSpan8PerspTileFamily, 12, 1, perspective, perspectiveSteps, true},
+      {"8-bit keyed perspective tile", pelSpan8PerspTileKeyFamily, 12, 1, perspective, perspectiveSteps, true},
+      {"32-bit texture", pelSpan32TexFamily, 12, 4, affine, affineSteps, false},
+      {"32-bit keyed tile", keyedTile32, 1, 4, affine, affineSteps, false},
+      {"32-bit ramp", pelSpan32RampFamily, 12, 4, ramp, rampSteps, false},
+      {"32-bit perspective", pelSpan32PerspFamily, 12, 4, perspective, perspectiveSteps, true},
+  };
+  constexpr int32_t kWidth = 64, kX = 3, kY = 1, kWhole = 45;
+  // The row's pixels and depth entries after a span of count pixels over a
+  // row of depth entries around 0x800, so that some pixels pass and some not.
+  const auto draw = [&](pelSpanFn span, int32_t count, const Slots& slots, std::vector<int32_t> steps) {
+    Clear();
+    for (int32_t x = 0; x < kWidth; ++x)
+      pelScreen.depth[kY * kWidth + x] = static_cast<uint16_t>(0x700 + x * 97 % 0x240);
+    if (span) Span(span, kX, kY, count, slots, std::move(steps));
+    std::vector<uint32_t> row;
+    for (int32_t x = 0; x < kWidth; ++x) {
+      row.push_back(Pixel(x, kY));
+      row.push_back(Depth(x, kY));
+    }
+    return row;
+  };
+  for (const auto& f : families) {
+    Select(kWidth, 4, f.bytes);
+    for (int m = 0; m < f.count; ++m) {
+      SCOPED_TRACE(::testing::Message() << f.name << ", member " << m);
+      // Members without the depth test have no slot 0 unless it is W.
+      std::vector<int32_t> steps = f.steps;
+      if (!f.slot0 && (m & 1) == 0) steps.erase(steps.begin());
+      steps.resize(4);
+      const std::vector<uint32_t> whole = draw(f.members[m], kWhole, f.slots, steps);
+      const std::vector<uint32_t> none = draw(nullptr, 0, f.slots, steps);
+      for (int32_t count = 1; count < kWhole; ++count) {
+        std::vector<uint32_t> expected = none;
+        std::copy_n(whole.begin() + 2 * kX, 2 * count, expected.begin() + 2 * kX);
+        ASSERT_EQ(draw(f.members[m], count, f.slots, steps), expected) << count << " pixels";
+      }
+    }
+  }
+  pelState.currentPalette = nullptr;
+}
+
 TEST_F(SpanTest, TrueColourRampShowsThePaletteColourOfItsIndex) {
   Select(32, 16, 4);
   Span(pelSpan32Ramp, 0, 0, 1, {0, 300 << 16});
