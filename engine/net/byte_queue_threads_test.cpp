@@ -41,8 +41,13 @@ TEST_F(ByteQueueThreadsTest, ConcurrentProducersLoseAndReorderNothing) {
   std::thread reader([&] {
     while (!done) EXPECT_NE(ByteQueue_Peek_(queue), nullptr);
   });
+  // The saver takes at least one snapshot, even when a busy machine starts it
+  // only after the producers have finished.
   std::thread saver([&] {
-    for (uint32_t n = 1; !done && n <= 50; ++n) ByteQueue_Save_(queue, path.c_str(), n);
+    for (uint32_t n = 1; n <= 50; ++n) {
+      ByteQueue_Save_(queue, path.c_str(), n);
+      if (done) break;
+    }
   });
   for (auto& t : producers) t.join();
   done = true;
