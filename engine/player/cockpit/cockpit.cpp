@@ -181,7 +181,7 @@ void cockpitTick_(CockpitRecord* cockpit, PlayerData* data, int32_t ms) {
                              static_cast<int16_t>(jet.roll)};
   int32_t muzzle[3] = {data->stations[0].position[0], data->stations[0].position[1],
                        data->stations[0].position[2]};
-  vectorRotateByAngles_(muzzle, angles);
+  vectorTurnAsDrawn(muzzle, angles);
   muzzle[0] += jet.x;
   muzzle[1] += jet.y;
   muzzle[2] += jet.z;
