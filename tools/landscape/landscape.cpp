@@ -216,6 +216,31 @@ Bytes TowardsTable(const Bytes& palette, Matcher& match, const Rgb& target) {
   return t;
 }
 
+// The colour of a fire's level, from embers to white heat.
+Rgb FireColour(int32_t level) {
+  if (level <= 3) return {150 + 30 * level, 30 + 27 * level, 10 + 3 * level};
+  if (level <= 8) return {255, 110 + 18 * (level - 3), 20 + 8 * (level - 3)};
+  return {255, 200 + 6 * (level - 8), 60 + 18 * (level - 8)};
+}
+
+// The effects' colours: three blocks of 16 levels by 256 colours, each level
+// taking a colour towards light smoke or spray, dark smoke, or fire (level 0
+// leaves it). Smoke is dim at night; fire is not.
+Bytes EffectTable(const qorfmt::MisTimeOfDay& t, Matcher& match) {
+  const Rgb light = t.night ? Rgb{70, 70, 80} : Rgb{230, 230, 230};
+  const Rgb dark = t.night ? Rgb{16, 16, 20} : Rgb{40, 40, 40};
+  Bytes effect(3 * 16 * 256);
+  for (int32_t level = 0; level < 16; ++level)
+    for (int32_t c = 0; c < 256; ++c) {
+      const Rgb e = Entry(t.palette, c);
+      const size_t at = size_t(level * 256 + c);
+      effect[at] = level ? match(Mix(e, light, level, 17)) : static_cast<uint8_t>(c);
+      effect[4096 + at] = level ? match(Mix(e, dark, level, 18)) : static_cast<uint8_t>(c);
+      effect[8192 + at] = level ? match(Mix(e, FireColour(level), std::min(level, 8), 8)) : static_cast<uint8_t>(c);
+    }
+  return effect;
+}
+
 // The colour tables of a time of day, in the block's order.
 void FillTables(qorfmt::MisTimeOfDay& t) {
   const Bytes& palette = t.palette;
@@ -249,9 +274,7 @@ void FillTables(qorfmt::MisTimeOfDay& t) {
       blend[size_t(p + 256 * q)] = blend[size_t(q + 256 * p)] = m;
     }
   t.tables[6] = blend;
-  Bytes effect(12288);
-  for (size_t i = 0; i < effect.size(); ++i) effect[i] = static_cast<uint8_t>(i * 37 + i / 256);
-  t.tables[7] = effect;
+  t.tables[7] = EffectTable(t, match);
   t.tables[8] = ramp;
 }
 
