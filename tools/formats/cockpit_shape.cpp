@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "tools/formats/demo_palette.h"
+#include "tools/formats/instrument_colours.h"
 #include "tools/formats/pel_formats.h"
 
 namespace qorfmt {
@@ -134,18 +134,6 @@ void Frame(Image& image, const std::array<int32_t, 4>& r) {
   image.Fill(r[0], r[1], r[2], r[3], kDrum);
 }
 
-uint8_t NearestIndex(const Bytes& palette, uint32_t colour) {
-  const int32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-  int32_t best = 1, bestDistance = 1 << 30;
-  // The system colours at both ends are left out.
-  for (int32_t i = 1; i < 255; ++i) {
-    const int32_t dr = r - palette[3 * i] * 4, dg = g - palette[3 * i + 1] * 4, db = b - palette[3 * i + 2] * 4;
-    const int32_t d = dr * dr + dg * dg + db * db;
-    if (d < bestDistance) best = i, bestDistance = d;
-  }
-  return static_cast<uint8_t>(best);
-}
-
 }  // namespace
 
 Bytes CockpitTextureTga(const std::vector<uint32_t>& pixels) {
@@ -157,12 +145,9 @@ Bytes CockpitTextureTga(const std::vector<uint32_t>& pixels) {
   return WriteTga(image);
 }
 
-Bytes CockpitTexture8(const std::vector<uint32_t>& pixels) {
-  const Bytes palette = DemoPalette();
-  std::vector<uint8_t> indices(pixels.size());
-  for (size_t i = 0; i < pixels.size(); ++i) indices[i] = NearestIndex(palette, pixels[i]);
-  return WriteTm(indices);
-}
+// The 8-bit form in the instrument colours, which every mission palette
+// holds, so that the panel looks the same in every theatre and light.
+Bytes CockpitTexture8(const std::vector<uint32_t>& pixels) { return WriteTm(InstrumentIndices(pixels)); }
 
 const CockpitGaugeTexels& CockpitGauges() {
   static const CockpitGaugeTexels g = {

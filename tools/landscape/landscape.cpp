@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/ai/ai_content.h"
+#include "tools/formats/instrument_colours.h"
 
 namespace qorland {
 
@@ -310,6 +311,10 @@ void FillClouds(qorfmt::MisTimeOfDay& t, const LandCharacter& c) {
 
 }  // namespace
 
+static_assert(kWhite + 2 == qorfmt::kInstrumentFirst &&
+                  qorfmt::kInstrumentFirst + static_cast<int32_t>(qorfmt::kInstrumentColours.size()) == kBelowHorizon,
+              "the instrument colours lie between black and the sky");
+
 Bytes Palette(const qorfmt::MisTimeOfDay& t) {
   Bytes p(1024, 0);
   auto set = [&p](int32_t i, const Rgb& c) {
@@ -327,16 +332,21 @@ Bytes Palette(const qorfmt::MisTimeOfDay& t) {
       set(kRampStart + k * kRampShades + s,
           {g.r * (s + 8) / (28 * light), g.g * (s + 8) / (28 * light), g.b * (s + 8) / (28 * light)});
     }
-  for (int32_t s = 0; s < kRampShades; ++s) {
-    const int32_t v = s * 255 / 31 / light;
+  for (int32_t s = 0; s < kGreyShades; ++s) {
+    const int32_t v = s * 255 / (kGreyShades - 1) / light;
     set(kGreyRamp + s, {v, v, v});
   }
   set(kWhite, {255 / light, 255 / light, 255 / light});
   set(kWhite + 1, {0, 0, 0});
-  // The sky: below the horizon, then the gradient from the zenith down to
-  // the haze at the horizon.
+  // The instrument colours, the same at every time of day.
+  for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
+    const qorfmt::InstrumentColour& c = qorfmt::kInstrumentColours[i];
+    set(qorfmt::kInstrumentFirst + static_cast<int32_t>(i), {c.red, c.green, c.blue});
+  }
+  // The sky: the haze below the horizon, where the fogged land fades into
+  // it, then the gradient from the zenith down to the haze at the horizon.
   const Rgb haze = HazeOf(t);
-  set(kBelowHorizon, {haze.r * 3 / 4, haze.g * 3 / 4, haze.b * 3 / 4});
+  set(kBelowHorizon, haze);
   const Rgb zenith = t.night ? Rgb{4, 6, 20} : Rgb{40, 96, 208};
   for (int32_t b = 0; b < 8; ++b) set(kSkyZenith + b, Mix(zenith, haze, b, 7));
   return p;
@@ -408,7 +418,9 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
   const int32_t sz = static_cast<int32_t>(Hash(c.seed, 9, 9) % 16384) - 8192;
   qorfmt::MisTimeOfDay day{0, 14, 30, "Afternoon"};
   day.sun = std::array<int32_t, 3>{sx, 24000, sz};
-  day.haze = std::array<uint8_t, 3>{160, 176, 200};
+  // A haze of nearly neutral grey: the terrain's fog goes to the grey level
+  // of the haze, and the sky's horizon to the haze itself, so the two meet.
+  day.haze = std::array<uint8_t, 3>{172, 178, 186};
   day.intensity = LightIntensities(map, *day.sun, 64, 255);
   qorfmt::MisTimeOfDay night{1, 2, 0, "Night"};
   night.sun = std::array<int32_t, 3>{-sx / 2, 6000, -sz / 2};
