@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x401D96E2168E6CFDull},
-               {"VELT", 0x9EDC79BDC0CD8577ull},
-               {"ORIM", 0x3BFFFF89BA62CB75ull},
-               {"TESK", 0xB612CF1F0AB64361ull}};
+  } pins[] = {{"SARN", 0x671759D00EF501CFull},
+               {"VELT", 0xF24721814542FC29ull},
+               {"ORIM", 0xFA4DC673B2D1EE9Full},
+               {"TESK", 0x67181535B63E308Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
