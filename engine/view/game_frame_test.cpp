@@ -21,6 +21,8 @@
 
 namespace {
 
+using viewtest::viewNeighbourCalls;
+
 using Strings = std::vector<std::string>;
 
 // The surface operations the frame brackets its drawing with, recorded among
