@@ -154,11 +154,12 @@ void Disc(ShapeLevel& level, int32_t radius, int32_t front, uint32_t colour) {
   level.Prism(Axis::kZ, ring, front, front + 2, Plain(colour));
 }
 
-// An attitude sphere: a ball about (0, 0, centreZ), its upper half sky and
+// An attitude sphere: a ball about the part's origin, its upper half sky and
 // its lower half ground with a white band at the horizon, in bands of
 // latitude and 16 slices. Turning it about x moves the horizon up and down
 // across its front; whatever it is turned by, it stays inside its radius.
-void Ball(ShapeLevel& level, int32_t radius, int32_t centreZ) {
+void Ball(ShapeLevel& level, int32_t radius) {
+  constexpr int32_t centreZ = 0;
   constexpr double kLatitudes[] = {-90, -60, -35, -15, -3, 3, 15, 35, 60, 90};  // degrees, + up
   constexpr int kSlices = 16;
   constexpr double kDegree = 3.14159265358979 / 180;
@@ -370,11 +371,11 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_ADILD.3DW", {}, {{{-3, -80, -90}, {3, 80, -88}, kPointer}});
   part("CK_ADIGS.3DW", {}, {{{-80, -3, -90}, {80, 3, -88}, kPointer}});
   part("CK_ADIND.3DW", {{"CK_SPHR.3DW", "ADISPHR"}}, {{{-6, -86, -4}, {6, -74, -2}, kMarking}});
-  part("CK_SPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 68, 30); });
+  part("CK_SPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 68); });
   // The standby attitude indicator: the same, smaller.
   part("CK_SAI.3DW", {{"CK_SAIND.3DW", "SAIND"}}, {Plate(58, kCase)});
   part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -57, -4}, {5, -48, -2}, kMarking}});
-  part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44, 24); });
+  part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44); });
   // Throttle and stick: a grip on a short shaft each, far from the origin
   // that the code moves; both lie below the view straight ahead, in sight
   // when the pilot looks down.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/objects/objects_fixture.h"
 #include "engine/view/render/renderer_links.h"
@@ -73,6 +74,14 @@ TEST_F(CockpitTest, BuildsFromThePanelModelAndReleasesEverything) {
   EXPECT_EQ(hud[0][0], hud[2][0]);
   EXPECT_LT(hud[2][1], hud[0][1]);  // the top corner above the bottom ones
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(hud[i][2], 2600, 1) << i;
+
+  // The attitude spheres are balls about their pivots that fit inside their
+  // square cases, so that they stay on their faces however they turn.
+  const pelObject* saiCase = _pelFindObject(c->display.shape, "SAI");
+  ASSERT_NE(saiCase, nullptr);
+  for (const auto& [sphere, box] : {std::pair{c->parts[CKP_ADI_SPHERE], c->parts[CKP_ADI]},
+                                    std::pair{c->parts[CKP_SAI_SPHERE], const_cast<pelObject*>(saiCase)}})
+    EXPECT_LE(PELGETMAXEXTENT(sphere) * 1.4143, PELGETMAXEXTENT(box));
 
   // The shapes stay in the library's shape store; a second jet's cockpit
   // adds nothing once both are gone.
