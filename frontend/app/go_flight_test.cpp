@@ -62,15 +62,15 @@ void Position(int32_t (&out)[3]) {
   }
 }
 
-// Pixels of the HUD's colour in the upper half of the frame just drawn (the
-// panel fills the lower part): the combiner's symbols over the sky.
+// Pixels of the HUD's colour in the upper three quarters of the frame just
+// drawn (the panel fills the bottom): the combiner's symbols over the world.
 int HudPixels() {
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
   const auto* cockpit = static_cast<const CockpitRecord*>(p_PlayerCommon_NavRecord_(d));
   if (!cockpit || !pelScreen.pixels) return 0;
   const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);
   int count = 0;
-  for (uint32_t y = 0; y < pelScreen.height / 2; ++y)
+  for (uint32_t y = 0; y < pelScreen.height * 3 / 4; ++y)
     for (uint32_t x = 0; x < pelScreen.width; ++x)
       if (((pixels[y * pelScreen.pitch + x] ^ cockpit->hud.hudColour) & 0xFFFFFFu) == 0) ++count;
   return count;

@@ -14,6 +14,7 @@
 #include "testing/reference_image.h"
 #include "tools/demo_scene.h"
 #include "tools/formats/cockpit_shape.h"
+#include "tools/formats/instrument_colours.h"
 #include "tools/library_setup.h"
 
 namespace softtest {
@@ -51,6 +52,12 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
 
   qortool::DemoScene scene;
   ASSERT_TRUE(qortool::LoadDemoScene(&scene));
+  // Like every mission palette, the frame's palette holds the instrument
+  // colours that the panel's 8-bit textures are made of.
+  for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
+    const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
+    scene.palette->entries[size_t(qorfmt::kInstrumentFirst) + i] = {k.red, k.green, k.blue, 0};
+  }
   const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
   pelDisplayMode* m = device_->header.modes;
   while (m && std::string(m->name) != mode) m = m->next;

@@ -14,6 +14,8 @@
 
 namespace {
 
+using viewtest::viewNeighbourCalls;
+
 constexpr LPARAM kExtended = 1 << 24;
 constexpr LPARAM kAltContext = 1 << 29;
 
