@@ -326,6 +326,22 @@ TEST_F(MissionLoadTest, DamagedFilesAreRefusedWithTheirBox) {
   }
 }
 
+// A load that fails after reading the class names, then a good load in the
+// same session: the classes registered by the second load bind only its own
+// table, not the first one's freed memory.
+TEST_F(MissionLoadTest, AFailedLoadLeavesNoClassBindingsForTheNext) {
+  MissionFile bad = missiontest::SmallFile({"DeathManager", "MissionState", "NoSuchClass"});
+  bad.landTextureMaps.clear();
+  MissionSlotTable slots = missiontest::Slots({1});
+  EXPECT_EQ(Load(Write("bad.mis", bad), slots), OM_NO_OBJECT);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error|missionLoadHeader: Land has no textures"});
+  boxes.clear();
+  MissionFile good = missiontest::SmallFile({"DeathManager", "MissionState", "NoSuchClass"});
+  good.layers[0].objects.pop_back();  // no object of the unknown class
+  EXPECT_NE(Load(Write("good.mis", good), slots), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+  EXPECT_EQ(setups.size(), 2u) << "the player and the MissionState object";
+}
+
 TEST_F(MissionLoadTest, FileInfoRefusesMoreThan256Slots) {
   MissionFile f = missiontest::SmallFile({"DeathManager"});
   f.layers[0].players.assign(200, {0, {1, 0, 0, {}}});
