@@ -172,8 +172,9 @@ extern MissionState mission;
 // The same with the failing function's name in front: "<where>: <what>".
 [[noreturn]] void missionFatalError(const char* where, const char* what);
 
-// A tracked block of mission memory (area 6), or null.
-void* missionAlloc(uint32_t size);
+// A tracked block of mission memory (area 6), or null when there is no
+// memory for it.
+void* missionAlloc(uint64_t size);
 void missionFree(void* block);
 
 // Loader steps.

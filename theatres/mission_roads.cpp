@@ -17,8 +17,7 @@ bool missionHasLayer(uint32_t layer) {
 
 void* missionNewTable(uint64_t size, const char* allocError) {
   if (size == 0) return nullptr;
-  if (size > 0xFFFFFFFFu) missionFatalError(allocError);
-  void* block = missionAlloc(static_cast<uint32_t>(size));
+  void* block = missionAlloc(size);
   if (!block) missionFatalError(allocError);
   std::memset(block, 0, static_cast<size_t>(size));
   return block;
