@@ -50,6 +50,20 @@ void FreeHandle(MissionFileHandle* h) {
   _pelMemFree(h);
 }
 
+// A name the mission's data gives (a shape's texture, a shape by its string)
+// opens a real file only inside the game's folder: no absolute name, no
+// drive and no ".." step.
+bool InsideGameFolder(const char* name) {
+  if (name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':')) return false;
+  for (const char* part = name; *part;) {
+    const size_t length = std::strcspn(part, "\\/");
+    if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+    part += length;
+    if (*part) ++part;
+  }
+  return true;
+}
+
 MissionFileEntry* Search(MissionTable table, const char* upperName) {
   for (uint32_t i = 0; i < mission.tableCounts[table]; ++i) {
     MissionFileEntry& e = mission.tables[table][i];
@@ -68,7 +82,7 @@ pelHandle Open(const char* name, int32_t mode) {
     *h = {0, mission.slice, entry->length, entry->offset, 0, dummy};
   } else {
     h->real = 1;
-    h->file = missionOpenFile(name, mode == 0 ? "rb" : "ab+");
+    h->file = InsideGameFolder(name) ? missionOpenFile(name, mode == 0 ? "rb" : "ab+") : nullptr;
     if (!h->file) {
       FreeHandle(h);
       return 0;
@@ -87,7 +101,7 @@ int32_t Close(pelHandle handle) {
 
 // Saves start afresh: "wb" replaces the file.
 pelHandle Create(const char* name) {
-  std::FILE* f = missionOpenFile(name, "wb");
+  std::FILE* f = InsideGameFolder(name) ? missionOpenFile(name, "wb") : nullptr;
   if (!f) return 0;
   MissionFileHandle* h = NewHandle();
   h->real = 1;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
@@ -157,6 +159,35 @@ TEST_F(MissionFilesTest, EmbeddedNamesExistUntilTheCleanUp) {
   _missionClean();
   EXPECT_EQ(_pelFExist("demojet.3dw"), 0) << "after the clean-up names go to the disk";
   EXPECT_EQ(_pelFExist("real.dat"), 1);
+}
+
+// Names from the mission's data that the file does not hold open real files
+// inside the game's folder only.
+TEST_F(MissionFilesTest, RealFilesStayInsideTheGameFolder) {
+  ASSERT_NE(Load(0, 0), OM_NO_OBJECT);
+  // The game's folder is "game" in the test's folder, which holds a file.
+  const std::string outside = Write("outside.tm", Bytes{9});
+  std::filesystem::create_directories("game/Textures");
+  std::filesystem::create_directory("game/sub");
+  std::filesystem::current_path("game");
+  auto put = [](const char* name) {
+    std::FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputc(1, f);
+    std::fclose(f);
+  };
+  put("inside.tm");
+  put("Textures/Deeper.tm");
+  EXPECT_EQ(_pelFExist("inside.tm"), 1);
+  EXPECT_EQ(_pelFExist("TEXTURES\\deeper.tm"), 1) << "a folder inside the game's";
+  EXPECT_EQ(_pelFExist(outside.c_str()), 0) << "an absolute name";
+  EXPECT_EQ(_pelFExist("..\\outside.tm"), 0);
+  EXPECT_EQ(_pelFExist("sub/../../outside.tm"), 0);
+  EXPECT_EQ(_pelFExist("C:\\outside.tm"), 0);
+  EXPECT_EQ(_pelFOpen("..\\outside.tm", 2), 0);
+  EXPECT_EQ(_pelFCreate("..\\created.tm"), 0);
+  std::filesystem::current_path("..");
+  EXPECT_FALSE(std::filesystem::exists("created.tm"));
 }
 
 TEST_F(MissionFilesTest, RealFilesAreCreatedAfreshAndReadThrough) {
