@@ -254,6 +254,7 @@ void cockpitMapRangeDown_(CockpitRecord* cockpit) {
   cockpit->display.rangeIndex = static_cast<int8_t>(index);
 }
 
+// Deliberately empty: see the header.
 void cockpitInit_(void) {}
 
 }  // extern "C"
