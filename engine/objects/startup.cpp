@@ -69,6 +69,7 @@ void _mvInitialiseTheThreeDeeLibrary(void) {
   _pelInitRenderer();
 }
 
+// Deliberately empty: see the header.
 void _mvCleanUpSightAndSound(void) {}
 
 void SetDifficulty_(int32_t level) { mvDifficultyLevel = level; }

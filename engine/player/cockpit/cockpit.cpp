@@ -257,6 +257,7 @@ void cockpitMapRangeDown_(CockpitRecord* cockpit) {
   cockpit->display.rangeIndex = static_cast<int8_t>(index);
 }
 
+// Deliberately empty: see the header.
 void cockpitInit_(void) {}
 
 }  // extern "C"
