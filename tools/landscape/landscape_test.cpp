@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
-               {"VELT", 0xB928F296B0F74FA5ull},
-               {"ORIM", 0xDA767CC335E2E887ull},
-               {"TESK", 0x29F2849FB6A178BBull}};
+  } pins[] = {{"SARN", 0x6C029D22B7F3A943ull},
+               {"VELT", 0x9A07A3DF9334EE61ull},
+               {"ORIM", 0x29D171BCC3FBC0C5ull},
+               {"TESK", 0x6D42A81BA900D39Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

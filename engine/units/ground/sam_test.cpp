@@ -292,6 +292,20 @@ TEST_F(SamTest, DestroyedAtZeroHitPointsItWithdrawsItsLockAndReports) {
   OM_ReleaseSystemObject_(system);
 }
 
+// A shape a mission names but does not hold leaves the site a bare point
+// that the collision pass can still test.
+TEST_F(SamTest, ASiteWhoseShapeIsMissingStaysAnObject) {
+  const MissileSiteSetupBlock b = {{kSiteX, 0, kSiteZ}, 1, static_cast<uint32_t>(Ref("NOSUCH.3DW")), OM_NO_OBJECT, 1, 0};
+  const ObjectId site = units::SpawnActive(samClassId, b);
+  const pelObject& o = Sam(site)->object->game.object;
+  EXPECT_NE(o.internal, nullptr);
+  EXPECT_EQ(o.x, kSiteX);
+  const ObjectId craft = NewCraft(kSiteX, -100, kSiteZ);
+  Ticks(2);
+  EXPECT_FALSE(unittest::hits.empty()) << "the craft ran into it";
+  (void)craft;
+}
+
 TEST_F(SamTest, WhatRunsIntoTheSiteIsDamaged) {
   const ObjectId site = NewSite();
   const ObjectId craft = NewCraft(0, 0, 0);
