@@ -105,7 +105,7 @@ OM_Word radarDamage_(OM_Word, OM_Word amount, OM_Word strength, OM_Word source) 
   if (d == 0) return 0;
   g.hitPoints = sites::HitPointsAfter(g.hitPoints, d);
   if (g.hitPoints > 0) return 0;
-  sites::DeathExplosion(&g, kBlastRadius, kBlastDamage, blastClassId);
+  sites::DeathExplosion(&g, kBlastRadius, kBlastDamage, blastClassId, true);
   const ObjectId linked = s->linked;
   OM_Send(linked, OMSlot::DestroyedReport, source);
   OM_Send(OM_SystemObject, OMSlot::DestroyedReport, source);

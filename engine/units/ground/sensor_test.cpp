@@ -231,8 +231,11 @@ TEST_F(SensorTest, ARadarIsDestroyedThroughItsArmourAndReportsIt) {
   const ObjectId linked = NewCraft(0, 0, 0);
   const ObjectId system = NewCraft(0, 0, 0);
   OM_RegisterSystemObject_(system);
-  const ObjectId radar = NewRadar(Block(0x2, 100000, 1000, linked));
+  DetectorSetupBlock b = Block(0x2, 100000, 1000, linked);
+  b.angles[1] = 0x2000;
+  const ObjectId radar = NewRadar(b);
   GameObject3D* g = Object3D(radar);
+  EXPECT_EQ(g->object.yaw, 0x2000);
   EXPECT_EQ(g->hitPoints, 50);
   EXPECT_EQ(g->kind, 2);
   EXPECT_EQ(Sensor(radar)->armour, 3);
@@ -250,6 +253,7 @@ TEST_F(SensorTest, ARadarIsDestroyedThroughItsArmourAndReportsIt) {
   EXPECT_EQ(after.back()->radius, 2000);
   EXPECT_EQ(after.back()->damage, 100);
   EXPECT_EQ(after.back()->strength, 2);
+  EXPECT_EQ(after.back()->object->game.object.yaw, 0) << "the blast lies level";
   EXPECT_FALSE(OM_IsLive(after.back()->source));
   ASSERT_EQ(sitetest::messages.size(), 2u);
   EXPECT_EQ(sitetest::messages[0].receiver, linked);

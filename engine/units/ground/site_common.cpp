@@ -28,12 +28,12 @@ int32_t SetShapeFromRef(pelObject* object, uint32_t word) {
   return name ? OM_bSetObjectShape_(object, name) : 0;
 }
 
-void DeathExplosion(const GameObject3D* site, int32_t radius, int32_t damage, uint16_t classId) {
+void DeathExplosion(const GameObject3D* site, int32_t radius, int32_t damage, uint16_t classId, bool level) {
   const pelObject& o = site->object;
   const ExplosionSpawnBlock block = {{o.x, o.y, o.z},
-                                     static_cast<int16_t>(o.pitch),
-                                     static_cast<int16_t>(o.yaw),
-                                     static_cast<int16_t>(o.roll),
+                                     level ? 0 : static_cast<int16_t>(o.pitch),
+                                     level ? 0 : static_cast<int16_t>(o.yaw),
+                                     level ? 0 : static_cast<int16_t>(o.roll),
                                      0,
                                      kDeathBlastStrength,
                                      OM_NO_OBJECT,

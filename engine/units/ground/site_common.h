@@ -37,8 +37,9 @@ int32_t SetShapeFromRef(pelObject* object, uint32_t word);
 
 // The blast a destroyed site leaves at its position, an object of the given
 // class (the explosion class unless told): no drift, strength 2 and credited
-// to nobody.
-void DeathExplosion(const GameObject3D* site, int32_t radius, int32_t damage, uint16_t classId = 0xFFFF);
+// to nobody. It takes the site's angles unless it is to lie level.
+void DeathExplosion(const GameObject3D* site, int32_t radius, int32_t damage, uint16_t classId = 0xFFFF,
+                    bool level = false);
 
 // Hit points after a loss, kept inside the 16-bit field: a large amount takes
 // them to the bottom instead of wrapping round to a large positive number.
