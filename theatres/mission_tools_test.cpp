@@ -78,9 +78,15 @@ class MissionToolsTest : public missiontest::MissionTest {
   // texture maps, the second an alternate one.
   static qorfmt::MissionFile File() {
     qorfmt::MissionFile f = missiontest::SmallFile({"DeathManager"});
-    f.timesOfDay = {{0, 12, 0, "Noon"}, {1, 23, 30, "Late Night"}};
-    f.timesOfDay[0].palette = Palette(0);
-    f.timesOfDay[1].palette = Palette(1);
+    f.timesOfDay.assign(2, qorfmt::MisTimeOfDay{});
+    const char* names[2] = {"Noon", "Late Night"};
+    for (uint32_t night : {0u, 1u}) {
+      qorfmt::MisTimeOfDay& t = f.timesOfDay[night];
+      t.night = night;
+      t.hours = night ? 23 : 12;
+      t.name = names[night];
+      t.palette = Palette(static_cast<int>(night));
+    }
     f.landTextureMaps[0].variants8 = {Bytes(64, 1), Bytes(64, 2)};
     qorfmt::MisLandTextureMap alternate = f.landTextureMaps[0];
     alternate.alternate = 1;
