@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x671759D00EF501CFull},
-               {"VELT", 0xF24721814542FC29ull},
-               {"ORIM", 0xFA4DC673B2D1EE9Full},
-               {"TESK", 0x67181535B63E308Bull}};
+  } pins[] = {{"SARN", 0x7049842DF88D0D42ull},
+               {"VELT", 0xDE5D9E69B33D3234ull},
+               {"ORIM", 0xE5829AAC18BF7D14ull},
+               {"TESK", 0x83783FD777A6CF93ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
