@@ -7,7 +7,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/ddraw_internal.h"
+#include "platform/d3d_internal.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
@@ -189,6 +189,7 @@ ULONG IDirectDraw::Release() {
 
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
   Display& d = ReadyDisplay();
+  if (flags == DDSCL_SETFOCUSWINDOW) return IsWindow(window) ? DD_OK : DDERR_INVALIDPARAMS;
   if (flags & DDSCL_EXCLUSIVE) {
     if (!(flags & DDSCL_FULLSCREEN) || !IsWindow(window)) return DDERR_INVALIDPARAMS;
     d.exclusiveWindow = window;
@@ -227,13 +228,16 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
   return DD_OK;
 }
 
-HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) {
+HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC* filter, void* context,
+                                      LPDDENUMMODESCALLBACK callback) {
   if (!callback) return DDERR_INVALIDPARAMS;
+  const bool targets3D = filter && (filter->dwFlags & DDSD_CAPS) && (filter->ddsCaps.dwCaps & DDSCAPS_3DDEVICE);
   std::vector<plat::DisplayModeInfo> modes = ReadyDisplay().modes;
   std::sort(modes.begin(), modes.end(), [](const plat::DisplayModeInfo& a, const plat::DisplayModeInfo& b) {
     return std::tie(a.width, a.height, a.bitsPerPixel) < std::tie(b.width, b.height, b.bitsPerPixel);
   });
   for (const plat::DisplayModeInfo& m : modes) {
+    if (targets3D && m.bitsPerPixel != 16 && m.bitsPerPixel != 32) continue;
     DDSURFACEDESC desc;
     DescribeMode(m, &desc);
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
@@ -247,8 +251,15 @@ HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* description) {
   return DD_OK;
 }
 
-HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS*, DWORD* total, DWORD* free) {
+HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free) {
   Display& d = ReadyDisplay();
+  // Only a texture query looks for the driver (which probes GL).
+  const Driver* driver = caps && (caps->dwCaps & DDSCAPS_TEXTURE) ? DriverOf(Impl(this)->driver) : nullptr;
+  if (driver && driver->textureMemory) {
+    if (total) *total = driver->textureMemory;
+    if (free) *free = driver->textureMemory - std::min(d.textureMemoryUsed, driver->textureMemory);
+    return DD_OK;
+  }
   const plat::DisplayModeInfo& m = d.desktop;
   uint32_t desktopBytes = m.width * m.height * m.bitsPerPixel / 8;
   if (total) *total = d.freeVideoMemory + desktopBytes;
@@ -277,9 +288,13 @@ HRESULT IDirectDraw::CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDi
 HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void*) {
   if (!display) return DDERR_INVALIDPARAMS;
   *display = nullptr;
-  if (driver) return DDERR_INVALIDPARAMS;  // there is only the primary display driver
+  // A driver other than the primary display's must be one the enumeration
+  // reported.
+  if (driver && (driver->id == 0 || driver->id >= Drivers().size())) return DDERR_INVALIDPARAMS;
   if (TheDisplay().noDisplay || (!TheDisplay().injected && !plat::StartVideo())) return DDERR_NODIRECTDRAWHW;
-  *display = new DirectDraw;
+  auto* d = new DirectDraw;
+  d->driver = driver ? driver->id : 0;
+  *display = d;
   return DD_OK;
 }
 

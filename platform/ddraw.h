@@ -46,10 +46,15 @@ constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawError(584);
 constexpr HRESULT DDERR_UNSUPPORTEDMODE = MakeDirectDrawError(590);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDirectDrawError(609);
 
-// Cooperative levels.
+// Cooperative levels. DDSCL_SETFOCUSWINDOW alone names the window that gets
+// the focus and changes nothing else here; the device-window and
+// no-window-changes bits go with the exclusive level and change nothing.
 constexpr DWORD DDSCL_FULLSCREEN = 0x1;
+constexpr DWORD DDSCL_NOWINDOWCHANGES = 0x4;
 constexpr DWORD DDSCL_NORMAL = 0x8;
 constexpr DWORD DDSCL_EXCLUSIVE = 0x10;
+constexpr DWORD DDSCL_SETFOCUSWINDOW = 0x80;
+constexpr DWORD DDSCL_SETDEVICEWINDOW = 0x100;
 
 // Which fields of a surface description are valid.
 constexpr DWORD DDSD_CAPS = 0x1;
@@ -72,7 +77,12 @@ constexpr DWORD DDSCAPS_FRONTBUFFER = 0x20;
 constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x40;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
 constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
+constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
+constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+constexpr DWORD DDSCAPS_MIPMAP = 0x400000;
+constexpr DWORD DDSCAPS_NONLOCALVIDMEM = 0x8000000;
+constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
 
 constexpr DWORD DDLOCK_WAIT = 0x1;
 constexpr DWORD DDFLIP_WAIT = 0x1;
@@ -128,6 +138,7 @@ struct DDBLTFX {
 
 class IDirectDrawSurface;
 class IDirectDrawPalette;
+struct DDCAPS;
 
 using LPDDENUMMODESCALLBACK = HRESULT (*)(DDSURFACEDESC* mode, void* context);
 
@@ -144,15 +155,23 @@ class IDirectDraw {
   // lost.
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
   HRESULT RestoreDisplayMode();
-  // The modes in ascending order of width, height and depth.
+  // The modes in ascending order of width, height and depth; a filter whose
+  // capabilities ask for DDSCAPS_3DDEVICE keeps the RGB modes of 16 and 32
+  // bits, the ones a 3D device renders into.
   HRESULT EnumDisplayModes(DWORD flags, const DDSURFACEDESC* filter, void* context, LPDDENUMMODESCALLBACK callback);
   // The mode set, or the desktop's.
   HRESULT GetDisplayMode(DDSURFACEDESC* description);
   // Video memory for surfaces of the given capabilities: all of it, and what
-  // is free.
+  // is free. Textures (DDSCAPS_TEXTURE) of a driver with a texture memory of
+  // its own count against that; otherwise everything shares the display's.
   HRESULT GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free);
   HRESULT CreateSurface(const DDSURFACEDESC* description, IDirectDrawSurface** surface, void* outer);
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, void* outer);
+  // The 3D part of the layer (d3d.h): the driver's capabilities and those of
+  // its emulation, and its other interfaces (IID_IDirectDraw2: the object
+  // itself, with a reference added; IID_IDirect3D: the driver's 3D part).
+  HRESULT GetCaps(DDCAPS* driver, DDCAPS* emulation);
+  HRESULT QueryInterface(const IID& iid, void** object);
 
  protected:
   IDirectDraw() = default;
@@ -200,7 +219,6 @@ class IDirectDrawPalette {
   ~IDirectDrawPalette() = default;
 };
 
-struct GUID;
 // A display object for the display driver (null: the primary one, the only
 // one there is). DDERR_NODIRECTDRAWHW when no display is available.
 PLATFORM_API HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void* outer);

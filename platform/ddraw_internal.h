@@ -25,6 +25,7 @@ struct Display {
   DisplayModeInfo desktop{};
   uint32_t freeVideoMemory = 0;  // with no surface made
   uint32_t videoMemoryUsed = 0;
+  uint32_t textureMemoryUsed = 0;  // of a driver's own texture pool
   bool modeSet = false;
   DisplayModeInfo current{};
   HWND exclusiveWindow = nullptr;
@@ -41,6 +42,7 @@ Display& TheDisplay();
 
 struct DirectDraw : IDirectDraw {
   ULONG references = 1;
+  uintptr_t driver = 0;  // the driver's identifier; 0 the primary display's
 };
 
 struct Palette : IDirectDrawPalette {
@@ -91,6 +93,9 @@ DisplayModeInfo CurrentMode();
 void FillDescription(Surface* s, DDSURFACEDESC* out);
 // Every surface in video memory is lost.
 void LoseVideoSurfaces();
+// Paints the area of the screen black: the primary's pixels when there is
+// one, else the whole screen of the exclusive window.
+void PaintBlack(const RECT& area);
 // A new surface of the display, cleared, holding a reference to its owner.
 Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t bits, DWORD caps);
 

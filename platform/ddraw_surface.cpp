@@ -138,6 +138,29 @@ void Copy(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror
 
 }  // namespace
 
+void PaintBlack(const RECT& area) {
+  Display& d = TheDisplay();
+  if (d.primary && !d.primary->lost) {
+    RECT whole{0, 0, static_cast<LONG>(d.primary->width), static_cast<LONG>(d.primary->height)};
+    const RECT r{std::max(area.left, LONG{0}), std::max(area.top, LONG{0}), std::min(area.right, whole.right),
+                 std::min(area.bottom, whole.bottom)};
+    Fill(d.primary, r, 0);
+    Show(d.primary);
+    return;
+  }
+  if (!d.exclusiveWindow) return;
+  // Without a primary the whole screen of the mode is shown black.
+  const plat::DisplayModeInfo mode = CurrentMode();
+  std::vector<uint32_t> black(size_t{mode.width} * mode.height, 0);
+  if (plat::PresentFrame(d.exclusiveWindow, black.data(), mode.width, mode.height)) {
+    d.shown.clear();
+    return;
+  }
+  d.shown = std::move(black);
+  d.shownWidth = mode.width;
+  d.shownHeight = mode.height;
+}
+
 }  // namespace plat::dd
 
 using namespace plat::dd;

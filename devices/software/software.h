@@ -98,8 +98,16 @@ inline const pelPalette* SavedPalette(pelDeviceRecord* d) {
 // framework reads it.
 dev::SurfaceDesc Describe(const DDSURFACEDESC& d);
 
-// The current pixel format: one of the framework's two built-in formats.
+// The current pixel format: one of the framework's two built-in formats
+// (pixel_format.cpp). ChoosePixelFormat is the device operation
+// devChoosePixelFormat (depth 0: the desktop's); a full-screen mode switches
+// to its depth's format, keeping the one before for the return to a window.
 const pelDisplayMode* CurrentPixelFormat();
+bool PixelFormatChosen();
+void ChoosePixelFormat(pelDeviceRecord* device, int32_t depth);
+void UsePixelFormatOfMode(uint32_t depth);
+void UseSavedPixelFormat();
+void ForgetPixelFormat();
 
 // The seven render functions a device or surface keeps: entries 0, 1, 2, 4,
 // 6, 5 and 10, in this order.
