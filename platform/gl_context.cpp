@@ -39,8 +39,15 @@ EGLContext CoreContext(EGLDisplay display) {
   return eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
 }
 
+// A thread has one current context across GLX and EGL: SDL's goes first,
+// and SDL sees that it is no longer current.
+void ReleaseSdlContext() {
+  if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
+}
+
 Context Probe() {
   Context c;
+  ReleaseSdlContext();
   EGLDisplay display = SurfacelessDisplay();
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return c;
@@ -58,6 +65,7 @@ Context Probe() {
   c.display = display;
   c.context = context;
   c.renderer = renderer ? renderer : "OpenGL";
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   return c;
 }
 
@@ -75,14 +83,27 @@ bool Available() { return TheContext().context != EGL_NO_CONTEXT; }
 
 const std::string& Renderer() { return TheContext().renderer; }
 
-bool MakeCurrent() {
+namespace {
+
+thread_local int t_depth;
+
+}  // namespace
+
+Scope::Scope() : current_(false) {
   const Context& c = TheContext();
-  if (c.context == EGL_NO_CONTEXT) return false;
-  if (eglGetCurrentContext() == c.context) return true;
-  // A thread has one current context across GLX and EGL: SDL's goes first,
-  // and SDL sees that it is no longer current.
-  if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
-  return eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context) == EGL_TRUE;
+  if (c.context == EGL_NO_CONTEXT) return;
+  if (t_depth == 0 || eglGetCurrentContext() != c.context) {
+    ReleaseSdlContext();
+    if (!eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, c.context)) return;
+  }
+  ++t_depth;
+  current_ = true;
+}
+
+Scope::~Scope() {
+  if (!current_ || --t_depth > 0) return;
+  const Context& c = TheContext();
+  eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
 }  // namespace plat::gl
