@@ -109,6 +109,7 @@ void plat::SetDirect3DDriversForTesting(const std::vector<Direct3DDriverForTesti
     d.hal = t.hal;
     d.hel = NoDevice();
     d.textureMemory = t.textureMemory;
+    d.gl = t.rendersWithGl && gl::Available();
     list.push_back(d);
   }
   g_testDrivers = list;

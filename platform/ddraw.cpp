@@ -143,9 +143,14 @@ HRESULT CreatePrimary(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, 
                                 (caps & ~DDSCAPS_SYSTEMMEMORY) | DDSCAPS_VIDEOMEMORY | DDSCAPS_FRONTBUFFER);
   if (flipping) {
     const DWORD memory = d.backBufferInSystemMemory ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY;
+    const DWORD target = caps & DDSCAPS_3DDEVICE;
     primary->back = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
-                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | memory);
+                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | memory | target);
     primary->back->front = primary;
+    // The back buffer of a 3D device whose driver renders through GL holds
+    // its frame in a GL framebuffer.
+    if (target && RendersWithGl(owner->driver))
+      primary->back->gl = NewGlTarget(mode.width, mode.height, mode.bitsPerPixel);
   }
   d.primary = primary;
   *out = primary;
@@ -156,6 +161,9 @@ HRESULT CreateOffscreen(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps
   if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc->dwWidth == 0 ||
       desc->dwHeight == 0 || desc->dwWidth > kLargestSide || desc->dwHeight > kLargestSide)
     return DDERR_INVALIDPARAMS;
+  // Compressed formats (PowerVR's among them) are not made here.
+  if ((desc->dwFlags & DDSD_PIXELFORMAT) && (desc->ddpfPixelFormat.dwFlags & DDPF_FOURCC))
+    return DDERR_INVALIDPIXELFORMAT;
   uint32_t bits = (desc->dwFlags & DDSD_PIXELFORMAT) ? desc->ddpfPixelFormat.dwRGBBitCount
                                                       : CurrentMode().bitsPerPixel;
   if (bits != 8 && bits != 16 && bits != 32) return DDERR_INVALIDPIXELFORMAT;

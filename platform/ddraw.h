@@ -66,6 +66,8 @@ constexpr DWORD DDSD_LPSURFACE = 0x800;
 constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
 
 // Pixel format flags.
+constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+constexpr DWORD DDPF_FOURCC = 0x4;  // a compressed format named by its four characters; refused here
 constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_RGB = 0x40;
 
@@ -201,6 +203,10 @@ class IDirectDrawSurface {
   HRESULT SetPalette(IDirectDrawPalette* palette);
   HRESULT IsLost();
   HRESULT Restore();
+  // The 3D part of the layer (d3d.h): IID_IDirect3DHALDevice gives the 3D
+  // device of a back buffer made for one, IID_IDirect3DTexture the texture
+  // interface of a texture surface.
+  HRESULT QueryInterface(const IID& iid, void** object);
 
  protected:
   IDirectDrawSurface() = default;

@@ -12,6 +12,7 @@ namespace plat::dd {
 struct DirectDraw;
 struct Surface;
 struct Palette;
+struct GlTarget;
 
 constexpr uint32_t kDefaultVideoMemory = 64u << 20;
 constexpr uint32_t kLargestSide = 16384;
@@ -71,6 +72,9 @@ struct Surface : IDirectDrawSurface {
   Surface* back = nullptr;   // the primary's back buffer, held by it
   Surface* front = nullptr;  // the back buffer's primary
   Palette* palette = nullptr;
+  // A back buffer a GL driver renders into: the frame lives in GL, and
+  // pixels is its copy while locked (d3d_internal.h).
+  GlTarget* gl = nullptr;
 
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   uint32_t Bytes() const { return static_cast<uint32_t>(pitch) * height; }

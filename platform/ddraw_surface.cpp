@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/ddraw_internal.h"
+#include "platform/d3d_internal.h"
 #include "platform/window.h"
 
 namespace plat::dd {
@@ -136,6 +136,15 @@ void Copy(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror
   }
 }
 
+// A copy between surfaces whose frames may live in GL: a GL source is read
+// back first, and a GL destination takes the changed rows afterwards.
+void CopyThroughPixels(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror) {
+  if (src->gl) ReadBack(src);
+  if (dst->gl && dst != src) ReadBack(dst);
+  Copy(dst, d, src, r, mirror);
+  if (dst->gl) WriteBack(dst);
+}
+
 }  // namespace
 
 void PaintBlack(const RECT& area) {
@@ -180,6 +189,7 @@ ULONG IDirectDrawSurface::Release() {
   if (s->front) s->front->back = nullptr;
   if (s->palette) s->palette->Release();
   if (d.primary == s) d.primary = nullptr;
+  DeleteGlTarget(s->gl);
   if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
   d.surfaces.erase(s);
   DirectDraw* owner = s->owner;
@@ -194,6 +204,7 @@ HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* descripti
   if (HRESULT r = Usable(s)) return r;
   RECT area;
   if (!CheckRect(s, rectangle, &area)) return DDERR_INVALIDRECT;
+  if (s->gl) ReadBack(s);
   FillDescription(s, description);
   description->dwFlags |= DDSD_LPSURFACE;
   description->lpSurface = s->At(area.left, area.top);
@@ -204,6 +215,7 @@ HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* descripti
 HRESULT IDirectDrawSurface::Unlock(void*) {
   Surface* s = Impl(this);
   if (!s->locked) return DDERR_NOTLOCKED;
+  if (s->gl) WriteBack(s);
   s->locked = false;
   ShowIfPrimary(s);
   return DD_OK;
@@ -231,6 +243,7 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
   if (!TheDisplay().exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
   if (HRESULT r = Usable(s)) return r;
   if (HRESULT r = Usable(s->back)) return r;
+  if (s->back->gl) ReadBack(s->back);
   std::swap(s->pixels, s->back->pixels);
   Show(s);
   return DD_OK;
@@ -246,7 +259,8 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
   if ((flags & DDBLT_DDFX) && !fx) return DDERR_INVALIDPARAMS;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    Fill(s, d, fx->dwFillColor);
+    if (s->gl) ClearGl(s, d, fx->dwFillColor);
+    else Fill(s, d, fx->dwFillColor);
   } else {
     if (!source) return DDERR_INVALIDPARAMS;
     Surface* from = Impl(source);
@@ -254,7 +268,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
     if (from->format.dwRGBBitCount != s->format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
     RECT r;
     if (!CheckRect(from, sourceRect, &r)) return DDERR_INVALIDRECT;
-    Copy(s, d, from, r, (flags & DDBLT_DDFX) ? fx->dwDDFX : 0);
+    CopyThroughPixels(s, d, from, r, (flags & DDBLT_DDFX) ? fx->dwDDFX : 0);
   }
   ShowIfPrimary(s);
   return DD_OK;
@@ -272,7 +286,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const RECT wanted{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (r.right - r.left),
                     static_cast<LONG>(y) + (r.bottom - r.top)};
   if (x > kLargestSide || y > kLargestSide || !CheckRect(s, &wanted, &d)) return DDERR_INVALIDRECT;
-  Copy(s, d, from, r, 0);
+  CopyThroughPixels(s, d, from, r, 0);
   ShowIfPrimary(s);
   return DD_OK;
 }
@@ -296,6 +310,7 @@ HRESULT IDirectDrawSurface::Restore() {
     if (!part) continue;
     part->lost = false;
     std::fill(part->pixels.begin(), part->pixels.end(), uint8_t{0});
+    if (part->gl) ClearGl(part, RECT{0, 0, LONG(part->width), LONG(part->height)}, 0);
   }
   return DD_OK;
 }

@@ -7,7 +7,10 @@
 // device's surfaces, which it shares (devices/software).
 #pragma once
 
+#include <initializer_list>
+
 #include "devices/software/software.h"
+#include "pel/fill/lines.h"
 #include "platform/d3d.h"
 
 namespace accel {
@@ -29,6 +32,19 @@ enum DeviceWord : uint32_t {
   SWITCH_PLAIN_LLLL,
   ACCEL_DEVICE_WORDS,
 };
+// Words of a surface's private state: the software device's words first,
+// since the surface operations this device shares read them, then the
+// hardware device's own.
+enum SurfaceWord : uint32_t {
+  MODULATED_CLEAR = soft::SURFACE_WORDS,  // the clear colour modulated by the tint; the fog colour
+  TWIN,                                   // the 32-bit software twin of a 16-bit surface
+  GREY,                                   // grey level of the tint, 255 for none
+  TILES,                                  // tiles per side of a texture
+  NEXT_RECORD,                            // next record of a tile set or mip chain
+  LAST_USE,                               // the sub-device's flush counter when last selected
+  ACCEL_SURFACE_WORDS,
+};
+
 // Owned blocks: the saved palette (the software device's block 0) and the
 // darkening texture.
 constexpr uint32_t DARKENING_TEXTURE = 1;
@@ -87,9 +103,126 @@ void ConvertTextures(pelDeviceRecord* d, pelSurface* frame);
 // Releases what remains of the textures of the library's texture areas.
 void ReleaseTextureBlocks(pelDeviceRecord* d);
 
-// The frame surface and its sub-device.
-// The full-screen frame surface; null when the display gives none.
+// The frame surface's Direct3D sub-device: the header (library table, flags,
+// the 3D device interface, private state, owned blocks, the texture format
+// list), its two texture formats and its three operations.
+struct SubDevice;
+using FlushFn = int32_t (*)(SubDevice* sub);
+// The index of the next vertex, after flushing the batch when the bytes
+// would not fit (then 0).
+using EnsureSpaceFn = uint32_t (*)(SubDevice* sub, uint32_t bytes);
+// 1 when the batch was flushed on the way.
+using SelectTextureFn = int32_t (*)(SubDevice* sub, void* block);
+struct SubDevice {
+  devObjectHeader header;
+  pelDisplayMode alphaFormat;  // chained to the colour-key format through next
+  pelDisplayMode keyFormat;
+  FlushFn flush;
+  EnsureSpaceFn ensureSpace;
+  SelectTextureFn selectTexture;
+};
+inline IDirect3DDevice* DeviceOf(SubDevice* sub) { return static_cast<IDirect3DDevice*>(sub->header.systemObject); }
+inline SubDevice* SubDeviceOf(pelSurface* s) { return static_cast<SubDevice*>(s->subDevice); }
+
+// Words of the sub-device's private state.
+enum SubDeviceWord : uint32_t {
+  VIEWPORT,             // IDirect3DViewport
+  EXECUTE_BUFFER,       // IDirect3DExecuteBuffer
+  VERTEX_STAGING,       // first vertex of the batch (the execute buffer's own memory when written straight)
+  INSTRUCTION_STAGING,  // first staged instruction byte
+  VERTEX_WRITE,         // where the next vertex goes
+  INSTRUCTION_WRITE,    // where the next instruction goes
+  PRIMITIVE_MODE,       // kNoPrimitive, kLines, kImages or a polygon state word
+  CURRENT_TEXTURE,      // texture record selected, kNoTexture before any
+  FOG_COLOUR,
+  MAG_FILTER,           // 1 nearest, 2 linear
+  MODULATION,           // the frame's tint, modulating vertex colours
+  MIN_FILTER,
+  OWNER,                // the device record
+  SUB_FLAGS,            // SUB_FLAG_*
+  FLUSH_COUNTER,
+  FLUSHED_MAG_FILTER,   // the magnification filter at the end of the last flush, 0 before
+  SUB_DEVICE_WORDS,
+};
+// Owned blocks: vertex staging (unless vertices go straight into the
+// execute buffer), instruction staging, the device description in use.
+enum SubDeviceBlock : uint32_t { VERTEX_BLOCK, INSTRUCTION_BLOCK, DESCRIPTION_BLOCK, SUB_DEVICE_BLOCKS };
+constexpr uintptr_t SUB_FLAG_POWERVR = 0x1;  // the driver takes PowerVR compressed textures
+constexpr uintptr_t kNoPrimitive = 0x80000000u;
+constexpr uintptr_t kLines = 128;
+constexpr uintptr_t kImages = 0x12345678;
+constexpr uintptr_t kNoTexture = static_cast<uintptr_t>(-1);
+constexpr uint32_t kExecuteBufferBytes = 0x10000;
+constexpr uint32_t kStagingBytes = 0x10000;
+constexpr uint32_t kMostVertexBytes = 32000;
+constexpr uint32_t kStreamReserve = 220;
+
+// The sub-device's description in use (its capability record).
+inline const D3DDEVICEDESC& DescriptionOf(SubDevice* sub) {
+  return *static_cast<const D3DDEVICEDESC*>(sub->header.ownedBlocks[DESCRIPTION_BLOCK]);
+}
+
+// Sub-device set-up and release (subdevice.cpp): null with the reason when
+// refused. The sub-device takes over the device interface, also when it
+// refuses.
+SubDevice* SetUpSubDevice(pelDeviceRecord* d, IDirect3DDevice* device, const char** error);
+void ReleaseSubDevice(SubDevice* sub);
+// Staging (subdevice.cpp): an instruction's entries, written after its
+// header; render states; an empty TRIANGLE when the next entries would not
+// start 8-aligned; the vertex at an index of the batch.
+uint8_t* StageInstruction(SubDevice* sub, uint8_t opcode, uint8_t size, uint16_t count);
+void StageStates(SubDevice* sub, std::initializer_list<D3DSTATE> states);
+void AlignForEntries(SubDevice* sub);
+D3DTLVERTEX* VertexAt(SubDevice* sub, uint32_t index);
+uint32_t VertexCount(SubDevice* sub);
+void SetVertexCount(SubDevice* sub, uint32_t count);
+uint32_t InstructionBytes(SubDevice* sub);
+// Selects the texture for a primitive whose instructions were staged from
+// byte `mark` of the batch on; when that flushes the batch, they are staged
+// again at the start of the new one, ahead of what the selection staged,
+// and the primitive mode is the given one again. True when it flushed.
+bool SelectCarrying(SubDevice* sub, void* block, uint32_t mark, uintptr_t mode);
+// The 21 render states every batch begins with.
+void WriteStateBlock(SubDevice* sub, uint8_t* at);
+
+// The full-screen frame surface (frame_surface.cpp); null when the display
+// gives none.
 pelSurface* BuildFrameSurface(pelDeviceRecord* d);
+// The frame surface whose scene is open, or the one last locked, if any.
+extern pelSurface* g_currentFrame;
+// The frame surface's operations (frame_ops.cpp), and its present.
+void SetFrameSurfaceOperations(pelSurface* s);
+int32_t ReleaseFrameSurface(void* record);
+const char* RestoreFrameSurface(void* record);
+// Restores the frame's back buffer and primary when they are lost, leaving
+// the scene and the lock as they are; true when they were lost.
+bool RestoreLostSurfaces(pelSurface* frame);
+
+// The drawing routines of an open scene and of a locked frame
+// (draw_polygon.cpp, draw_primitives.cpp).
+void WritePolygon(devVertex* ring, uint32_t flags);
+void WritePolygonRing(pelSurface* s, devVertex* ring, uint32_t flags);
+int32_t RasterisePolygon(pelVertex* top, uint32_t flags, int32_t, int32_t);
+void WriteLine(pelLineWork* line);
+int32_t WriteImage(pelVertex*, uint32_t, int32_t, int32_t);
+int32_t GetLockedPixel(int32_t offset);
+int32_t PlotLockedPixel(int32_t offset);
+int32_t PlotNothing(int32_t offset);
+void LineNothing(pelVertex*, pelVertex*, uint32_t);
+int32_t RasteriseNothing(pelVertex*, uint32_t, int32_t, int32_t);
+// The tint of the sub-device's vertex colours: each channel x tint >> 8.
+uint32_t Modulate(uint32_t colour, uint32_t tint);
+
+// Texture formats of a sub-device (sets its flag for an alpha format).
+void FindTextureFormats(SubDevice* sub);
+// The sub-device's select-texture operation.
+int32_t SelectTexture(SubDevice* sub, void* block);
+// The texture record the drawing routines use for a texture block: the one
+// its type word names, made when there is none yet; null when the device
+// cannot make one.
+pelSurface* TextureForDrawing(pelDeviceRecord* d, void* block);
+// Uploads the textures whose upload waits for the present.
+void UploadPendingTextures(pelDeviceRecord* d);
 // Alpha bits of the sub-device's alpha texture format (0 without one),
 // whether its hardware modulates alpha, and whether 2D work is allowed
 // during a scene.

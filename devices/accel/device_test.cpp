@@ -180,8 +180,9 @@ TEST_F(Device, TextureBudgetChoosesTheReductionAndTheDoublingSwitches) {
     std::array<uint32_t, 4> switches;
   };
   const Case cases[] = {
+      // A budget below nothing: v < m, t = m - 3f < 0.
+      {"below nothing", 1363148, 1572864, DDCAPS_3D, 0, 2, {0, 0, 0, 0}},
       // One pool (v = m): t = m - 2f.
-      {"below nothing", 0, 0, DDCAPS_3D, 0, 2, {0, 0, 0, 0}},
       {"0xFFFFF", 0xFFFFF + 2 * f, 0, DDCAPS_3D, 0, 2, {0, 0, 0, 0}},
       {"0x100000", 0x100000 + 2 * f, 0, DDCAPS_3D, 0, 2, {0, 1, 0, 0}},
       {"0x2FFFFF", 0x2FFFFF + 2 * f, 0, DDCAPS_3D, 0, 2, {1, 1, 0, 0}},

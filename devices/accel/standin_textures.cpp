@@ -1,6 +1,8 @@
 // Stand-in until the hardware textures land: textures are the software
-// device's (system-memory records over the texture blocks), and the
-// conversion picture is not shown.
+// device's (system-memory records over the texture blocks); the sub-device
+// finds no texture format, the drawing routines select no texture (polygons
+// and images are drawn in their colours only), nothing waits for an upload,
+// and the conversion picture is not shown.
 #include "devices/accel/accel.h"
 #include "devices/software/surfaces.h"
 
@@ -16,5 +18,20 @@ pelSurface* TextureOfBlock(pelDeviceRecord* d, const void* block) {
 }
 
 void DrawConversionPicture(pelSurface*, pelSurface*) {}
+
+void FindTextureFormats(SubDevice*) {}
+
+pelSurface* TextureForDrawing(pelDeviceRecord*, void*) { return nullptr; }
+
+int32_t SelectTexture(SubDevice* sub, void*) {
+  uintptr_t* w = sub->header.privateState;
+  if (w[CURRENT_TEXTURE] != 0) {
+    StageStates(sub, {{D3DRENDERSTATE_TEXTUREHANDLE, 0}});
+    w[CURRENT_TEXTURE] = 0;
+  }
+  return 0;
+}
+
+void UploadPendingTextures(pelDeviceRecord*) {}
 
 }  // namespace accel
