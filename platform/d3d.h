@@ -347,6 +347,31 @@ struct D3DVIEWPORT {
 
 using D3DTEXTUREHANDLE = DWORD;
 
+class IDirect3DDevice;
+
+// The texture interface of a texture surface (IDirectDrawSurface::
+// QueryInterface with IID_IDirect3DTexture). Textures are surfaces with
+// DDSCAPS_TEXTURE and an RGB pixel format of 16 or 32 bits; in system memory
+// (DDSCAPS_SYSTEMMEMORY), or in the driver's texture memory, which they
+// count against: creating one fails with DDERR_OUTOFVIDEOMEMORY when that is
+// used up. DDSCAPS_MIPMAP | DDSCAPS_COMPLEX makes a mip chain. A device
+// draws a texture by its handle, with the texels its surface holds at the
+// time; keyed texels (SetColorKey) are left out.
+class IDirect3DTexture {
+ public:
+  ULONG AddRef();
+  ULONG Release();
+  // The texture's handle for the device; 0 is no texture.
+  HRESULT GetHandle(IDirect3DDevice* device, D3DTEXTUREHANDLE* handle);
+  // Copies the source texture's texels (every level) into this one, of the
+  // same size and format.
+  HRESULT Load(IDirect3DTexture* source);
+
+ protected:
+  IDirect3DTexture() = default;
+  ~IDirect3DTexture() = default;
+};
+
 class IDirect3DViewport {
  public:
   ULONG AddRef();
@@ -373,11 +398,18 @@ class IDirect3DExecuteBuffer {
   ~IDirect3DExecuteBuffer() = default;
 };
 
+// Texture formats a device takes: 1-5-5-5, 4-4-4-4, 5-6-5 and 8-8-8-8,
+// each described by its pixel format.
+using LPD3DENUMTEXTUREFORMATSCALLBACK = HRESULT (*)(DDSURFACEDESC* format, void* context);
+
+class IDirect3DTexture;
+
 class IDirect3DDevice {
  public:
   ULONG AddRef();
   ULONG Release();
   HRESULT GetCaps(D3DDEVICEDESC* hal, D3DDEVICEDESC* hel);
+  HRESULT EnumTextureFormats(LPD3DENUMTEXTUREFORMATSCALLBACK callback, void* context);
   HRESULT AddViewport(IDirect3DViewport* viewport);
   // DDERR_SURFACELOST while the render target is lost.
   HRESULT BeginScene();
@@ -434,5 +466,7 @@ void SetExecuteRecordingForTesting(bool on);
 std::vector<RecordedExecute> RecordedExecutes();
 // The next `count` locks of execute buffers fail with `result`.
 void FailExecuteBufferLocksForTesting(int count, HRESULT result);
+// Every texture surface (system memory too) is lost now.
+void LoseTexturesForTesting();
 
 }  // namespace plat

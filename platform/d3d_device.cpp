@@ -69,6 +69,7 @@ HRESULT IDirectDrawSurface::QueryInterface(const IID& iid, void** object) {
   if (!object) return DDERR_INVALIDPARAMS;
   *object = nullptr;
   Surface* s = Impl(this);
+  if (iid.id == IID_IDirect3DTexture.id) return TextureInterface(s, object);
   if (iid.id != IID_IDirect3DHALDevice.id || !(s->caps & DDSCAPS_3DDEVICE)) return DDERR_UNSUPPORTED;
   const Driver* driver = DriverOf(s->owner->driver);
   if (!driver || !(driver->caps.dwCaps & DDCAPS_3D)) return DDERR_UNSUPPORTED;
@@ -214,8 +215,6 @@ HRESULT IDirect3DDevice::Execute(IDirect3DExecuteBuffer* buffer, IDirect3DViewpo
   Replay(d->state, d->target->gl, b->bytes.data(), b->bytes.size(), data);
   return DD_OK;
 }
-
-GlTextureInfo plat::dd::GlTextureOf(D3DTEXTUREHANDLE) { return {}; }
 
 void plat::SetExecuteRecordingForTesting(bool on) {
   std::lock_guard<std::mutex> lock(g_testMutex);

@@ -63,6 +63,14 @@ struct GlTextureInfo {
 };
 GlTextureInfo GlTextureOf(D3DTEXTUREHANDLE handle);
 
+// Texture surfaces (d3d_texture.cpp): made in system memory, or in the
+// driver's texture memory, which they count against; a surface going away
+// takes its handles and GL texture with it.
+HRESULT CreateTexture(DirectDraw* owner, const DDSURFACEDESC* description, DWORD caps, IDirectDrawSurface** out);
+void ForgetTexture(Surface* s);
+// The texture interface of a texture surface.
+HRESULT TextureInterface(Surface* s, void** object);
+
 // The drivers, the primary display's first; empty when none renders in 3D
 // and no test gave drivers.
 const std::vector<Driver>& Drivers();

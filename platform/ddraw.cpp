@@ -110,7 +110,9 @@ Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t
   s->pixels.assign(s->Bytes(), 0);
   owner->AddRef();
   TheDisplay().surfaces.insert(s);
-  if (s->InVideoMemory() && !(caps & DDSCAPS_PRIMARYSURFACE)) TheDisplay().videoMemoryUsed += s->Bytes();
+  // Textures count their memory where their driver keeps them (d3d_texture.cpp).
+  if (s->InVideoMemory() && !(caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_TEXTURE)))
+    TheDisplay().videoMemoryUsed += s->Bytes();
   return s;
 }
 
@@ -281,6 +283,7 @@ HRESULT IDirectDraw::CreateSurface(const DDSURFACEDESC* description, IDirectDraw
   ReadyDisplay();
   DWORD caps = (description->dwFlags & DDSD_CAPS) ? description->ddsCaps.dwCaps : 0;
   if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(Impl(this), description, caps, surface);
+  if (caps & DDSCAPS_TEXTURE) return CreateTexture(Impl(this), description, caps, surface);
   return CreateOffscreen(Impl(this), description, caps, surface);
 }
 

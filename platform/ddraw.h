@@ -64,6 +64,8 @@ constexpr DWORD DDSD_PITCH = 0x8;
 constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
 constexpr DWORD DDSD_LPSURFACE = 0x800;
 constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
+constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+constexpr DWORD DDSD_MIPMAPCOUNT = 0x20000;
 
 // Pixel format flags.
 constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
@@ -125,9 +127,17 @@ struct DDSURFACEDESC {
   LONG lPitch;
   DWORD dwBackBufferCount;
   DWORD dwRefreshRate;
+  DWORD dwMipMapCount;  // levels of a mip chain (DDSD_MIPMAPCOUNT); all down to 1 x 1 without it
   void* lpSurface;
   DDPIXELFORMAT ddpfPixelFormat;
   DDSCAPS ddsCaps;
+};
+
+// A source colour key: texels of this value (low = high) are transparent.
+constexpr DWORD DDCKEY_SRCBLT = 0x8;
+struct DDCOLORKEY {
+  DWORD dwColorSpaceLowValue;
+  DWORD dwColorSpaceHighValue;
 };
 
 // The blit effects this layer knows: mirroring, and the fill colour (a pixel
@@ -189,7 +199,8 @@ class IDirectDrawSurface {
   HRESULT Lock(const RECT* rectangle, DDSURFACEDESC* description, DWORD flags, HANDLE event);
   HRESULT Unlock(void* pixels);
   HRESULT GetSurfaceDesc(DDSURFACEDESC* description);
-  // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER).
+  // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER), or the next
+  // level of a mip chain (DDSCAPS_MIPMAP).
   HRESULT GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface);
   // Swaps the front and the back buffer's pictures and shows the new front.
   HRESULT Flip(IDirectDrawSurface* target, DWORD flags);
@@ -201,6 +212,8 @@ class IDirectDrawSurface {
   // An unstretched copy to (x, y).
   HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface* source, const RECT* sourceRect, DWORD flags);
   HRESULT SetPalette(IDirectDrawPalette* palette);
+  // DDCKEY_SRCBLT: the texels of a texture that are keyed out.
+  HRESULT SetColorKey(DWORD flags, const DDCOLORKEY* key);
   HRESULT IsLost();
   HRESULT Restore();
   // The 3D part of the layer (d3d.h): IID_IDirect3DHALDevice gives the 3D

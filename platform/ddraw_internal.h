@@ -75,6 +75,18 @@ struct Surface : IDirectDrawSurface {
   // A back buffer a GL driver renders into: the frame lives in GL, and
   // pixels is its copy while locked (d3d_internal.h).
   GlTarget* gl = nullptr;
+  // Textures: the next level of a mip chain (held by this one), the source
+  // colour key, which memory pool the surface counts against, a number that
+  // changes with the pixels, and the GL texture made of them.
+  Surface* mip = nullptr;
+  bool keyed = false;
+  uint32_t colourKey = 0;
+  bool countedAsTexture = false;
+  uint64_t version = 0;
+  uint32_t glTexture = 0;
+  uint64_t glVersion = 0;
+
+  bool IsTexture() const { return caps & DDSCAPS_TEXTURE; }
 
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   uint32_t Bytes() const { return static_cast<uint32_t>(pitch) * height; }

@@ -143,6 +143,7 @@ void CopyThroughPixels(Surface* dst, const RECT& d, Surface* src, const RECT& r,
   if (dst->gl && dst != src) ReadBack(dst);
   Copy(dst, d, src, r, mirror);
   if (dst->gl) WriteBack(dst);
+  ++dst->version;
 }
 
 }  // namespace
@@ -190,7 +191,10 @@ ULONG IDirectDrawSurface::Release() {
   if (s->palette) s->palette->Release();
   if (d.primary == s) d.primary = nullptr;
   DeleteGlTarget(s->gl);
-  if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
+  if (s->IsTexture()) ForgetTexture(s);
+  if (s->mip) s->mip->Release();
+  if (s->countedAsTexture) d.textureMemoryUsed -= s->Bytes();
+  else if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
   d.surfaces.erase(s);
   DirectDraw* owner = s->owner;
   delete s;
@@ -216,6 +220,7 @@ HRESULT IDirectDrawSurface::Unlock(void*) {
   Surface* s = Impl(this);
   if (!s->locked) return DDERR_NOTLOCKED;
   if (s->gl) WriteBack(s);
+  ++s->version;
   s->locked = false;
   ShowIfPrimary(s);
   return DD_OK;
@@ -231,9 +236,10 @@ HRESULT IDirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawS
   Surface* s = Impl(this);
   if (!caps || !surface) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
-  if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !s->back) return DDERR_NOTFOUND;
-  s->back->AddRef();
-  *surface = s->back;
+  Surface* attached = (caps->dwCaps & DDSCAPS_BACKBUFFER) ? s->back : (caps->dwCaps & DDSCAPS_MIPMAP) ? s->mip : nullptr;
+  if (!attached) return DDERR_NOTFOUND;
+  attached->AddRef();
+  *surface = attached;
   return DD_OK;
 }
 
@@ -261,6 +267,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
     if (!fx) return DDERR_INVALIDPARAMS;
     if (s->gl) ClearGl(s, d, fx->dwFillColor);
     else Fill(s, d, fx->dwFillColor);
+    ++s->version;
   } else {
     if (!source) return DDERR_INVALIDPARAMS;
     Surface* from = Impl(source);
@@ -300,16 +307,31 @@ HRESULT IDirectDrawSurface::SetPalette(IDirectDrawPalette* palette) {
   return DD_OK;
 }
 
+HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, const DDCOLORKEY* key) {
+  Surface* s = Impl(this);
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  // The key goes with every level of a mip chain.
+  for (Surface* level = s; level; level = level->mip) {
+    level->keyed = key != nullptr;
+    level->colourKey = key ? key->dwColorSpaceLowValue : 0;
+    ++level->version;
+  }
+  return DD_OK;
+}
+
 HRESULT IDirectDrawSurface::IsLost() { return Impl(this)->lost ? DDERR_SURFACELOST : DD_OK; }
 
 HRESULT IDirectDrawSurface::Restore() {
   Surface* s = Impl(this);
   if (!s->lost) return DD_OK;
   if (TheDisplay().restoreFails) return DDERR_GENERIC;
-  for (Surface* part : {s, s->back}) {
-    if (!part) continue;
+  std::vector<Surface*> parts{s};
+  if (s->back) parts.push_back(s->back);
+  for (Surface* level = s->mip; level; level = level->mip) parts.push_back(level);
+  for (Surface* part : parts) {
     part->lost = false;
     std::fill(part->pixels.begin(), part->pixels.end(), uint8_t{0});
+    ++part->version;
     if (part->gl) ClearGl(part, RECT{0, 0, LONG(part->width), LONG(part->height)}, 0);
   }
   return DD_OK;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <vector>
 
 #include "devices/software/software.h"
 #include "pel/fill/lines.h"
@@ -42,6 +43,7 @@ enum SurfaceWord : uint32_t {
   TILES,                                  // tiles per side of a texture
   NEXT_RECORD,                            // next record of a tile set or mip chain
   LAST_USE,                               // the sub-device's flush counter when last selected
+  BLOCK_VALUE,                            // a texture block's own type word (0 to 255) before it was linked
   ACCEL_SURFACE_WORDS,
 };
 
@@ -152,6 +154,7 @@ constexpr uintptr_t kNoPrimitive = 0x80000000u;
 constexpr uintptr_t kLines = 128;
 constexpr uintptr_t kImages = 0x12345678;
 constexpr uintptr_t kNoTexture = static_cast<uintptr_t>(-1);
+constexpr uintptr_t kNeverUsed = static_cast<uintptr_t>(-1);  // a texture's last use before any
 constexpr uint32_t kExecuteBufferBytes = 0x10000;
 constexpr uint32_t kStagingBytes = 0x10000;
 constexpr uint32_t kMostVertexBytes = 32000;
@@ -230,11 +233,62 @@ uint32_t AlphaFormatBits(pelSurface* frame);
 bool ModulatesAlpha(pelSurface* frame);
 bool TwoDimensionalInScene(pelSurface* frame);
 
-// Textures.
+// Textures (textures.cpp).
 pelSurface* devGetTexture(pelDeviceRecord* d, void* block);
 // The texture record a block's type word names, or null.
 pelSurface* TextureOfBlock(pelDeviceRecord* d, const void* block);
 // Scales the 32-bit progress picture into the frame surface.
 void DrawConversionPicture(pelSurface* frame, pelSurface* picture);
+
+// Texture flags beside the framework's kinds.
+enum : uint32_t {
+  TEXTURE_MANAGED = 0x10,   // a resident copy in the driver's texture memory
+  TEXTURE_HARDWARE = 0x20,  // a texture of the full-screen device (listed with the hardware textures)
+  TEXTURE_PENDING = 0x200,  // its resident copy waits for an upload
+  TEXTURE_TWIN = 0x400,     // the 32-bit software twin of a 16-bit surface
+};
+
+// A block's type word names its texture record by a handle above 255 from
+// the device's table (texture_handles.cpp), found in constant time; values
+// 0 to 255 are the block's own (tiles per side, texture kind).
+constexpr uint32_t kFirstHandle = 0x100;
+// A new handle naming the record, written into the type words of both.
+uint32_t LinkTexture(pelSurface* record, void* block);
+// The record of a handle, or null for a value that names none.
+pelSurface* RecordOfHandle(uint32_t handle);
+// Every block linked to the record gets its own value back (its tiles per
+// side or kind, kept by the record); the record's handles are freed.
+void UnlinkTexture(pelSurface* record);
+// The table emptied (the device is released).
+void ForgetTextureHandles();
+
+// The device's full-screen frame surface (the one with a sub-device), or null.
+pelSurface* FrameSurfaceOf(pelDeviceRecord* d);
+// The true-colour image of a texture's file: the named ".T32" file, else
+// the ".TGA" of the same name; rows of 256 0xAARRGGBB texels, as many as the
+// file holds (empty without one).
+std::vector<uint32_t> LoadTextureImage(pelDeviceRecord* d, const char* name);
+// A 0xAARRGGBB texel in a texture format.
+uint32_t ConvertTexel(uint32_t colour, const pelDisplayMode& format);
+// The texture restore operation, which is also its loader
+// (texture_loader.cpp), and its release.
+const char* LoadTexture(void* record);
+int32_t ReleaseTexture(void* record);
+// The records of a tile set (the first and those chained to it), or the one
+// record of a texture without tiles.
+std::vector<pelSurface*> TileRecords(pelSurface* first);
+
+// Resident copies of managed textures (select_texture.cpp): made in the
+// driver's texture memory, making room by releasing a copy of the most
+// numerous class; false when the texture has to be given up.
+bool MakeResidentCopies(pelDeviceRecord* d, pelSurface* first);
+
+// The software surfaces of the device (soft_surfaces.cpp): memory, window
+// and texture records, and the 32-bit twin of a 16-bit surface.
+void SetSoftwareSurfaceOperations(pelSurface* s);
+pelSurface* NewMemorySurface(pelDeviceRecord* d, void* target);
+pelSurface* NewWindowSurface(pelDeviceRecord* d, HWND window);
+// The surface whose pixels the lock routines read and write.
+extern pelSurface* g_pixelSurface;
 
 }  // namespace accel

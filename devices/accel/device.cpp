@@ -236,6 +236,7 @@ DEVACCEL_EXPORT int32_t _Release(pelDeviceRecord* record) {
     }
   }
   soft::FreePipeline(lib);
+  ForgetTextureHandles();
   if (dd) dd->Release();
   soft::ForgetPixelFormat();
   dev::FreeRecord(&record->header);

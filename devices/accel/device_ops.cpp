@@ -126,8 +126,8 @@ pelSurface* devGetScreenSurface(pelDeviceRecord* d, void* target) {
     if (frame) frame->surfSetFiltering(frame, 1);
     return frame;
   }
-  if ((wanted & DEV_MEMORY_SURFACE_BITS) == DEV_MEMORY_SURFACE_BITS) return soft::NewMemorySurface(d, target);
-  return soft::NewWindowSurface(d, static_cast<HWND>(target));
+  if ((wanted & DEV_MEMORY_SURFACE_BITS) == DEV_MEMORY_SURFACE_BITS) return NewMemorySurface(d, target);
+  return NewWindowSurface(d, static_cast<HWND>(target));
 }
 
 void devSetWindow(pelDeviceRecord* d, HWND window) { State(d)[soft::WINDOW] = reinterpret_cast<uintptr_t>(window); }

@@ -141,9 +141,9 @@ void WritePolygon(devVertex* ring, uint32_t flags) {
       if (k == 0) rgb = soft::Scale(attribute(0), base);
       else if (Perspective(k)) rgb = Modulate(Grey(attribute(2)), tint);
       else rgb = soft::Scale(attribute(2), base);
-    } else if (lighting == 3) {
-      rgb = tint;  // no colour of its own: the texture as it is
     }
+    // Both lighting bits (a face's lit method with the object's Gouraud
+    // variant added) write the base colour: lit when 0x40 asks for it.
     uint32_t vertexAlpha = alpha;
     if (t == 1) vertexAlpha = 0x7F;
     else if (t == 2 && a.alpha2 != kNone) vertexAlpha = attribute(a.alpha2);

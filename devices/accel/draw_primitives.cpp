@@ -117,7 +117,7 @@ int32_t WriteImage(pelVertex*, uint32_t, int32_t, int32_t) {
 }
 
 int32_t GetLockedPixel(int32_t offset) {
-  pelSurface* s = g_currentFrame;
+  pelSurface* s = g_pixelSurface;
   const uint8_t* at = s ? PixelAt(s, offset) : nullptr;
   if (!at) return 0;
   const pelDisplayMode& f = soft::Format(s);
@@ -135,7 +135,7 @@ int32_t GetLockedPixel(int32_t offset) {
 }
 
 int32_t PlotLockedPixel(int32_t offset) {
-  pelSurface* s = g_currentFrame;
+  pelSurface* s = g_pixelSurface;
   uint8_t* at = s && (s->state & DEV_STATE_LOCKED) ? PixelAt(s, offset) : nullptr;
   if (!at) return 0;
   const pelPolygonState& polygon = Of(s).Polygon();

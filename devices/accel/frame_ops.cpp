@@ -104,6 +104,7 @@ int32_t Lock(pelSurface* s) {
   soft::SelectAsScreen(s);
   s->state |= DEV_STATE_LOCKED;
   g_currentFrame = s;
+  g_pixelSurface = s;
   return 0;
 }
 
@@ -113,6 +114,7 @@ int32_t Unlock(pelSurface* s) {
     soft::PutBackRenderFunctions(LibraryOf(s), State(s) + soft::SURFACE_FUNCTIONS);
   }
   if (g_currentFrame == s && !(s->state & DEV_STATE_DRAWING)) g_currentFrame = nullptr;
+  if (g_pixelSurface == s) g_pixelSurface = nullptr;
   s->state &= ~DEV_STATE_LOCKED;
   return 0;
 }

@@ -101,6 +101,7 @@ int32_t ReleaseFrameSurface(void* record) {
   auto* s = static_cast<pelSurface*>(record);
   soft::EndAndUnlock(s);
   if (g_currentFrame == s) g_currentFrame = nullptr;
+  if (g_pixelSurface == s) g_pixelSurface = nullptr;
   if (soft::g_lockedSurface == s) soft::g_lockedSurface = nullptr;
   ReleaseSubDevice(SubDeviceOf(s));
   s->subDevice = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,11 +103,29 @@ uint32_t Rgb(uint32_t pixel, uint32_t depth) {
   return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
+// A 256 x 256 texture of 32 x 32 squares, red and yellow, written into the
+// test's folder and loaded as the library loads a true-colour texture.
+void* CheckerTexture() {
+  std::vector<uint8_t> bytes;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const uint32_t texel = ((x / 32 + y / 32) & 1) ? 0xFFE0E000u : 0xFFC02020u;
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(texel >> (8 * k)));
+    }
+  std::ofstream("CHECKER.T32", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 256 * 256 * 4);
+  _pelMemSetArea(PEL_AREA_T32);
+  void* block = _pelMemAlloc(256 * 256 * 4);
+  std::memcpy(block, bytes.data(), bytes.size());
+  _pelMemSetName(block, "CHECKER.T32");
+  return block;
+}
+
 std::string Reference(const char* name, uint32_t depth) {
   return std::string("devices/accel/testdata/") + name + "_" + std::to_string(depth) + ".png";
 }
 
 TEST_P(GlFrame, FlatGouraudTransparentAndFoggedPolygonsLinesAndAnImage) {
+  qortool::DemoContentFolder folder;  // a folder of the test's own
   OpenAt(GetParam());
   frame_->surfClearRect(frame_, nullptr, 0x203048);
   ASSERT_EQ(frame_->surfBegin(frame_), 0);
@@ -119,9 +138,13 @@ TEST_P(GlFrame, FlatGouraudTransparentAndFoggedPolygonsLinesAndAnImage) {
   Polygon(0x300, 0xE0E020, {{340, 260}, {600, 260}, {600, 440}, {340, 440}},
           {{{none, 0xFF0000}}, {{full, 0xFF0000}}, {{full, 0xFF0000}}, {{half, 0xFF0000}}});
   for (int i = 0; i < 8; ++i) Line(20 + i * 30, 460, 40 + i * 30, 300, 0xFFFFFF);
-  static std::vector<uint8_t> texels(256 * 256 * 4, 0x40);
+  // A chequered texture, loaded from its file: on an affine polygon and as
+  // a screen image.
+  void* checker = CheckerTexture();
+  Polygon(0xC00, reinterpret_cast<uintptr_t>(checker), {{440, 210}, {630, 210}, {630, 250}, {440, 250}},
+          {{{0, 0}}, {{255 << 16, 0}}, {{255 << 16, 64 << 16}}, {{0, 64 << 16}}});
   pelKindPolygon image{};
-  image.source = texels.data();
+  image.source = checker;
   image.sourceWidth = image.sourceHeight = 64;
   image.width = 96;
   image.height = 64;

@@ -306,11 +306,18 @@ TEST_F(Stream, LinesCarryTheirOwnAlphaOnlyWhenShaded) {
 
 class Images : public Stream {
  protected:
+  // A true-colour texture block of the library's, as the effects draw.
+  static void* Texels() {
+    _pelMemSetArea(PEL_AREA_T32);
+    void* block = _pelMemAlloc(256 * 256 * 4);
+    std::memset(block, 0x80, 256 * 256 * 4);
+    return block;
+  }
   plat::RecordedExecute DrawImage(int32_t kind) {
-    static std::vector<uint8_t> texels(256 * 256 * 4, 0x80);
+    void* texels = Texels();
     return Frame([&] {
       pelKindPolygon r{};
-      r.source = texels.data();
+      r.source = texels;
       r.sourceWidth = 64;
       r.sourceHeight = 32;
       r.width = 128;
@@ -353,8 +360,7 @@ TEST_F(Images, WithoutBlendFactorOneAnAdditiveImageIsSkipped) {
   OpenFullScreen(d);
   frame_->surfBegin(frame_);
   pelKindPolygon r{};
-  static uint8_t texels[256 * 4];
-  r.source = texels;
+  r.source = Texels();
   r.sourceWidth = r.sourceHeight = 8;
   r.width = r.height = 32;
   r.kind = 0x14;
