@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "devices/accel/texels.h"
 #include "devices/software/software.h"
 #include "pel/fill/lines.h"
 #include "platform/d3d.h"
@@ -268,8 +269,6 @@ pelSurface* FrameSurfaceOf(pelDeviceRecord* d);
 // the ".TGA" of the same name; rows of 256 0xAARRGGBB texels, as many as the
 // file holds (empty without one).
 std::vector<uint32_t> LoadTextureImage(pelDeviceRecord* d, const char* name);
-// A 0xAARRGGBB texel in a texture format.
-uint32_t ConvertTexel(uint32_t colour, const pelDisplayMode& format);
 // The texture restore operation, which is also its loader
 // (texture_loader.cpp), and its release.
 const char* LoadTexture(void* record);

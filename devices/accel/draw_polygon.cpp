@@ -90,12 +90,16 @@ void WritePolygon(devVertex* ring, uint32_t flags) {
     w[PRIMITIVE_MODE] = state;
   }
 
-  // The colour base and the alpha every vertex starts with.
+  // The colour base and the alpha every vertex starts with. The light level
+  // is the one the library's set-up worked out for a shape's polygon (a
+  // render-method polygon); any other polygon's colour arrives lit, as the
+  // software device's pipeline takes it.
   const uint32_t tint = static_cast<uint32_t>(w[MODULATION]) & 0xFFFFFF;
   const uint32_t light = polygon.intensity & 0xFF;
+  const bool lit = (flags & kLit) && (flags & DEV_POLY_RENDER_METHOD);
   uint32_t base = tint;
-  if (k == 0) base = Modulate((flags & kLit) ? soft::Scale(light, polygon.colour32) : polygon.colour32 & 0xFFFFFF, tint);
-  else if (flags & kLit) base = soft::Scale(light, tint);
+  if (k == 0) base = Modulate(lit ? soft::Scale(light, polygon.colour32) : polygon.colour32 & 0xFFFFFF, tint);
+  else if (lit) base = soft::Scale(light, tint);
   uint32_t alpha = 0xFF;
   if (k == 1 && t >= 2) {
     const uint32_t offset = *lib.Data<uint8_t>(PEL_SLOT_SHADE_OFFSET);

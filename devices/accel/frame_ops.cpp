@@ -48,7 +48,12 @@ void LeaveOtherSurface(pelSurface* s) {
 int32_t Begin(pelSurface* s) {
   LeaveOtherSurface(s);
   if (s->state & DEV_STATE_LOCKED) s->surfUnlock(s);
-  if (s->state & DEV_STATE_DRAWING) return 0;
+  // An open scene goes on; the frame becomes the library's screen again, as a
+  // texture drawn into meanwhile took that place.
+  if (s->state & DEV_STATE_DRAWING) {
+    soft::SelectAsScreen(s);
+    return 0;
+  }
   SubDevice* sub = SubDeviceOf(s);
   IDirect3DDevice* device = DeviceOf(sub);
   HRESULT result = DDERR_SURFACELOST;

@@ -221,7 +221,8 @@ TEST_F(Stream, MethodBitsGiveVertexColourAlphaFogAndStates) {
   };
   const Case cases[] = {
       {"flat", 0x000, 0x336699, 0xFFFFFF, 0, 0, {}, 0xFF336699, 0, 0.5f, 0.0f, {0, 0, 0}},
-      {"flat lit", 0x040, 0x336699, 0xFFFFFF, 128, 0, {}, 0xFF19334C, 0, 0.5f, 0.0f, {0, 0, 0}},
+      // A polygon that is no shape's arrives lit: its colour as it is.
+      {"flat lit", 0x040, 0x336699, 0xFFFFFF, 128, 0, {}, 0xFF336699, 0, 0.5f, 0.0f, {0, 0, 0}},
       {"tinted", 0x000, 0x336699, 0x808080, 0, 0, {}, 0xFF19334C, 0, 0.5f, 0.0f, {0, 0, 0}},
       {"Gouraud", 0x080, 0x336699, 0xFFFFFF, 0, 0, {200 << 16}, 0xFF274F77, 0, 0.5f, 0.0f, {0, 0, 0}},
       {"transparent", 0x100, 0x336699, 0xFFFFFF, 0, 0, {}, 0x7F336699, 0, 0.5f, 0.0f, {0, 0, 1}},

@@ -79,8 +79,6 @@ HRESULT Consider(DDSURFACEDESC* desc, void* context) {
   return D3DENUMRET_OK;
 }
 
-uint32_t DepthDistance(const Candidate& c) { return c.format.depth > 16 ? c.format.depth - 16 : 16 - c.format.depth; }
-
 bool NameHas(const char* name, char c) { return name && std::strchr(name, c); }
 
 // The size-doubling switch of a texture name's class.
@@ -187,19 +185,11 @@ void FindTextureFormats(SubDevice* sub) {
   auto* d = reinterpret_cast<pelDeviceRecord*>(sub->header.privateState[OWNER]);
   FormatSearch search{soft::DirectDrawOf(d), 256u >> State(d)[REDUCTION_LEVEL], {}};
   DeviceOf(sub)->EnumTextureFormats(Consider, &search);
-  const Candidate* alpha = nullptr;
-  const Candidate* key = nullptr;
-  for (const Candidate& c : search.candidates) {
-    // Later candidates win ties.
-    if (c.alphaBits > 0 && c.alphaBits < 5 &&
-        (!alpha || DepthDistance(c) < DepthDistance(*alpha) ||
-         (DepthDistance(c) == DepthDistance(*alpha) && c.alphaBits >= alpha->alphaBits)))
-      alpha = &c;
-    const auto keyDistance = [](const Candidate& x) { return x.alphaBits > 1 ? x.alphaBits - 1 : 1 - x.alphaBits; };
-    if (!key || DepthDistance(c) < DepthDistance(*key) ||
-        (DepthDistance(c) == DepthDistance(*key) && keyDistance(c) <= keyDistance(*key)))
-      key = &c;
-  }
+  std::vector<FormatCandidate> offered;
+  for (const Candidate& c : search.candidates) offered.push_back({c.format.depth, c.alphaBits});
+  const int alphaIndex = ChooseAlphaFormat(offered), keyIndex = ChooseKeyFormat(offered);
+  const Candidate* alpha = alphaIndex >= 0 ? &search.candidates[size_t(alphaIndex)] : nullptr;
+  const Candidate* key = keyIndex >= 0 ? &search.candidates[size_t(keyIndex)] : nullptr;
   if (alpha) {
     sub->alphaFormat = alpha->format;
     sub->header.flags |= CAP_ALPHA_FORMAT;
@@ -207,23 +197,6 @@ void FindTextureFormats(SubDevice* sub) {
   if (key) sub->keyFormat = key->format;
   sub->alphaFormat.next = &sub->keyFormat;
   sub->header.modes = &sub->alphaFormat;
-}
-
-uint32_t ConvertTexel(uint32_t c, const pelDisplayMode& f) {
-  const auto channel = [c](uint32_t shift, uint32_t mask) { return shift < 32 ? (c >> shift) & mask : 0u; };
-  if (f.depth == 32) return c;
-  if (f.alphaMask == 0x8000)
-    return (c >> 31) << 15 | ((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31);
-  if (f.alphaMask == 0xF000)
-    return (c >> 28) << 12 | ((c >> 20) & 15) << 8 | ((c >> 12) & 15) << 4 | ((c >> 4) & 15);
-  const uint32_t rgb = channel(f.redShift, f.redMask) | channel(f.greenShift, f.greenMask) |
-                       channel(f.blueShift, f.blueMask);
-  if (f.alphaMask) {
-    const uint32_t alpha = channel(f.alphaShift, f.alphaMask);
-    return alpha ? rgb | alpha : 0;
-  }
-  if ((c >> 24) < 0x80) return 0;  // transparent: the colour key
-  return rgb ? rgb : 1;
 }
 
 std::vector<pelSurface*> TileRecords(pelSurface* first) {

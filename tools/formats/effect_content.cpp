@@ -130,7 +130,7 @@ std::vector<uint32_t> DarkeningPixels() {
     for (int x = 0; x < kSide; ++x) {
       const size_t i = size_t(y) * kSide + size_t(x);
       const uint32_t alpha = levels[i] * 17u;
-      if (x >= 128 && y < 128) pixels[i] = 0xFFFFFFFFu;      // the darkening's even part
+      if (x >= 128 && y < 128) pixels[i] = 0xFF000000u;      // the darkening's even part, black
       else if (x >= 128) pixels[i] = alpha << 24 | 0xFFFFFFu;  // the trail strip
       else pixels[i] = alpha << 24;                           // the shadow blob, black
     }

@@ -40,8 +40,9 @@ Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour);
 // alpha, and the tracer strip of "alpha@.tga" over columns 128-159 (a device
 // that names both textures alike draws both from this one); "Alpha2@.T32" the
 // shadow blob in black, the trail strip in white, and texels 128-255 x 0-127
-// evenly opaque white, which the hardware device's darkening overlay maps
-// over the screen (the trail strip's rows there agree with it).
+// evenly opaque black, which the hardware device's darkening overlay maps
+// over the screen, so that a grey tint darkens every pixel alike (the trail
+// strip's rows there agree with it: its first 128 rows are that black).
 std::vector<uint32_t> FireFramePixels(int texture);
 std::vector<uint32_t> EffectAlphaPixels();
 std::vector<uint32_t> DarkeningPixels();
