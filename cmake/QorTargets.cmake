@@ -6,7 +6,7 @@ function(qor_add_test name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testing/sanitizer_options.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest GTest::gtest_main)
   # The discovered tests take each property as one value, so the two
   # variables go in as two properties: a list would lose all but its first.

@@ -157,17 +157,25 @@ GlTextureInfo GlTextureOf(D3DTEXTUREHANDLE handle) {
   info.mipmapped = s->mip != nullptr;
   const uint64_t version = VersionOf(s);
   if (!s->glTexture || s->glVersion != version) {
-    if (!s->glTexture) glGenTextures(1, &s->glTexture);
+    // The storage of every level is made once; a changed surface is written
+    // into it again.
+    GLsizei levels = 0;
+    for (const Surface* l = s; l; l = l->mip) ++levels;
+    const bool fresh = !s->glTexture;
+    if (fresh) glGenTextures(1, &s->glTexture);
     glBindTexture(GL_TEXTURE_2D, s->glTexture);
+    if (fresh) {
+      glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, static_cast<GLsizei>(s->width), static_cast<GLsizei>(s->height));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     GLint level = 0;
     for (const Surface* l = s; l; l = l->mip, ++level) {
       const std::vector<uint8_t> rgba = Rgba(l);
-      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, static_cast<GLsizei>(l->width), static_cast<GLsizei>(l->height), 0,
-                   GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, static_cast<GLsizei>(l->width), static_cast<GLsizei>(l->height),
+                      GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
     s->glVersion = version;
   }
   info.name = s->glTexture;

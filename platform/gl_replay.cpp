@@ -315,7 +315,22 @@ void Replay(DeviceState& state, GlTarget* target, const uint8_t* bytes, size_t s
   if (begin > size || data.dwInstructionLength > size - begin) return;
   const size_t end = begin + data.dwInstructionLength;
   Drawer drawer(state, target);
+  // Consecutive triangles (or lines) under the same render states go to GL
+  // as one draw: a batch's polygons mostly share their states.
   std::vector<GLuint> indices;
+  GLenum pendingMode = GL_TRIANGLES;
+  const auto drawPending = [&] {
+    drawer.Draw(pendingMode, indices);
+    indices.clear();
+  };
+  const auto collect = [&](GLenum mode) {
+    if (mode != pendingMode) drawPending();
+    pendingMode = mode;
+  };
+  struct DrawAtExit {
+    const decltype(drawPending)& draw;
+    ~DrawAtExit() { draw(); }
+  } drawAtExit{drawPending};
   for (size_t at = begin; at + sizeof(D3DINSTRUCTION) <= end;) {
     const auto op = Read<D3DINSTRUCTION>(bytes + at);
     at += sizeof(D3DINSTRUCTION);
@@ -325,9 +340,10 @@ void Replay(DeviceState& state, GlTarget* target, const uint8_t* bytes, size_t s
     at += length;
     switch (op.bOpcode) {
       case D3DOP_EXIT:
-        return;
+        return;  // what is collected is drawn on the way out
       case D3DOP_PROCESSVERTICES:
         if (op.bSize < sizeof(D3DPROCESSVERTICES)) break;
+        drawPending();
         for (WORD i = 0; i < op.wCount; ++i) {
           const auto p = Read<D3DPROCESSVERTICES>(entry + size_t{i} * op.bSize);
           if (p.wStart + size_t{p.dwCount} > vertexCount || p.wDest + size_t{p.dwCount} > kMostVertices) continue;
@@ -342,29 +358,29 @@ void Replay(DeviceState& state, GlTarget* target, const uint8_t* bytes, size_t s
         if (op.bSize < sizeof(D3DSTATE)) break;
         for (WORD i = 0; i < op.wCount; ++i) {
           const auto s = Read<D3DSTATE>(entry + size_t{i} * op.bSize);
-          if (s.dwState < D3DRENDERSTATE_COUNT) state.renderStates[s.dwState] = s.dwArg;
+          if (s.dwState >= D3DRENDERSTATE_COUNT || state.renderStates[s.dwState] == s.dwArg) continue;
+          drawPending();
+          state.renderStates[s.dwState] = s.dwArg;
         }
         break;
       case D3DOP_TRIANGLE:
         if (op.bSize < sizeof(D3DTRIANGLE)) break;
-        indices.clear();
+        collect(GL_TRIANGLES);
         for (WORD i = 0; i < op.wCount; ++i) {
           const auto t = Read<D3DTRIANGLE>(entry + size_t{i} * op.bSize);
           const size_t n = state.vertices.size();
           if (t.v1 >= n || t.v2 >= n || t.v3 >= n) continue;
           indices.insert(indices.end(), {t.v1, t.v2, t.v3});
         }
-        drawer.Draw(GL_TRIANGLES, indices);
         break;
       case D3DOP_LINE:
         if (op.bSize < sizeof(D3DLINE)) break;
-        indices.clear();
+        collect(GL_LINES);
         for (WORD i = 0; i < op.wCount; ++i) {
           const auto l = Read<D3DLINE>(entry + size_t{i} * op.bSize);
           if (l.v1 >= state.vertices.size() || l.v2 >= state.vertices.size()) continue;
           indices.insert(indices.end(), {l.v1, l.v2});
         }
-        drawer.Draw(GL_LINES, indices);
         break;
       default:
         break;  // instructions this layer does not draw are passed over
