@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
-               {"VELT", 0xB928F296B0F74FA5ull},
-               {"ORIM", 0xDA767CC335E2E887ull},
-               {"TESK", 0x29F2849FB6A178BBull}};
+  } pins[] = {{"SARN", 0x8D7C93FF5ABA5DCFull},
+               {"VELT", 0x3CDBDACE3C19F5B1ull},
+               {"ORIM", 0xF6DF56B3AC8DBB33ull},
+               {"TESK", 0xA0F43A1E4A42A09Full}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -99,11 +99,11 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
       ASSERT_GE(d, ramp);
       ASSERT_LT(d, ramp + qorland::kRampShades);
       ASSERT_EQ(n + 4, d) << "night is darker";
-      // Bytes of a pixel: blue, green, red, 0.
+      // Bytes of a pixel: blue, green, red, alpha (opaque).
       ASSERT_EQ(m.image32[i * 4 + 2], day[size_t(d) * 4]);
       ASSERT_EQ(m.image32[i * 4 + 1], day[size_t(d) * 4 + 1]);
       ASSERT_EQ(m.image32[i * 4], day[size_t(d) * 4 + 2]);
-      ASSERT_EQ(m.image32[i * 4 + 3], 0);
+      ASSERT_EQ(m.image32[i * 4 + 3], 0xFF);
     }
     EXPECT_EQ(m.baseColour & 0xFF, uint32_t(ramp + 16));
   }
