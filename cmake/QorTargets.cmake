@@ -6,7 +6,7 @@ function(qor_add_test name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
+  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testing/sanitizer_options.cpp)
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main)

@@ -24,7 +24,8 @@ struct pelSurface;
 // (record, window) and returns null or an error text; a surface's sets it up.
 typedef const char* (*devCreateFn)(void* record, void* argument);
 typedef int32_t (*devReleaseFn)(void* record);
-typedef int32_t (*devRestoreFn)(void* record);
+// A restore operation answers null, or a text telling what it did.
+typedef const char* (*devRestoreFn)(void* record);
 
 struct devObjectHeader {
   const uintptr_t* libraryTable;  //  1 a record without it is refused
@@ -37,7 +38,7 @@ struct devObjectHeader {
   pelDisplayMode* modes;          //  8 device: mode list; surface: its pixel format
   devCreateFn create;             //  9 device: the engine's open operation
   devReleaseFn release;           // 10 device: the engine's close operation
-  devRestoreFn restore;           // 11 restores a lost surface; 0 when nothing to do
+  devRestoreFn restore;           // 11 restores a lost surface; null when nothing to do
 };
 static_assert(sizeof(devObjectHeader) == 11 * sizeof(void*), "one word per header field");
 

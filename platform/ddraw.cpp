@@ -7,7 +7,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/ddraw_internal.h"
+#include "platform/d3d_internal.h"
 #include "platform/video.h"
 #include "platform/window.h"
 
@@ -121,7 +121,9 @@ Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t
   s->pixels.assign(s->Bytes(), 0);
   owner->AddRef();
   TheDisplay().surfaces.insert(s);
-  if (s->InVideoMemory() && !(caps & DDSCAPS_PRIMARYSURFACE)) TheDisplay().videoMemoryUsed += s->Bytes();
+  // Textures count their memory where their driver keeps them (d3d_texture.cpp).
+  if (s->InVideoMemory() && !(caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_TEXTURE)))
+    TheDisplay().videoMemoryUsed += s->Bytes();
   return s;
 }
 
@@ -154,9 +156,14 @@ HRESULT CreatePrimary(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps, 
                                 (caps & ~DDSCAPS_SYSTEMMEMORY) | DDSCAPS_VIDEOMEMORY | DDSCAPS_FRONTBUFFER);
   if (flipping) {
     const DWORD memory = d.backBufferInSystemMemory ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY;
+    const DWORD target = caps & DDSCAPS_3DDEVICE;
     primary->back = NewSurface(owner, mode.width, mode.height, mode.bitsPerPixel,
-                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | memory);
+                               DDSCAPS_BACKBUFFER | DDSCAPS_FLIP | DDSCAPS_COMPLEX | memory | target);
     primary->back->front = primary;
+    // The back buffer of a 3D device whose driver renders through GL holds
+    // its frame in a GL framebuffer.
+    if (target && RendersWithGl(owner->driver))
+      primary->back->gl = NewGlTarget(mode.width, mode.height, mode.bitsPerPixel);
   }
   d.primary = primary;
   *out = primary;
@@ -167,6 +174,9 @@ HRESULT CreateOffscreen(DirectDraw* owner, const DDSURFACEDESC* desc, DWORD caps
   if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc->dwWidth == 0 ||
       desc->dwHeight == 0 || desc->dwWidth > kLargestSide || desc->dwHeight > kLargestSide)
     return DDERR_INVALIDPARAMS;
+  // Compressed formats (PowerVR's among them) are not made here.
+  if ((desc->dwFlags & DDSD_PIXELFORMAT) && (desc->ddpfPixelFormat.dwFlags & DDPF_FOURCC))
+    return DDERR_INVALIDPIXELFORMAT;
   uint32_t bits = (desc->dwFlags & DDSD_PIXELFORMAT) ? desc->ddpfPixelFormat.dwRGBBitCount
                                                       : CurrentMode().bitsPerPixel;
   if (bits != 8 && bits != 16 && bits != 32) return DDERR_INVALIDPIXELFORMAT;
@@ -205,6 +215,7 @@ ULONG IDirectDraw::Release() {
 HRESULT IDirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
   Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
+  if (flags == DDSCL_SETFOCUSWINDOW) return IsWindow(window) ? DD_OK : DDERR_INVALIDPARAMS;
   if (flags & DDSCL_EXCLUSIVE) {
     if (!(flags & DDSCL_FULLSCREEN) || !IsWindow(window)) return DDERR_INVALIDPARAMS;
     d.exclusiveWindow = window;
@@ -250,8 +261,10 @@ HRESULT IDirectDraw::RestoreDisplayMode() {
   return DD_OK;
 }
 
-HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context, LPDDENUMMODESCALLBACK callback) {
+HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC* filter, void* context,
+                                      LPDDENUMMODESCALLBACK callback) {
   if (!callback) return DDERR_INVALIDPARAMS;
+  const bool targets3D = filter && (filter->dwFlags & DDSD_CAPS) && (filter->ddsCaps.dwCaps & DDSCAPS_3DDEVICE);
   std::vector<plat::DisplayModeInfo> modes;
   {
     Guard guard(DisplayLock());
@@ -261,6 +274,7 @@ HRESULT IDirectDraw::EnumDisplayModes(DWORD, const DDSURFACEDESC*, void* context
     return std::tie(a.width, a.height, a.bitsPerPixel) < std::tie(b.width, b.height, b.bitsPerPixel);
   });
   for (const plat::DisplayModeInfo& m : modes) {
+    if (targets3D && m.bitsPerPixel != 16 && m.bitsPerPixel != 32) continue;
     DDSURFACEDESC desc;
     DescribeMode(m, &desc);
     if (callback(&desc, context) == DDENUMRET_CANCEL) break;
@@ -275,9 +289,16 @@ HRESULT IDirectDraw::GetDisplayMode(DDSURFACEDESC* description) {
   return DD_OK;
 }
 
-HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS*, DWORD* total, DWORD* free) {
+HRESULT IDirectDraw::GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free) {
   Guard guard(DisplayLock());
   Display& d = ReadyDisplay();
+  // Only a texture query looks for the driver (which probes GL).
+  const Driver* driver = caps && (caps->dwCaps & DDSCAPS_TEXTURE) ? DriverOf(Impl(this)->driver) : nullptr;
+  if (driver && driver->textureMemory) {
+    if (total) *total = driver->textureMemory;
+    if (free) *free = driver->textureMemory - std::min(d.textureMemoryUsed, driver->textureMemory);
+    return DD_OK;
+  }
   const plat::DisplayModeInfo& m = d.desktop;
   uint32_t desktopBytes = m.width * m.height * m.bitsPerPixel / 8;
   if (total) *total = d.freeVideoMemory + desktopBytes;
@@ -292,6 +313,7 @@ HRESULT IDirectDraw::CreateSurface(const DDSURFACEDESC* description, IDirectDraw
   ReadyDisplay();
   DWORD caps = (description->dwFlags & DDSD_CAPS) ? description->ddsCaps.dwCaps : 0;
   if (caps & DDSCAPS_PRIMARYSURFACE) return CreatePrimary(Impl(this), description, caps, surface);
+  if (caps & DDSCAPS_TEXTURE) return CreateTexture(Impl(this), description, caps, surface);
   return CreateOffscreen(Impl(this), description, caps, surface);
 }
 
@@ -309,9 +331,13 @@ HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void*) {
   Guard guard(DisplayLock());
   if (!display) return DDERR_INVALIDPARAMS;
   *display = nullptr;
-  if (driver) return DDERR_INVALIDPARAMS;  // there is only the primary display driver
+  // A driver other than the primary display's must be one the enumeration
+  // reported.
+  if (driver && (driver->id == 0 || driver->id >= Drivers().size())) return DDERR_INVALIDPARAMS;
   if (TheDisplay().noDisplay || (!TheDisplay().injected && !plat::StartVideo())) return DDERR_NODIRECTDRAWHW;
-  *display = new DirectDraw;
+  auto* d = new DirectDraw;
+  d->driver = driver ? driver->id : 0;
+  *display = d;
   return DD_OK;
 }
 

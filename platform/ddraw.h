@@ -48,10 +48,15 @@ constexpr HRESULT DDERR_NOTLOCKED = MakeDirectDrawError(584);
 constexpr HRESULT DDERR_UNSUPPORTEDMODE = MakeDirectDrawError(590);
 constexpr HRESULT DDERR_NODIRECTDRAWHW = MakeDirectDrawError(609);
 
-// Cooperative levels.
+// Cooperative levels. DDSCL_SETFOCUSWINDOW alone names the window that gets
+// the focus and changes nothing else here; the device-window and
+// no-window-changes bits go with the exclusive level and change nothing.
 constexpr DWORD DDSCL_FULLSCREEN = 0x1;
+constexpr DWORD DDSCL_NOWINDOWCHANGES = 0x4;
 constexpr DWORD DDSCL_NORMAL = 0x8;
 constexpr DWORD DDSCL_EXCLUSIVE = 0x10;
+constexpr DWORD DDSCL_SETFOCUSWINDOW = 0x80;
+constexpr DWORD DDSCL_SETDEVICEWINDOW = 0x100;
 
 // Which fields of a surface description are valid.
 constexpr DWORD DDSD_CAPS = 0x1;
@@ -61,8 +66,12 @@ constexpr DWORD DDSD_PITCH = 0x8;
 constexpr DWORD DDSD_BACKBUFFERCOUNT = 0x20;
 constexpr DWORD DDSD_LPSURFACE = 0x800;
 constexpr DWORD DDSD_PIXELFORMAT = 0x1000;
+constexpr DWORD DDSD_CKSRCBLT = 0x10000;
+constexpr DWORD DDSD_MIPMAPCOUNT = 0x20000;
 
 // Pixel format flags.
+constexpr DWORD DDPF_ALPHAPIXELS = 0x1;
+constexpr DWORD DDPF_FOURCC = 0x4;  // a compressed format named by its four characters; refused here
 constexpr DWORD DDPF_PALETTEINDEXED8 = 0x20;
 constexpr DWORD DDPF_RGB = 0x40;
 
@@ -74,7 +83,12 @@ constexpr DWORD DDSCAPS_FRONTBUFFER = 0x20;
 constexpr DWORD DDSCAPS_OFFSCREENPLAIN = 0x40;
 constexpr DWORD DDSCAPS_PRIMARYSURFACE = 0x200;
 constexpr DWORD DDSCAPS_SYSTEMMEMORY = 0x800;
+constexpr DWORD DDSCAPS_TEXTURE = 0x1000;
+constexpr DWORD DDSCAPS_3DDEVICE = 0x2000;
 constexpr DWORD DDSCAPS_VIDEOMEMORY = 0x4000;
+constexpr DWORD DDSCAPS_MIPMAP = 0x400000;
+constexpr DWORD DDSCAPS_NONLOCALVIDMEM = 0x8000000;
+constexpr DWORD DDSCAPS_LOCALVIDMEM = 0x10000000;
 
 constexpr DWORD DDLOCK_WAIT = 0x1;
 constexpr DWORD DDFLIP_WAIT = 0x1;
@@ -115,9 +129,17 @@ struct DDSURFACEDESC {
   LONG lPitch;
   DWORD dwBackBufferCount;
   DWORD dwRefreshRate;
+  DWORD dwMipMapCount;  // levels of a mip chain (DDSD_MIPMAPCOUNT); all down to 1 x 1 without it
   void* lpSurface;
   DDPIXELFORMAT ddpfPixelFormat;
   DDSCAPS ddsCaps;
+};
+
+// A source colour key: texels of this value (low = high) are transparent.
+constexpr DWORD DDCKEY_SRCBLT = 0x8;
+struct DDCOLORKEY {
+  DWORD dwColorSpaceLowValue;
+  DWORD dwColorSpaceHighValue;
 };
 
 // The blit effects this layer knows: mirroring, and the fill colour (a pixel
@@ -130,6 +152,7 @@ struct DDBLTFX {
 
 class IDirectDrawSurface;
 class IDirectDrawPalette;
+struct DDCAPS;
 
 using LPDDENUMMODESCALLBACK = HRESULT (*)(DDSURFACEDESC* mode, void* context);
 
@@ -146,15 +169,23 @@ class IDirectDraw {
   // lost.
   HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel);
   HRESULT RestoreDisplayMode();
-  // The modes in ascending order of width, height and depth.
+  // The modes in ascending order of width, height and depth; a filter whose
+  // capabilities ask for DDSCAPS_3DDEVICE keeps the RGB modes of 16 and 32
+  // bits, the ones a 3D device renders into.
   HRESULT EnumDisplayModes(DWORD flags, const DDSURFACEDESC* filter, void* context, LPDDENUMMODESCALLBACK callback);
   // The mode set, or the desktop's.
   HRESULT GetDisplayMode(DDSURFACEDESC* description);
   // Video memory for surfaces of the given capabilities: all of it, and what
-  // is free.
+  // is free. Textures (DDSCAPS_TEXTURE) of a driver with a texture memory of
+  // its own count against that; otherwise everything shares the display's.
   HRESULT GetAvailableVidMem(const DDSCAPS* caps, DWORD* total, DWORD* free);
   HRESULT CreateSurface(const DDSURFACEDESC* description, IDirectDrawSurface** surface, void* outer);
   HRESULT CreatePalette(DWORD flags, const PALETTEENTRY* entries, IDirectDrawPalette** palette, void* outer);
+  // The 3D part of the layer (d3d.h): the driver's capabilities and those of
+  // its emulation, and its other interfaces (IID_IDirectDraw2: the object
+  // itself, with a reference added; IID_IDirect3D: the driver's 3D part).
+  HRESULT GetCaps(DDCAPS* driver, DDCAPS* emulation);
+  HRESULT QueryInterface(const IID& iid, void** object);
 
  protected:
   IDirectDraw() = default;
@@ -170,7 +201,8 @@ class IDirectDrawSurface {
   HRESULT Lock(const RECT* rectangle, DDSURFACEDESC* description, DWORD flags, HANDLE event);
   HRESULT Unlock(void* pixels);
   HRESULT GetSurfaceDesc(DDSURFACEDESC* description);
-  // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER).
+  // The back buffer of a flipping primary (DDSCAPS_BACKBUFFER), or the next
+  // level of a mip chain (DDSCAPS_MIPMAP).
   HRESULT GetAttachedSurface(const DDSCAPS* caps, IDirectDrawSurface** surface);
   // Swaps the front and the back buffer's pictures and shows the new front
   // (on the exclusive window's thread: a flip on another thread swaps at once
@@ -189,8 +221,14 @@ class IDirectDrawSurface {
   // drawdib.h); the surface is locked until ReleaseDC gives it back.
   HRESULT GetDC(HDC* dc);
   HRESULT ReleaseDC(HDC dc);
+  // DDCKEY_SRCBLT: the texels of a texture that are keyed out.
+  HRESULT SetColorKey(DWORD flags, const DDCOLORKEY* key);
   HRESULT IsLost();
   HRESULT Restore();
+  // The 3D part of the layer (d3d.h): IID_IDirect3DHALDevice gives the 3D
+  // device of a back buffer made for one, IID_IDirect3DTexture the texture
+  // interface of a texture surface.
+  HRESULT QueryInterface(const IID& iid, void** object);
 
  protected:
   IDirectDrawSurface() = default;
@@ -209,7 +247,6 @@ class IDirectDrawPalette {
   ~IDirectDrawPalette() = default;
 };
 
-struct GUID;
 // A display object for the display driver (null: the primary one, the only
 // one there is). DDERR_NODIRECTDRAWHW when no display is available.
 PLATFORM_API HRESULT DirectDrawCreate(GUID* driver, IDirectDraw** display, void* outer);

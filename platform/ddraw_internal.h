@@ -14,6 +14,7 @@ namespace plat::dd {
 struct DirectDraw;
 struct Surface;
 struct Palette;
+struct GlTarget;
 
 constexpr uint32_t kDefaultVideoMemory = 64u << 20;
 constexpr uint32_t kLargestSide = 16384;
@@ -27,6 +28,7 @@ struct Display {
   DisplayModeInfo desktop{};
   uint32_t freeVideoMemory = 0;  // with no surface made
   uint32_t videoMemoryUsed = 0;
+  uint32_t textureMemoryUsed = 0;  // of a driver's own texture pool
   bool modeSet = false;
   DisplayModeInfo current{};
   HWND exclusiveWindow = nullptr;
@@ -53,6 +55,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 struct DirectDraw : IDirectDraw {
   ULONG references = 1;
+  uintptr_t driver = 0;  // the driver's identifier; 0 the primary display's
 };
 
 struct Palette : IDirectDrawPalette {
@@ -82,6 +85,21 @@ struct Surface : IDirectDrawSurface {
   Surface* front = nullptr;  // the back buffer's primary
   Palette* palette = nullptr;
   HDC dc = nullptr;  // while GetDC has it locked
+  // A back buffer a GL driver renders into: the frame lives in GL, and
+  // pixels is its copy while locked (d3d_internal.h).
+  GlTarget* gl = nullptr;
+  // Textures: the next level of a mip chain (held by this one), the source
+  // colour key, which memory pool the surface counts against, a number that
+  // changes with the pixels, and the GL texture made of them.
+  Surface* mip = nullptr;
+  bool keyed = false;
+  uint32_t colourKey = 0;
+  bool countedAsTexture = false;
+  uint64_t version = 0;
+  uint32_t glTexture = 0;
+  uint64_t glVersion = 0;
+
+  bool IsTexture() const { return caps & DDSCAPS_TEXTURE; }
 
   bool InVideoMemory() const { return !(caps & DDSCAPS_SYSTEMMEMORY); }
   uint32_t Bytes() const { return static_cast<uint32_t>(pitch) * height; }
@@ -104,6 +122,9 @@ DisplayModeInfo CurrentMode();
 void FillDescription(Surface* s, DDSURFACEDESC* out);
 // Every surface in video memory is lost.
 void LoseVideoSurfaces();
+// Paints the area of the screen black: the primary's pixels when there is
+// one, else the whole screen of the exclusive window.
+void PaintBlack(const RECT& area);
 // A new surface of the display, cleared, holding a reference to its owner.
 Surface* NewSurface(DirectDraw* owner, uint32_t width, uint32_t height, uint32_t bits, DWORD caps);
 // The surface whose device context this is (the caller holds the lock and

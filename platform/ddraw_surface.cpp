@@ -7,6 +7,7 @@
 #include "platform/ddraw_internal.h"
 #include "platform/handles.h"
 #include "platform/messages.h"
+#include "platform/d3d_internal.h"
 #include "platform/window.h"
 
 namespace plat::dd {
@@ -159,7 +160,40 @@ void Copy(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror
   }
 }
 
+// A copy between surfaces whose frames may live in GL: a GL source is read
+// back first, and a GL destination takes the changed rows afterwards.
+void CopyThroughPixels(Surface* dst, const RECT& d, Surface* src, const RECT& r, DWORD mirror) {
+  if (src->gl) ReadBack(src);
+  if (dst->gl && dst != src) ReadBack(dst);
+  Copy(dst, d, src, r, mirror);
+  if (dst->gl) WriteBack(dst);
+  ++dst->version;
+}
+
 }  // namespace
+
+void PaintBlack(const RECT& area) {
+  Display& d = TheDisplay();
+  if (d.primary && !d.primary->lost) {
+    RECT whole{0, 0, static_cast<LONG>(d.primary->width), static_cast<LONG>(d.primary->height)};
+    const RECT r{std::max(area.left, LONG{0}), std::max(area.top, LONG{0}), std::min(area.right, whole.right),
+                 std::min(area.bottom, whole.bottom)};
+    Fill(d.primary, r, 0);
+    Show(d.primary);
+    return;
+  }
+  if (!d.exclusiveWindow) return;
+  // Without a primary the whole screen of the mode is shown black.
+  const plat::DisplayModeInfo mode = CurrentMode();
+  std::vector<uint32_t> black(size_t{mode.width} * mode.height, 0);
+  if (plat::PresentFrame(d.exclusiveWindow, black.data(), mode.width, mode.height)) {
+    d.shown.clear();
+    return;
+  }
+  d.shown = std::move(black);
+  d.shownWidth = mode.width;
+  d.shownHeight = mode.height;
+}
 
 }  // namespace plat::dd
 
@@ -185,7 +219,11 @@ ULONG IDirectDrawSurface::Release() {
   if (s->palette) s->palette->Release();
   if (s->dc) d.dcs.erase(plat::HandleValue(s->dc));
   if (d.primary == s) d.primary = nullptr;
-  if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
+  DeleteGlTarget(s->gl);
+  if (s->IsTexture()) ForgetTexture(s);
+  if (s->mip) s->mip->Release();
+  if (s->countedAsTexture) d.textureMemoryUsed -= s->Bytes();
+  else if (s->InVideoMemory() && !(s->caps & DDSCAPS_PRIMARYSURFACE)) d.videoMemoryUsed -= s->Bytes();
   d.surfaces.erase(s);
   DirectDraw* owner = s->owner;
   delete s;
@@ -200,6 +238,7 @@ HRESULT IDirectDrawSurface::Lock(const RECT* rectangle, DDSURFACEDESC* descripti
   if (HRESULT r = Usable(s)) return r;
   RECT area;
   if (!CheckRect(s, rectangle, &area)) return DDERR_INVALIDRECT;
+  if (s->gl) ReadBack(s);
   FillDescription(s, description);
   description->dwFlags |= DDSD_LPSURFACE;
   description->lpSurface = s->At(area.left, area.top);
@@ -211,6 +250,8 @@ HRESULT IDirectDrawSurface::Unlock(void*) {
   Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!s->locked) return DDERR_NOTLOCKED;
+  if (s->gl) WriteBack(s);
+  ++s->version;
   s->locked = false;
   ShowIfPrimary(s);
   return DD_OK;
@@ -228,9 +269,10 @@ HRESULT IDirectDrawSurface::GetAttachedSurface(const DDSCAPS* caps, IDirectDrawS
   Surface* s = Impl(this);
   if (!caps || !surface) return DDERR_INVALIDPARAMS;
   *surface = nullptr;
-  if (!(caps->dwCaps & DDSCAPS_BACKBUFFER) || !s->back) return DDERR_NOTFOUND;
-  s->back->AddRef();
-  *surface = s->back;
+  Surface* attached = (caps->dwCaps & DDSCAPS_BACKBUFFER) ? s->back : (caps->dwCaps & DDSCAPS_MIPMAP) ? s->mip : nullptr;
+  if (!attached) return DDERR_NOTFOUND;
+  attached->AddRef();
+  *surface = attached;
   return DD_OK;
 }
 
@@ -241,6 +283,7 @@ HRESULT IDirectDrawSurface::Flip(IDirectDrawSurface*, DWORD) {
   if (!TheDisplay().exclusiveWindow) return DDERR_NOEXCLUSIVEMODE;
   if (HRESULT r = Usable(s)) return r;
   if (HRESULT r = Usable(s->back)) return r;
+  if (s->back->gl) ReadBack(s->back);
   std::swap(s->pixels, s->back->pixels);
   Show(s);
   return DD_OK;
@@ -257,7 +300,9 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
   if ((flags & DDBLT_DDFX) && !fx) return DDERR_INVALIDPARAMS;
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
-    Fill(s, d, fx->dwFillColor);
+    if (s->gl) ClearGl(s, d, fx->dwFillColor);
+    else Fill(s, d, fx->dwFillColor);
+    ++s->version;
   } else {
     if (!source) return DDERR_INVALIDPARAMS;
     Surface* from = Impl(source);
@@ -265,7 +310,7 @@ HRESULT IDirectDrawSurface::Blt(const RECT* destination, IDirectDrawSurface* sou
     if (from->format.dwRGBBitCount != s->format.dwRGBBitCount) return DDERR_INVALIDPIXELFORMAT;
     RECT r;
     if (!CheckRect(from, sourceRect, &r)) return DDERR_INVALIDRECT;
-    Copy(s, d, from, r, (flags & DDBLT_DDFX) ? fx->dwDDFX : 0);
+    CopyThroughPixels(s, d, from, r, (flags & DDBLT_DDFX) ? fx->dwDDFX : 0);
   }
   ShowIfPrimary(s);
   return DD_OK;
@@ -284,7 +329,7 @@ HRESULT IDirectDrawSurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* source
   const RECT wanted{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x) + (r.right - r.left),
                     static_cast<LONG>(y) + (r.bottom - r.top)};
   if (x > kLargestSide || y > kLargestSide || !CheckRect(s, &wanted, &d)) return DDERR_INVALIDRECT;
-  Copy(s, d, from, r, 0);
+  CopyThroughPixels(s, d, from, r, 0);
   ShowIfPrimary(s);
   return DD_OK;
 }
@@ -328,15 +373,32 @@ HRESULT IDirectDrawSurface::IsLost() {
   return Impl(this)->lost ? DDERR_SURFACELOST : DD_OK;
 }
 
+HRESULT IDirectDrawSurface::SetColorKey(DWORD flags, const DDCOLORKEY* key) {
+  Guard guard(DisplayLock());
+  Surface* s = Impl(this);
+  if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
+  // The key goes with every level of a mip chain.
+  for (Surface* level = s; level; level = level->mip) {
+    level->keyed = key != nullptr;
+    level->colourKey = key ? key->dwColorSpaceLowValue : 0;
+    ++level->version;
+  }
+  return DD_OK;
+}
+
 HRESULT IDirectDrawSurface::Restore() {
   Guard guard(DisplayLock());
   Surface* s = Impl(this);
   if (!s->lost) return DD_OK;
   if (TheDisplay().restoreFails) return DDERR_GENERIC;
-  for (Surface* part : {s, s->back}) {
-    if (!part) continue;
+  std::vector<Surface*> parts{s};
+  if (s->back) parts.push_back(s->back);
+  for (Surface* level = s->mip; level; level = level->mip) parts.push_back(level);
+  for (Surface* part : parts) {
     part->lost = false;
     std::fill(part->pixels.begin(), part->pixels.end(), uint8_t{0});
+    ++part->version;
+    if (part->gl) ClearGl(part, RECT{0, 0, LONG(part->width), LONG(part->height)}, 0);
   }
   return DD_OK;
 }

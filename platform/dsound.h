@@ -154,10 +154,7 @@ struct DS3DLISTENER {
 };
 static_assert(sizeof(DS3DLISTENER) == 64, "the listener record is 64 bytes");
 
-// Interface ids for QueryInterface.
-struct IID {
-  uint32_t id;
-};
+// Interface ids for QueryInterface (IID: win32_types.h).
 inline constexpr IID IID_IDirectSound3DBuffer{1};
 inline constexpr IID IID_IDirectSound3DListener{2};
 
@@ -284,7 +281,6 @@ class IDirectSound3DListener {
   ~IDirectSound3DListener() = default;
 };
 
-struct GUID;
 // The sound device (null driver: the default one, the only one). One device
 // at a time: DSERR_ALLOCATED while another lives; DSERR_NODRIVER when no audio
 // output can be opened.

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ddraw.h"
+#include "platform/ddraw_internal.h"
 #include "platform/handles.h"
 #include "platform/window.h"
 
@@ -183,6 +183,13 @@ int GetDeviceCaps(HDC dc, int index) {
     case PLANES: return 1;
     default: return 0;
   }
+}
+
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC, int, int, DWORD operation) {
+  HWND window = nullptr;
+  if (operation != BLACKNESS || !plat::WindowOfDc(dc, &window) || window) return FALSE;
+  plat::dd::PaintBlack(RECT{x, y, x + width, y + height});
+  return TRUE;
 }
 
 namespace plat {

@@ -43,6 +43,12 @@ constexpr int PLANES = 14;
 // depth, one plane; 0 for other indices and stale handles.
 PLATFORM_API int GetDeviceCaps(HDC dc, int index);
 
+// Only painting the screen's device context black is known: the screen of
+// the display mode shows black there. FALSE for anything else.
+constexpr DWORD BLACKNESS = 0x42;
+PLATFORM_API BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                         DWORD operation);
+
 namespace plat {
 
 constexpr int kFixedColoursPerEnd = 10;

@@ -44,6 +44,16 @@ using HCURSOR = HCURSOR__*;
 using HBRUSH = HBRUSH__*;
 using FARPROC = void (*)(void);
 
+// Interface ids for QueryInterface: one number per interface of the layer.
+struct IID {
+  uint32_t id;
+};
+// A driver's identifier: an opaque pointer-sized id (callers copy and compare
+// it, never read it). The primary display driver has none (a null GUID*).
+struct GUID {
+  uintptr_t id;
+};
+
 // Kernel object handles (file searches); INVALID_HANDLE_VALUE is the failure.
 using HANDLE = void*;
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(intptr_t{-1});

@@ -2,7 +2,8 @@
 # Installs what the build needs on a Debian machine, when it is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
-          xvfb xauth mesa-utils libgl1-mesa-dri)
+          xvfb xauth mesa-utils libgl1-mesa-dri
+          libegl-dev libgl-dev libopengl-dev libegl-mesa0)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

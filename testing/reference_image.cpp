@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -178,6 +179,42 @@ bool ReadPng(const std::string& path, Image* image, std::string* error) {
       image->rgb.insert(image->rgb.end(), p, p + 3);
     }
   return true;
+}
+
+double DifferingShare(const Image& a, const Image& b, int channelTolerance) {
+  if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size() || a.rgb.empty()) return 1.0;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgb.size(); i += 3) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])));
+    differing += most > channelTolerance ? 1 : 0;
+  }
+  return double(differing) / double(a.rgb.size() / 3);
+}
+
+::testing::AssertionResult MatchesReferenceWithin(const Image& actual, const std::string& reference,
+                                                  Tolerance tolerance) {
+  const std::string referencePath = SourcePath(reference).string();
+  if (UpdateRequested()) {
+    if (!WritePng(referencePath, actual)) return ::testing::AssertionFailure() << "cannot write " << referencePath;
+    return ::testing::AssertionSuccess() << "rewrote " << referencePath;
+  }
+  Image expected;
+  std::string error;
+  const bool read = ReadPng(referencePath, &expected, &error);
+  const double share = read ? DifferingShare(actual, expected, tolerance.channelTolerance) : 1.0;
+  if (read && share <= tolerance.differingShare) return ::testing::AssertionSuccess();
+  const std::string actualPath = ActualPath(reference).string();
+  WritePng(actualPath, actual);
+  auto failure = ::testing::AssertionFailure();
+  if (!read) failure << "cannot read " << referencePath << ": " << error;
+  else if (expected.width != actual.width || expected.height != actual.height)
+    failure << "the reference is " << expected.width << " x " << expected.height;
+  else
+    failure << share * 100 << "% of the pixels differ by more than " << tolerance.channelTolerance << " from "
+            << referencePath << " (at most " << tolerance.differingShare * 100 << "% may)";
+  return failure << "; the picture drawn is in " << actualPath
+                 << " (QOR_UPDATE_REFERENCES=1 rewrites the reference after a deliberate change)";
 }
 
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference) {

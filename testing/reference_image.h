@@ -39,4 +39,18 @@ bool ReadPng(const std::string& path, Image* image, std::string* error);
 // `reference` is a path in the source tree, e.g. "pel/shape/testdata/cube8.png".
 ::testing::AssertionResult MatchesReference(const Image& actual, const std::string& reference);
 
+// For pictures a rasteriser of its own draws (a GPU's or Mesa's): a pixel
+// differs when a channel differs by more than `channelTolerance`, and the
+// picture matches while at most `differingShare` (0 to 1) of its pixels
+// differ. Rounding along an edge passes; a missing polygon does not.
+struct Tolerance {
+  int channelTolerance = 8;
+  double differingShare = 0.01;
+};
+::testing::AssertionResult MatchesReferenceWithin(const Image& actual, const std::string& reference,
+                                                  Tolerance tolerance = {});
+// The comparison itself: the share of pixels that differ beyond the channel
+// tolerance (1 when the sizes differ).
+double DifferingShare(const Image& a, const Image& b, int channelTolerance);
+
 }  // namespace qortest

@@ -81,13 +81,14 @@ FrameRenderer::~FrameRenderer() {
 }
 
 bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height,
-                         std::string* error) {
+                         std::string* error, const FrameTarget& target) {
   // A freshly loaded library each time, so that one frame renderer leaves
   // nothing behind for the next.
   _pelRestoreAll();
   _pelSetRenderFunctions(0);
   pelGenericFillerSaved = {};
-  SetUpLibrary(bitsPerPixel);
+  // A 16-bit hardware frame is drawn by a library set up for true colour.
+  SetUpLibrary(bitsPerPixel == 16 ? 32 : bitsPerPixel);
   WNDCLASSA wc{};
   wc.lpfnWndProc = DefWindowProcA;
   wc.lpszClassName = "QorRenderFrame";
@@ -98,11 +99,17 @@ bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32
     *error = "no window can be made";
     return false;
   }
-  device_ = OpenDevice("devsoft.so", window_, "render_frame");
+  device_ = OpenDevice(target.device, window_, "render_frame");
   if (!device_) {
-    *error = "no devsoft render device in the program's folder";
+    *error = "no " + target.device + " render device in the program's folder";
     return false;
   }
+  content_ = std::make_unique<DemoContentFolder>();
+  if (!LoadDemoScene(&scene_)) {
+    *error = "the demo content cannot be loaded";
+    return false;
+  }
+  if (target.fullScreen) return OpenFullScreen(theatre, bitsPerPixel, width, height, error);
   surface_ = device_->getScreenSurface(device_, reinterpret_cast<void*>(DEV_MEMORY_SURFACE_BITS | 1));
   if (!surface_) {
     *error = "no memory surface";
@@ -121,13 +128,29 @@ bool FrameRenderer::Open(const std::string& theatre, int32_t bitsPerPixel, int32
   }
   pixels_.assign(static_cast<size_t>(f.pitch) * static_cast<size_t>(height), 0);
   surface_->pixels = pixels_.data();
+  return StartRenderer(theatre, bitsPerPixel);
+}
 
-  content_ = std::make_unique<DemoContentFolder>();
-  if (!LoadDemoScene(&scene_)) {
-    *error = "the demo content cannot be loaded";
+bool FrameRenderer::OpenFullScreen(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height,
+                                   std::string* error) {
+  const std::string name = std::to_string(width) + "x" + std::to_string(height) + " (" +
+                           std::to_string(bitsPerPixel) + " Bit)";
+  pelDisplayMode* mode = device_->header.modes;
+  while (mode && name != mode->name) mode = mode->next;
+  if (!mode || !device_->setDisplayMode(device_, mode, scene_.palette)) {
+    *error = "the device has no display mode " + name;
     return false;
   }
-  rendererSetBitsPerPixel_(bitsPerPixel);
+  surface_ = device_->getScreenSurface(device_, nullptr);
+  if (!surface_ || !surface_->header.modes) {
+    *error = "no frame surface";
+    return false;
+  }
+  return StartRenderer(theatre, bitsPerPixel);
+}
+
+bool FrameRenderer::StartRenderer(const std::string& theatre, int32_t bitsPerPixel) {
+  rendererSetBitsPerPixel_(bitsPerPixel == 16 ? 32 : bitsPerPixel);
   FillLinks(theatre);
   rendererInit_();
   gridInit_();
@@ -309,6 +332,10 @@ std::array<uint16_t, 2> FrameRenderer::TowardsSun() const {
 void FrameRenderer::SelectFrame() {
   surface_->surfLock(surface_);
   surface_->surfUnlock(surface_);
+}
+
+void FrameRenderer::Present() {
+  if (surface_->header.flags != DEV_SURFACE_MEMORY) surface_->surfPresent(surface_, 0);
 }
 
 }  // namespace qortool

@@ -23,6 +23,15 @@ struct RenderPose {
   uint16_t pitch, yaw, roll;   // 65536 = a full turn
 };
 
+// Where a frame renderer draws: a memory surface of the software device, or
+// the full-screen frame surface of a device in the display mode of the size
+// and depth ("devsoft.so" at 8 or 32 bits, "devaccel.so" at 16 or 32), which
+// Present shows.
+struct FrameTarget {
+  std::string device = "devsoft.so";
+  bool fullScreen = false;
+};
+
 class FrameRenderer {
  public:
   FrameRenderer() = default;
@@ -30,11 +39,12 @@ class FrameRenderer {
   FrameRenderer(const FrameRenderer&) = delete;
   FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-  // Sets the library up at the depth (8 or 32), opens devsoft for a window
-  // of its own, loads the landscape of the theatre ("SARN", "VELT", "ORIM",
-  // "TESK") and starts the renderer, with a memory surface of the size.
+  // Sets the library up at the depth (8 or 32), opens the device for a
+  // window of its own, loads the landscape of the theatre ("SARN", "VELT",
+  // "ORIM", "TESK") and starts the renderer, with a surface of the size.
   // False, with the reason, when something cannot be had.
-  bool Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height, std::string* error);
+  bool Open(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height, std::string* error,
+            const FrameTarget& target = FrameTarget{});
 
   // Draws one frame from the pose into the memory surface: cleared to the
   // haze colour, then the scene, the cloud haze as the cockpit view draws it
@@ -49,12 +59,20 @@ class FrameRenderer {
   // The frame's pixels, selected as the library's screen again (for
   // qortest::CaptureScreen).
   void SelectFrame();
+  // Shows a full-screen frame (surfPresent); nothing for a memory surface.
+  void Present();
+  // The device and surface drawn into.
+  pelDeviceRecord* device() const { return device_; }
+  pelSurface* surface() const { return surface_; }
   const pelPalette& palette() const { return *scene_.palette; }
   const qorland::Landscape& land() const { return land_; }
   // Where the demo buildings stand: beside the strip, at its height.
   std::array<int32_t, 3> BuildingsAt() const;
 
  private:
+  bool OpenFullScreen(const std::string& theatre, int32_t bitsPerPixel, int32_t width, int32_t height,
+                      std::string* error);
+  bool StartRenderer(const std::string& theatre, int32_t bitsPerPixel);
   void FillLinks(const std::string& theatre);
 
   HWND window_ = nullptr;

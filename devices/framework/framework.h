@@ -31,8 +31,8 @@ char* FormatText(const uintptr_t* table, const char* format, ...) __attribute__(
 // null into the header. Returns 0.
 int32_t AllocPrivateState(devObjectHeader* record, uint32_t words, uint32_t blocks, devCreateFn create,
                           devReleaseFn release, devRestoreFn restore);
-// The restore operation of a record that has nothing to restore. Returns 0.
-int32_t RestoreNothing(void* record);
+// The restore operation of a record that has nothing to restore: null.
+const char* RestoreNothing(void* record);
 // Frees every mode of the mode list (its name, then the mode), the name, the
 // owned blocks and their array, the private state and the record itself.
 void FreeRecord(devObjectHeader* record);

@@ -150,13 +150,13 @@ TEST_F(DeviceFramework, ModeListKeepsWhatFitsInReverseOrder) {
 TEST_F(DeviceFramework, RecordsFreeEverythingTheyOwn) {
   int before = qortest::BlockCount(PEL_AREA_PLUGINS);
   pelDeviceRecord* d = NewDevice(1 << 22);
-  auto restore = [](void*) -> int32_t { return 7; };
+  auto restore = [](void*) -> const char* { return "restored"; };
   EXPECT_EQ(dev::AllocPrivateState(&d->header, 6, 2, nullptr, nullptr, restore), 0);
   ASSERT_NE(d->header.privateState, nullptr);
   ASSERT_EQ(d->header.ownedCount, 2u);
   EXPECT_EQ(d->header.ownedBlocks[0], nullptr);
   EXPECT_EQ(d->header.create, nullptr);
-  EXPECT_EQ(d->header.restore(d), 7);
+  EXPECT_STREQ(d->header.restore(d), "restored");
   d->header.ownedBlocks[1] = dev::Alloc(pelLibraryTable, 100);
   d->header.name = dev::FormatText(pelLibraryTable, "device");
   dev::SurfaceDesc modes[] = {Desc(640, 480, 8), Desc(800, 600, 8)};

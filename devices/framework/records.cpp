@@ -42,7 +42,7 @@ int32_t AllocPrivateState(devObjectHeader* record, uint32_t words, uint32_t bloc
   return 0;
 }
 
-int32_t RestoreNothing(void*) { return 0; }
+const char* RestoreNothing(void*) { return nullptr; }
 
 void FreeRecord(devObjectHeader* record) {
   const uintptr_t* table = record->libraryTable;

@@ -5,16 +5,12 @@
 
 #include "devices/software/software.h"
 #include "devices/software/surfaces.h"
-#include "platform/gdi.h"
 
 #define DEVSOFT_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace soft {
 
 namespace {
-
-const pelDisplayMode* g_pixelFormat;
-const pelDisplayMode* g_savedPixelFormat;
 
 HRESULT ListMode(DDSURFACEDESC* mode, void* context) {
   const dev::SurfaceDesc desc = Describe(*mode);
@@ -46,10 +42,7 @@ void Windowed(pelDeviceRecord* d) {
   State(d)[FULL_SCREEN] = 0;
   dd->RestoreDisplayMode();
   dd->SetCooperativeLevel(reinterpret_cast<HWND>(State(d)[WINDOW]), DDSCL_NORMAL);
-  if (g_savedPixelFormat) {
-    g_pixelFormat = g_savedPixelFormat;
-    g_savedPixelFormat = nullptr;
-  }
+  UseSavedPixelFormat();
 }
 
 void* GivePalette(pelDeviceRecord* d, void* palette, bool newDisplay);
@@ -64,8 +57,7 @@ void* SetDisplayMode(pelDeviceRecord* d, pelDisplayMode* mode, void* palette) {
   if (mode) {
     dd->SetCooperativeLevel(reinterpret_cast<HWND>(State(d)[WINDOW]), DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
     if (dd->SetDisplayMode(mode->width, mode->height, mode->depth) == DD_OK) {
-      if (!g_savedPixelFormat) g_savedPixelFormat = g_pixelFormat;
-      g_pixelFormat = mode->depth == 8 ? &dev::pixelFormat8 : &dev::pixelFormat32;
+      UsePixelFormatOfMode(mode->depth);
     } else {
       refused = true;
     }
@@ -114,22 +106,11 @@ pelSurface* GetScreenSurface(pelDeviceRecord* d, void* target) {
   return NewWindowSurface(d, static_cast<HWND>(target));
 }
 
-void ChoosePixelFormat(pelDeviceRecord*, int32_t depth) {
-  if (depth == 0) {
-    HDC screen = GetDC(nullptr);
-    depth = GetDeviceCaps(screen, BITSPIXEL);
-    ReleaseDC(nullptr, screen);
-  }
-  g_pixelFormat = depth == 8 ? &dev::pixelFormat8 : &dev::pixelFormat32;
-}
-
 void DoNothingWithWindow(pelDeviceRecord*, HWND) {}
 void DoNothingWithLevel(pelDeviceRecord*, int32_t) {}
 void DoNothingWithCallback(pelDeviceRecord*, devProgressFn) {}
 
 }  // namespace
-
-const pelDisplayMode* CurrentPixelFormat() { return g_pixelFormat ? g_pixelFormat : &dev::pixelFormat32; }
 
 }  // namespace soft
 
@@ -179,7 +160,7 @@ DEVSOFT_EXPORT const char* _Init(pelDeviceRecord* record, HWND window) {
   State(record)[WINDOW] = reinterpret_cast<uintptr_t>(window);
   SaveRenderFunctions(Of(record), State(record) + DEVICE_FUNCTIONS);
   dev::SetUpPixelFormats();
-  if (!g_pixelFormat) ChoosePixelFormat(record, 0);
+  if (!PixelFormatChosen()) ChoosePixelFormat(record, 0);
   SetDisplayMode(record, nullptr, nullptr);
   return nullptr;
 }
@@ -197,7 +178,7 @@ DEVSOFT_EXPORT int32_t _Release(pelDeviceRecord* record) {
   }
   FreePipeline(Of(record));
   if (dd) dd->Release();
-  g_pixelFormat = g_savedPixelFormat = nullptr;
+  ForgetPixelFormat();
   dev::FreeRecord(&record->header);
   return 0;
 }

@@ -115,7 +115,9 @@ int32_t Present(pelSurface* s, int32_t) {
   return WhileLost(flip, {front}) == DD_OK ? 0 : 1;
 }
 
-int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t count, ...) {
+}  // namespace
+
+int32_t FrameDrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t count, ...) {
   if (count < 1 || count > 8) return 0;
   devVertex* v[8];
   va_list args;
@@ -138,11 +140,12 @@ int32_t DrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t cou
 
 // Asked without a vertex, the answer 0 tells that the library projects its
 // vertices itself.
-uint32_t ProjectVertex(pelSurface* s, void* vertex) {
+uint32_t FrameProjectVertex(pelSurface* s, void* vertex) {
   return vertex ? ProjectFloat(s, static_cast<devVertex*>(vertex)) : 0;
 }
 
-int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurface* source, const RECT* sourceRect) {
+int32_t FrameCopyRect(pelSurface* destination, const RECT* destinationRect, pelSurface* source,
+                      const RECT* sourceRect) {
   EndAndUnlock(destination);
   EndAndUnlock(source);
   if (Format(destination).depth != Format(source).depth) return static_cast<int32_t>(Format(destination).depth);
@@ -174,8 +177,6 @@ int32_t CopyRect(pelSurface* destination, const RECT* destinationRect, pelSurfac
   return WhileLost(blit, {destination, source}) == DDERR_SURFACELOST ? 1 : 0;
 }
 
-}  // namespace
-
 void SetFrameOperations(pelSurface* s, bool all) {
   SetSharedOperations(s);
   s->surfBegin = Lock;
@@ -190,9 +191,9 @@ void SetFrameOperations(pelSurface* s, bool all) {
     s->surfSetFillColour = nullptr;
     return;
   }
-  s->surfDrawPolygon = DrawPolygon;
-  s->surfProjectVertex = ProjectVertex;
-  s->surfCopyRect = CopyRect;
+  s->surfDrawPolygon = FrameDrawPolygon;
+  s->surfProjectVertex = FrameProjectVertex;
+  s->surfCopyRect = FrameCopyRect;
   s->surfSetBlendColour = SetBlendColour;
   s->surfSetOption = SetOption;
 }

@@ -294,7 +294,7 @@ int32_t DevicePolygon(pelVertex* head, uint32_t flags) {
     ring.v[i]->next = ring.v[(i + 1) % ring.n];
     ring.v[i]->previous = ring.v[(i + ring.n - 1) % ring.n];
   }
-  FillPolygon(s, ring.v[0], flags | DEV_POLY_DEVICE_VERTICES);
+  kFillRing(s, ring.v[0], flags | DEV_POLY_DEVICE_VERTICES);
   return 1;
 }
 

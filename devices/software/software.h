@@ -22,8 +22,12 @@
 namespace soft {
 
 // Set by each plug-in: whether its frame surface has the half-resolution
-// option.
+// option, the words of its surfaces' private state (the words below first),
+// and what fills a polygon ring the floating-point pipeline has clipped.
 extern const bool kHalfResolution;
+extern const uint32_t kSurfaceWords;
+using RingFiller = void (*)(pelSurface* s, devVertex* ring, uint32_t flags);
+extern const RingFiller kFillRing;
 
 // Words of the device's private state.
 enum DeviceWord : uint32_t {
@@ -98,8 +102,16 @@ inline const pelPalette* SavedPalette(pelDeviceRecord* d) {
 // framework reads it.
 dev::SurfaceDesc Describe(const DDSURFACEDESC& d);
 
-// The current pixel format: one of the framework's two built-in formats.
+// The current pixel format: one of the framework's two built-in formats
+// (pixel_format.cpp). ChoosePixelFormat is the device operation
+// devChoosePixelFormat (depth 0: the desktop's); a full-screen mode switches
+// to its depth's format, keeping the one before for the return to a window.
 const pelDisplayMode* CurrentPixelFormat();
+bool PixelFormatChosen();
+void ChoosePixelFormat(pelDeviceRecord* device, int32_t depth);
+void UsePixelFormatOfMode(uint32_t depth);
+void UseSavedPixelFormat();
+void ForgetPixelFormat();
 
 // The seven render functions a device or surface keeps: entries 0, 1, 2, 4,
 // 6, 5 and 10, in this order.
@@ -125,7 +137,7 @@ void EndAndUnlock(pelSurface* s);
 // Releases a surface or texture of any kind and frees its record.
 int32_t ReleaseSurface(void* record);
 // The restore operation of surfaces with a DirectDraw surface.
-int32_t RestoreSurface(void* record);
+const char* RestoreSurface(void* record);
 // Restores the surface (ended and unlocked first) and says whether it is
 // usable again.
 bool Restored(pelSurface* s);
@@ -177,6 +189,11 @@ uint32_t ProjectFloat(pelSurface* s, devVertex* v);
 uint32_t ScreenCodes(const pelSurface* s, float x, float y);
 // Fills a clipped ring of device vertices with the fill method of the flags.
 void FillPolygon(pelSurface* s, devVertex* ring, uint32_t flags);
+// The full-screen frame surface's polygon, projection and copy (frame_ops.cpp).
+int32_t FrameDrawPolygon(pelSurface* s, uint32_t flags, uintptr_t colour, int32_t count, ...);
+uint32_t FrameProjectVertex(pelSurface* s, void* vertex);
+int32_t FrameCopyRect(pelSurface* destination, const RECT* destinationRect, pelSurface* source,
+                      const RECT* sourceRect);
 // Frees the device vertex buffer.
 void FreePipeline(const Library& lib);
 

@@ -35,6 +35,8 @@ const char* CheckTable(void* record, void*) {
   return static_cast<devObjectHeader*>(record)->libraryTable ? nullptr : DEV_NO_TABLE_TEXT;
 }
 
+}  // namespace
+
 // A zeroed record of the device with its private state, tint off.
 pelSurface* NewRecord(pelDeviceRecord* d, uint32_t flags, void* target, bool directDraw) {
   const uintptr_t* table = d->header.libraryTable;
@@ -43,7 +45,7 @@ pelSurface* NewRecord(pelDeviceRecord* d, uint32_t flags, void* target, bool dir
   s->header.libraryTable = table;
   s->header.flags = flags;
   s->owner = d;
-  dev::AllocPrivateState(&s->header, SURFACE_WORDS, 1, CheckTable, ReleaseSurface,
+  dev::AllocPrivateState(&s->header, kSurfaceWords, 1, CheckTable, ReleaseSurface,
                          directDraw ? RestoreSurface : dev::RestoreNothing);
   if (!s->header.privateState || !s->header.ownedBlocks) {
     dev::FreeRecord(&s->header);
@@ -71,8 +73,6 @@ pelSurface* WrapDirectDraw(pelDeviceRecord* d, IDirectDrawSurface* dds, uint32_t
   SetFrameOperations(s, all);
   return s;
 }
-
-}  // namespace
 
 dev::SurfaceDesc Describe(const DDSURFACEDESC& d) {
   dev::SurfaceDesc desc{};
@@ -257,12 +257,12 @@ int32_t ReleaseSurface(void* record) {
   return 0;
 }
 
-int32_t RestoreSurface(void* record) {
+const char* RestoreSurface(void* record) {
   auto* s = static_cast<pelSurface*>(record);
   EndAndUnlock(s);
   IDirectDrawSurface* dds = DirectDrawOf(s);
   if (dds && dds->IsLost() == DDERR_SURFACELOST) dds->Restore();
-  return 0;
+  return nullptr;
 }
 
 bool Restored(pelSurface* s) {

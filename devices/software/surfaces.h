@@ -7,6 +7,14 @@
 
 namespace soft {
 
+// A zeroed surface record of the device: its private state (the plug-in's
+// word count), one owned block, tint off, the target kept.
+pelSurface* NewRecord(pelDeviceRecord* d, uint32_t flags, void* target, bool directDraw);
+// A record around a DirectDraw surface with its pixel format from the
+// surface's description and the frame surface's operations (all sixteen, or
+// the first nine of a flip chain's front and back records); it takes over
+// the surface.
+pelSurface* WrapDirectDraw(pelDeviceRecord* d, IDirectDrawSurface* dds, uint32_t caps, bool all);
 // The full-screen frame surface with its front and back records; null when
 // the display gives no primary surface.
 pelSurface* BuildFlipChain(pelDeviceRecord* d);

@@ -2,5 +2,7 @@
 #include "devices/software/software.h"
 
 namespace soft {
+const uint32_t kSurfaceWords = SURFACE_WORDS;
+const RingFiller kFillRing = FillPolygon;
 const bool kHalfResolution = true;
 }

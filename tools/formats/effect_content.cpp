@@ -5,6 +5,7 @@
 
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
+#include "tools/formats/weapon_content.h"
 
 namespace qorfmt {
 
@@ -100,14 +101,57 @@ Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour) {
   return shape.Write();
 }
 
+std::vector<uint32_t> FireFramePixels(int texture) {
+  const std::vector<uint8_t> levels = FireFrameTexels(texture);
+  std::vector<uint32_t> pixels(levels.size());
+  auto ramp = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255); };
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const double t = levels[i] / 255.0;
+    pixels[i] = uint32_t{levels[i]} << 24 | ramp(t * 1.6 + 0.2) << 16 | ramp(t * 1.4 - 0.2) << 8 | ramp(t * 2 - 1.2);
+  }
+  return pixels;
+}
+
+std::vector<uint32_t> EffectAlphaPixels() {
+  const std::vector<uint8_t> levels = EffectAlphaTexels();
+  const std::vector<uint32_t> tracer = TracerPixels();
+  std::vector<uint32_t> pixels(levels.size());
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const uint32_t alpha = levels[i] * 17u;
+    pixels[i] = (tracer[i] >> 24) > alpha ? tracer[i] : alpha << 24 | 0xFFFFFFu;
+  }
+  return pixels;
+}
+
+std::vector<uint32_t> DarkeningPixels() {
+  std::vector<uint8_t> levels;
+  DrawShadowBlob(levels);
+  DrawTrailStrip(levels);
+  std::vector<uint32_t> pixels(levels.size());
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const size_t i = size_t(y) * kSide + size_t(x);
+      const uint32_t alpha = levels[i] * 17u;
+      if (x >= 128 && y < 128) pixels[i] = 0xFF000000u;      // the darkening's even part, black
+      else if (x >= 128) pixels[i] = alpha << 24 | 0xFFFFFFu;  // the trail strip
+      else pixels[i] = alpha << 24;                           // the shadow blob, black
+    }
+  return pixels;
+}
+
 std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
   std::vector<std::pair<std::string, Bytes>> files;
-  for (int n = 1; n <= 4; ++n) files.emplace_back("Exp" + std::to_string(n) + "@.tm", WriteTm(FireFrameTexels(n)));
+  for (int n = 1; n <= 4; ++n) {
+    files.emplace_back("Exp" + std::to_string(n) + "@.tm", WriteTm(FireFrameTexels(n)));
+    files.emplace_back("Exp" + std::to_string(n) + "@.T32", WriteT32(FireFramePixels(n)));
+  }
   files.emplace_back("alpha@.tm", WriteTm(EffectAlphaTexels()));
+  files.emplace_back("alpha@.T32", WriteT32(EffectAlphaPixels()));
   std::vector<uint8_t> trail;
   DrawShadowBlob(trail);
   DrawTrailStrip(trail);
   files.emplace_back("Alpha2@.tm", WriteTm(trail));
+  files.emplace_back("Alpha2@.T32", WriteT32(DarkeningPixels()));
   struct Missile {
     const char* file;
     int32_t length, radius;

@@ -33,6 +33,20 @@ void DrawTrailStrip(std::vector<uint8_t>& texels);
 // "PGRIP" on top.
 Bytes MissileShape(int32_t length, int32_t radius, uint8_t colour);
 
+// The true-colour twins of the 8-bit effect textures, which a device that
+// loads textures from their true-colour files reads (alpha in the top byte):
+// "ExpN@.T32" the fire frames in fire colours, their levels as alpha;
+// "alpha@.T32" the puff, crater and ripple in white with their levels as
+// alpha, and the tracer strip of "alpha@.tga" over columns 128-159 (a device
+// that names both textures alike draws both from this one); "Alpha2@.T32" the
+// shadow blob in black, the trail strip in white, and texels 128-255 x 0-127
+// evenly opaque black, which the hardware device's darkening overlay maps
+// over the screen, so that a grey tint darkens every pixel alike (the trail
+// strip's rows there agree with it: its first 128 rows are that black).
+std::vector<uint32_t> FireFramePixels(int texture);
+std::vector<uint32_t> EffectAlphaPixels();
+std::vector<uint32_t> DarkeningPixels();
+
 // Every effect texture and missile shape with its file name.
 std::vector<std::pair<std::string, Bytes>> EffectContentFiles();
 

@@ -87,7 +87,10 @@ std::vector<uint32_t> LensPixels32(int texture) {
 std::vector<std::pair<std::string, Bytes>> LensContentFiles() {
   return {{"lenses.tm", WriteTm(LensTexels8())},
           {"lenses0.t32", WriteT32(LensPixels32(0))},
-          {"lenses1.t32", WriteT32(LensPixels32(1))}};
+          {"lenses1.t32", WriteT32(LensPixels32(1))},
+          // The true-colour twin of the 8-bit lenses, for devices that load
+          // textures from their true-colour files.
+          {"lenses.T32", WriteT32(LensPixels32(0))}};
 }
 
 }  // namespace qorfmt

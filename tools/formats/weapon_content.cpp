@@ -99,7 +99,12 @@ Bytes TracerImage() {
   image.width = 256;
   image.height = 256;
   image.topLeft = true;
-  image.pixels.assign(256 * 256, 0);
+  image.pixels = TracerPixels();
+  return WriteTga(image);
+}
+
+std::vector<uint32_t> TracerPixels() {
+  std::vector<uint32_t> pixels(256 * 256, 0);
   for (int y = 0; y < 256; ++y)
     for (int x = 128; x < 160; ++x) {
       const double across = std::max(0.0, 1 - std::abs(x - 143.5) / 16);
@@ -109,9 +114,9 @@ Bytes TracerImage() {
       const auto red = static_cast<uint32_t>(std::clamp((0.8 + 0.2 * core) * 255, 0.0, 255.0));
       const auto green = static_cast<uint32_t>(std::clamp((0.6 + 0.4 * core) * 255, 0.0, 255.0));
       const auto blue = static_cast<uint32_t>(std::clamp((0.2 + 0.8 * core) * 255, 0.0, 255.0));
-      image.pixels[size_t(y) * 256 + size_t(x)] = alpha << 24 | red << 16 | green << 8 | blue;
+      pixels[size_t(y) * 256 + size_t(x)] = alpha << 24 | red << 16 | green << 8 | blue;
     }
-  return WriteTga(image);
+  return pixels;
 }
 
 std::vector<std::pair<std::string, Bytes>> WeaponContentFiles() {

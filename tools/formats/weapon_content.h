@@ -27,6 +27,8 @@ Bytes RocketCarrierShape();
 // a bright core fading to the edges, and fading from the head (top row) to
 // the tail.
 Bytes TracerImage();
+// Its pixels, 0xAARRGGBB.
+std::vector<uint32_t> TracerPixels();
 
 // Every store shape and the tracer texture with its file name.
 std::vector<std::pair<std::string, Bytes>> WeaponContentFiles();

@@ -395,6 +395,9 @@ std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& c,
       m.image32[i * 4] = static_cast<uint8_t>(e.b);
       m.image32[i * 4 + 1] = static_cast<uint8_t>(e.g);
       m.image32[i * 4 + 2] = static_cast<uint8_t>(e.r);
+      // Opaque: the hardware device's texture formats take the top byte as
+      // the texel's alpha.
+      m.image32[i * 4 + 3] = 0xFF;
     }
     const int32_t mid = kRampStart + k * kRampShades + 16;
     const Rgb e = Entry(dayPalette, mid);

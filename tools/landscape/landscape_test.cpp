@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x7049842DF88D0D42ull},
-               {"VELT", 0xDE5D9E69B33D3234ull},
-               {"ORIM", 0xE5829AAC18BF7D14ull},
-               {"TESK", 0x83783FD777A6CF93ull}};
+  } pins[] = {{"SARN", 0x6665FFA233E76C5Eull},
+               {"VELT", 0xE413B9B985E886E8ull},
+               {"ORIM", 0xCE5B7AE72D2C24C8ull},
+               {"TESK", 0xF7D16248644D68D7ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -102,11 +102,11 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
       ASSERT_GE(d, ramp);
       ASSERT_LT(d, ramp + qorland::kRampShades);
       ASSERT_EQ(n + 4, d) << "night is darker";
-      // Bytes of a pixel: blue, green, red, 0.
+      // Bytes of a pixel: blue, green, red, alpha (opaque).
       ASSERT_EQ(m.image32[i * 4 + 2], day[size_t(d) * 4]);
       ASSERT_EQ(m.image32[i * 4 + 1], day[size_t(d) * 4 + 1]);
       ASSERT_EQ(m.image32[i * 4], day[size_t(d) * 4 + 2]);
-      ASSERT_EQ(m.image32[i * 4 + 3], 0);
+      ASSERT_EQ(m.image32[i * 4 + 3], 0xFF);
     }
     EXPECT_EQ(m.baseColour & 0xFF, uint32_t(ramp + 16));
   }
