@@ -18,5 +18,10 @@ typedef void (*GameMessageSendFn)(int32_t destination, uint32_t sender, const vo
 PEL_API void _SendGameMsg(int32_t destination, uint32_t sender, const void* message, uint32_t length);
 // Stores the delivery hook and gives the send function, _SendGameMsg.
 GameMessageSendFn SetGameMessageHook_(GameMessageHook hook);
+// Waits, polling the tick count, until at least that many milliseconds have
+// passed.
+void NetDelay_(uint32_t milliseconds);
+// Frees every slot of the store of packets that arrived ahead of their turn.
+void ClearReorderStore_(void);
 
 }  // extern "C"
