@@ -23,5 +23,10 @@ GameMessageSendFn SetGameMessageHook_(GameMessageHook hook);
 void NetDelay_(uint32_t milliseconds);
 // Frees every slot of the store of packets that arrived ahead of their turn.
 void ClearReorderStore_(void);
+// The packet handler in flight.
+int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_t source);
+// The watch for silent players starts again at the head of the player list
+// (the list changed under it).
+void ResetLostPlayerCursor_(void);
 
 }  // extern "C"

@@ -135,11 +135,16 @@ inline std::vector<uint8_t> GamePacket(const std::vector<uint8_t>& payload, uint
 
 // A tick source that moves 50 ms on at every look, so that the network's
 // waits (300 ms and more when it closes) pass at once; frozen, it stands
-// still until unfrozen or until 10 s of real time have passed.
+// still until unfrozen or until 10 s of real time have passed; gated, it
+// moves 1 ms at every look but not past the gate until the gate opens (or
+// 10 s of real time have passed), so that short waits go on while a longer
+// time-out cannot expire.
 struct TestClock {
   static inline std::atomic<uint32_t> now{1000};
   static inline std::atomic<bool> frozen{false};
   static inline std::atomic<int64_t> frozenAtMs{0};
+  static inline std::atomic<bool> gated{false};
+  static inline std::atomic<uint32_t> gate{0};
 
   static int64_t RealMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -147,14 +152,31 @@ struct TestClock {
         .count();
   }
   static DWORD Tick() {
-    if (frozen.load() && RealMs() - frozenAtMs.load() < kWaitMs) return now.load();
+    const bool held = RealMs() - frozenAtMs.load() < kWaitMs;
+    if (frozen.load() && held) return now.load();
+    if (gated.load() && held) {
+      uint32_t t = now.load();
+      while (static_cast<int32_t>(gate.load() - t) > 0 && !now.compare_exchange_weak(t, t + 1)) {
+      }
+      return now.load();
+    }
     return now += 50;
   }
+  // Time moves no more than the given milliseconds until Open.
+  static void Gate(uint32_t milliseconds) {
+    gate = now.load() + milliseconds;
+    frozenAtMs = RealMs();
+    gated = true;
+  }
+  static void Open() { gated = false; }
   static void Freeze() {
     frozenAtMs = RealMs();
     frozen = true;
   }
-  static void Thaw() { frozen = false; }
+  static void Thaw() {
+    frozen = false;
+    gated = false;
+  }
 };
 
 class TransportTest : public ::testing::Test {
@@ -217,7 +239,7 @@ class TransportTest : public ::testing::Test {
     netTransport.currentGameId = 0;
     netTransport.ownPlayerId = 0;
     for (auto& slot : netTransport.peers) slot = 0;
-    std::memset(&netLobby, 0, sizeof netLobby);
+    net::ResetLobby();
   }
 
   // A start record: the UDP port and IPX socket number given (0: none), the

@@ -50,11 +50,10 @@ extern void* PlayerCommon_ArmamentTable;
 extern uint32_t PlayerCommon_RouteCount;
 extern int32_t (*PlayerCommon_Route)[3];
 
-// Network: the start-of-flight synchronisation and its abort flag, and the
-// chat line sent to every peer (1 when sent).
+// Network: the start-of-flight synchronisation and its abort flag (the chat
+// sender is engine/net/network.h's).
 PEL_API int32_t _SyncGames(int32_t argument);
 extern int32_t SyncGames_Abort;
-PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gameId, int32_t flag);
 
 }  // extern "C"
 
@@ -65,8 +64,6 @@ struct ViewNeighbourCalls {
   int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
   int32_t syncBoxState;        // and the in-flight box then open
   std::vector<std::string> events;  // the frame's calls in order
-  std::vector<std::string> chatLines;  // the chat lines sent
-  uint32_t chatGameId;
 };
 extern ViewNeighbourCalls viewNeighbourCalls;
 
