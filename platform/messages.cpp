@@ -30,6 +30,7 @@ struct Timer {
   UINT_PTR id;
   DWORD interval;
   DWORD due;
+  TIMERPROC proc;
 };
 
 struct Queue {
@@ -115,7 +116,7 @@ BOOL PeekMessageA(MSG* message, HWND window, UINT first, UINT last, UINT remove)
   const DWORD now = GetTickCount();
   for (Timer& t : q.timers) {
     if (static_cast<int32_t>(now - t.due) < 0) continue;
-    MSG m = MakeMessage(t.window, WM_TIMER, t.id, 0);
+    MSG m = MakeMessage(t.window, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
     if (!Matches(m, window, first, last)) continue;
     *message = m;
     if (remove & PM_REMOVE) t.due = now + t.interval;
@@ -177,8 +178,8 @@ BOOL WaitMessage(void) {
   return TRUE;
 }
 
-UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, void* callback) {
-  if (callback) return 0;  // timer procedures are not offered
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, TIMERPROC callback) {
+  if (!window && !callback) return 0;
   plat::WindowInfo info;
   if (window && !plat::LookUpWindow(window, &info)) return 0;
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -188,20 +189,31 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, void* callback) {
     if (t.window == window && t.id == id) {
       t.interval = interval;
       t.due = due;
+      t.proc = callback;
       return id;
     }
-  q.timers.push_back(Timer{window, id, interval, due});
+  // Timers without a window are numbered apart from window timers' ids, and
+  // across threads, so that any thread can kill one by its id.
+  static UINT_PTR nextThreadTimer = 0x7FFF0000;
+  if (!window) id = ++nextThreadTimer;
+  q.timers.push_back(Timer{window, id, interval, due, callback});
   return id;
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  Queue& q = OwnQueue();
-  for (auto it = q.timers.begin(); it != q.timers.end(); ++it)
-    if (it->window == window && it->id == id) {
-      q.timers.erase(it);
-      return TRUE;
-    }
+  auto killIn = [&](Queue& q) {
+    for (auto it = q.timers.begin(); it != q.timers.end(); ++it)
+      if (it->window == window && it->id == id) {
+        q.timers.erase(it);
+        return true;
+      }
+    return false;
+  };
+  if (killIn(OwnQueue())) return TRUE;
+  if (window) return FALSE;
+  for (auto& [thread, q] : g_queues)
+    if (killIn(q)) return TRUE;
   return FALSE;
 }
 
@@ -225,6 +237,10 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DispatchMessageA(const MSG* message) {
+  if (message && message->message == WM_TIMER && message->lParam) {
+    reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+    return 0;
+  }
   if (!message || !message->hwnd) return 0;
   plat::WindowInfo info;
   if (!plat::LookUpWindow(message->hwnd, &info)) return 0;

@@ -67,12 +67,20 @@ PLATFORM_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPAR
 PLATFORM_API BOOL TranslateMessage(const MSG* message);
 // Waits until a message is posted, a timer is due or 10 ms have passed.
 PLATFORM_API BOOL WaitMessage(void);
+// A timer procedure: (window, WM_TIMER, timer id, tick count).
+using TIMERPROC = void (*)(HWND window, UINT message, UINT_PTR id, DWORD time);
 // Starts (or restarts) timer id of the window: WM_TIMER (wParam = id) each
-// interval of milliseconds, taken from the queue when nothing else is posted.
-// Timer procedures are not offered (0).
-PLATFORM_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, void* callback);
+// interval of milliseconds, taken from the queue of the thread that set it
+// when nothing else is posted. With a procedure the message carries it in
+// lParam and DispatchMessageA calls it instead of the window procedure.
+// Without a window the timer belongs to the calling thread and needs a
+// procedure: an id that names none of the thread's timers gives a new id,
+// which is returned (0 on failure).
+PLATFORM_API UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT interval, TIMERPROC callback);
+// A timer without a window may be killed from any thread.
 PLATFORM_API BOOL KillTimer(HWND window, UINT_PTR id);
-// Calls the procedure of the message's window; 0 for messages without one.
+// Calls the procedure of the message's window (or a timer's procedure); 0
+// for messages without one.
 PLATFORM_API LRESULT DispatchMessageA(const MSG* message);
 
 namespace plat {

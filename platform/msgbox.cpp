@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<plat::MessageBoxSink> g_sink{nullptr};
+std::atomic<plat::MessageBeepSink> g_beepSink{nullptr};
 
 struct Button {
   int id;
@@ -66,8 +67,19 @@ int MessageBoxA(HWND window, const char* text, const char* caption, UINT type) {
   return buttons.front().id;
 }
 
+BOOL MessageBeep(UINT type) {
+  if (plat::MessageBeepSink sink = g_beepSink.load()) {
+    sink(type);
+  } else {
+    std::fprintf(stderr, "MessageBeep(0x%X)\n", type);
+    std::fflush(stderr);
+  }
+  return TRUE;
+}
+
 namespace plat {
 
 void SetMessageBoxSink(MessageBoxSink sink) { g_sink = sink; }
+void SetMessageBeepSink(MessageBeepSink sink) { g_beepSink = sink; }
 
 }  // namespace plat

@@ -26,6 +26,9 @@ constexpr int IDNO = 7;
 
 // Shows the text and returns the id of the button chosen.
 PLATFORM_API int MessageBoxA(HWND window, const char* text, const char* caption, UINT type);
+// The system's alert sound: there is none here, so the beep is logged (to the
+// error output, or to a sink a test sets).
+PLATFORM_API BOOL MessageBeep(UINT type);
 
 namespace plat {
 
@@ -34,5 +37,8 @@ using MessageBoxSink = int (*)(const char* text, const char* caption, UINT type)
 // A sink set here takes every message box, display or not; null goes back to
 // showing them (and to the error output when nothing can be shown).
 void SetMessageBoxSink(MessageBoxSink sink);
+// Receives every MessageBeep instead of the log; null goes back to the log.
+using MessageBeepSink = void (*)(UINT type);
+void SetMessageBeepSink(MessageBeepSink sink);
 
 }  // namespace plat

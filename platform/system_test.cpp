@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/window.h"
 #include "testing/temp_dir.h"
@@ -89,6 +93,48 @@ TEST(System, WindowWordsAndTimers) {
   EXPECT_TRUE(KillTimer(window.handle(), 0x1000000));
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) EXPECT_NE(m.message, WM_TIMER);
+}
+
+DWORD g_fakeNow = 5000;
+DWORD FakeNow() { return g_fakeNow; }
+std::vector<std::pair<UINT_PTR, DWORD>> g_procCalls;
+void TimerProcedure(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(message, WM_TIMER);
+  g_procCalls.emplace_back(id, time);
+}
+std::vector<UINT> g_beeps;
+
+TEST(System, TimerProceduresRunThroughTheSettingThreadsPump) {
+  plat::SetTickSourceForTesting(FakeNow);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  EXPECT_EQ(SetTimer(nullptr, 0, 100, nullptr), 0u);  // without a window a procedure is needed
+  const UINT_PTR id = SetTimer(nullptr, 0, 100, TimerProcedure);
+  ASSERT_NE(id, 0u);
+  const UINT_PTR other = SetTimer(nullptr, 0, 300, TimerProcedure);
+  EXPECT_NE(other, id);
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));  // not due yet
+  g_fakeNow += 100;
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_TIMER);
+  EXPECT_EQ(m.wParam, id);
+  EXPECT_EQ(DispatchMessageA(&m), 0);
+  ASSERT_EQ(g_procCalls.size(), 1u);
+  EXPECT_EQ(g_procCalls[0], std::make_pair(id, g_fakeNow));
+  // Setting the timer's id again restarts it; another thread may kill it.
+  EXPECT_EQ(SetTimer(nullptr, id, 1000, TimerProcedure), id);
+  std::thread([&] { EXPECT_TRUE(KillTimer(nullptr, other)); }).join();
+  g_fakeNow += 500;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_TRUE(KillTimer(nullptr, id));
+  EXPECT_FALSE(KillTimer(nullptr, id));
+  plat::SetTickSourceForTesting(nullptr);
+
+  plat::SetMessageBeepSink([](UINT type) { g_beeps.push_back(type); });
+  EXPECT_TRUE(MessageBeep(0xFFFFFFFF));
+  plat::SetMessageBeepSink(nullptr);
+  EXPECT_EQ(g_beeps, std::vector<UINT>{0xFFFFFFFF});
 }
 
 TEST(Registry, ValuesPersistPerRootAndDamageReadsAsNoValue) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/net/lockstep.h"
+#include "engine/net/network.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/neighbours.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr uint32_t kViewedPlayerBit = 1u << 30;
 
 void NoGameMessage(void*, int32_t, uint8_t*, int32_t) {}
-
-// Lobby player records: the name sits at byte 8.
-constexpr size_t kLobbyRecordSize = 128;
-constexpr size_t kLobbyNameOffset = 8;
 
 // The entry whose object id is the id of a live player jet, or null.
 const PlayerTableEntry* EntryOf(uint32_t id) {
@@ -65,14 +62,14 @@ void PlayerCommon_ClearPlayerTable_(void) {
 void PlayerCommon_FillPlayerTable_(void) {
   for (uint32_t n = 1; n <= PLAYER_TABLE_SIZE; ++n) {
     PlayerTableEntry& e = playerTable[n - 1];
-    uint8_t record[kLobbyRecordSize] = {};
-    if (!_GetPlayerFromID(n, record)) {
+    NetPlayerRecord record;
+    if (!_GetPlayerFromID(n, &record)) {
       e.name[0] = 0;
       e.objectId = OM_NO_OBJECT;
       continue;
     }
     e.lobbyId = n;
-    std::memcpy(e.name, record + kLobbyNameOffset, sizeof e.name);
+    std::memcpy(e.name, record.name, sizeof e.name);
     e.name[sizeof e.name - 1] = 0;
     e.objectId = OM_NO_OBJECT;
     if (const SyncPlayer* sync = vnFindPlayerByNumber_(n)) {

@@ -89,10 +89,7 @@ PEL_API uint32_t idPlayerCommon_BeaconApproachPoint_(const PlayerData* d, int32_
 // The id of the local player's jet, as the game view follows it.
 PEL_API uint32_t GameView_LocalPlayerId_(void);
 
-// Neighbours not built yet (standin_player_links.cpp): the lobby's player
-// records and numbered notices.
-PEL_API int32_t _GetPlayerFromID(uint32_t lobbyId, void* buffer);
-PEL_API void DeletePlayerFromID_(uint32_t lobbyId);
+// Numbered notices.
 PEL_API void UserNotify_AddEnumeratedMessage_(int32_t mode, int32_t messageId);
 
 // What the debug pages show of a jet: its death and ground-contact states,
@@ -123,7 +120,3 @@ struct PlayerDebugValues {
 int32_t bPlayerCommon_DebugValues_(PlayerData* player, PlayerDebugValues* out);
 
 }  // extern "C"
-
-// What the lobby stand-in answers: the lobby's names by lobby id - 1 (null:
-// not listed).
-extern const char* standinLobbyNames[8];

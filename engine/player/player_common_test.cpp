@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/net/lobby_fixture.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/objects_fixture.h"
 #include "engine/view/game_view.h"
@@ -44,12 +45,12 @@ class PlayerCommonTest : public omtest::ObjectsTest {
     ObjectsTest::SetUp();
     jetClass_ = OM_CreateClass_(&testJetClass);
     leaderClass_ = OM_CreateClass_(&leaderClass);
-    std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
+    nettest::ClearLobbyPlayers();
     GameView_LocalPlayerId = OM_NO_OBJECT;
     orderCount = 0;
   }
   void TearDown() override {
-    std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
+    nettest::ClearLobbyPlayers();
     ObjectsTest::TearDown();
   }
   // A jet: its 3D object carries the player flag.
@@ -78,8 +79,8 @@ TEST_F(PlayerCommonTest, LookupGivesTheDataOfLivePlayerJetsOnly) {
 TEST_F(PlayerCommonTest, FillNamesListedPlayersAndFindsTheirJets) {
   const ObjectId jet = Jet();
   ASSERT_NE(vnAddPlayer_(2, Data(jet)), nullptr);
-  standinLobbyNames[1] = "a name of twenty chars+";  // longer than the room: cut at 19
-  standinLobbyNames[4] = "Listed";                   // no lockstep entry
+  nettest::ListLobbyPlayer(2, "a name of twenty chars+");  // longer than the room: cut at 19
+  nettest::ListLobbyPlayer(5, "Listed");                   // no lockstep entry
   playerTable[0].lobbyId = 77;                       // not listed: the lobby id stays
   PlayerCommon_FillPlayerTable_();
   EXPECT_EQ(playerTable[0].objectId, OM_NO_OBJECT);

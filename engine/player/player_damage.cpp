@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/ai/ejector.h"
+#include "engine/net/lobby.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/engine_classes.h"

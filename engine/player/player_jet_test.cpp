@@ -349,7 +349,7 @@ TEST_F(JetTickTest, EjectingNearAFriendlyBeaconLeavesARescuedPilot) {
 
 TEST_F(JetTickTest, ARemoteJetsEndIsToldByItsPlayersName) {
   const ObjectId local = LocalJet();
-  standinLobbyNames[1] = "Maverick";
+  nettest::ListLobbyPlayer(2, "Maverick");
   // Far apart, so that they do not ram each other.
   PlayerSetupBlock second = Block(300, 2), third = Block(300, 3);
   second.position[0] += 1000000;

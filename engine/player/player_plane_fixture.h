@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/lobby_fixture.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/object_refs.h"
@@ -50,7 +51,7 @@ class PlayerPlaneTest : public omtest::ObjectsTest {
     OM_CleanStringRefs_();
     ObjectsTest::TearDown();
     missionGetGlobals_()->missionStartTime = nullptr;
-    std::fill(std::begin(standinLobbyNames), std::end(standinLobbyNames), nullptr);
+    nettest::ClearLobbyPlayers();
     work_.reset();
   }
 

@@ -41,7 +41,7 @@ constexpr int32_t kLeftContrail[3] = {-520, 0, -300};
 
 TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
   GiveCockpit();
-  standinLobbyNames[0] = "Pilot";
+  nettest::ListLobbyPlayer(1, "Pilot");
   PlayerSetupBlock b = Block(0);
   const int32_t route[3][3] = {{-1, -1, -1}, {5, 6, 7}, {8, 9, 10}};
   std::memcpy(b.waypoints, route, sizeof route);

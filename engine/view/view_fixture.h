@@ -63,8 +63,6 @@ struct ViewNeighbourCalls {
   int32_t syncAbortSeen;               // the abort flag while the synchronisation ran
   int32_t syncBoxState;                // and the in-flight box then open
   std::vector<std::string> events;     // the frame's calls in order
-  std::vector<std::string> chatLines;  // the chat lines sent
-  uint32_t chatGameId;
 };
 inline ViewNeighbourCalls viewNeighbourCalls;
 
@@ -80,10 +78,6 @@ inline void WatchViewStandins() {
     viewNeighbourCalls.syncArgument = argument;
     viewNeighbourCalls.syncAbortSeen = SyncGames_Abort;
     viewNeighbourCalls.syncBoxState = usermenu::Current().state;
-  };
-  viewStandinWatcher.chat = [](const char* text, uint32_t length, uint32_t gameId) {
-    NoteViewCall(viewNeighbourCalls.chatLines, std::string(text, length));
-    viewNeighbourCalls.chatGameId = gameId;
   };
   viewStandinWatcher.screenshot = [](const char*) { NoteViewCall(viewNeighbourCalls.events, "screenshot"); };
 }

@@ -47,11 +47,10 @@ extern void* PlayerCommon_ArmamentTable;
 extern uint32_t PlayerCommon_RouteCount;
 extern int32_t (*PlayerCommon_Route)[3];
 
-// Network: the start-of-flight synchronisation and its abort flag, and the
-// chat line sent to every peer (1 when sent).
+// Network: the start-of-flight synchronisation and its abort flag (the chat
+// sender is engine/net/network.h's).
 PEL_API int32_t _SyncGames(int32_t argument);
 extern int32_t SyncGames_Abort;
-PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gameId, int32_t flag);
 
 }  // extern "C"
 
@@ -59,7 +58,6 @@ PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gam
 // the tests set one, the game none. Goes with the last stand-in.
 struct ViewStandinWatcher {
   void (*sync)(int32_t argument);
-  void (*chat)(const char* text, uint32_t length, uint32_t gameId);
   void (*screenshot)(const char* name);
 };
 extern ViewStandinWatcher viewStandinWatcher;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/net/network.h"
 #include "engine/net/recording.h"
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"

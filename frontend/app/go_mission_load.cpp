@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/loader/loader.h"
+#include "engine/net/network.h"
 #include "engine/objects/startup.h"
 #include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
@@ -46,10 +47,6 @@ OM_ModuleLinks goObjectLinks{};
 namespace {
 
 constexpr DWORD LOAD_WITH_ALTERED_SEARCH_PATH = 0x8;
-// Bytes of a NetPlayerRecord, and where its squadron and armament lie.
-constexpr size_t kNetPlayerBytes = 128;
-constexpr size_t kNetPlayerSquadron = 4;
-constexpr size_t kNetPlayerArmament = 56;
 
 using FileInfoFn = decltype(&missionGetFileInfo_);
 using LoadFn = decltype(&_missionLoad);
@@ -151,10 +148,9 @@ bool FreeTheatre() {
 bool AssignNetworkSlots(const GoMissionInfo* mission, const MissionInfoEntry& entry, MissionSlotTable* slots,
                         int32_t index) {
   const uint32_t count = std::min<uint32_t>(entry.slotCount, MISSION_MAX_SLOTS);
-  uint8_t player[kNetPlayerBytes];
-  for (uint32_t i = 1; _GetPlayerFromID(i, player); ++i) {
-    int32_t squadron;
-    std::memcpy(&squadron, player + kNetPlayerSquadron, sizeof squadron);
+  NetPlayerRecord player;
+  for (uint32_t i = 1; _GetPlayerFromID(i, &player); ++i) {
+    const int32_t squadron = static_cast<int32_t>(player.squadron);
     uint32_t slot = 0;
     while (slot < count && (entry.slots[slot].slotWord != static_cast<uint32_t>(squadron - 1) ||
                             slots->active[slot] == 1))
@@ -182,11 +178,12 @@ void BuildArmamentTable(const MissionSlotTable& slots, int32_t players) {
     goArmamentTable[0] = GoArmamentEntry{goLocalPlayerId, goFlightLoadout};
     j = 1;
   } else {
-    uint8_t player[kNetPlayerBytes];
+    NetPlayerRecord player;
     for (int32_t s = 0; s < MISSION_MAX_SLOTS; ++s) {
-      if (!slots.active[s] || !_GetPlayerFromID(slots.parameter[s], player)) continue;
+      if (!slots.active[s] || !_GetPlayerFromID(slots.parameter[s], &player)) continue;
       goArmamentTable[j].id = slots.objectId[s];
-      std::memcpy(&goArmamentTable[j].configuration, player + kNetPlayerArmament, sizeof(ArmamentConfiguration));
+      static_assert(sizeof player.armament == sizeof(ArmamentConfiguration));
+      std::memcpy(&goArmamentTable[j].configuration, player.armament, sizeof(ArmamentConfiguration));
       ++j;
     }
   }

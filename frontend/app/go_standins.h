@@ -108,6 +108,4 @@ GO_STANDIN_SCREEN(goScreenLoadout)
 // The engine's services the program calls.
 extern "C" {
 void PlayerArmament_InitialisePylonDatabase_(void);
-void _CloseMultiPlayer(void);
-void _CancelGame(void);
 }

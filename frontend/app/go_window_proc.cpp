@@ -3,6 +3,7 @@
 // typed words, the display mode following activation, and the idle tick.
 #include <cstring>
 
+#include "engine/net/network.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"

@@ -1,10 +1,7 @@
 // Stand-ins for the engine services the program calls that the engine does
-// not offer yet: the pylon database, the network's close and the
-// cancelling of a hosted game.
+// not offer yet: the pylon database.
 #include "frontend/app/go_standins.h"
 
 extern "C" {
 void PlayerArmament_InitialisePylonDatabase_(void) {}
-void _CloseMultiPlayer(void) {}
-void _CancelGame(void) {}
 }

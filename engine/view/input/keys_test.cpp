@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/net/transport_fixture.h"
 #include "engine/view/input/key_functions.h"
 #include "engine/view/view_fixture.h"
 #include "platform/input.h"
@@ -296,22 +297,45 @@ TEST_F(KeysTest, TheViewHatTurnsWhileHeldAndFourFlicksRecentre) {
 }
 
 TEST_F(KeysTest, ChatLinesCarryThePlayersNameAndAreCut) {
+  // The lines go out as lobby chat messages to a peer on the loopback.
+  setenv("QOR_NET_ADDRESS", "127.0.0.2", 1);
+  setenv("QOR_NET_BROADCAST", "127.255.255.255", 1);
+  const uint16_t port = nettest::FreePort();
+  nettest::Endpoint peer("127.0.0.3", port);
+  NetStartRecord start{};
+  start.udpPort = port;
+  for (auto& m : start.modems) m.lineDevice = 0xFFFFFFFF;
+  std::strcpy(start.peers[0], "127.0.0.3");
+  ASSERT_EQ(_InitMultiPlayer(start), NET_STARTED);
+  // The chat message: type 10, the game id, the line with its terminator.
+  auto chatLine = [&]() -> std::string {
+    const auto datagram = peer.Receive();
+    if (datagram.size() < NET_LOBBY_HEADER_SIZE + 6 || datagram[NET_LOBBY_HEADER_SIZE] != 10) return "?";
+    EXPECT_EQ(pelGet32(datagram.data() + NET_LOBBY_HEADER_SIZE + 1), 7u);
+    EXPECT_EQ(pelGet32(datagram.data() + 20), 0xFFFFFFFFu);  // to every player
+    EXPECT_EQ(datagram.back(), 0);
+    return std::string(datagram.begin() + NET_LOBBY_HEADER_SIZE + 5, datagram.end() - 1);
+  };
+
   view_.multiplayer = 1;
   view_.chatGameId = 7;
   playerTable[0] = {jet_, 1, "Ace"};
   char text[] = "hello";
   GVKey_SendChat(text);
-  ASSERT_EQ(viewNeighbourCalls.chatLines.size(), 1u);
-  EXPECT_EQ(viewNeighbourCalls.chatLines[0], "Ace:  hello");
-  EXPECT_EQ(viewNeighbourCalls.chatGameId, 7u);
+  EXPECT_EQ(chatLine(), "Ace:  hello");
   std::string longText(300, 'x');
   GVKey_SendChat(longText.data());
-  ASSERT_EQ(viewNeighbourCalls.chatLines.size(), 2u);
-  EXPECT_EQ(viewNeighbourCalls.chatLines[1].size(), 127u);
+  EXPECT_EQ(chatLine().size(), 127u);
   GVKey_SendChat(nullptr);
   view_.multiplayer = 0;
   GVKey_SendChat(text);
-  EXPECT_EQ(viewNeighbourCalls.chatLines.size(), 2u);
+  // Nothing more went: the next message is this one.
+  const uint8_t marker[] = {30};
+  SendLobbyMessage_(marker, sizeof marker);
+  const auto next = peer.Receive();
+  ASSERT_EQ(next.size(), NET_LOBBY_HEADER_SIZE + 1);
+  EXPECT_EQ(next.back(), 30);
+  EXPECT_EQ(_CloseMultiPlayer(), 1);
 
   // Alt+M opens the chat box in a network game only.
   AltKey('M');

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/controls/controls.h"
+#include "engine/net/network.h"
 #include "engine/view/input/key_functions.h"
 #include "engine/view/overlay/notify.h"
 

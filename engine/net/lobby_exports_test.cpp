@@ -1,0 +1,283 @@
+// The lobby's exports: ids around gaps, the accepted count and the quiet
+// status bit, chat, the start, joining (against a peer that answers as a
+// host), passwords, kicks, withdrawals and the events they raise.
+#include <thread>
+
+#include "engine/net/lobby_test_fixture.h"
+#include "testing/test_window.h"
+
+namespace nettest {
+namespace {
+
+using LobbyExports = LobbyTest;
+
+constexpr uint32_t kHostGame = 0x0200007F;
+constexpr uint32_t kOtherGame = 0x0300007F;  // the peer's address
+
+TEST_F(LobbyExports, GameAndPlayerIdsFillTheFirstGap) {
+  netTransport.ownIp = 0;  // no address to name the game by
+  _InitApplicantCallBack();
+  for (uint32_t id : {2u, 3u, 5u}) {
+    NetGameRecord g{};
+    g.gameId = id;
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    AddGameToList_(&g);
+  }
+  NetGameRecord game{};
+  game.host = Player(0, "Host");
+  ASSERT_EQ(_CreateNewGame(&game), 1);
+  EXPECT_EQ(game.gameId, 4u);
+  EXPECT_EQ(_GetCurrentGameID(), 4u);
+  Handle(WithPlayer(LOBBY_PLAYER, 4, Player(2, "Two")));
+  Handle(WithPlayer(LOBBY_PLAYER, 4, Player(4, "Four")));
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  EXPECT_EQ(NewPlayerID_(), 3u);
+}
+
+TEST_F(LobbyExports, NoFreeGameIdLeavesTheOwnGameAlone) {
+  netTransport.ownIp = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    for (uint32_t id = 2; id < 1000; ++id) {
+      NetGameRecord g{};
+      g.gameId = id;
+      AddGameToList_(&g);
+    }
+  }
+  NetGameRecord game{};
+  EXPECT_EQ(_CreateNewGame(&game), 0);
+  EXPECT_EQ(netLobby.host, 0);
+  EXPECT_EQ(OwnGameId(), 0u);
+  EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(LobbyExports, StatusChangesCountAcceptedPlayersAndBit7KeepsTheRecordQuiet) {
+  const NetGameRecord game = Host();
+  EXPECT_EQ(game.gameId, kHostGame);
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  Drain();
+  EXPECT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
+  auto sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_GAME_STATUS, LOBBY_STATUS}));
+  EXPECT_EQ(sent[0].payload[5], 2);
+  EXPECT_EQ(net::ReadPlayerRecord(sent[1].payload.data() + 5).status, NET_STATUS_ACCEPTED);
+  EXPECT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);  // no change: nothing sent
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(_SetApplicantStatus(2, NET_STATUS_NOT_ACCEPTED | NET_STATUS_QUIET), 1);
+  sent = Drain();
+  ASSERT_EQ(Types(sent), std::vector<uint8_t>{LOBBY_GAME_STATUS});
+  EXPECT_EQ(sent[0].payload[5], 1);
+  EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
+  EXPECT_EQ(_SetApplicantStatus(9, NET_STATUS_ACCEPTED), 0);
+  EXPECT_EQ(_GetApplicantStatus(9), -1);
+}
+
+TEST_F(LobbyExports, ChatIsRefusedWithoutTextGameOrAddressee) {
+  netTransport.ownPlayerId = 3;
+  EXPECT_EQ(_SendGameChatMsg(nullptr, 5, 7, 0xFFFFFFFF), 0);
+  EXPECT_EQ(_SendGameChatMsg("hi", 0, 7, 0xFFFFFFFF), 0);
+  EXPECT_EQ(_SendGameChatMsg("hi", 2, 0xFFFFFFFF, 0xFFFFFFFF), 0);
+  EXPECT_EQ(_SendGameChatMsg("hi", 2, 7, 0), 0);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_EQ(_SendGameChatMsg("hi there", 8, 7, 4), 1);
+  const auto sent = Drain();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].payload, (std::vector<uint8_t>{LOBBY_CHAT, 7, 0, 0, 0, 'h', 'i', ' ', 't', 'h', 'e', 'r', 'e', 0}));
+  EXPECT_EQ(sent[0].header[8], NET_FORM_HOPS);
+  EXPECT_EQ(sent[0].HeaderWord(16), 3u);
+  EXPECT_EQ(sent[0].HeaderWord(20), 4u);
+}
+
+TEST_F(LobbyExports, StartKeepsHostAndAcceptedRenumbersAndSwitchesToFlight) {
+  Host();
+  NetPlayerRecord alpha = Player(2, "Alpha"), bravo = Player(3, "Bravo"), charlie = Player(5, "Charlie");
+  alpha.ipAddress = Ip("127.0.0.3");
+  charlie.ipAddress = Ip("127.0.0.4");
+  for (const NetPlayerRecord& p : {alpha, bravo, charlie}) Handle(WithPlayer(LOBBY_PLAYER, kHostGame, p));
+  _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
+  _SetApplicantStatus(5, NET_STATUS_ACCEPTED);
+  Drain();
+  const StartList* list = _StartGame();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 3u);
+  EXPECT_EQ(std::vector<uint32_t>(list->ids, list->ids + 3), (std::vector<uint32_t>{1, 2, 5}));
+  const auto sent = Drain();
+  std::vector<uint8_t> expected = {16, 16, 16};
+  expected.insert(expected.end(), 5, LOBBY_START);
+  ASSERT_EQ(Types(sent), expected);
+  EXPECT_EQ(sent[2].Word(5), 5u);  // Charlie's old id
+  EXPECT_EQ(sent[2].Word(9), 3u);  // and new number
+  StartList wire = net::ReadStartList(sent[3].payload.data() + 5);
+  EXPECT_EQ(wire.count, 3u);
+  EXPECT_EQ(wire.ids[2], 5u);
+  // The host's own list as the clients renumber theirs.
+  NetPlayerRecord r;
+  ASSERT_EQ(_GetPlayerFromID(3, &r), 1);
+  EXPECT_STREQ(r.name, "Charlie");
+  EXPECT_EQ(_GetPlayerFromID(5, nullptr), 0);
+  EXPECT_EQ(netTransport.ownPlayerId.load(), 1u);
+  // The peers are the players' addresses.
+  EXPECT_EQ(Peers()[0], Ip("127.0.0.3"));
+  EXPECT_EQ(Peers()[1], Ip("127.0.0.4"));
+  EXPECT_EQ(Peers()[2], 0u);
+  EXPECT_EQ(netTransport.handler.load(), GamePacketHandler);
+  EXPECT_EQ(netTransport.builder.load(), BuildGameHeader_);
+  EXPECT_EQ(netEvents.lobbyEvents.load(), 0);
+  EXPECT_EQ(netEvents.notifyMask.load(), 0u);
+}
+
+TEST_F(LobbyExports, AtMostFifteenPlayersFly) {
+  Host();
+  for (uint32_t id = 2; id <= 17; ++id) {
+    Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, "P")));
+    _SetApplicantStatus(id, NET_STATUS_ACCEPTED);
+  }
+  EXPECT_EQ(_StartGame()->count, NET_MAX_FLYING);
+  EXPECT_EQ(_GetPlayerFromID(15, nullptr), 1);
+  EXPECT_EQ(_GetPlayerFromID(16, nullptr), 0);
+}
+
+// The peer answers a join request as a host does. Meanwhile the clock is
+// gated below the join timer's second, and opens once the answer has been
+// taken.
+void AnswerJoin(Endpoint& peer, std::vector<uint8_t>* request) {
+  for (;;) {
+    const auto datagram = peer.Receive();
+    if (datagram.size() < NET_LOBBY_HEADER_SIZE + 1) break;
+    if (datagram[NET_LOBBY_HEADER_SIZE] != LOBBY_JOIN) continue;
+    *request = datagram;
+    std::vector<uint8_t> reply = {LOBBY_JOIN_REPLY, 0, 0, 0, 0, 6, 0, 0, 0};
+    pelPut32(reply.data() + 1, kOtherGame);
+    const auto packet = LobbyPacket(reply, kOtherGame, static_cast<int32_t>(pelGet32(datagram.data() + 16)));
+    peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), packet);
+    const int64_t end = TestClock::RealMs() + kWaitMs;
+    while (netLobby.joinState.load() != NET_JOIN_ACCEPTED && TestClock::RealMs() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    break;
+  }
+  TestClock::Open();
+}
+
+TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
+  NetGameRecord g{};
+  g.gameId = kOtherGame;
+  g.state = NET_GAME_OPEN;
+  g.password = 1;
+  std::strcpy(reinterpret_cast<char*>(g.passwordField), "pw");
+  EncipherPassword_(g.passwordField, 32);
+  Handle(WithGame(LOBBY_ANNOUNCE, g));
+  Drain();
+  char typed[32] = "pw";
+  EXPECT_EQ(_CheckPassword(kOtherGame, typed), 1);
+  char wrong[32] = "nope";
+  EXPECT_EQ(_CheckPassword(0x0700007F, wrong), 0);  // not listed
+  EXPECT_STREQ(wrong, "nope");                       // and left as it was
+
+  std::vector<uint8_t> request;
+  TestClock::Gate(500);
+  std::thread host([&] { AnswerJoin(*peer_, &request); });
+  NetPlayerRecord me = Player(0, "Me");
+  me.squadron = 2;
+  EXPECT_EQ(_JoinGame(kOtherGame, &me), 0);
+  host.join();
+  ASSERT_EQ(request.size(), NET_LOBBY_HEADER_SIZE + NET_JOIN_SIZE);
+  EXPECT_EQ(pelGet32(request.data() + 16) & NET_TEMPORARY_ID, NET_TEMPORARY_ID);  // the temporary id as sender
+  EXPECT_EQ(std::string(request.begin() + 33, request.begin() + 51), "Please let me join");
+  EXPECT_EQ(std::memcmp(request.data() + 51, typed, 32), 0);  // the checked field
+  EXPECT_EQ(me.ipAddress, Ip("127.0.0.2"));
+  _InitPeerCallBack();  // as the front end does, ending the handler's wait
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 6u);
+  EXPECT_EQ(netLobby.ownPlayer.squadron, 2u);
+
+  // The handler sends the own record and asks for everyone's.
+  std::vector<uint8_t> fromHandler;
+  for (int i = 0; i < 1000 && fromHandler.size() < 2; ++i)
+    for (uint8_t t : Types(Drain())) fromHandler.push_back(t);
+  EXPECT_EQ(fromHandler, (std::vector<uint8_t>{LOBBY_PLAYER, LOBBY_ALL_RECORDS}));
+
+  // Withdrawn: not accepted, then gone, then no game.
+  _CancelApplicationToGame();
+  const auto sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_STATUS, LOBBY_LEAVE}));
+  EXPECT_EQ(net::ReadPlayerRecord(sent[0].payload.data() + 5).status, NET_STATUS_NOT_ACCEPTED);
+  EXPECT_EQ(sent[1].Word(5), 6u);
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 0u);
+  EXPECT_EQ(OwnGameId(), 0u);
+}
+
+TEST_F(LobbyExports, AJoinWithoutAnswerEndsWithTheTimer) {
+  NetGameRecord open{}, closed{};
+  open.gameId = kOtherGame;
+  open.state = NET_GAME_OPEN;
+  closed.gameId = 0x0800007F;
+  Handle(WithGame(LOBBY_ANNOUNCE, open));
+  Handle(WithGame(LOBBY_ANNOUNCE, closed));
+  NetPlayerRecord me = Player(0, "Me");
+  EXPECT_EQ(_JoinGame(0x0700007F, &me), 1);  // not listed
+  EXPECT_EQ(_JoinGame(0x0800007F, &me), 2);  // not open
+  EXPECT_EQ(_JoinGame(kOtherGame, &me), 1);  // the join timer fires on the test clock
+  EXPECT_EQ(netLobby.joinState.load(), NET_JOIN_TIMED_OUT);
+}
+
+TEST_F(LobbyExports, KicksListRequestsUpdatesAndCancelling) {
+  Joined(kOtherGame, 5);
+  EXPECT_EQ(_KickPlayer(1), 0);  // not hosting
+  EXPECT_EQ(_GetPlayerList(0x0700007F, nullptr), 0);
+  NetPlayerListEntry buffer[16];
+  EXPECT_EQ(_GetPlayerList(kOtherGame, buffer), 1);
+  EXPECT_EQ(_UpdatePlayer(5, 0, 4), 1);
+  EXPECT_EQ(_UpdatePlayer(5, 1, 6), 1);  // another flag: nothing more
+  EXPECT_EQ(_UpdatePlayer(9, 0, 4), 0);
+  auto sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_LIST_REQUEST, LOBBY_SQUADRON}));
+  EXPECT_EQ(std::string(sent[0].payload.begin() + 5, sent[0].payload.end()), "Kro");
+  EXPECT_EQ(sent[1].Word(13), 4u);
+
+  net::ResetLobby();
+  Host();
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
+  Drain();
+  EXPECT_EQ(_KickPlayer(1), 0);  // never the host itself
+  EXPECT_EQ(_KickPlayer(9), 0);
+  EXPECT_EQ(_KickPlayer(2), 1);
+  EXPECT_EQ(Types(Drain()), (std::vector<uint8_t>{LOBBY_GAME_STATUS, LOBBY_STATUS, LOBBY_KICK}));
+  EXPECT_EQ(_GetPlayerFromID(2, nullptr), 0);
+  _CancelGame();
+  sent = Drain();
+  ASSERT_EQ(Types(sent), std::vector<uint8_t>{LOBBY_GAME_GONE});
+  EXPECT_EQ(sent[0].Word(1), kHostGame);
+  EXPECT_EQ(netLobby.host, 0);
+  _CancelGame();  // not hosting any more: nothing
+  EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(LobbyExports, EventsReachTheWindowAndListsHandOutTheirRecords) {
+  qortest::TestWindow window;
+  _SetNetCallBackFunction(window.handle(), nullptr);
+  Joined(kOtherGame, 5);
+  _GetPlayers();
+  _GetServers();
+  std::vector<uint8_t> chat = Words(LOBBY_CHAT, {kOtherGame});
+  chat.insert(chat.end(), {'y', 'o', 0});
+  Handle(chat, -1);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  const auto seen = window.Seen(WM_APP);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].wParam, NEWAPPLICANT);
+  EXPECT_EQ(reinterpret_cast<const NetPlayerRecord*>(seen[0].lParam)->playerId, 1u);
+  EXPECT_EQ(reinterpret_cast<const NetPlayerRecord*>(seen[1].lParam)->playerId, 5u);
+  EXPECT_EQ(seen[2].wParam, NEWGAMEFOUND);
+  EXPECT_EQ(reinterpret_cast<const NetGameRecord*>(seen[2].lParam)->gameId, kOtherGame);
+  EXPECT_EQ(seen[3].wParam, TXTMSG);
+  auto* block = reinterpret_cast<TextBlock*>(seen[3].lParam);
+  EXPECT_STREQ(block->text, "yo");
+  std::free(block);  // the receiver releases it
+  // Without a window to post to, the block is released by the network.
+  _SetNetCallBackFunction(nullptr, nullptr);
+  Handle(chat, -1);
+}
+
+}  // namespace
+}  // namespace nettest

@@ -1,0 +1,396 @@
+// The lobby packet handler on built packets, with every message this machine
+// sends read back at its peer: events by notification bits, hop counts, the
+// host's checks on applicants, payloads too short to read, the join reply,
+// and the reconciliation with the host's list.
+#include <thread>
+
+#include "engine/net/lobby_test_fixture.h"
+
+namespace nettest {
+namespace {
+
+using LobbyHandler = LobbyTest;
+
+constexpr uint32_t kHostGame = 0x0200007F;  // 127.0.0.2, this machine's address
+constexpr uint32_t kOtherGame = 0x0900007F;
+
+NetGameRecord Announced(uint32_t id, uint8_t password = 0) {
+  NetGameRecord g{};
+  g.gameId = id;
+  g.state = NET_GAME_OPEN;
+  g.password = password;
+  return g;
+}
+
+TEST_F(LobbyHandler, GameEventsFollowTheNotificationBits) {
+  // No family is on after the registration: a new game is listed silently.
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(kOtherGame)));
+  EXPECT_EQ(_GetGameFromID(kOtherGame, nullptr), 1);
+  EXPECT_TRUE(Events().empty());
+  _InitNewGameCallBack();  // empties the list, turns games on
+  Drain();
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(kOtherGame)));
+  NetGameRecord changed = Announced(kOtherGame);
+  changed.accepted = 9;
+  Handle(WithGame(LOBBY_ANNOUNCE, changed));  // known: neither raised nor changed
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(0x0A00007F, 0xFF)));  // a game in flight
+  std::vector<uint8_t> marked = LobbyPacket(WithGame(LOBBY_ANNOUNCE, Announced(0x0B00007F)));
+  marked[24] = 1;
+  LobbyPacketHandler(marked.data(), marked.data() + NET_LOBBY_HEADER_SIZE, NET_SOURCE_IPX);
+  Handle(Words(LOBBY_GAME_STATUS, {kOtherGame}) + std::vector<uint8_t>{4});
+  Handle(Words(LOBBY_GAME_GONE, {kOtherGame}));
+  const auto got = Events();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].code, NEWGAMEFOUND);
+  EXPECT_EQ(got[0].data, kOtherGame);
+  EXPECT_EQ(got[1].code, GAMESTATUSCHANGE);
+  EXPECT_EQ(got[2].code, GAMEGONE);
+  EXPECT_EQ(_GetGameFromID(kOtherGame, nullptr), 0);
+  NetGameRecord listed;
+  ASSERT_EQ(_GetGameFromID(0x0A00007F, &listed), 1);
+  EXPECT_EQ(listed.password, 0xFF);
+}
+
+TEST_F(LobbyHandler, ApplicantBitAloneRaisesNewApplicantsButNoStatusChange) {
+  Host();
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  Handle(Words(LOBBY_GAME_STATUS, {kHostGame}) + std::vector<uint8_t>{2});
+  ASSERT_EQ(Codes(), std::vector<uint32_t>{NEWAPPLICANT});
+  EXPECT_EQ(Events()[0].data, 2);
+}
+
+TEST_F(LobbyHandler, HopCountsDecideTheRelay) {
+  const std::vector<uint8_t> unknown = {30, 1, 2};  // no lobby type: only relayed
+  for (uint8_t hops : {5, 2, 1, 0}) Handle(unknown, 0, 0, hops);
+  const auto sent = Drain();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].header[8], 4);
+  EXPECT_EQ(sent[1].header[8], 1);
+  EXPECT_EQ(sent[0].payload, unknown);
+  Handle({5}, 0, 0, 3);  // type 5 is not handled either
+  ASSERT_EQ(Drain().size(), 1u);
+}
+
+TEST_F(LobbyHandler, PayloadsTooShortToReadAreDropped) {
+  Host("pw");
+  Joined(kOtherGame, 5);
+  const struct {
+    uint8_t type;
+    uint32_t length;  // one byte short of the type's shortest payload
+  } cases[] = {{1, 5},   {3, 312}, {4, 4},  {6, 22}, {7, 8},  {8, 132}, {9, 8},   {10, 5},
+               {12, 132}, {13, 72}, {16, 12}, {17, 312}, {22, 16}, {23, 5}, {24, 8}, {25, 7},
+               {26, 8},  {27, 8}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> p(c.length, 0);
+    p[0] = c.type;
+    if (c.length >= 5) pelPut32(p.data() + 1, kOtherGame);
+    EXPECT_EQ(Handle(p), 0) << int(c.type);
+  }
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(LobbyHandler, APasswordGameAnswersOnlyARequestWithItsField) {
+  const NetGameRecord game = Host("letmein");
+  uint8_t field[32] = {};
+  std::strcpy(reinterpret_cast<char*>(field), "letmein");
+  EncipherPassword_(field, 32);
+  ASSERT_EQ(std::memcmp(netLobby.ownGame.passwordField, field, 32), 0);
+
+  auto request = [&](const uint8_t* password, uint32_t temporary) {
+    std::vector<uint8_t> p = Words(LOBBY_JOIN, {kHostGame});
+    const char text[] = "Please let me join";
+    p.insert(p.end(), text, text + 18);
+    if (password) p.insert(p.end(), password, password + 32);
+    Handle(p, 0, temporary, NET_FORM_HOPS);
+  };
+  uint8_t wrong[32] = {};
+  std::strcpy(reinterpret_cast<char*>(wrong), "guess");
+  EncipherPassword_(wrong, 32);
+  request(nullptr, 0xF0000011);  // the old 23-byte request
+  request(wrong, 0xF0000012);
+  auto sent = Drain();
+  ASSERT_EQ(sent.size(), 2u);  // the relays only
+  EXPECT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_JOIN, LOBBY_JOIN}));
+
+  request(field, 0xF0000013);
+  sent = Drain();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].type(), LOBBY_JOIN_REPLY);
+  EXPECT_EQ(sent[0].Word(1), kHostGame);
+  EXPECT_EQ(sent[0].Word(5), 2u);
+  EXPECT_EQ(sent[0].HeaderWord(20), 0xF0000013u);  // addressed to the applicant
+
+  // Every announcement carries the field as the host made it.
+  Handle({LOBBY_QUERY, 'q'});
+  sent = Drain();
+  ASSERT_EQ(sent[0].type(), LOBBY_ANNOUNCE);
+  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, field, 32), 0);
+  AnnounceGameTimerProc(nullptr, WM_TIMER, netLobby.announceTimer.load(), 0);
+  sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_ANNOUNCE, LOBBY_PLAYER_LIST}));
+  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, field, 32), 0);
+  (void)game;
+}
+
+TEST_F(LobbyHandler, IdsAreReservedForTheirApplicantsUntilTheirRecordsCome) {
+  Host();
+  auto request = [&](uint32_t temporary) {
+    std::vector<uint8_t> p = Words(LOBBY_JOIN, {kHostGame});
+    p.resize(23, 'x');
+    Handle(p, 0, temporary, NET_FORM_HOPS);
+    for (const Sent& s : Drain())
+      if (s.type() == LOBBY_JOIN_REPLY) return std::make_pair(s.Word(5), s.HeaderWord(20));
+    return std::make_pair(0u, 0u);
+  };
+  EXPECT_EQ(request(0xF0000001), std::make_pair(2u, 0xF0000001u));
+  EXPECT_EQ(request(0xF0000002), std::make_pair(3u, 0xF0000002u));
+  EXPECT_EQ(request(0xF0000001), std::make_pair(2u, 0xF0000001u));  // asked again: the same id
+  // Player 2's record arrives: listed, its reservation released, and entered
+  // as not accepted whatever it claims.
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha", NET_STATUS_ACCEPTED)));
+  EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
+  EXPECT_EQ(request(0xF0000003), std::make_pair(4u, 0xF0000003u));
+}
+
+TEST_F(LobbyHandler, TheHostTakesOnlyWithdrawalsFromItsPeers) {
+  Host();
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  Drain();
+  Handle(WithPlayer(LOBBY_STATUS, kHostGame, Player(2, "Alpha", NET_STATUS_ACCEPTED)));
+  EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
+  ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
+  EXPECT_EQ(netLobby.ownGame.accepted, 2);
+  Drain();
+  Handle(WithPlayer(LOBBY_STATUS, kHostGame, Player(2, "Alpha", NET_STATUS_NOT_ACCEPTED)));
+  EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
+  EXPECT_EQ(netLobby.ownGame.accepted, 1);
+  // The withdrawal's accepted count goes out; the record does not (bit 7).
+  const auto sent = Drain();
+  EXPECT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_GAME_STATUS, LOBBY_STATUS}));  // then the relay
+  EXPECT_EQ(sent[0].payload[5], 1);
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{NEWAPPLICANT, JOINREQUESTREPLY}));
+}
+
+TEST_F(LobbyHandler, AHostIgnoresForItsGameWhatOnlyAHostSends) {
+  Host();
+  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
+  Drain();
+  ClearEvents();
+  StartList forged{1, {2}};
+  std::vector<uint8_t> start = Words(LOBBY_START, {kHostGame});
+  start.resize(5 + NET_START_LIST_SIZE);
+  net::WriteStartList(forged, start.data() + 5);
+  NetGameRecord info = netLobby.ownGame;
+  info.accepted = 99;
+  const std::vector<std::vector<uint8_t>> forgeries = {
+      Words(LOBBY_GAME_GONE, {kHostGame}),
+      start,
+      Words(LOBBY_RENUMBER, {kHostGame, 2, 7}),
+      WithGame(LOBBY_GAME_INFO, info),
+      List(LOBBY_PLAYER_LIST, kHostGame, {Player(9, "Nobody")}),
+      Words(LOBBY_KICK, {kHostGame, 2}),
+  };
+  for (const auto& f : forgeries) Handle(f);
+  EXPECT_EQ(Types(Drain()), (std::vector<uint8_t>{4, 13, 16, 17, 23, 24}));  // relayed, nothing else
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(netLobby.host, 1);
+  EXPECT_EQ(netTransport.handler.load(), LobbyPacketHandler);
+  EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_ACCEPTED);
+  EXPECT_EQ(_GetApplicantStatus(9), -1);
+  EXPECT_EQ(netLobby.ownGame.accepted, 2);
+}
+
+TEST_F(LobbyHandler, ChatBecomesTextBlocksCutAt199AndNoticesAskForSquadrons) {
+  Joined(kOtherGame, 5);
+  auto chat = [&](const std::string& text, int32_t to) {
+    std::vector<uint8_t> p = Words(LOBBY_CHAT, {kOtherGame});
+    p.insert(p.end(), text.begin(), text.end());
+    p.push_back(0);
+    Handle(p, to);
+  };
+  chat("hello", -1);
+  chat("for five", 5);
+  chat("for six", 6);  // not this machine's
+  chat(std::string(250, 'c'), -1);
+  // A notice for player 1 (listed, no squadron yet): this machine asks.
+  chat(std::string{char(NET_PLAYER_NOTICE), 1}, -1);
+  const auto got = Events();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].text, "hello");
+  EXPECT_EQ(got[1].text, "for five");
+  EXPECT_EQ(got[2].text, std::string(199, 'c'));
+  const auto sent = Drain();
+  EXPECT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_CHAT, LOBBY_CHAT, LOBBY_CHAT, LOBBY_CHAT, 27}));
+  EXPECT_EQ(sent[4].Word(5), 1u);
+}
+
+TEST_F(LobbyHandler, AJoinReplyIsTakenOnlyByItsApplicantWhichThenWaitsForTheFrontEnd) {
+  NetGameRecord g = Announced(kOtherGame);
+  Handle(WithGame(LOBBY_ANNOUNCE, g));
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    netLobby.ownGame = g;
+    netLobby.ownPlayer = Player(0xF0001234, "Me", 0);
+    netLobby.joinState = NET_JOIN_WAITING;
+    netLobby.joinInProgress = 1;
+    netEvents.notifyMask = NOTIFY_GAMES;
+  }
+  Drain();
+  Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 4}), 0xF0009999);  // another applicant's
+  Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 4}), 0);
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 0xF0001234u);
+  EXPECT_TRUE(Drain().empty());  // not relayed
+
+  // Its own: accepted at once; the front end's _InitPeerCallBack ends the wait,
+  // which holds no lock meanwhile.
+  std::thread frontEnd([] {
+    while (netLobby.joinState.load() != NET_JOIN_ACCEPTED) std::this_thread::yield();
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    _InitPeerCallBack();
+  });
+  Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 4}), 0xF0001234);
+  frontEnd.join();
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 4u);
+  EXPECT_EQ(netTransport.ownPlayerId.load(), 4u);
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{MYASSIGNEDID}));
+  const auto sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_PLAYER, LOBBY_ALL_RECORDS}));
+  EXPECT_EQ(net::ReadPlayerRecord(sent[0].payload.data() + 5).status, NET_STATUS_NOT_ACCEPTED);
+  // Now it has its id: a second reply is ignored.
+  Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 7}), 4);
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 4u);
+}
+
+TEST_F(LobbyHandler, TheJoinReplysWaitForTheFrontEndGivesUp) {
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(kOtherGame)));
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    netLobby.ownGame = Announced(kOtherGame);
+    netLobby.ownPlayer = Player(0xF0000001, "Me", 0);
+    netLobby.joinState = NET_JOIN_WAITING;
+    netLobby.joinInProgress = 1;  // nobody clears it
+  }
+  Drain();
+  Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 2}), 0xF0000001);
+  EXPECT_EQ(netLobby.joinState.load(), NET_JOIN_ACCEPTED);
+  EXPECT_EQ(Types(Drain()), (std::vector<uint8_t>{LOBBY_PLAYER, LOBBY_ALL_RECORDS}));
+}
+
+TEST_F(LobbyHandler, CountsOfListsAreBoundedByThePayloadAndBySixteen) {
+  Joined(kOtherGame, 5);
+  std::vector<NetPlayerRecord> seventeen;
+  for (uint32_t i = 0; i < 17; ++i) seventeen.push_back(Player(10 + i, "P"));
+  EXPECT_EQ(Handle(List(LOBBY_PLAYER_LIST, kOtherGame, seventeen)), 0);
+  auto claimsTwo = List(LOBBY_PLAYER_LIST, kOtherGame, {Player(1, "Host", NET_STATUS_HOST)});
+  claimsTwo[5] = 2;  // one entry there
+  EXPECT_EQ(Handle(claimsTwo), 0);
+  StartList tooMany{17, {}};
+  std::vector<uint8_t> start = Words(LOBBY_START, {kOtherGame});
+  start.resize(5 + NET_START_LIST_SIZE);
+  net::WriteStartList(tooMany, start.data() + 5);
+  EXPECT_EQ(Handle(start), 0);
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(netTransport.handler.load(), LobbyPacketHandler);
+
+  // A full list of 16 is read.
+  NetPlayerListEntry buffer[16];
+  netLobby.listRequested = 1;
+  netLobby.listBuffer = buffer;
+  std::vector<NetPlayerRecord> sixteen(seventeen.begin(), seventeen.end() - 1);
+  EXPECT_EQ(Handle(List(LOBBY_LIST_REPLY, kOtherGame, sixteen)), 1);
+  EXPECT_EQ(buffer[15].record.playerId, 25u);
+  EXPECT_EQ(Codes(), std::vector<uint32_t>{PLAYERLIST});
+}
+
+TEST_F(LobbyHandler, ReconcilingWithTheHostsList) {
+  Joined(kOtherGame, 5);
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(6, "Six", NET_STATUS_ACCEPTED, 2)));
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(7, "Seven", NET_STATUS_ACCEPTED)));
+  ClearEvents();
+  // The host lists itself and this machine as they are, player 6 with
+  // another squadron, player 8 new, and not player 7.
+  Handle(List(LOBBY_PLAYER_LIST, kOtherGame,
+              {Player(1, "Host", NET_STATUS_HOST), Player(5, "Me"), Player(6, "Six", NET_STATUS_ACCEPTED, 3),
+               Player(8, "Eight")}));
+  const auto got = Events();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].code, NEWPEERFOUND);  // 8, added while player 1 is compared
+  EXPECT_EQ(got[0].data, 8);
+  EXPECT_EQ(got[1].code, TXTMSG);  // the notice for 6's squadron
+  EXPECT_EQ(got[1].text, std::string("\x04\x06\0\0\0", 5));
+  EXPECT_EQ(got[2].code, PEERGONE);  // 6's copy differed from the host's entry: it goes
+  EXPECT_EQ(got[2].data, 6);
+  EXPECT_EQ(got[3].code, NEWPEERFOUND);  // and comes back while player 7 is compared
+  EXPECT_EQ(got[3].data, 6);
+  EXPECT_EQ(got[4].code, PEERGONE);
+  EXPECT_EQ(got[4].data, 7);
+  NetPlayerRecord six;
+  ASSERT_EQ(_GetPlayerFromID(6, &six), 1);
+  EXPECT_EQ(six.squadron, 3u);
+  EXPECT_EQ(_GetPlayerFromID(7, nullptr), 0);
+  EXPECT_TRUE(beeps.empty());
+}
+
+TEST_F(LobbyHandler, AClientMissingFromTheHostsListBeepsWaitsAndIsGone) {
+  Joined(kOtherGame, 5, "Me");
+  // The host lists id 5 under another name. The handler's wait runs on the
+  // tick count: it ends once 2000 ms have passed on the test clock, which
+  // moves on at every look.
+  Handle(List(LOBBY_PLAYER_LIST, kOtherGame, {Player(1, "Host", NET_STATUS_HOST), Player(5, "Imposter")}));
+  EXPECT_EQ(beeps, std::vector<UINT>{MB_OK});
+  EXPECT_EQ(OwnGameId(), 0u);
+  EXPECT_EQ(netLobby.joinState.load(), NET_JOIN_WAITING);
+  const auto got = Events();
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().code, PEERGONE);
+  EXPECT_EQ(got.back().data, 5);
+}
+
+TEST_F(LobbyHandler, AStartForAnotherGameRemovesItAndRenumberingKeepsEachIdApart) {
+  Joined(kOtherGame, 3);
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(0x0C00007F)));
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(2, "Two", NET_STATUS_ACCEPTED)));
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(4, "Four", NET_STATUS_NOT_ACCEPTED)));
+  _SetApplicantStatus(3, NET_STATUS_ACCEPTED);
+  ClearEvents();
+  std::vector<uint8_t> other = Words(LOBBY_START, {0x0C00007F});
+  other.resize(5 + NET_START_LIST_SIZE);
+  Handle(other);
+  EXPECT_EQ(Codes(), std::vector<uint32_t>{GAMEGONE});
+  EXPECT_EQ(_GetGameFromID(0x0C00007F, nullptr), 0);
+
+  // The host numbered 1, 3 (this machine), 2: renumbering 3 to 2 and then 2
+  // to 3 must not take the new 2 for the old one.
+  Handle(Words(LOBBY_RENUMBER, {kOtherGame, 1, 1}));
+  Handle(Words(LOBBY_RENUMBER, {kOtherGame, 3, 2}));
+  Handle(Words(LOBBY_RENUMBER, {kOtherGame, 2, 3}));
+  EXPECT_EQ(netLobby.ownPlayer.playerId, 2u);
+  EXPECT_EQ(netTransport.ownPlayerId.load(), 2u);
+  NetPlayerRecord r;
+  ASSERT_EQ(_GetPlayerFromID(2, &r), 1);
+  EXPECT_STREQ(r.name, "Me");
+  ASSERT_EQ(_GetPlayerFromID(3, &r), 1);
+  EXPECT_STREQ(r.name, "Two");
+
+  StartList list{3, {1, 3, 2}};
+  std::vector<uint8_t> start = Words(LOBBY_START, {kOtherGame});
+  start.resize(5 + NET_START_LIST_SIZE);
+  net::WriteStartList(list, start.data() + 5);
+  ClearEvents();
+  Handle(start);
+  const auto got = Events();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].code, STARTGAME);
+  const auto* started = reinterpret_cast<const StartList*>(got[0].data);
+  EXPECT_EQ(started->count, 3u);
+  EXPECT_EQ(started->ids[1], 3u);
+  EXPECT_EQ(_GetPlayerFromID(4, nullptr), 0);  // not accepted: dropped
+  EXPECT_EQ(netTransport.handler.load(), GamePacketHandler);
+  EXPECT_EQ(netTransport.builder.load(), BuildGameHeader_);
+  EXPECT_EQ(netTransport.headerLength.load(), NET_GAME_HEADER_SIZE);
+}
+
+}  // namespace
+}  // namespace nettest

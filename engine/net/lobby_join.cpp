@@ -1,0 +1,166 @@
+// The applicant's side of the lobby: looking for games, checking a game's
+// password, joining and withdrawing, and asking a host for its players.
+#include <cstring>
+#include <random>
+
+#include "engine/net/game_messages.h"
+#include "engine/net/lobby.h"
+#include "engine/net/transport.h"
+#include "pel/core/bytes.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The query text, stored scrambled (each byte raised by 3 + 7 x its index);
+// no receiver reads it.
+constexpr uint8_t kScrambledQuery[] = {68,  120, 138, 56,  134, 135, 154, 153, 174, 98,  184, 190, 119,
+                                       210, 205, 209, 147, 232, 230, 252, 6,   5,   15,  15,  234};
+
+constexpr char kJoinText[NET_JOIN_TEXT_SIZE + 1] = "Please let me join";
+
+// A temporary id: random, top 4 bits set, from the system's random source
+// (the game's own generator must stay in step on every machine).
+uint32_t TemporaryId() {
+  uint32_t r;
+  try {
+    std::random_device device;
+    r = device();
+  } catch (...) {
+    r = GetTickCount() * 2654435761u;
+  }
+  return r | NET_TEMPORARY_ID;
+}
+
+}  // namespace
+
+extern "C" {
+
+void _InitNewGameCallBack(void) {
+  uint8_t query[1 + sizeof kScrambledQuery];
+  query[0] = LOBBY_QUERY;
+  for (uint32_t i = 0; i < sizeof kScrambledQuery; ++i)
+    query[1 + i] = static_cast<uint8_t>(kScrambledQuery[i] - 3 - 7 * i);
+  _ClearLinkList();
+  netEvents.notifyMask |= NOTIFY_GAMES;
+  SendLobbyMessage_(query, sizeof query);
+  // Every host of the own /24 network, the own address with its last byte
+  // replaced by 1 to 255. Without an own address there is no network to
+  // scan.
+  const uint32_t own = netTransport.ownIp;
+  if (!own || netTransport.udpSocket == INVALID_SOCKET) return;
+  for (uint32_t host = 1; host <= 255; ++host) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &own, 4);
+    bytes[3] = static_cast<uint8_t>(host);
+    SOCKADDR_IN to{};
+    std::memcpy(&to.sin_addr, bytes, 4);
+    UDPSendTo_(&to, query, sizeof query, 0);
+  }
+}
+
+// The typed password is enciphered in place and remembered: _JoinGame sends
+// it along, and a host whose game has a password admits only a request that
+// carries its field.
+int32_t _CheckPassword(uint32_t gameId, char* password) {
+  if (!password) return 0;
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  NetGameNode* game = net::FindGame(gameId);
+  if (!game) return 0;
+  auto* field = reinterpret_cast<uint8_t*>(password);
+  EncipherPassword_(field, NET_PASSWORD_SIZE);
+  netLobby.checkedGameId = gameId;
+  std::memcpy(netLobby.checkedPassword, field, NET_PASSWORD_SIZE);
+  return std::memcmp(field, game->record.passwordField, NET_PASSWORD_SIZE) == 0 ? 1 : 0;
+}
+
+int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {
+  if (!player) return 1;
+  uint8_t request[NET_JOIN_SIZE] = {};
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    NetGameNode* game = net::FindGame(gameId);
+    if (!game) return 1;
+    if (game->record.state != NET_GAME_OPEN) return 2;
+    ResetLostPlayerCursor_();
+    netLobby.joinInProgress = 1;
+    netLobby.joinState = NET_JOIN_WAITING;
+    player->ipAddress = netTransport.ownIp;
+    std::memcpy(player->ipxNetwork, netTransport.ownIpxNetwork, 4);
+    std::memcpy(player->ipxNode, netTransport.ownIpxNode, 6);
+    player->status = NET_STATUS_ACCEPTED;
+    player->expectedCycle = 0;
+    netLobby.ownPlayer = *player;
+    netLobby.ownPlayer.playerId = TemporaryId();
+    netLobby.ownRenumbered = false;
+    netTransport.ownPlayerId = netLobby.ownPlayer.playerId;
+    netLobby.ownGame = game->record;
+    netTransport.currentGameId = gameId;
+
+    request[0] = LOBBY_JOIN;
+    pelPut32(request + 1, gameId);
+    std::memcpy(request + 5, kJoinText, NET_JOIN_TEXT_SIZE);
+    if (netLobby.checkedGameId == gameId)
+      std::memcpy(request + 5 + NET_JOIN_TEXT_SIZE, netLobby.checkedPassword, NET_PASSWORD_SIZE);
+  }
+  // The long form carries the temporary id as sender: the host addresses its
+  // answer to it.
+  SendLobbyFormToAll_(request, sizeof request, 0);
+  if (UINT_PTR t = netLobby.joinTimer.exchange(0)) KillTimer(nullptr, t);
+  netLobby.joinTimer = SetTimer(nullptr, 0, NET_JOIN_TIMER_MS, JoinTimeoutTimerProc);
+
+  // The thread's messages keep flowing (the event window's and the join
+  // timer's) until the host answers or the timer fires. A quit request met
+  // here is handed back to the thread's loop afterwards.
+  bool quit = false;
+  WPARAM quitCode = 0;
+  while (netLobby.joinState.load() == NET_JOIN_WAITING) {
+    NetDelay_(5);
+    MSG m;
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+    if (m.message == WM_QUIT) {
+      quit = true;
+      quitCode = m.wParam;
+      continue;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+  return netLobby.joinState.load() == NET_JOIN_ACCEPTED ? 0 : 1;
+}
+
+// Fires once: an applicant still waiting has waited in vain.
+void JoinTimeoutTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+  UINT_PTR mine = id;
+  if (!netLobby.joinTimer.compare_exchange_strong(mine, 0)) return;
+  KillTimer(nullptr, id);
+  int32_t waiting = NET_JOIN_WAITING;
+  netLobby.joinState.compare_exchange_strong(waiting, NET_JOIN_TIMED_OUT);
+}
+
+void _CancelApplicationToGame(void) {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  netLobby.ownPlayer.status = NET_STATUS_NOT_ACCEPTED;
+  net::SendPlayerRecord(LOBBY_STATUS, netLobby.ownGame.gameId, netLobby.ownPlayer);
+  ClearPlayerList_();
+  net::SendIds(LOBBY_LEAVE, {netLobby.ownGame.gameId, netLobby.ownPlayer.playerId});
+  netLobby.ownPlayer.playerId = 0;
+  netTransport.ownPlayerId = 0;
+  std::memset(&netLobby.ownGame, 0, sizeof netLobby.ownGame);
+}
+
+int32_t _GetPlayerList(uint32_t gameId, NetPlayerListEntry* buffer) {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  if (!net::FindGame(gameId)) return 0;
+  netLobby.listRequested = 1;
+  netLobby.listGameId = gameId;
+  netLobby.listBuffer = buffer;
+  const uint8_t request[] = {LOBBY_LIST_REQUEST, 0, 0, 0, 0, 'K', 'r', 'o'};
+  uint8_t payload[sizeof request];
+  std::memcpy(payload, request, sizeof request);
+  pelPut32(payload + 1, gameId);
+  SendLobbyMessage_(payload, sizeof payload);
+  return 1;
+}
+
+}  // extern "C"

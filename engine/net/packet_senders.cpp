@@ -1,0 +1,218 @@
+// Sending packets: to one destination, everywhere, and on to the other
+// transports when a packet arrives on one (the relay), so that machines on
+// different transports share one game.
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "engine/net/game_messages.h"
+#include "engine/net/lobby.h"
+#include "engine/net/transport.h"
+#include "pel/core/bytes.h"
+
+namespace {
+
+constexpr int kSendAttempts = 100;  // a per-destination send, 5 ms apart
+constexpr uint32_t kSendWaitMs = 5;
+constexpr int kAllAttempts = 51;  // a send to all, 1 ms apart
+constexpr uint32_t kAllWaitMs = 1;
+
+// Sends until the whole packet went or the attempts are used up, waiting
+// between attempts; true when it went.
+bool SendWithRetries(SOCKET s, const uint8_t* packet, uint32_t size, const SOCKADDR* to, int toLength, int attempts,
+                     uint32_t waitMs) {
+  for (int i = 0; i < attempts; ++i) {
+    if (i) NetDelay_(waitMs);
+    if (winsock::sendto(s, packet, static_cast<int>(size), 0, to, toLength) == static_cast<int>(size)) return true;
+  }
+  return false;
+}
+
+uint32_t BuildPacket(uint8_t* out, const uint8_t* payload, uint32_t length, int32_t destination) {
+  NetHeaderBuilder build = netTransport.builder.load();
+  return (build ? build : BuildLobbyHeader_)(out, payload, length, destination);
+}
+
+SOCKADDR_IPX IpxBroadcastAddress() {
+  SOCKADDR_IPX a{};
+  a.sa_family = WS_AF_IPX;
+  std::memcpy(a.sa_netnum, netTransport.ownIpxNetwork, 4);
+  std::memset(a.sa_nodenum, 0xFF, 6);
+  a.sa_socket = htons(netTransport.ipxSocketNumber);
+  return a;
+}
+
+SOCKADDR_IN PeerAddress(uint32_t address) {
+  SOCKADDR_IN a{};
+  a.sin_family = WS_AF_INET;
+  a.sin_port = htons(netTransport.udpPort);
+  a.sin_addr = address;
+  return a;
+}
+
+void SendEverywhere(const uint8_t* payload, uint32_t length, int32_t destination) {
+  SOCKADDR_IPX ipx = IpxBroadcastAddress();
+  IPXSendTo_(&ipx, payload, length, destination);
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    const uint32_t peer = netTransport.peers[i].load();
+    if (!peer) break;
+    SOCKADDR_IN to = PeerAddress(peer);
+    UDPSendTo_(&to, payload, length, destination);
+  }
+  for (HCOMM port : netTransport.comPorts)
+    if (port) SerialSendTo_(port, payload, length, destination);
+}
+
+// The size of a packet as its own header gives it.
+uint32_t PacketSize(const uint8_t* packet) {
+  const uint32_t size = packet[1] == NET_LONG_HEADER_MARK ? pelGet32(packet + 4) + NET_LOBBY_HEADER_SIZE
+                                                          : packet[2] + NET_GAME_HEADER_SIZE;
+  return size <= NET_PACKET_MAX ? size : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t IPXSendTo_(SOCKADDR_IPX* address, const uint8_t* payload, uint32_t length, int32_t destination) {
+  if (netTransport.ipxSocket == INVALID_SOCKET) return 0;
+  address->sa_family = WS_AF_IPX;
+  address->sa_socket = htons(netTransport.ipxSocketNumber);
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildPacket(packet, payload, length, destination);
+  if (size)
+    SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(address), sizeof *address,
+                    kSendAttempts, kSendWaitMs);
+  return 1;
+}
+
+int32_t UDPSendTo_(SOCKADDR_IN* address, const uint8_t* payload, uint32_t length, int32_t destination) {
+  if (netTransport.udpSocket == INVALID_SOCKET) return 0;
+  address->sin_family = WS_AF_INET;
+  address->sin_port = htons(netTransport.udpPort);
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildPacket(packet, payload, length, destination);
+  if (size)
+    SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(address), sizeof *address,
+                    kSendAttempts, kSendWaitMs);
+  return 1;
+}
+
+int32_t SerialSendTo_(HCOMM port, const uint8_t* payload, uint32_t length, int32_t destination) {
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildPacket(packet, payload, length, destination);
+  DWORD written = 0;
+  if (size) WriteComm(port, packet, size, &written);
+  return 1;
+}
+
+void IPXBroadcastLobbyMessage_(const uint8_t* payload, uint32_t length) {
+  SOCKADDR_IPX to = IpxBroadcastAddress();
+  IPXSendTo_(&to, payload, length, 0);
+}
+
+void UDPSendLobbyMessageToPeers_(const uint8_t* payload, uint32_t length) {
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    const uint32_t peer = netTransport.peers[i].load();
+    if (!peer) break;
+    SOCKADDR_IN to = PeerAddress(peer);
+    UDPSendTo_(&to, payload, length, 0);
+  }
+}
+
+void SerialSendLobbyMessage_(const uint8_t* payload, uint32_t length) {
+  for (HCOMM port : netTransport.comPorts)
+    if (port) SerialSendTo_(port, payload, length, 0);
+}
+
+void SendLobbyMessage_(const uint8_t* payload, uint32_t length) { SendEverywhere(payload, length, 0); }
+
+void SendLobbyMessageToPlayer_(const uint8_t* payload, uint32_t length, int32_t destination) {
+  SendEverywhere(payload, length, destination);
+}
+
+void BroadcastLobbyMessage_(const uint8_t* payload, uint32_t length) {
+  SOCKADDR_IN to = PeerAddress(htonl(INADDR_BROADCAST));
+  UDPSendTo_(&to, payload, length, 0);
+}
+
+// Built here whatever the current builder: the lobby form with 4 hops, the
+// own game's id and the own id as sender.
+void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destination) {
+  if (length > NET_PAYLOAD_MAX) return;
+  uint32_t gameId;
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    gameId = netLobby.ownGame.gameId;
+  }
+  uint8_t packet[NET_PACKET_MAX] = {};
+  packet[0] = NET_PACKET_MARK;
+  packet[1] = NET_LONG_HEADER_MARK;
+  pelPut32(packet + 4, length);
+  packet[8] = NET_FORM_HOPS;
+  packet[9] = NetChecksum_(payload, length);
+  pelPut32(packet + 12, gameId);
+  pelPut32(packet + 16, netTransport.ownPlayerId.load());
+  pelPut32(packet + 20, static_cast<uint32_t>(destination));
+  if (length) std::memcpy(packet + NET_LOBBY_HEADER_SIZE, payload, length);
+  SendPacketToAll_(packet, NET_LOBBY_HEADER_SIZE + length);
+}
+
+void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.send);
+  if (netTransport.ipxSocket != INVALID_SOCKET) {
+    const SOCKADDR_IPX to = IpxBroadcastAddress();
+    if (!SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
+                         kAllAttempts, kAllWaitMs))
+      NetReportError_();
+  }
+  if (netTransport.udpSocket != INVALID_SOCKET) {
+    for (uint32_t i = 0; i < NET_PEERS; ++i) {
+      const uint32_t peer = netTransport.peers[i].load();
+      if (!peer) break;
+      const SOCKADDR_IN to = PeerAddress(peer);
+      if (!SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
+                           kAllAttempts, kAllWaitMs))
+        NetReportError_();
+    }
+  }
+  for (HCOMM port : netTransport.comPorts) {
+    DWORD written = 0;
+    if (port) WriteComm(port, packet, size, &written);
+  }
+}
+
+// A packet from UDP goes on to IPX, one from IPX to UDP, one from COM2 to
+// COM4 to UDP; one from COM1 goes nowhere, and nothing is relayed to a COM
+// port. One attempt per destination, no lock.
+void RelayPacket_(const uint8_t* packet, uint32_t source) {
+  if (source == NET_SOURCE_UDP && netTransport.ipxSocket != INVALID_SOCKET) {
+    IPXSendBroadcast_(packet);
+  } else if (source == NET_SOURCE_IPX && netTransport.udpSocket != INVALID_SOCKET) {
+    UDPSendToPeers_(packet);
+  } else if (source >= 1 && source < NET_COM_PORTS && netTransport.udpSocket != INVALID_SOCKET) {
+    UDPSendToPeers_(packet);
+  }
+}
+
+void UDPSendToPeers_(const uint8_t* packet) {
+  const uint32_t size = PacketSize(packet);
+  if (!size || netTransport.udpSocket == INVALID_SOCKET) return;
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    const uint32_t peer = netTransport.peers[i].load();
+    if (!peer) break;
+    const SOCKADDR_IN to = PeerAddress(peer);
+    winsock::sendto(netTransport.udpSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
+                    sizeof to);
+  }
+}
+
+void IPXSendBroadcast_(const uint8_t* packet) {
+  const uint32_t size = PacketSize(packet);
+  if (!size || netTransport.ipxSocket == INVALID_SOCKET) return;
+  const SOCKADDR_IPX to = IpxBroadcastAddress();
+  winsock::sendto(netTransport.ipxSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
+                  sizeof to);
+}
+
+}  // extern "C"

@@ -1,0 +1,194 @@
+// The transports of the multiplayer network: packet framing, the senders, the
+// relay between transports, the receive threads and the serial ports, with
+// the state they share.
+//
+// Every packet begins with "t". Byte 1 tells the two header forms apart:
+// 0xFE marks the 28-byte lobby header, anything else the 12-byte in-flight
+// header (byte 1 is then its sequence number). All fields are little-endian.
+//
+// Lobby header: 0 "t", 1 0xFE, 4 u32 payload length, 8 u8 hop count, 9 u8
+// payload checksum, 12 u32 game id, 16 u32 sender, 20 u32 destination (-1
+// every player, 0 anyone), 24 u8 0 (an announcement with another value
+// raises no game-found event). In-flight header: 0 "t", 1 sequence, 2 u8
+// payload length, 3 checksum, 4 u32 game id, 8 destination << 4 | sender,
+// 9 cycle (the count of sequence wraps).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/serial.h"
+#include "platform/winsock.h"
+
+constexpr uint8_t NET_PACKET_MARK = 't';
+constexpr uint8_t NET_LONG_HEADER_MARK = 0xFE;
+constexpr uint32_t NET_LOBBY_HEADER_SIZE = 28;
+constexpr uint32_t NET_GAME_HEADER_SIZE = 12;
+// The largest packet a receiver keeps: a lobby header and a player list of 16
+// entries (type 26: 9 + 16 x 132 payload bytes).
+constexpr uint32_t NET_PACKET_MAX = 2149;
+constexpr uint32_t NET_PAYLOAD_MAX = NET_PACKET_MAX - NET_LOBBY_HEADER_SIZE;
+// An in-flight payload's length is one byte.
+constexpr uint32_t NET_GAME_PAYLOAD_MAX = 255;
+constexpr uint8_t NET_LOBBY_HOPS = 5;  // packets of BuildLobbyHeader_
+constexpr uint8_t NET_FORM_HOPS = 4;   // packets of SendLobbyFormToAll_
+
+// Where a packet came from: 0 to 3 the COM port's index, or one of these.
+constexpr uint32_t NET_SOURCE_IPX = 0x40;
+constexpr uint32_t NET_SOURCE_UDP = 0x80;
+
+constexpr uint32_t NET_PEERS = 20;
+constexpr uint32_t NET_COM_PORTS = 4;
+
+// Run flag of the receive threads.
+constexpr int32_t NET_RUN_STOP = 0;
+constexpr int32_t NET_RUN_STARTING = 1;
+constexpr int32_t NET_RUN_RUNNING = 2;
+
+// Writes header and payload into out (room for NET_PACKET_MAX bytes); the
+// packet's size, or 0 when the payload does not fit the header form.
+using NetHeaderBuilder = uint32_t (*)(uint8_t* out, const uint8_t* payload, uint32_t length, int32_t destination);
+// Handles one received packet: header as received, its payload (the length
+// its header gives, all present), the source code. The result is not used.
+using NetPacketHandler = int32_t (*)(const uint8_t* header, const uint8_t* payload, uint32_t source);
+
+struct NetTransportState {
+  SOCKET udpSocket = INVALID_SOCKET;
+  uint16_t udpPort = 0;
+  uint32_t ownIp = 0;  // network byte order; 0 unknown
+  SOCKET ipxSocket = INVALID_SOCKET;
+  uint16_t ipxSocketNumber = 0;
+  uint8_t ownIpxNetwork[4] = {};
+  uint8_t ownIpxNode[6] = {};
+  HCOMM comPorts[NET_COM_PORTS] = {};
+  std::thread comThreads[NET_COM_PORTS];
+  std::thread udpThread;
+  std::thread ipxThread;
+  // IPv4 addresses (network order), 0 an empty slot. Every walk starts at
+  // slot 0 and stops at the first empty slot.
+  std::atomic<uint32_t> peers[NET_PEERS] = {};
+  std::atomic<NetHeaderBuilder> builder{nullptr};
+  std::atomic<uint32_t> headerLength{NET_LOBBY_HEADER_SIZE};
+  std::atomic<NetPacketHandler> handler{nullptr};
+  std::atomic<int32_t> networkOpen{0};
+  std::atomic<int32_t> runFlag{NET_RUN_STOP};
+  // The in-flight header's counters, under netLocks.counters.
+  uint8_t sequence = 0;
+  uint8_t cycle = 0;
+  std::atomic<uint32_t> currentGameId{0};  // written into both header forms
+  std::atomic<uint32_t> ownPlayerId{0};    // the sender of the headers this machine builds
+  bool winsockStarted = false;
+};
+extern NetTransportState netTransport;
+
+// The network's locks, taken in the order lobby lists, game delivery, then
+// the lockstep layer's sync lock and the queues' locks. The send, resend
+// history and counters locks are innermost: code holding one takes no other.
+struct NetLocks {
+  std::recursive_mutex lobbyLists;
+  std::recursive_mutex gameDelivery;
+  std::recursive_mutex resendHistory;
+  std::recursive_mutex send;
+  std::mutex counters;
+};
+extern NetLocks netLocks;
+
+extern "C" {
+
+// Framing.
+uint8_t NetChecksum_(const uint8_t* payload, uint32_t length);
+uint32_t BuildLobbyHeader_(uint8_t* out, const uint8_t* payload, uint32_t length, int32_t destination);
+uint32_t BuildGameHeader_(uint8_t* out, const uint8_t* payload, uint32_t length, int32_t destination);
+// Rewrites an in-flight header into the lobby header's layout (long must hold
+// 28 bytes; the hop count and byte 24 are not written).
+void ExpandGameHeader_(const uint8_t* shortHeader, uint8_t* longHeader);
+// The size of the packet at the start of the bytes (header and the payload
+// its header announces), or 0 when the bytes hold no whole packet that a
+// receiver keeps.
+uint32_t NetPacketSize_(const uint8_t* bytes, uint32_t count);
+
+// Senders to one destination: 1 (0 when the transport is not open).
+int32_t IPXSendTo_(SOCKADDR_IPX* address, const uint8_t* payload, uint32_t length, int32_t destination);
+int32_t UDPSendTo_(SOCKADDR_IN* address, const uint8_t* payload, uint32_t length, int32_t destination);
+int32_t SerialSendTo_(HCOMM port, const uint8_t* payload, uint32_t length, int32_t destination);
+// Senders of a payload everywhere.
+void IPXBroadcastLobbyMessage_(const uint8_t* payload, uint32_t length);
+void UDPSendLobbyMessageToPeers_(const uint8_t* payload, uint32_t length);
+void SerialSendLobbyMessage_(const uint8_t* payload, uint32_t length);
+void SendLobbyMessage_(const uint8_t* payload, uint32_t length);
+void SendLobbyMessageToPlayer_(const uint8_t* payload, uint32_t length, int32_t destination);
+void BroadcastLobbyMessage_(const uint8_t* payload, uint32_t length);
+void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destination);
+// Sends a finished packet on every transport, under the send lock.
+void SendPacketToAll_(const uint8_t* packet, uint32_t size);
+// Forwards a received packet to the other transports.
+void RelayPacket_(const uint8_t* packet, uint32_t source);
+void UDPSendToPeers_(const uint8_t* packet);
+void IPXSendBroadcast_(const uint8_t* packet);
+
+// Receive threads and the serial reader.
+void UDPReceiveThread();
+void IPXReceiveThread();
+void SerialReceiveThread(uint32_t index);
+// Waits until the port holds count bytes: true while the network is open,
+// false once it has been closed.
+bool SerialWaitBytes_(HCOMM port, uint32_t count);
+
+// Serial ports.
+HCOMM SerialOpenPort_(uint32_t index, uint32_t baud);
+int32_t SerialSetupPort_(HCOMM port, uint32_t baud);
+int32_t SerialOpenPorts_(const uint32_t bauds[4]);
+
+// Start-up of the sockets layer and the machine's addresses.
+int32_t NetStartup_(void);
+void NetShutdown_(void);
+void NetGetOwnAddresses_(void);
+uint32_t NetResolveAddress_(const char* text);
+
+// Modem links: inert (there is no telephony library here).
+int32_t ModemSetup_(const void* entries);
+int32_t ModemLoadTAPI_(void);
+void ModemHangUp_(void);
+
+// Diagnostics.
+void NetReportError_(void);
+void NetDebugLog_(const char* text, uint32_t length);
+
+}  // extern "C"
+
+namespace net {
+
+// Walks a serial byte stream: the bytes before a "t" are skipped, a header is
+// read, then its payload; a packet whose checksum holds is handed to the
+// handler, any other dropped, and a header announcing more than a receiver
+// keeps is dropped and the search for "t" starts again behind it. The source
+// gives bytes: wait(count) is false once the stream has ended, read fills
+// exactly count bytes or fails.
+struct SerialSource {
+  bool (*wait)(void* context, uint32_t count);
+  bool (*read)(void* context, uint8_t* out, uint32_t count);
+  void* context;
+};
+// Reads one packet; false once the stream has ended. A packet whose checksum
+// holds is handed to deliver(header, payload, sourceCode).
+bool ReadSerialPacket(const SerialSource& source, uint32_t sourceCode, NetPacketHandler deliver);
+// The bytes of a port that a serial receive thread reads.
+SerialSource PortSource(HCOMM port);
+
+// Joins every receive thread after waking it; used by the network's close and
+// by a start over a network left open.
+void StopReceiveThreads();
+// Whether a modem link is up (never, here).
+bool ModemInUse();
+// The next _FindHWare probes again.
+void ForgetHardwareForTesting();
+// The next debug log line starts the file anew, as a new run's first does.
+void ForgetDebugLogForTesting();
+
+}  // namespace net
+
+// Reads bytes until one is "t", then the rest of a header of the form byte 1
+// gives; false once the stream has ended.
+bool SerialReadHeader_(uint8_t* header, const net::SerialSource& port);

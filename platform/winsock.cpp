@@ -1,0 +1,430 @@
+#include "platform/winsock.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/handles.h"
+
+namespace {
+
+struct SocketInfo {
+  int fd;
+  bool ipx;
+  uint8_t network[4];  // an IPX socket's own address, set by bind
+  uint8_t node[6];
+};
+
+std::mutex g_mutex;
+std::map<SOCKET, SocketInfo> g_sockets;
+std::atomic<int> g_started{0};
+thread_local int t_lastError = 0;
+
+constexpr size_t kIpxPrefix = 10;  // sender's network and node
+
+int ErrorFromErrno(int e) {
+  switch (e) {
+    case EINTR: return WSAEINTR;
+    case EACCES:
+    case EPERM: return WSAEACCES;
+    case EFAULT: return WSAEFAULT;
+    case EINVAL: return WSAEINVAL;
+    case EMFILE:
+    case ENFILE: return WSAEMFILE;
+    case EAGAIN: return WSAEWOULDBLOCK;
+    case EINPROGRESS:
+    case EALREADY: return WSAEINPROGRESS;
+    case EBADF:
+    case ENOTSOCK: return WSAENOTSOCK;
+    case EMSGSIZE: return WSAEMSGSIZE;
+    case EPROTOTYPE: return WSAEPROTOTYPE;
+    case ENOPROTOOPT: return WSAENOPROTOOPT;
+    case EPROTONOSUPPORT: return WSAEPROTONOSUPPORT;
+    case EOPNOTSUPP: return WSAEOPNOTSUPP;
+    case EAFNOSUPPORT: return WSAEAFNOSUPPORT;
+    case EADDRINUSE: return WSAEADDRINUSE;
+    case EADDRNOTAVAIL: return WSAEADDRNOTAVAIL;
+    case ENETDOWN: return WSAENETDOWN;
+    case ENETUNREACH: return WSAENETUNREACH;
+    case ECONNRESET: return WSAECONNRESET;
+    case ENOBUFS:
+    case ENOMEM: return WSAENOBUFS;
+    case EISCONN: return WSAEISCONN;
+    case ENOTCONN: return WSAENOTCONN;
+    case ETIMEDOUT: return WSAETIMEDOUT;
+    case ECONNREFUSED: return WSAECONNREFUSED;
+    case EHOSTUNREACH: return WSAEHOSTUNREACH;
+    default: return WSAEINVAL;
+  }
+}
+
+int Fail(int error) {
+  t_lastError = error;
+  return SOCKET_ERROR;
+}
+int FailErrno() { return Fail(ErrorFromErrno(errno)); }
+
+bool LookUp(SOCKET s, SocketInfo* info) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_sockets.find(s);
+  if (it == g_sockets.end()) return false;
+  *info = it->second;
+  return true;
+}
+
+uint32_t ParseDotted(const char* text) {
+  in_addr a{};
+  if (!text || inet_pton(AF_INET, text, &a) != 1) return INADDR_NONE;
+  return a.s_addr;
+}
+
+// Options of this layer as the system's.
+bool SystemOption(int level, int name, int* sysLevel, int* sysName) {
+  if (level != WS_SOL_SOCKET) return false;
+  *sysLevel = SOL_SOCKET;
+  switch (name) {
+    case WS_SO_BROADCAST: *sysName = SO_BROADCAST; return true;
+    case WS_SO_SNDBUF: *sysName = SO_SNDBUF; return true;
+    case WS_SO_RCVBUF: *sysName = SO_RCVBUF; return true;
+    default: return false;
+  }
+}
+
+// The machine's IPX address: the network number is the own IPv4 address with
+// its last byte 0, the node the own IPv4 address followed by the process id's
+// low 16 bits, so that processes on one machine have nodes of their own.
+void MachineIpxAddress(uint8_t network[4], uint8_t node[6]) {
+  const uint32_t own = winsock::OwnAddress();
+  std::memcpy(node, &own, 4);
+  const uint16_t pid = static_cast<uint16_t>(getpid());
+  node[4] = static_cast<uint8_t>(pid >> 8);
+  node[5] = static_cast<uint8_t>(pid);
+  std::memcpy(network, &own, 3);
+  network[3] = 0;
+}
+
+sockaddr_in UdpAddress(uint32_t address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = port;
+  a.sin_addr.s_addr = address == INADDR_BROADCAST ? winsock::BroadcastAddress() : address;
+  return a;
+}
+
+}  // namespace
+
+int WSAStartup(WORD version, WSADATA* data) {
+  const int major = version & 0xFF, minor = version >> 8;
+  if (major < 1 || (major == 1 && minor < 1)) return WSAVERNOTSUPPORTED;
+  if (data) {
+    std::memset(data, 0, sizeof *data);
+    data->wVersion = 0x0101;
+    data->wHighVersion = 0x0101;
+    std::strcpy(data->szDescription, "datagram sockets");
+    std::strcpy(data->szSystemStatus, "Running");
+    data->iMaxSockets = 256;
+    data->iMaxUdpDg = 65467;
+  }
+  ++g_started;
+  return 0;
+}
+
+int WSACleanup(void) {
+  int n = g_started.load();
+  while (n > 0 && !g_started.compare_exchange_weak(n, n - 1)) {
+  }
+  if (n > 0) return 0;
+  return Fail(WSANOTINITIALISED);
+}
+
+int WSAGetLastError(void) { return t_lastError; }
+void WSASetLastError(int error) { t_lastError = error; }
+
+namespace winsock {
+
+SOCKET socket(int family, int type, int protocol) {
+  if (g_started.load() == 0) {
+    t_lastError = WSANOTINITIALISED;
+    return INVALID_SOCKET;
+  }
+  const bool ipx = family == WS_AF_IPX;
+  if ((family != WS_AF_INET && !ipx) || type != WS_SOCK_DGRAM || (ipx && protocol != WS_NSPROTO_IPX && protocol)) {
+    t_lastError = family != WS_AF_INET && !ipx ? WSAEAFNOSUPPORT : WSAEPROTONOSUPPORT;
+    return INVALID_SOCKET;
+  }
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    FailErrno();
+    return INVALID_SOCKET;
+  }
+  SocketInfo info{fd, ipx, {}, {}};
+  if (ipx) {
+    // Every local process that binds an IPX socket number shares its port.
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    MachineIpxAddress(info.network, info.node);
+  }
+  const SOCKET s = plat::NewHandleValue();
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_sockets[s] = info;
+  t_lastError = 0;
+  return s;
+}
+
+int bind(SOCKET s, const SOCKADDR* address, int length) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  if (!address) return Fail(WSAEFAULT);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  if (info.ipx) {
+    if (length < static_cast<int>(sizeof(SOCKADDR_IPX)) || address->sa_family != WS_AF_IPX) return Fail(WSAEFAULT);
+    SOCKADDR_IPX ipx;
+    std::memcpy(&ipx, address, sizeof ipx);
+    a.sin_port = ipx.sa_socket;
+    a.sin_addr.s_addr = INADDR_ANY;
+    static const uint8_t zero[6] = {};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    SocketInfo& stored = g_sockets[s];
+    if (std::memcmp(ipx.sa_nodenum, zero, 6) != 0) std::memcpy(stored.node, ipx.sa_nodenum, 6);
+    if (std::memcmp(ipx.sa_netnum, zero, 4) != 0) std::memcpy(stored.network, ipx.sa_netnum, 4);
+  } else {
+    if (length < static_cast<int>(sizeof(SOCKADDR_IN)) || address->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
+    SOCKADDR_IN in;
+    std::memcpy(&in, address, sizeof in);
+    a.sin_port = in.sin_port;
+    a.sin_addr.s_addr = in.sin_addr;
+  }
+  if (::bind(info.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) return FailErrno();
+  t_lastError = 0;
+  return 0;
+}
+
+int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to, int toLength) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  if (!to || length < 0 || (length && !data)) return Fail(WSAEFAULT);
+  sockaddr_in a;
+  iovec parts[2];
+  uint8_t prefix[kIpxPrefix];
+  int count = 0;
+  if (info.ipx) {
+    if (toLength < static_cast<int>(sizeof(SOCKADDR_IPX)) || to->sa_family != WS_AF_IPX) return Fail(WSAEFAULT);
+    SOCKADDR_IPX ipx;
+    std::memcpy(&ipx, to, sizeof ipx);
+    static const uint8_t everyone[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint32_t target = INADDR_BROADCAST;
+    if (std::memcmp(ipx.sa_nodenum, everyone, 6) != 0) std::memcpy(&target, ipx.sa_nodenum, 4);
+    a = UdpAddress(target, ipx.sa_socket);
+    std::memcpy(prefix, info.network, 4);
+    std::memcpy(prefix + 4, info.node, 6);
+    parts[count++] = iovec{prefix, kIpxPrefix};
+  } else {
+    if (toLength < static_cast<int>(sizeof(SOCKADDR_IN)) || to->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
+    SOCKADDR_IN in;
+    std::memcpy(&in, to, sizeof in);
+    a = UdpAddress(in.sin_addr, in.sin_port);
+  }
+  parts[count++] = iovec{const_cast<void*>(data), static_cast<size_t>(length)};
+  msghdr m{};
+  m.msg_name = &a;
+  m.msg_namelen = sizeof a;
+  m.msg_iov = parts;
+  m.msg_iovlen = static_cast<size_t>(count);
+  const ssize_t sent = ::sendmsg(info.fd, &m, MSG_NOSIGNAL);
+  if (sent < 0) return FailErrno();
+  t_lastError = 0;
+  return static_cast<int>(sent - (info.ipx ? static_cast<ssize_t>(kIpxPrefix) : 0));
+}
+
+int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int* fromLength) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  if (length < 0 || (length && !buffer)) return Fail(WSAEFAULT);
+  for (;;) {
+    sockaddr_in a{};
+    uint8_t prefix[kIpxPrefix];
+    iovec parts[2];
+    int count = 0;
+    if (info.ipx) parts[count++] = iovec{prefix, kIpxPrefix};
+    parts[count++] = iovec{buffer, static_cast<size_t>(length)};
+    msghdr m{};
+    m.msg_name = &a;
+    m.msg_namelen = sizeof a;
+    m.msg_iov = parts;
+    m.msg_iovlen = static_cast<size_t>(count);
+    // MSG_TRUNC gives the datagram's real length, so that one longer than the
+    // buffer is refused as WinSock refuses it.
+    const ssize_t got = ::recvmsg(info.fd, &m, MSG_TRUNC);
+    if (got < 0) return FailErrno();
+    if (got == 0 && m.msg_namelen == 0) return t_lastError = 0;  // shut down
+    ssize_t data = got;
+    if (info.ipx) {
+      // A datagram too short to carry a sender is no IPX datagram: wait for
+      // the next.
+      if (got < static_cast<ssize_t>(kIpxPrefix)) continue;
+      data -= static_cast<ssize_t>(kIpxPrefix);
+    }
+    if (data > length) return Fail(WSAEMSGSIZE);
+    if (from && fromLength) {
+      if (info.ipx) {
+        SOCKADDR_IPX ipx{};
+        ipx.sa_family = WS_AF_IPX;
+        std::memcpy(ipx.sa_netnum, prefix, 4);
+        std::memcpy(ipx.sa_nodenum, prefix + 4, 6);
+        ipx.sa_socket = a.sin_port;
+        const int n = *fromLength < static_cast<int>(sizeof ipx) ? *fromLength : static_cast<int>(sizeof ipx);
+        std::memcpy(from, &ipx, static_cast<size_t>(n > 0 ? n : 0));
+        *fromLength = sizeof ipx;
+      } else {
+        SOCKADDR_IN in{};
+        in.sin_family = WS_AF_INET;
+        in.sin_port = a.sin_port;
+        in.sin_addr = a.sin_addr.s_addr;
+        const int n = *fromLength < static_cast<int>(sizeof in) ? *fromLength : static_cast<int>(sizeof in);
+        std::memcpy(from, &in, static_cast<size_t>(n > 0 ? n : 0));
+        *fromLength = sizeof in;
+      }
+    }
+    t_lastError = 0;
+    return static_cast<int>(data);
+  }
+}
+
+int setsockopt(SOCKET s, int level, int name, const void* value, int length) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  int sysLevel, sysName;
+  if (!SystemOption(level, name, &sysLevel, &sysName)) return Fail(WSAENOPROTOOPT);
+  if (!value || length < static_cast<int>(sizeof(int32_t))) return Fail(WSAEFAULT);
+  int32_t v;
+  std::memcpy(&v, value, sizeof v);
+  const int sysValue = v;
+  if (::setsockopt(info.fd, sysLevel, sysName, &sysValue, sizeof sysValue) != 0) return FailErrno();
+  t_lastError = 0;
+  return 0;
+}
+
+int getsockopt(SOCKET s, int level, int name, void* value, int* length) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  if (!value || !length) return Fail(WSAEFAULT);
+  if (level == WS_NSPROTO_IPX && name == WS_IPX_ADDRESS) {
+    // One emulated adapter, which answers whatever number is asked for.
+    if (!info.ipx) return Fail(WSAENOPROTOOPT);
+    if (*length < static_cast<int>(sizeof(IPX_ADDRESS_DATA))) return Fail(WSAEFAULT);
+    IPX_ADDRESS_DATA data;
+    std::memcpy(&data, value, sizeof data);
+    MachineIpxAddress(data.netnum, data.nodenum);
+    data.wan = FALSE;
+    data.status = TRUE;
+    data.maxpkt = 1467;
+    data.linkspeed = 100000;
+    std::memcpy(value, &data, sizeof data);
+    *length = sizeof data;
+    t_lastError = 0;
+    return 0;
+  }
+  int sysLevel, sysName;
+  if (!SystemOption(level, name, &sysLevel, &sysName)) return Fail(WSAENOPROTOOPT);
+  if (*length < static_cast<int>(sizeof(int32_t))) return Fail(WSAEFAULT);
+  int sysValue = 0;
+  socklen_t n = sizeof sysValue;
+  if (::getsockopt(info.fd, sysLevel, sysName, &sysValue, &n) != 0) return FailErrno();
+  const int32_t v = sysValue;
+  std::memcpy(value, &v, sizeof v);
+  *length = sizeof v;
+  t_lastError = 0;
+  return 0;
+}
+
+int shutdown(SOCKET s, int how) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
+  // An unconnected datagram socket answers ENOTCONN but is shut down all the
+  // same, which is all that is wanted: its waiting receiver returns.
+  if (::shutdown(info.fd, SHUT_RDWR) != 0 && errno != ENOTCONN) return FailErrno();
+  t_lastError = 0;
+  return 0;
+}
+
+int closesocket(SOCKET s) {
+  int fd;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_sockets.find(s);
+    if (it == g_sockets.end()) return Fail(WSAENOTSOCK);
+    fd = it->second.fd;
+    g_sockets.erase(it);
+  }
+  ::close(fd);
+  t_lastError = 0;
+  return 0;
+}
+
+int gethostname(char* name, int length) {
+  if (!name || length <= 0) return Fail(WSAEFAULT);
+  if (::gethostname(name, static_cast<size_t>(length)) != 0) return FailErrno();
+  name[length - 1] = '\0';
+  return 0;
+}
+
+uint32_t gethostbyname(const char* name) {
+  if (!name || !*name) {
+    t_lastError = WSAHOST_NOT_FOUND;
+    return 0;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(name, nullptr, &hints, &found) != 0 || !found) {
+    t_lastError = WSAHOST_NOT_FOUND;
+    return 0;
+  }
+  const uint32_t address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+  ::freeaddrinfo(found);
+  return address;
+}
+
+uint32_t inet_addr(const char* text) { return ParseDotted(text); }
+
+uint32_t OwnAddress() {
+  const uint32_t chosen = BindAddress();
+  if (chosen) return chosen;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return 0;
+  uint32_t found = 0;
+  for (const ifaddrs* i = list; i && !found; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+    if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+    found = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+uint32_t BindAddress() {
+  const char* text = std::getenv("QOR_NET_ADDRESS");
+  const uint32_t a = text && *text ? ParseDotted(text) : INADDR_NONE;
+  return a == INADDR_NONE ? 0 : a;
+}
+
+uint32_t BroadcastAddress() {
+  const char* text = std::getenv("QOR_NET_BROADCAST");
+  const uint32_t a = text && *text ? ParseDotted(text) : INADDR_NONE;
+  return a == INADDR_NONE ? INADDR_BROADCAST : a;
+}
+
+}  // namespace winsock

@@ -1,0 +1,163 @@
+// Datagram sockets shaped after WinSock 1.1: UDP/IP over the system's sockets,
+// and IPX carried inside UDP.
+//
+// The calls keep WinSock's names inside the namespace `winsock` (the system's
+// own socket calls share them). Every call records its error for the calling
+// thread as a WinSock code (WSAGetLastError); sockets can only be made between
+// WSAStartup and the matching WSACleanup.
+//
+// IPX does not exist here. An IPX socket is a UDP socket on the port of its
+// IPX socket number, shared by every local process that binds that number.
+// Each datagram starts with the sender's 4-byte network number and 6-byte
+// node, which the receiver strips and reports as the source address. The
+// broadcast node (six 0xFF bytes) becomes a UDP broadcast, any other node a
+// datagram to the IPv4 address in its first four bytes.
+//
+// Environment:
+// - QOR_NET_ADDRESS: the machine's own IPv4 address (dotted). UDP sockets
+//   that bind "the own address" bind it, so that several peers run on one
+//   machine on 127.0.0.2, 127.0.0.3, ...; unset, the own address is the first
+//   IPv4 address of an interface that is up and not the loopback, and UDP
+//   sockets bind every address (a socket bound to one address hears no
+//   broadcasts).
+// - QOR_NET_BROADCAST: where broadcasts go, both IPX broadcasts and UDP
+//   datagrams to 255.255.255.255 (default 255.255.255.255; tests use
+//   127.255.255.255 so that nothing leaves the loopback).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32_types.h"
+
+using SOCKET = uintptr_t;
+constexpr SOCKET INVALID_SOCKET = ~SOCKET{0};
+constexpr int SOCKET_ERROR = -1;
+
+// Address families and protocols (values of this layer, not the system's).
+constexpr int16_t WS_AF_INET = 2;
+constexpr int16_t WS_AF_IPX = 6;
+constexpr int WS_SOCK_DGRAM = 2;
+constexpr int WS_NSPROTO_IPX = 1000;
+
+// Options: level and name.
+constexpr int WS_SOL_SOCKET = 0xFFFF;
+constexpr int WS_SO_BROADCAST = 0x0020;
+constexpr int WS_SO_SNDBUF = 0x1001;
+constexpr int WS_SO_RCVBUF = 0x1002;
+// getsockopt(WS_NSPROTO_IPX, WS_IPX_ADDRESS): the address of an adapter.
+constexpr int WS_IPX_ADDRESS = 0x4007;
+
+constexpr int WS_SD_BOTH = 2;
+
+// WinSock's error codes, as WSAGetLastError gives them.
+constexpr int WSAEINTR = 10004;
+constexpr int WSAEACCES = 10013;
+constexpr int WSAEFAULT = 10014;
+constexpr int WSAEINVAL = 10022;
+constexpr int WSAEMFILE = 10024;
+constexpr int WSAEWOULDBLOCK = 10035;
+constexpr int WSAEINPROGRESS = 10036;
+constexpr int WSAENOTSOCK = 10038;
+constexpr int WSAEMSGSIZE = 10040;
+constexpr int WSAEPROTOTYPE = 10041;
+constexpr int WSAENOPROTOOPT = 10042;
+constexpr int WSAEPROTONOSUPPORT = 10043;
+constexpr int WSAEOPNOTSUPP = 10045;
+constexpr int WSAEAFNOSUPPORT = 10047;
+constexpr int WSAEADDRINUSE = 10048;
+constexpr int WSAEADDRNOTAVAIL = 10049;
+constexpr int WSAENETDOWN = 10050;
+constexpr int WSAENETUNREACH = 10051;
+constexpr int WSAECONNRESET = 10054;
+constexpr int WSAENOBUFS = 10055;
+constexpr int WSAEISCONN = 10056;
+constexpr int WSAENOTCONN = 10057;
+constexpr int WSAETIMEDOUT = 10060;
+constexpr int WSAECONNREFUSED = 10061;
+constexpr int WSAEHOSTUNREACH = 10065;
+constexpr int WSAVERNOTSUPPORTED = 10092;
+constexpr int WSANOTINITIALISED = 10093;
+constexpr int WSAHOST_NOT_FOUND = 11001;
+
+// Addresses. Ports, socket numbers and IPv4 addresses are in network byte
+// order, as WinSock stores them.
+struct SOCKADDR {
+  int16_t sa_family;
+  char sa_data[14];
+};
+struct SOCKADDR_IN {
+  int16_t sin_family;
+  uint16_t sin_port;
+  uint32_t sin_addr;
+  char sin_zero[8];
+};
+struct SOCKADDR_IPX {
+  int16_t sa_family;
+  uint8_t sa_netnum[4];
+  uint8_t sa_nodenum[6];
+  uint16_t sa_socket;
+};
+static_assert(sizeof(SOCKADDR_IN) == 16 && sizeof(SOCKADDR_IPX) == 14);
+
+struct IPX_ADDRESS_DATA {
+  int32_t adapternum;
+  uint8_t netnum[4];
+  uint8_t nodenum[6];
+  BOOL wan;
+  BOOL status;
+  int32_t maxpkt;
+  uint32_t linkspeed;
+};
+
+struct WSADATA {
+  WORD wVersion;
+  WORD wHighVersion;
+  char szDescription[257];
+  char szSystemStatus[129];
+  uint16_t iMaxSockets;
+  uint16_t iMaxUdpDg;
+  char* lpVendorInfo;
+};
+
+// 0, or a WinSock error code (the version asked for is not 1.1 or higher).
+PLATFORM_API int WSAStartup(WORD version, WSADATA* data);
+PLATFORM_API int WSACleanup(void);
+PLATFORM_API int WSAGetLastError(void);
+PLATFORM_API void WSASetLastError(int error);
+
+namespace winsock {
+
+// The datagram socket, or INVALID_SOCKET.
+SOCKET socket(int family, int type, int protocol);
+// 0 or SOCKET_ERROR. An IPX bind takes its node from the address (all zero:
+// the machine's node) and shares the port with other local IPX sockets.
+int bind(SOCKET s, const SOCKADDR* address, int length);
+// Bytes sent, or SOCKET_ERROR.
+int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to, int toLength);
+// Waits for one datagram: its length with its sender's address, 0 once the
+// socket has been shut down, or SOCKET_ERROR (WSAEMSGSIZE for a datagram
+// longer than the buffer, which is then lost).
+int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int* fromLength);
+int setsockopt(SOCKET s, int level, int name, const void* value, int length);
+int getsockopt(SOCKET s, int level, int name, void* value, int* length);
+// Wakes a thread waiting in recvfrom on the socket (which then returns 0).
+int shutdown(SOCKET s, int how);
+int closesocket(SOCKET s);
+// The machine's host name; 0 or SOCKET_ERROR.
+int gethostname(char* name, int length);
+// The first IPv4 address of a host name (network order), or 0 when the name is
+// unknown (WSAHOST_NOT_FOUND).
+uint32_t gethostbyname(const char* name);
+// A dotted IPv4 address in network order; all ones when the text is none.
+uint32_t inet_addr(const char* text);
+
+// The own IPv4 address (network order): QOR_NET_ADDRESS, else the first
+// interface address that is up and not the loopback, else 0.
+uint32_t OwnAddress();
+// The address that sockets bound to "the own address" bind: QOR_NET_ADDRESS,
+// or 0 (every address) when it is not set.
+uint32_t BindAddress();
+// Where broadcasts go (network order): QOR_NET_BROADCAST or 255.255.255.255.
+uint32_t BroadcastAddress();
+
+}  // namespace winsock

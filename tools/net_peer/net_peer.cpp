@@ -1,0 +1,236 @@
+// A headless lobby peer: opens the network on UDP, registers a hidden window
+// for the lobby's events, and runs a script of lobby calls given on the
+// command line, printing each call's result and every event as it arrives.
+//
+//   net_peer --free-port                      prints a UDP port no socket holds
+//   net_peer --port P [--timeout-ms N] STEP...
+//
+// Steps (arguments after ':'):
+//   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given)
+//   applicants             _InitApplicantCallBack
+//   search                 _InitNewGameCallBack
+//   await:EVENT            waits for the next event of that name (N ms at most)
+//   check:PASSWORD         _CheckPassword on the game found last
+//   join:NAME:SQUADRON     _JoinGame on the game found last
+//   peers                  _TerminateNewGameCallBack, then _InitPeerCallBack
+//   accept                 _SetApplicantStatus(last applicant, accepted)
+//   chat:TEXT              _SendGameChatMsg to every player of the own game
+//   start                  _StartGame
+//   wait:MS                lets MS milliseconds of events arrive
+//   close                  _CloseMultiPlayer
+// The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
+// broadcasts on the loopback.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/network.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+namespace {
+
+const char* const kEventNames[] = {"",           "NEWGAMEFOUND",  "GAMEGONE",      "NEWPEERFOUND",     "PEERGONE",
+                                   "JOINREQUESTREPLY", "GAMESTARTING", "NEWAPPLICANT", "APPLICANTGONE", "MYASSIGNEDID",
+                                   "TERMINATEGAME", "TXTMSG",       "GAMESTATUSCHANGE", "STARTGAME",  "GAMEINFOCHANGE",
+                                   "NET_CRITICAL_ERROR", "LOSTPLAYER", "PLAYERKICKED", "PLAYERLIST"};
+
+struct Arrived {
+  uint32_t code;
+  intptr_t data;
+};
+std::deque<Arrived> g_arrived;  // events not yet awaited
+uint32_t g_lastGame = 0;
+uint32_t g_lastApplicant = 0;
+
+std::string Describe(uint32_t code, intptr_t data) {
+  char text[512];
+  if (code == TXTMSG) {
+    const auto* block = reinterpret_cast<const TextBlock*>(data);
+    if (static_cast<uint8_t>(block->text[0]) == NET_PLAYER_NOTICE) {
+      uint32_t id;
+      std::memcpy(&id, block->text + 1, 4);
+      std::snprintf(text, sizeof text, "notice for player %u", id);
+    } else {
+      std::snprintf(text, sizeof text, "%s", block->text);
+    }
+    return text;
+  }
+  if (code == STARTGAME) {
+    const auto* list = reinterpret_cast<const StartList*>(data);
+    std::string s = std::to_string(list->count) + ":";
+    for (uint32_t i = 0; i < list->count && i < NET_LIST_PLAYERS; ++i) s += " " + std::to_string(list->ids[i]);
+    return s;
+  }
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(data));
+  return text;
+}
+
+LRESULT EventWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_APP) return DefWindowProcA(window, message, wParam, lParam);
+  const uint32_t code = static_cast<uint32_t>(wParam);
+  std::printf("event %s %s\n", code < std::size(kEventNames) ? kEventNames[code] : "?", Describe(code, lParam).c_str());
+  if (code == TXTMSG) std::free(reinterpret_cast<void*>(lParam));  // the receiver releases text blocks
+  g_arrived.push_back({code, code == TXTMSG ? 0 : lParam});
+  if (code == NEWGAMEFOUND) g_lastGame = static_cast<uint32_t>(lParam);
+  if (code == NEWAPPLICANT) g_lastApplicant = static_cast<uint32_t>(lParam);
+  return 0;
+}
+
+void Pump(uint32_t milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    WaitMessage();
+  } while (std::chrono::steady_clock::now() < end);
+}
+
+bool Await(const std::string& name, uint32_t timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    for (auto it = g_arrived.begin(); it != g_arrived.end(); ++it)
+      if (name == kEventNames[it->code]) {
+        g_arrived.erase(it);
+        return true;
+      }
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Pump(5);
+  }
+}
+
+// The step's name and its arguments; a chat text keeps its colons.
+std::vector<std::string> Split(const std::string& step) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t colon = step.find(':', start);
+    if (colon == std::string::npos || (parts.size() == 1 && parts[0] == "chat")) {
+      parts.push_back(step.substr(start));
+      return parts;
+    }
+    parts.push_back(step.substr(start, colon - start));
+    start = colon + 1;
+  }
+}
+
+int FreePort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 1;
+  socklen_t length = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  std::printf("%u\n", ntohs(a.sin_port));
+  close(s);
+  return 0;
+}
+
+int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
+  const std::string& what = p[0];
+  auto arg = [&](size_t i) { return i < p.size() ? p[i] : std::string(); };
+  if (what == "host") {
+    NetGameRecord game{};
+    game.accepted = 1;
+    game.password = p.size() > 2 ? 1 : 0;
+    std::strncpy(reinterpret_cast<char*>(game.passwordField), arg(2).c_str(), 31);
+    std::strncpy(game.host.name, "Host", sizeof game.host.name - 1);
+    std::strncpy(game.gameName, arg(1).c_str(), sizeof game.gameName - 1);
+    game.gameKind = 1;
+    const int32_t result = _CreateNewGame(&game);
+    std::printf("host 0x%08X -> %d\n", game.gameId, result);
+    return result == 1 ? 0 : 1;
+  }
+  if (what == "applicants") _InitApplicantCallBack();
+  else if (what == "search") _InitNewGameCallBack();
+  else if (what == "peers") {
+    _TerminateNewGameCallBack();
+    _InitPeerCallBack();
+  } else if (what == "await") {
+    if (!Await(arg(1), timeoutMs)) {
+      std::printf("timed out waiting for %s\n", arg(1).c_str());
+      return 1;
+    }
+  } else if (what == "check") {
+    char typed[32] = {};
+    std::strncpy(typed, arg(1).c_str(), sizeof typed - 1);
+    std::printf("check -> %d\n", _CheckPassword(g_lastGame, typed));
+  } else if (what == "join") {
+    NetPlayerRecord me{};
+    std::strncpy(me.name, arg(1).c_str(), sizeof me.name - 1);
+    me.squadron = static_cast<uint32_t>(std::atoi(arg(2).c_str()));
+    std::printf("join -> %d\n", _JoinGame(g_lastGame, &me));
+  } else if (what == "accept") {
+    std::printf("accept %u -> %d\n", g_lastApplicant, _SetApplicantStatus(g_lastApplicant, NET_STATUS_ACCEPTED));
+  } else if (what == "chat") {
+    const std::string text = arg(1);
+    std::printf("chat -> %d\n",
+                _SendGameChatMsg(text.c_str(), static_cast<int32_t>(text.size()), _GetCurrentGameID(), 0xFFFFFFFF));
+  } else if (what == "start") {
+    const StartList* list = _StartGame();
+    std::printf("start %s\n", Describe(STARTGAME, reinterpret_cast<intptr_t>(list)).c_str());
+  } else if (what == "wait") {
+    Pump(static_cast<uint32_t>(std::atoi(arg(1).c_str())));
+  } else if (what == "close") {
+    std::printf("close -> %d\n", _CloseMultiPlayer());
+  } else {
+    std::printf("unknown step %s\n", what.c_str());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) return FreePort();
+  uint32_t port = 0, timeoutMs = 20000;
+  int first = 1;
+  for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
+    if (std::strcmp(argv[first], "--port") == 0) port = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+    else if (std::strcmp(argv[first], "--timeout-ms") == 0) timeoutMs = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+  }
+  if (!port || first >= argc) {
+    std::fprintf(stderr, "usage: net_peer --free-port | net_peer --port P [--timeout-ms N] STEP...\n");
+    return 2;
+  }
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = EventWindow;
+  wc.lpszClassName = "net_peer";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "net_peer", "net_peer", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  if (!window) {
+    std::fprintf(stderr, "no event window\n");
+    return 2;
+  }
+  _SetNetCallBackFunction(window, nullptr);
+  NetStartRecord start{};
+  start.udpPort = port;
+  for (auto& m : start.modems) m.lineDevice = 0xFFFFFFFF;
+  const int32_t code = _InitMultiPlayer(start);
+  std::printf("open -> %d\n", code);
+  if (code != NET_STARTED) return 1;
+
+  int failed = 0;
+  for (int i = first; i < argc && !failed; ++i) failed = RunStep(Split(argv[i]), timeoutMs);
+  _CloseMultiPlayer();
+  DestroyWindow(window);
+  return failed;
+}
