@@ -181,6 +181,12 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
 
 void OM_DestroyObject_(ObjectId id) { OM_ReleaseObject_(id, 1); }
 
+ObjectId OM_RegisterObject_(ObjectClass* objectClass, void* data, GameObject3D* object) {
+  if (!objectClass || !data || !object) return OM_NO_OBJECT;
+  *static_cast<GameObject3D**>(data) = object;
+  return om::Register(objectClass, data);
+}
+
 int32_t OM_bSetObjectShape_(pelObject* record, const char* shapeFile) {
   if (!_pelCreateObject(record, PEL_KIND_SHAPE, shapeFile)) return 0;
   _pelSetRenderMethod(record, 0x8080);
