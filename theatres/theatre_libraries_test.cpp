@@ -118,11 +118,52 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
         EXPECT_EQ(r.used, 1u);
         for (int l = 0; l < 8; ++l) EXPECT_TRUE(r.texture8[l] && r.texture32[l]) << k << " " << l;
       }
-      EXPECT_EQ(renderer_staticObjectCount, 5);
+      EXPECT_EQ(renderer_staticObjectCount, 6);
       EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0, land.strip.z1 + 1)->value, 0u);
     }
     EXPECT_TRUE(boxes.empty());
   }
+}
+
+// Beside each theatre's strip stand three live buildings and a wall; a
+// building destroyed explodes and collapses into the ground.
+TEST_F(TheatreLibrariesTest, TheDemoBuildingsStandAndCollapseWhenDestroyed) {
+  for (const Theatre& t : kTheatres) {
+    SCOPED_TRACE(t.library);
+    const Exports e = Load(t.library);
+    clean_ = e.clean;
+    RestartObjects();
+    MissionSlotTable slots = missiontest::Slots({1});
+    ASSERT_NE(e.load(Demo(t.missionFile).c_str(), 0, &slots, nullptr, 3), OM_NO_OBJECT);
+    const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(std::string(t.missionFile, 4)));
+    GameObject3D* building = nullptr;
+    int buildings = 0, walls = 0;
+    for (int32_t i = 0; i < renderer_staticObjectCount; ++i) {
+      GameObject3D& g = renderer_staticObjects[i];
+      if (!OM_IsLive(g.owner)) continue;
+      const std::string name = _OM_HandlerHeap[OM_HeapIndexOf(g.owner)].objectClass->name;
+      if (name == "Multi") {
+        ++buildings;
+        EXPECT_GT(g.hitPoints, 0);
+        EXPECT_NE(g.object.shape, nullptr);
+        EXPECT_EQ(g.object.z >> 16, land.strip.z0 - 2) << "beside the strip";
+        if (!building) building = &g;
+      }
+      walls += name == "Soft";
+    }
+    EXPECT_EQ(buildings, 3);
+    EXPECT_EQ(walls, 1);
+    ASSERT_NE(building, nullptr);
+    const int32_t foot = building->object.y;
+    OM_Send(building->owner, OMSlot::Damage, reinterpret_cast<OM_Word>(building), 5000, 10, OM_NO_OBJECT);
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(building->owner));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(building->owner)].objectClass->name, "CollapsingBuilding");
+    for (int tick = 0; tick < 300 && building->owner != OM_NO_OBJECT; ++tick) _OM_DoAI(40);
+    EXPECT_EQ(building->owner, OM_NO_OBJECT);
+    EXPECT_GT(building->object.y, foot + 500) << "sunk into the ground";
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 // Each library's entry fills the mission globals, so pelcore always reaches

@@ -61,6 +61,8 @@ ObjectId Register(ObjectClass* objectClass, void* data) {
   return id;
 }
 
+ObjectId HeapIdAt(uint16_t heapIndex) { return heapIds[heapIndex]; }
+
 void RemoveHeapEntry(uint16_t heapIndex, ObjectId id) {
   const bool active = heapIndex < OM_BENIGN_BASE;
   uint16_t& count = active ? OM_ActiveCount : OM_BenignCount;

@@ -1,5 +1,7 @@
 #include "tools/landscape/landscape.h"
 
+#include "tools/formats/static_content.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -457,26 +459,56 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   arc.values = {16, 0, 0};
   f.roadArcs = {arc};
 
-  // A few buildings on the strip's other side and a road node at each end
-  // of the road, with the route between the nodes along the road. The
-  // static hash spreads its patches over 16 cells by 1 x + 7 z.
-  const uint32_t building = static_cast<uint32_t>(f.classes.size());
-  f.classes.push_back("Building");
+  // Buildings on the strip's other side (destructible statics: the hangar
+  // referred to by the mission, the tower and the warehouse not, so that
+  // both an own and the shared object occur), a low wall beside them (an
+  // inert static) and a road node at each end of the road, with the route
+  // between the nodes along the road. The static hash spreads its patches
+  // over 16 cells by 1 x + 7 z.
+  const uint32_t multi = static_cast<uint32_t>(f.classes.size());
+  f.classes.push_back("Multi");
+  f.classes.push_back("Soft");
   f.classes.push_back("RoadNode");
+  const uint32_t soft = multi + 1, roadNode = multi + 2;
   const uint32_t ground = static_cast<uint32_t>(-f.map.heightTable[land.stripHeight]);
   auto at = [](int32_t patch) { return static_cast<uint32_t>(patch) << 16 | 0x8000; };
-  auto place = [&](int32_t x, int32_t z, uint32_t classNumber, uint32_t reference, uint32_t heading) {
-    qorfmt::MisStatic o{0, reference != 0, {reference, classNumber, 1, qorfmt::Words({at(x), ground, at(z), heading})}};
+  auto patch = [](int32_t x, int32_t z, uint32_t classNumber, uint32_t reference, qorfmt::Bytes parameters) {
+    qorfmt::MisStatic o{0, reference != 0, {reference, classNumber, 1, std::move(parameters)}};
     return qorfmt::MisStaticPatch{uint32_t(x), uint32_t(z), 0, {o}};
+  };
+  auto place = [&](int32_t x, int32_t z, uint32_t classNumber, uint32_t reference, uint32_t heading) {
+    return patch(x, z, classNumber, reference, qorfmt::Words({at(x), ground, at(z), heading}));
+  };
+  auto shapeRef = [&f](const char* name) {
+    f.strings.push_back(name);
+    return static_cast<uint32_t>(f.strings.size() - 1);
   };
   f.statics.gridX = 1;
   f.statics.gridY = 7;
   f.statics.cells.resize(16);
   auto add = [&f](const qorfmt::MisStaticPatch& p) { f.statics.cells[(p.x + 7 * p.y) % 16].push_back(p); };
-  for (int32_t i = 0; i < 3; ++i) add(place(s.x0 + 2 + 5 * i, s.z0 - 2, building, 0, uint32_t(i) * 16384));
+  const char* buildings[] = {qorfmt::kHangarFile, qorfmt::kTowerFile, qorfmt::kWarehouseFile};
+  // Each stands on the grid point at its patch's corner, on the ground
+  // there.
+  auto corner = [](int32_t patch) { return static_cast<uint32_t>(patch) << 16; };
+  auto groundAt = [&f](int32_t x, int32_t z) {
+    return static_cast<uint32_t>(-f.map.heightTable[f.map.heights[size_t(z) * kGrid + size_t(x)]]);
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t x = s.x0 + 2 + 5 * i, z = s.z0 - 2;
+    // Hit points, data word, shape, side, position, angles, report.
+    const qorfmt::Bytes block = qorfmt::Words({100, 0, shapeRef(buildings[i]), 0, corner(x), groundAt(x, z), corner(z),
+                                               0, uint32_t(i) * 16384, 0, 0});
+    add(patch(x, z, multi, i == 0 ? 102 : 0, block));
+  }
+  const int32_t wallX = s.x0 + 4, wallZ = s.z0 - 3;
+  add(patch(wallX, wallZ, soft, 0,
+            qorfmt::Words({0, shapeRef(qorfmt::kWallFile), corner(wallX), groundAt(wallX, wallZ), corner(wallZ), 0,
+                           0, 0, 0})));
+  for (auto& [name, data] : qorfmt::StaticContentFiles()) f.shapes.push_back({name, data});
   const int32_t roadZ = s.z1 + 1;
-  add(place(s.x0, roadZ, building + 1, 100, 0));
-  add(place(s.x1 - 1, roadZ, building + 1, 101, 0));
+  add(place(s.x0, roadZ, roadNode, 100, 0));
+  add(place(s.x1 - 1, roadZ, roadNode, 101, 0));
   qorfmt::MisRoute route{100, 101, {}};
   for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
   f.routes = {route};

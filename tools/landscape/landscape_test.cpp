@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
-               {"VELT", 0xB928F296B0F74FA5ull},
-               {"ORIM", 0xDA767CC335E2E887ull},
-               {"TESK", 0x29F2849FB6A178BBull}};
+  } pins[] = {{"SARN", 0x1D608DA333994145ull},
+               {"VELT", 0xBE52F349B8D84C2Eull},
+               {"ORIM", 0xD7DA3AD7D5BA323Dull},
+               {"TESK", 0xDF087B327EE624A4ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "engine/objects/object_internal.h"
 #include "engine/units/effects/shape_hooks.h"
 #include "engine/units/ground/static_objects.h"
 #include "engine/units/ground/static_pool.h"
@@ -74,7 +73,7 @@ OM_Word collapseSetup_(OM_Word blockWord, OM_Word, OM_Word, OM_Word) {
 OM_Word collapseKill_(OM_Word argument, OM_Word, OM_Word, OM_Word) {
   const GameObject3D* own = OM_Object3DOf(OM_MyData);
   // A collapse that never took a record goes with the one it was made with.
-  const bool keepsRecord = staticKillArgument_(own) != 0;
+  const bool keepsRecord = staticIsListRecord_(own) != 0;
   OM_ReleaseObject_(OM_MyId, keepsRecord ? 0 : 1);
   if (GameObject3D* record = staticFromKillArgument_(static_cast<int32_t>(argument))) record->owner = OM_NO_OBJECT;
   return 0;

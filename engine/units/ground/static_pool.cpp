@@ -11,10 +11,20 @@
 
 namespace {
 
+// The static list the statics were last set up from. At the end of a fresh
+// load's mission the theatre library frees the list before the objects are
+// killed: the kill then tells a static's record from an object's own by the
+// addresses alone, never reading them.
+const GameObject3D* g_listFirst;
+const GameObject3D* g_listEnd;
+
 bool InList(const GameObject3D* record) {
-  if (!record || !renderer_staticObjects || renderer_staticObjectCount <= 0) return false;
-  const GameObject3D* end = renderer_staticObjects + renderer_staticObjectCount;
-  return record >= renderer_staticObjects && record < end;
+  if (!record) return false;
+  if (renderer_staticObjects && renderer_staticObjectCount > 0) {
+    g_listFirst = renderer_staticObjects;
+    g_listEnd = renderer_staticObjects + renderer_staticObjectCount;
+  }
+  return record >= g_listFirst && record < g_listEnd;
 }
 
 }  // namespace
@@ -28,8 +38,10 @@ GameObject3D* staticRecord_(uint32_t handle) {
 }
 
 int32_t staticKillArgument_(const GameObject3D* record) {
-  return InList(record) ? static_cast<int32_t>(record - renderer_staticObjects) + 1 : 0;
+  return InList(record) && renderer_staticObjects ? static_cast<int32_t>(record - renderer_staticObjects) + 1 : 0;
 }
+
+int32_t staticIsListRecord_(const GameObject3D* record) { return InList(record) ? 1 : 0; }
 
 GameObject3D* staticFromKillArgument_(int32_t argument) {
   return argument > 0 ? staticRecord_(static_cast<uint32_t>(argument - 1)) : nullptr;

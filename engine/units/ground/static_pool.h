@@ -24,6 +24,10 @@ GameObject3D* staticRecord_(uint32_t handle);
 int32_t staticKillArgument_(const GameObject3D* record);
 GameObject3D* staticFromKillArgument_(int32_t argument);
 
+// Whether a record lies in the static list (by its address alone: the list
+// may already be freed at the mission's end).
+int32_t staticIsListRecord_(const GameObject3D* record);
+
 // The shape file name of a shape object, null when the record holds no shape.
 const char* staticShapeName_(const GameObject3D* record);
 
