@@ -77,6 +77,10 @@ Landscape GenerateLandscape(const LandCharacter& c) {
   const int32_t stripRaw = std::max<int32_t>(static_cast<int32_t>(sum / count), c.seaLevel + 4);
   for (int32_t z = s.z0; z <= s.z1; ++z)
     for (int32_t x = s.x0; x <= s.x1; ++x) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
+  // Beside it, on its lower side, an apron of kApronRows rows at the strip's
+  // height, where the airfield's buildings stand.
+  for (int32_t z = s.z0 - kApronRows; z < s.z0; ++z)
+    for (int32_t x = s.x0; x <= s.x1; ++x) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
 
   // Heights: the sea is level 0, land from level 1 up.
   m.heights.resize(cells);

@@ -41,6 +41,9 @@ struct Strip {
   int32_t x0, z0, x1, z1;
 };
 
+// Rows of the apron beside the strip (below its z0), level with the strip.
+constexpr int32_t kApronRows = 4;
+
 struct Landscape {
   qorfmt::MisMap map;
   Strip strip;

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x1D608DA333994145ull},
-               {"VELT", 0xBE52F349B8D84C2Eull},
-               {"ORIM", 0xD7DA3AD7D5BA323Dull},
-               {"TESK", 0xDF087B327EE624A4ull}};
+  } pins[] = {{"SARN", 0x8499694CC3D63E89ull},
+               {"VELT", 0xDDD67EBCCD647BEEull},
+               {"ORIM", 0xE618A8C5F585465Eull},
+               {"TESK", 0xF57B90DFB513C573ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
