@@ -15,6 +15,7 @@
 #include "pel/fill/lines.h"
 #include "pel/raster/render_functions.h"
 #include "pel/shape/polygon.h"
+#include "pel/shape/projection.h"
 #include "pel/shape/vertex.h"
 
 namespace {
@@ -122,27 +123,17 @@ RoadStrips* MakeStrips(const uint8_t* parameters, uint32_t parameterBytes) {
 
 void SetVertex(pelVertex& v, const RoadPoint& p) {
   v = {};
-  effects::ToCamera(&p.x, &v.x);
+  int32_t camera[3];
+  effects::ToCamera(&p.x, camera);
+  // The ring takes camera space with 8 fraction bits.
+  v.x = camera[0] * 256;
+  v.y = camera[1] * 256;
+  v.z = camera[2] * 256;
   v.attributes[0] = p.u << 16;
   v.attributes[1] = p.v << 16;
   v.attributes[2] = kW;
-}
-
-// The far line's colour: at 8 bits the shade of the texel's colour by the
-// light; at 16 bits each channel of the true-colour texel lit and fogged.
-uint32_t LineColour(const RoadStrips& s, int32_t light, int32_t depth) {
-  if (pelPixelDepthIndex == 0) {
-    if (!s.texture8) return 0;
-    const uint8_t texel = static_cast<const uint8_t*>(s.texture8)[kMiddleTexel];
-    return pelShadeTable8[texel][(light >> 6) & 63];
-  }
-  if (!s.texture32) return 0;
-  const uint8_t* texel = static_cast<const uint8_t*>(s.texture32) + kMiddleTexel * 4;
-  const uint32_t shade = (static_cast<uint32_t>(light) >> 8) & 255;
-  const int64_t fog = std::clamp<int64_t>((int64_t{depth} - _g_lDepthCueDistance) * 32, 0x8000, 0xFF7F01);
-  const uint32_t cue = static_cast<uint32_t>(fog >> 16) & 255;
-  auto channel = [&](int byte) { return uint32_t{pelDepthCueTable32[cue][pelBlendTable[shade][texel[byte]]]}; };
-  return channel(2) << 16 | channel(1) << 8 | channel(0);
+  // The ring takes vertices wholly in front of the near limit as projected.
+  pelProjectVertex(&v);
 }
 
 void DrawStrip(const RoadStrips& s, int32_t count, const RoadPoint* points) {
@@ -155,7 +146,7 @@ void DrawStrip(const RoadStrips& s, int32_t count, const RoadPoint* points) {
     if (count < 2) return;
     int32_t second[3];
     effects::ToCamera(&points[1].x, second);
-    const pelLineRecord line = {kCameraSpace, first, second, LineColour(s, points[0].light, depth), 0};
+    const pelLineRecord line = {kCameraSpace, first, second, roadPieceLineColour_(&s, points[0].light, depth), 0};
     PELDRAWLINE(&line);
     return;
   }
@@ -165,9 +156,11 @@ void DrawStrip(const RoadStrips& s, int32_t count, const RoadPoint* points) {
   if (!texture) return;
   pelVertex ring[kMostPoints];
   for (int32_t i = 0; i < count; ++i) SetVertex(ring[i], points[i]);
-  pelPolygon.colour8 = 0xFFFFFF;
-  pelPolygon.colour32 = 0xFFFFFF;
-  pelPolygon.shade = 0;
+  // The texture window of the fillers: the whole texture (u and v masks
+  // 0xFFFFFF, origin 0).
+  pelPolygon.spanB = 0xFFFFFF;
+  pelPolygon.spanC = 0xFFFFFF;
+  pelPolygon.spanA = 0;
   PELDRAWPOLYGONRING(count, kCameraSpace, eightBit ? pelFill8_2880 : pelFillWide_2880,
                      reinterpret_cast<uintptr_t>(texture), kRingKind, ring);
 }
@@ -233,6 +226,23 @@ OM_Word roadPieceKill_(OM_Word argument, OM_Word, OM_Word, OM_Word) {
 OM_Word roadPieceSave_(OM_Word, OM_Word file, OM_Word, OM_Word) {
   staticWriteSave_(file, nullptr, 0);
   return 0;
+}
+
+// At 8 bits the shade of the texel's colour by the light; at 16 bits each
+// channel of the true-colour texel lit and fogged by the depth.
+uint32_t roadPieceLineColour_(const RoadStrips* s, int32_t light, int32_t depth) {
+  if (pelPixelDepthIndex == 0) {
+    if (!s->texture8) return 0;
+    const uint8_t texel = static_cast<const uint8_t*>(s->texture8)[kMiddleTexel];
+    return pelShadeTable8[texel][(light >> 6) & 63];
+  }
+  if (!s->texture32) return 0;
+  const uint8_t* texel = static_cast<const uint8_t*>(s->texture32) + kMiddleTexel * 4;
+  const uint32_t shade = (static_cast<uint32_t>(light) >> 8) & 255;
+  const int64_t fog = std::clamp<int64_t>((int64_t{depth} - _g_lDepthCueDistance) * 32, 0x8000, 0xFF7F01);
+  const uint32_t cue = static_cast<uint32_t>(fog >> 16) & 255;
+  auto channel = [&](int byte) { return uint32_t{pelDepthCueTable32[cue][pelBlendTable[shade][texel[byte]]]}; };
+  return channel(2) << 16 | channel(1) << 8 | channel(0);
 }
 
 void roadPieceDraw_(pelObject* object) {

@@ -83,6 +83,9 @@ OM_Word roadPieceSetup_(OM_Word block, OM_Word fromMission, OM_Word parameterByt
 OM_Word roadPieceKill_(OM_Word argument, OM_Word, OM_Word, OM_Word);
 OM_Word roadPieceSave_(OM_Word record, OM_Word file, OM_Word, OM_Word);
 void roadPieceDraw_(pelObject* object);
+// The colour of a strip's far line at the current pixel depth (8 or 16
+// bits): from the texel at (128, 128) and the first point's light.
+uint32_t roadPieceLineColour_(const RoadStrips* strips, int32_t light, int32_t depth);
 ObjectId roadPieceSharedObject_(void);
 
 OM_Word roadNodeCreate_(OM_Word, OM_Word, OM_Word, OM_Word);
