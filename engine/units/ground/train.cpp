@@ -131,6 +131,7 @@ bool NextWaypoint(TrainData* d) {
     d->pointsLeft = 0;
     return false;
   }
+  const int32_t passed[2] = {d->waypoint[0], d->waypoint[1]};
   if (d->routeForward) {
     TakePair(d, d->route);
     d->route += 2;
@@ -139,6 +140,11 @@ bool NextWaypoint(TrainData* d) {
     TakePair(d, d->route);
   }
   const double overshoot = d->remaining < 0.0 ? d->remaining : 0.0;
+  // The new segment starts at the waypoint passed: the distance run past it
+  // is run once, on the new segment, and the train keeps to its line.
+  pelObject& o = ObjectOf(d);
+  o.x = passed[0];
+  o.z = passed[1];
   NewSegment(d);
   HeadFor(d);
   Advance(d, -overshoot);
