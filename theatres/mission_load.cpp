@@ -273,6 +273,9 @@ extern "C" {
 ObjectId _missionLoad(const char* misFile, int32_t missionNumber, MissionSlotTable* slots,
                       MissionProgressFn progress, int32_t textureMode) {
   Progress(progress, 0);
+  // The library that loads the mission answers the engine's lookups, even
+  // when another library was loaded after it and has since gone.
+  missionInitGlobals(missionGetGlobals_());
   mission.localPlayer = OM_NO_OBJECT;
   _missionClean();
   const bool loaded = Recover([&] {
@@ -290,6 +293,7 @@ ObjectId _missionLoad(const char* misFile, int32_t missionNumber, MissionSlotTab
 
 ObjectId _missionReloadMission(MissionSlotTable* slots, MissionProgressFn progress) {
   Progress(progress, 0);
+  missionInitGlobals(missionGetGlobals_());
   mission.localPlayer = OM_NO_OBJECT;
   const bool loaded = Recover([&] {
     const char* where = "missionReloadMission";

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x8499694CC3D63E89ull},
-               {"VELT", 0xDDD67EBCCD647BEEull},
-               {"ORIM", 0xE618A8C5F585465Eull},
-               {"TESK", 0xF57B90DFB513C573ull}};
+  } pins[] = {{"SARN", 0x844369A9893EAB71ull},
+               {"VELT", 0x79687960A4FE270Aull},
+               {"ORIM", 0xBC2FFC5C52F44CA3ull},
+               {"TESK", 0x24E65AD34C336E6Dull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -99,11 +99,11 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
       ASSERT_GE(d, ramp);
       ASSERT_LT(d, ramp + qorland::kRampShades);
       ASSERT_EQ(n + 4, d) << "night is darker";
-      // Bytes of a pixel: blue, green, red, 0.
+      // Bytes of a pixel: blue, green, red, opaque alpha.
       ASSERT_EQ(m.image32[i * 4 + 2], day[size_t(d) * 4]);
       ASSERT_EQ(m.image32[i * 4 + 1], day[size_t(d) * 4 + 1]);
       ASSERT_EQ(m.image32[i * 4], day[size_t(d) * 4 + 2]);
-      ASSERT_EQ(m.image32[i * 4 + 3], 0);
+      ASSERT_EQ(m.image32[i * 4 + 3], 0xFF);
     }
     EXPECT_EQ(m.baseColour & 0xFF, uint32_t(ramp + 16));
   }
