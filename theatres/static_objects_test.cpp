@@ -8,6 +8,7 @@
 
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/object_refs.h"
+#include "engine/units/ground/roads.h"
 #include "engine/units/ground/static_objects.h"
 #include "engine/units/ground/static_pool.h"
 #include "engine/view/render/renderer_links.h"
@@ -133,6 +134,45 @@ TEST_F(StaticObjectsTest, TheSaveCarriesHitPointsAndDataWordsIntoTheNextMission)
     EXPECT_STREQ(staticShapeName_(&Entry(i)), qorfmt::kWallFile) << i;
     EXPECT_EQ(Entry(i).object.data, 0x21u) << i;
   }
+}
+
+// Road pieces from mission bytes: the loader hands Setup the parameter byte
+// count, so strips whose points run past it are dropped; a land texture map
+// index outside the mission's gives no textures; a saved piece keeps its
+// place on reload.
+TEST_F(StaticObjectsTest, RoadPiecesCheckTheirStripsAgainstTheBytesTheLoaderRead) {
+  MissionFile f = missiontest::SmallFile({"DeathManager", "RoadPiece"});
+  f.layers[0].objects.clear();
+  f.missions.push_back({0, 0, 0, {0}, {}});
+  auto piece = [](int32_t count, uint32_t ltm, uint32_t points) {
+    qorfmt::ByteWriter w;
+    for (uint32_t word : {500000u, 0u, 400000u, 0u, 0u, 0u, ltm, uint32_t(count), 0u}) w.U32(word);
+    for (uint32_t p = 0; p < points; ++p)
+      for (uint32_t word : {500000u + p * 100, 0u, 400000u, p, 0u, 0x3F00u}) w.U32(word);
+    return MisStatic{0, 0, {0, 1, 1, w.Take()}};
+  };
+  f.statics.gridX = 1;
+  f.statics.gridY = 1;
+  f.statics.cells = {{MisStaticPatch{7, 6, 0, {piece(4, 0, 4), piece(5, 0, 4), piece(4, 9, 4), piece(-3, 0, 4)}}}};
+  ASSERT_NE(Load(f, 0), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+  ASSERT_EQ(renderer_staticObjectCount, 4);
+  auto strips = [](int i) { return static_cast<const RoadStrips*>(Entry(i).object.shape); };
+  EXPECT_EQ(strips(0)->strip1Count, 4);
+  EXPECT_EQ(strips(0)->points1[3].u, 3);
+  EXPECT_NE(strips(0)->texture8, nullptr);
+  EXPECT_EQ(strips(1)->strip1Count, 0) << "a fifth point past the record";
+  EXPECT_EQ(strips(2)->strip1Count, 4);
+  EXPECT_EQ(strips(2)->texture8, nullptr) << "no land texture map 9";
+  EXPECT_EQ(strips(3)->strip1Count, 0);
+  EXPECT_EQ(missionGetLTMRecord(9), nullptr);
+  EXPECT_EQ(missionGetLTMRecord(-1), nullptr);
+  EXPECT_NE(missionGetLTMRecord(0), nullptr);
+
+  missionSave_();
+  RestartObjects();
+  ASSERT_NE(Load(f, 1), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+  EXPECT_EQ(Entry(0).object.x, 500000) << "the save moved nothing";
+  EXPECT_EQ(strips(0)->strip1Count, 4);
 }
 
 }  // namespace
