@@ -120,7 +120,7 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
         EXPECT_EQ(r.used, 1u);
         for (int l = 0; l < 8; ++l) EXPECT_TRUE(r.texture8[l] && r.texture32[l]) << k << " " << l;
       }
-      EXPECT_EQ(renderer_staticObjectCount, 5);
+      EXPECT_EQ(renderer_staticObjectCount, 6);
       EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0 + 2, land.strip.z0 - 1)->value, 0u);
     }
     EXPECT_TRUE(boxes.empty());

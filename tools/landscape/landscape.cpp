@@ -497,43 +497,42 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   auto add = [&f](int32_t x, int32_t z, std::vector<qorfmt::MisStatic> objects) {
     f.statics.cells[size_t(x + 7 * z) % 16].push_back({uint32_t(x), uint32_t(z), 0, std::move(objects)});
   };
-  // Each building stands on the grid point at its patch's corner, on the
-  // apron.
+  // Each building stands in the middle of its patch, on the apron; before
+  // the hangar's doors a taxiway leads to the strip: a road piece on the
+  // hangar's patch and one on the next, each drawn with its own patch's
+  // ground (the ground-hugging statics come first in a patch).
   const char* buildings[] = {qorfmt::kHangarFile, qorfmt::kTowerFile, qorfmt::kWarehouseFile};
   const int32_t buildingZ = s.z0 - 2;
   const int32_t hangarX = s.x0 + 2;
+  const int32_t y = ground - 5;
+  // A strip 20 m wide along z from near to far at x, its texture repeating
+  // every 20 m; a piece of it placed at its middle.
+  auto taxiway = [&](int32_t near, int32_t far) {
+    const int32_t x = static_cast<int32_t>(at(hangarX)), v = (far - near) * 255 / 2000, light = 0x3F00;
+    qorfmt::ByteWriter w;
+    for (int32_t word : {x, y, (near + far) / 2, 0, 0, 0, static_cast<int32_t>(TILE_AIRFIELD), 4, 0})
+      w.U32(static_cast<uint32_t>(word));
+    const int32_t corners[4][4] = {{x - 1000, near, 0, 0}, {x - 1000, far, 0, v}, {x + 1000, far, 255, v},
+                                   {x + 1000, near, 255, 0}};
+    for (const auto& c : corners)
+      for (int32_t word : {c[0], y, c[1], c[2], c[3], light}) w.U32(static_cast<uint32_t>(word));
+    return object(0, roadPiece, w.Take());
+  };
   for (int32_t i = 0; i < 3; ++i) {
     const int32_t x = s.x0 + 2 + 5 * i;
     // Hit points, data word, shape, side, position, angles, report.
-    add(x, buildingZ,
-        {object(i == 0 ? 102 : 0, multi,
-                qorfmt::Words({100, 0, shapeRef(buildings[i]), 0, corner(x), uint32_t(ground), corner(buildingZ), 0,
-                               uint32_t(i) * 16384, 0, 0}))});
+    std::vector<qorfmt::MisStatic> here;
+    if (i == 0) here.push_back(taxiway(static_cast<int32_t>(at(buildingZ)) + 2100, static_cast<int32_t>(corner(buildingZ + 1)) - 1));
+    here.push_back(object(i == 0 ? 102 : 0, multi,
+                          qorfmt::Words({100, 0, shapeRef(buildings[i]), 0, at(x), uint32_t(ground), at(buildingZ), 0,
+                                         uint32_t(i) * 16384, 0, 0})));
+    add(x, buildingZ, here);
   }
+  add(hangarX, s.z0 - 1, {taxiway(static_cast<int32_t>(corner(s.z0 - 1)), static_cast<int32_t>(corner(s.z0)) - 1)});
   const int32_t wallX = s.x0 + 4, wallZ = s.z0 - 3;
   add(wallX, wallZ,
-      {object(0, soft, qorfmt::Words({0, shapeRef(qorfmt::kWallFile), corner(wallX), uint32_t(ground), corner(wallZ),
-                                      0, 0, 0, 0}))});
-  // The taxiway: 20 m wide from the strip's edge to the hangar's doors, in
-  // two strips meeting at the patch edge; the texture repeats every 20 m.
-  {
-    const int32_t x = static_cast<int32_t>(corner(hangarX)), top = static_cast<int32_t>(corner(s.z0));
-    const int32_t middle = static_cast<int32_t>(corner(s.z0 - 1));
-    const int32_t doors = static_cast<int32_t>(corner(buildingZ)) + 2100;
-    const int32_t y = ground - 5, light = 0x3F00;
-    auto strip = [&](int32_t near, int32_t far, qorfmt::ByteWriter& w) {
-      const int32_t v = (far - near) * 255 / 2000;
-      const int32_t corners[4][4] = {{x - 1000, near, 0, 0}, {x - 1000, far, 0, v}, {x + 1000, far, 255, v},
-                                     {x + 1000, near, 255, 0}};
-      for (const auto& c : corners)
-        for (int32_t word : {c[0], y, c[1], c[2], c[3], light}) w.U32(static_cast<uint32_t>(word));
-    };
-    qorfmt::ByteWriter w;
-    for (int32_t word : {x, y, middle, 0, 0, 0, static_cast<int32_t>(TILE_AIRFIELD), 4, 4}) w.U32(uint32_t(word));
-    strip(doors, middle, w);
-    strip(middle, top, w);
-    add(hangarX, s.z0 - 1, {object(0, roadPiece, w.Take())});
-  }
+      {object(0, soft, qorfmt::Words({0, shapeRef(qorfmt::kWallFile), at(wallX), uint32_t(ground), at(wallZ), 0, 0,
+                                      0, 0}))});
   for (auto& [name, data] : qorfmt::StaticContentFiles()) f.shapes.push_back({name, data});
 
   // Road nodes (mission objects, placed by x, y, z): one at each end of the

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x844369A9893EAB71ull},
-               {"VELT", 0x79687960A4FE270Aull},
-               {"ORIM", 0xBC2FFC5C52F44CA3ull},
-               {"TESK", 0x24E65AD34C336E6Dull}};
+  } pins[] = {{"SARN", 0x34DC2D85A6693E4Full},
+               {"VELT", 0x505B99F501EB7D23ull},
+               {"ORIM", 0xA3C586BF19DB3BF5ull},
+               {"TESK", 0xC648EA633BFACA26ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
