@@ -142,6 +142,11 @@ void DrawStrip(const RoadStrips& s, int32_t count, const RoadPoint* points) {
   effects::ToCamera(&points[0].x, first);
   const int32_t depth = first[2];
   if (depth > ROAD_DRAW_LIMIT) return;
+  // Without the land texture map (an index the mission does not have) the
+  // piece draws nothing.
+  const bool eightBit = pelPixelDepthIndex == 0;
+  void* texture = eightBit ? s.texture8 : s.texture32;
+  if (!texture) return;
   if (pelPixelDepthIndex != 2 && depth > ROAD_LINE_LIMIT) {
     if (count < 2) return;
     int32_t second[3];
@@ -151,9 +156,6 @@ void DrawStrip(const RoadStrips& s, int32_t count, const RoadPoint* points) {
     return;
   }
   if (count > kMostPoints) return;
-  const bool eightBit = pelPixelDepthIndex == 0;
-  void* texture = eightBit ? s.texture8 : s.texture32;
-  if (!texture) return;
   pelVertex ring[kMostPoints];
   for (int32_t i = 0; i < count; ++i) SetVertex(ring[i], points[i]);
   // The texture window of the fillers: the whole texture (u and v masks

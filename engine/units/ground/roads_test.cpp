@@ -286,6 +286,15 @@ TEST_F(RoadsTest, WhatAStripDrawsByItsFirstPointsDepth) {
 
   Piece(0, 0, 0, {});
   EXPECT_EQ(CountDrawn(1), 0);
+  OM_ReleaseObject_(list_[0].owner, 0);
+
+  // Without its land texture map: nothing, near or far.
+  Piece(0, 4, 0, Quad(0, 30000, 6000), -1, 9);
+  EXPECT_EQ(CountDrawn(1), 0);
+  EXPECT_EQ(CountDrawn(4), 0);
+  OM_ReleaseObject_(list_[0].owner, 0);
+  Piece(0, 4, 0, Quad(0, 1000000, 150000), -1, 9);
+  EXPECT_EQ(CountDrawn(1), 0);
 }
 
 TEST_F(RoadsTest, TheFarLinesColoursComeFromTheMiddleTexelAndTheLight) {
