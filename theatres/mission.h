@@ -91,6 +91,7 @@ int32_t LibMain(void* module, uint32_t reason, void* reserved);
 struct MissionGlobals;
 void missionInitGlobals(MissionGlobals* globals);
 LTMRecord* missionGetLTMRecord(int32_t index);
+const uint32_t* missionGetRoute(uint32_t handle);
 
 // The theatre's class list, registered at every load after the engine's own.
 void missionRegisterClasses(void);
@@ -130,6 +131,7 @@ struct MissionQueueNode {
   uint8_t* block;  // null when the record has no parameter bytes
   uint32_t active;
   MissionQueueNode* next;
+  uint32_t parameterBytes;  // the record's parameter bytes, handed to Setup as its third word
 };
 
 // A route between two objects, kept until the next route load or the

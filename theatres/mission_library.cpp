@@ -37,10 +37,17 @@ int32_t LibMain(void* module, uint32_t reason, void* reserved) {
 void missionInitGlobals(MissionGlobals* globals) {
   globals->getLTMRecord = missionGetLTMRecord;
   globals->missionStartTime = &mission.startTime;
+  globals->getRoute = missionGetRoute;
 }
 
-// No bounds check: the renderer asks only for indices of the loaded map.
-LTMRecord* missionGetLTMRecord(int32_t index) { return mission.ltms + index; }
+// Indices also come from mission bytes (a road piece's parameters): one
+// outside the loaded maps answers null.
+LTMRecord* missionGetLTMRecord(int32_t index) {
+  if (!mission.ltms || index < 0 || static_cast<uint32_t>(index) >= mission.ltmCount) return nullptr;
+  return mission.ltms + index;
+}
+
+const uint32_t* missionGetRoute(uint32_t handle) { return missionRouteRecord(handle); }
 
 }  // extern "C"
 

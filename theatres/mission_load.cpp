@@ -54,10 +54,10 @@ ObjectId CreateObjectOfClass(const char* where, uint32_t classNumber, const char
   return id;
 }
 
-void Push(ObjectId id, uint8_t* block, uint32_t active, const char* nodeError) {
+void Push(ObjectId id, uint8_t* block, uint32_t active, uint32_t parameterBytes, const char* nodeError) {
   auto* node = static_cast<MissionQueueNode*>(missionAlloc(sizeof(MissionQueueNode)));
   if (!node) missionFatalError(nodeError);
-  *node = {id, block, active, mission.queue};
+  *node = {id, block, active, mission.queue, parameterBytes};
   mission.queue = node;
 }
 
@@ -133,7 +133,7 @@ ObjectId LoadRecord(const RecordErrors& e, const uint32_t* slotParameter) {
     if (slotParameter) std::memcpy(block, slotParameter, 4);
     missionReadBytes(e.where, block + head, length);
   }
-  Push(id, block, active, e.node);
+  Push(id, block, active, length, e.node);
   return id;
 }
 
@@ -183,7 +183,7 @@ void missionActivateObjects(void) {
   while (MissionQueueNode* node = mission.queue) {
     mission.queue = node->next;
     if (node->active) _OM_MakeActive(node->id);
-    missionSend(node->id, OMSlot::Setup, reinterpret_cast<OM_Word>(node->block), 1);
+    missionSend(node->id, OMSlot::Setup, reinterpret_cast<OM_Word>(node->block), 1, node->parameterBytes);
     const OM_HeapEntry& entry = missionOMLinks.handlerHeap[missionHeapIndexOf(node->id)];
     if (entry.objectClass->flags & OCF_COLLIDABLE)
       _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(entry.data)));
@@ -274,6 +274,9 @@ extern "C" {
 ObjectId _missionLoad(const char* misFile, int32_t missionNumber, MissionSlotTable* slots,
                       MissionProgressFn progress, int32_t textureMode) {
   Progress(progress, 0);
+  // The library that loads the mission answers the engine's lookups, even
+  // when another library was loaded after it and has since gone.
+  missionInitGlobals(missionGetGlobals_());
   mission.localPlayer = OM_NO_OBJECT;
   _missionClean();
   const bool loaded = Recover([&] {
@@ -291,6 +294,7 @@ ObjectId _missionLoad(const char* misFile, int32_t missionNumber, MissionSlotTab
 
 ObjectId _missionReloadMission(MissionSlotTable* slots, MissionProgressFn progress) {
   Progress(progress, 0);
+  missionInitGlobals(missionGetGlobals_());
   mission.localPlayer = OM_NO_OBJECT;
   const bool loaded = Recover([&] {
     const char* where = "missionReloadMission";

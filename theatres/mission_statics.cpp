@@ -142,7 +142,7 @@ void missionLoadStaticObject(uint32_t referenced, uint32_t staticIndex, SaveFile
     missionFatalError("missionLoadStaticObject: Can't create object! (3)");
   }
   std::memcpy(block, &staticIndex, 4);
-  *node = {id, block, active, mission.queue};
+  *node = {id, block, active, mission.queue, length};
   mission.queue = node;
   missionReadBytes(where, block + 4, length);
   if (save && save->Open()) RestoreSaved(*save, block + 4, length);

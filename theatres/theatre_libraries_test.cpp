@@ -6,6 +6,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/objects/class_registry.h"
 #include "engine/view/game_view.h"
@@ -112,17 +114,106 @@ TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissio
       ASSERT_NE(report, nullptr);
       EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
       // Every kind of ground has its textures and their mip tiles; the
-      // buildings and road nodes stand on their patches.
+      // buildings, the wall and the taxiway stand on their patches.
       for (int32_t k = 0; k < qorland::TILE_KINDS; ++k) {
         const LTMRecord& r = *missionGetGlobals_()->getLTMRecord(k);
         EXPECT_EQ(r.used, 1u);
         for (int l = 0; l < 8; ++l) EXPECT_TRUE(r.texture8[l] && r.texture32[l]) << k << " " << l;
       }
-      EXPECT_EQ(renderer_staticObjectCount, 5);
-      EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0, land.strip.z1 + 1)->value, 0u);
+      EXPECT_EQ(renderer_staticObjectCount, 6);
+      EXPECT_NE(GetObjsOnPatchEx_(land.strip.x0 + 2, land.strip.z0 - 1)->value, 0u);
     }
     EXPECT_TRUE(boxes.empty());
   }
+}
+
+// Beside each theatre's strip stand three live buildings and a wall; a
+// building destroyed explodes and collapses into the ground.
+TEST_F(TheatreLibrariesTest, TheDemoBuildingsStandAndCollapseWhenDestroyed) {
+  for (const Theatre& t : kTheatres) {
+    SCOPED_TRACE(t.library);
+    const Exports e = Load(t.library);
+    clean_ = e.clean;
+    RestartObjects();
+    MissionSlotTable slots = missiontest::Slots({1});
+    ASSERT_NE(e.load(Demo(t.missionFile).c_str(), 0, &slots, nullptr, 3), OM_NO_OBJECT);
+    const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(std::string(t.missionFile, 4)));
+    GameObject3D* building = nullptr;
+    int buildings = 0, walls = 0;
+    for (int32_t i = 0; i < renderer_staticObjectCount; ++i) {
+      GameObject3D& g = renderer_staticObjects[i];
+      if (!OM_IsLive(g.owner)) continue;
+      const std::string name = _OM_HandlerHeap[OM_HeapIndexOf(g.owner)].objectClass->name;
+      if (name == "Multi") {
+        ++buildings;
+        EXPECT_GT(g.hitPoints, 0);
+        EXPECT_NE(g.object.shape, nullptr);
+        EXPECT_EQ(g.object.z >> 16, land.strip.z0 - 2) << "beside the strip";
+        if (!building) building = &g;
+      }
+      walls += name == "Soft";
+    }
+    EXPECT_EQ(buildings, 3);
+    EXPECT_EQ(walls, 1);
+    ASSERT_NE(building, nullptr);
+    const int32_t foot = building->object.y;
+    OM_Send(building->owner, OMSlot::Damage, reinterpret_cast<OM_Word>(building), 5000, 10, OM_NO_OBJECT);
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(building->owner));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(building->owner)].objectClass->name, "CollapsingBuilding");
+    for (int tick = 0; tick < 300 && building->owner != OM_NO_OBJECT; ++tick) _OM_DoAI(40);
+    EXPECT_EQ(building->owner, OM_NO_OBJECT);
+    EXPECT_GT(building->object.y, foot + 500) << "sunk into the ground";
+  }
+  EXPECT_TRUE(boxes.empty());
+}
+
+// The road and railway nodes stand where the mission puts them with their
+// routes linked; the train runs its line, carriages behind the locomotive,
+// and the locomotive reports the end of the line; the taxiway has its strips.
+TEST_F(TheatreLibrariesTest, TheTrainRunsItsLineBetweenItsNodes) {
+  for (const Theatre& t : kTheatres) {
+    SCOPED_TRACE(t.library);
+    const Exports e = Load(t.library);
+    clean_ = e.clean;
+    RestartObjects();
+    MissionSlotTable slots = missiontest::Slots({1});
+    ASSERT_NE(e.load(Demo(t.missionFile).c_str(), 0, &slots, nullptr, 3), OM_NO_OBJECT);
+    const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(std::string(t.missionFile, 4)));
+    std::vector<ObjectId> nodes, trains;
+    _OM_DoAI(40);  // the mission's objects become active
+    for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
+      const std::string name = _OM_HandlerHeap[i].objectClass->name;
+      const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner;
+      if (name == "RoadNode") nodes.push_back(id);
+      if (name == "Train") trains.push_back(id);
+    }
+    ASSERT_EQ(nodes.size(), 4u);
+    ASSERT_EQ(trains.size(), 3u);
+    // Each node has one route, to its partner, the first node's forwards.
+    int linked = 0;
+    for (ObjectId a : nodes)
+      for (ObjectId b : nodes) {
+        int32_t forward = -1;
+        const auto* list = reinterpret_cast<const uint32_t*>(
+            OM_Send(a, OMSlot::RoadQuery, b, reinterpret_cast<OM_Word>(&forward)));
+        if (!list) continue;
+        ++linked;
+        EXPECT_GE(list[0], 7u);
+      }
+    EXPECT_EQ(linked, 4);
+    const pelObject* first = reinterpret_cast<const pelObject*>(OM_Send(nodes[0], OMSlot::Get3DObject));
+    EXPECT_EQ(first->z >> 16, land.strip.z1 + 1) << "the road's first node";
+
+    auto body = [](ObjectId id) -> pelObject& { return OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object; };
+    const int32_t startX = body(trains[0]).x;
+    for (int tick = 0; tick < 400; ++tick) _OM_DoAI(40);
+    EXPECT_GT(body(trains[0]).x, startX + 30000) << "the locomotive runs east";
+    EXPECT_LT(body(trains[1]).x, body(trains[0]).x) << "the carriages follow";
+    EXPECT_LT(body(trains[2]).x, body(trains[1]).x);
+    EXPECT_EQ(body(trains[0]).y, HeightAt(body(trains[0]).x, body(trains[0]).z)) << "on the ground";
+  }
+  EXPECT_TRUE(boxes.empty());
 }
 
 // Each library's entry fills the mission globals, so pelcore always reaches

@@ -12,6 +12,9 @@ extern "C" {
 struct MissionGlobals {
   LTMRecord* (*getLTMRecord)(int32_t index);  // the record of a land-texture-map index
   uint32_t* missionStartTime;                 // ms
+  // The point list of a route by the handle its objects were handed: {u32
+  // count, count x (x, z) i32}, owned by the theatre library; null when none.
+  const uint32_t* (*getRoute)(uint32_t handle);
 };
 
 // [a][b] is 1 when side a treats side b as an enemy. Sides are the side byte

@@ -57,6 +57,8 @@ void Append(uint16_t heapIndex, const OM_HeapEntry& entry, ObjectId id);
 // Removes the heap entry of a live id, filling the hole with the last entry of
 // its area.
 void RemoveHeapEntry(uint16_t heapIndex, ObjectId id);
+// The id of a live heap entry.
+ObjectId HeapIdAt(uint16_t heapIndex);
 
 // Frames. PushFrame refuses (false) when the stack is full. LoadFrame sets my
 // data, my id and the sender from the top frames, as a handler does on entry;

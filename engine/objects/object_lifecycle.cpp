@@ -61,6 +61,8 @@ ObjectId Register(ObjectClass* objectClass, void* data) {
   return id;
 }
 
+ObjectId HeapIdAt(uint16_t heapIndex) { return heapIds[heapIndex]; }
+
 void RemoveHeapEntry(uint16_t heapIndex, ObjectId id) {
   const bool active = heapIndex < OM_BENIGN_BASE;
   uint16_t& count = active ? OM_ActiveCount : OM_BenignCount;
@@ -180,6 +182,12 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
 }
 
 void OM_DestroyObject_(ObjectId id) { OM_ReleaseObject_(id, 1); }
+
+ObjectId OM_RegisterObject_(ObjectClass* objectClass, void* data, GameObject3D* object) {
+  if (!objectClass || !data || !object) return OM_NO_OBJECT;
+  *static_cast<GameObject3D**>(data) = object;
+  return om::Register(objectClass, data);
+}
 
 int32_t OM_bSetObjectShape_(pelObject* record, const char* shapeFile) {
   const bool callerOwned = record->internal && (record->flags & PEL_OBJECT_CALLER_OWNED);

@@ -16,10 +16,12 @@ namespace {
 
 bool g_initialised;
 
-// Queues a kill with argument 0 for every object of a heap area, in heap order.
+// Queues a kill with argument 0 for every object of a heap area, in heap
+// order. The ids come from the heap, not from the 3D objects: a static's
+// object uses a record of the mission's static list, which the theatre
+// library may already have freed.
 void KillArea(uint16_t first, uint16_t count) {
-  for (uint16_t i = first; i < first + count; ++i)
-    OM_DelayKillMe_(OM_Object3DOf(_OM_HandlerHeap[i].data)->owner, 0);
+  for (uint16_t i = first; i < first + count; ++i) OM_DelayKillMe_(om::HeapIdAt(i), 0);
 }
 
 }  // namespace

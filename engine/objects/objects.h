@@ -261,6 +261,9 @@ PEL_API void OM_MakeBenignNoCollisions_(ObjectId id);
 PEL_API void OM_DelayKillMe_(ObjectId id, int32_t argument);
 PEL_API void OM_ReleaseObject_(ObjectId id, int32_t with3DObject);
 PEL_API void OM_DestroyObject_(ObjectId id);
+// Registers an object a class made itself (instance data whose first word
+// becomes the 3D object); it starts benign. 0xFFFF when it cannot be.
+PEL_API ObjectId OM_RegisterObject_(ObjectClass* objectClass, void* data, GameObject3D* object);
 PEL_API int32_t OM_bSetObjectShape_(pelObject* record, const char* shapeFile);
 
 // The tick.

@@ -22,6 +22,7 @@
 #include "engine/units/effects/explosion.h"
 #include "engine/units/effects/explosion2.h"
 #include "engine/units/spawn.h"
+#include "engine/units/ground/sam_bursts.h"
 #include "engine/units/unit_neighbours.h"
 #include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
@@ -163,7 +164,9 @@ void QorPlayer_CrashEffects_(void) {
   explosion2SpawnBurst_(at, still, 2);
   int32_t velocity[3] = {0, 0, 0};
   objectGetVelocity_(velocity, self);
-  fragmentBurstSmall_(at, velocity);
+  // The burst puts its point on the ground; the published pose stays.
+  int32_t burst[3] = {at[0], at[1], at[2]};
+  fragmentBurstSmall_(burst, velocity);
   Blast(d, self, kCrashBlastRadius);
 }
 

@@ -7,6 +7,17 @@
 #include "engine/units/unit_neighbours.h"
 #include "engine/view/render/terrain_ray.h"
 
+// The terrain rays cast while the units' tests script the ray; with
+// rayScripted, the answer the ray gives and its contact point (else the real
+// cast answers).
+struct UnitEffectCalls {
+  uint32_t rayCasts;
+  bool rayScripted;
+  int32_t rayResult;
+  int32_t rayContact[3];
+};
+inline UnitEffectCalls unitEffectCalls;
+
 namespace unittest {
 
 inline int32_t ScriptedTerrainRay(const int32_t* start, const int32_t* end, int32_t* contact) {

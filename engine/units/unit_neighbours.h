@@ -1,7 +1,7 @@
 // The services the weapons, effects and units call in the modules around
-// them: the fragment bursts, the scene renderer's terrain ray and blob
-// shadows, and the Glide back end's texture-type word. The renderer's effect
-// colour tables are declared with the renderer (engine/view/render/renderer.h).
+// them: the scene renderer's terrain ray and blob shadows, and the Glide back
+// end's texture-type word. The renderer's effect colour tables are declared
+// with the renderer (engine/view/render/renderer.h).
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -21,9 +21,6 @@
 
 extern "C" {
 
-// A small burst of fragments flying off with a velocity.
-void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
-
 // Scene renderer: whether the segment clears the terrain (0), meets it (1,
 // contact written), leaves the map (2) or starts below it (3, the start
 // written as contact). contact may be null.
@@ -34,19 +31,3 @@ void AddShadowRecord_(const int32_t* position, int32_t radius, int32_t strength)
 extern int32_t glideTextureType;
 
 }  // extern "C"
-
-// What the stand-ins were asked for since the last reset, so that tests can
-// see the calls. Goes with the last stand-in.
-struct UnitEffectCalls {
-  uint32_t fragmentBursts;
-  int32_t burstPosition[3];
-  int32_t burstVelocity[3];
-  // Terrain rays cast while the units' tests script the ray
-  // (units_fixture.h); with rayScripted, the answer the ray gives and its
-  // contact point (else the real cast answers).
-  uint32_t rayCasts;
-  bool rayScripted;
-  int32_t rayResult;
-  int32_t rayContact[3];
-};
-extern UnitEffectCalls unitEffectCalls;

@@ -11,6 +11,8 @@
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/shape_writer.h"
 #include "tools/formats/weapon_content.h"
+#include "tools/formats/rail_content.h"
+#include "tools/formats/static_content.h"
 #include "tools/formats/store_shapes.h"
 
 namespace qorfmt {
@@ -294,6 +296,8 @@ std::vector<std::pair<std::string, Bytes>> DemoContentFiles() {
   for (auto& file : WeaponContentFiles()) files.push_back(std::move(file));
   for (auto& file : StoreContentFiles()) files.push_back(std::move(file));
   for (auto& file : LensContentFiles()) files.push_back(std::move(file));
+  for (auto& file : StaticContentFiles()) files.push_back(std::move(file));
+  for (auto& file : RailContentFiles()) files.push_back(std::move(file));
   return files;
 }
 

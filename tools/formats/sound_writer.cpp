@@ -1,5 +1,6 @@
 #include "tools/formats/sound_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +166,27 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
       }
       break;
     }
+    case 30: {  // train engine: four chuffs of low noise a second, looped
+      out.resize(static_cast<size_t>(1.0 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(600.0 / r);
+        const double chuff = std::exp(-std::fmod(t, 0.25) * 14.0);
+        out[i] = static_cast<float>((low * 4.0 * chuff + std::sin(2 * kPi * 55.0 * t) * 0.15) * 0.9);
+      }
+      break;
+    }
+    case 31: {  // whistle: a two-note steam whistle for 1.2 s, breathy at its edges
+      out.resize(static_cast<size_t>(1.2 * r));
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        const double swell = std::min({1.0, t * 8.0, (1.2 - t) * 6.0});
+        const double tone = std::sin(2 * kPi * 587.0 * t) + 0.7 * std::sin(2 * kPi * 740.0 * t);
+        out[i] = static_cast<float>((tone * 0.45 + noise.Next() * 0.08) * swell);
+      }
+      break;
+    }
     case 32: {  // boom: a low thump, then a rumble dying away over a second
       out.resize(static_cast<size_t>(1.2 * r));
       float low = 0;
@@ -247,6 +269,8 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   far.maxDistance = 2000000;
   std::vector<SoundEntry> entries = {
       {2, wave(2), near, 0u, 80u},
+      {30, wave(30), near, 0u, 80u},
+      {31, wave(31), far, 0u, 90u},
       {32, wave(32), far, 0u, 100u},
       {39, wave(39), near, 0u, 90u},
       {40, wave(40), far, 0u, 90u},

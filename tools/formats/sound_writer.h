@@ -78,7 +78,8 @@ Bytes AmbientFile(const WaveSpec& form, const std::vector<AmbientSound>& sounds)
 std::vector<AmbientSound> GameAmbientSounds();
 
 // The game's sounds, synthesised the same on every machine, as sample values
-// (mono) at the rate: the gun (class 2), the boom (32), the ejection (39),
+// (mono) at the rate: the gun (class 2), the train's engine (30) and
+// whistle (31), the boom (32), the ejection (39),
 // the explosions (40 small, 41 medium, 42 large), the missile motor (43), the
 // typing tick (46) and the fly-by whoosh (47).
 std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate);

@@ -1,5 +1,8 @@
 #include "tools/landscape/landscape.h"
 
+#include "tools/formats/rail_content.h"
+#include "tools/formats/static_content.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -77,6 +80,13 @@ Landscape GenerateLandscape(const LandCharacter& c) {
   const int32_t stripRaw = std::max<int32_t>(static_cast<int32_t>(sum / count), c.seaLevel + 4);
   for (int32_t z = s.z0; z <= s.z1; ++z)
     for (int32_t x = s.x0; x <= s.x1; ++x) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
+  // Beside it, on both sides, aprons of kApronRows rows at the strip's
+  // height and kApronReach patches longer at each end: the airfield's
+  // buildings stand on the lower one, the road and the railway run on the
+  // upper one.
+  for (int32_t z = s.z0 - kApronRows; z <= s.z1 + kApronRows; ++z)
+    for (int32_t x = s.x0 - kApronReach; x <= s.x1 + kApronReach; ++x)
+      if (z < s.z0 || z > s.z1) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
 
   // Heights: the sea is level 0, land from level 1 up.
   m.heights.resize(cells);
@@ -396,7 +406,7 @@ std::vector<qorfmt::MisLandTextureMap> LandTextures(const LandCharacter& c,
       m.image32[i * 4 + 1] = static_cast<uint8_t>(e.g);
       m.image32[i * 4 + 2] = static_cast<uint8_t>(e.r);
       // Opaque: the hardware device's texture formats take the top byte as
-      // the texel's alpha.
+      // the texel's alpha, and the fillers that key on alpha draw every texel.
       m.image32[i * 4 + 3] = 0xFF;
     }
     const int32_t mid = kRampStart + k * kRampShades + 16;
@@ -496,29 +506,102 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   arc.values = {16, 0, 0};
   f.roadArcs = {arc};
 
-  // A few buildings on the strip's other side and a road node at each end
-  // of the road, with the route between the nodes along the road. The
-  // static hash spreads its patches over 16 cells by 1 x + 7 z.
-  const uint32_t building = static_cast<uint32_t>(f.classes.size());
-  f.classes.push_back("Building");
+  // Buildings on the strip's lower side (destructible statics: the hangar
+  // referred to by the mission, the tower and the warehouse not, so that
+  // both an own and the shared object occur), a low wall beside them (an
+  // inert static) and a taxiway from the strip to the hangar (a road piece
+  // textured with the airfield's land texture map). The static hash spreads
+  // its patches over 16 cells by 1 x + 7 z.
+  const uint32_t multi = static_cast<uint32_t>(f.classes.size());
+  f.classes.push_back("Multi");
+  f.classes.push_back("Soft");
   f.classes.push_back("RoadNode");
-  const uint32_t ground = static_cast<uint32_t>(-f.map.heightTable[land.stripHeight]);
+  f.classes.push_back("RoadPiece");
+  f.classes.push_back("Train");
+  const uint32_t soft = multi + 1, roadNode = multi + 2, roadPiece = multi + 3, train = multi + 4;
+  const int32_t ground = -f.map.heightTable[land.stripHeight];
   auto at = [](int32_t patch) { return static_cast<uint32_t>(patch) << 16 | 0x8000; };
-  auto place = [&](int32_t x, int32_t z, uint32_t classNumber, uint32_t reference, uint32_t heading) {
-    qorfmt::MisStatic o{0, reference != 0, {reference, classNumber, 1, qorfmt::Words({at(x), ground, at(z), heading})}};
-    return qorfmt::MisStaticPatch{uint32_t(x), uint32_t(z), 0, {o}};
+  auto corner = [](int32_t patch) { return static_cast<uint32_t>(patch) << 16; };
+  auto shapeRef = [&f](const char* name) {
+    f.strings.push_back(name);
+    return static_cast<uint32_t>(f.strings.size() - 1);
+  };
+  auto object = [](uint32_t reference, uint32_t classNumber, qorfmt::Bytes parameters) {
+    return qorfmt::MisStatic{0, reference != 0, {reference, classNumber, 1, std::move(parameters)}};
   };
   f.statics.gridX = 1;
   f.statics.gridY = 7;
   f.statics.cells.resize(16);
-  auto add = [&f](const qorfmt::MisStaticPatch& p) { f.statics.cells[(p.x + 7 * p.y) % 16].push_back(p); };
-  for (int32_t i = 0; i < 3; ++i) add(place(s.x0 + 2 + 5 * i, s.z0 - 2, building, 0, uint32_t(i) * 16384));
+  auto add = [&f](int32_t x, int32_t z, std::vector<qorfmt::MisStatic> objects) {
+    f.statics.cells[size_t(x + 7 * z) % 16].push_back({uint32_t(x), uint32_t(z), 0, std::move(objects)});
+  };
+  // Each building stands in the middle of its patch, on the apron; before
+  // the hangar's doors a taxiway leads to the strip: a road piece on the
+  // hangar's patch and one on the next, each drawn with its own patch's
+  // ground (the ground-hugging statics come first in a patch).
+  const char* buildings[] = {qorfmt::kHangarFile, qorfmt::kTowerFile, qorfmt::kWarehouseFile};
+  const int32_t buildingZ = s.z0 - 2;
+  const int32_t hangarX = s.x0 + 2;
+  const int32_t y = ground - 5;
+  // A strip 20 m wide along z from near to far at x, its texture repeating
+  // every 20 m; a piece of it placed at its middle.
+  auto taxiway = [&](int32_t near, int32_t far) {
+    const int32_t x = static_cast<int32_t>(at(hangarX)), v = (far - near) * 255 / 2000, light = 0x3F00;
+    qorfmt::ByteWriter w;
+    for (int32_t word : {x, y, (near + far) / 2, 0, 0, 0, static_cast<int32_t>(TILE_AIRFIELD), 4, 0})
+      w.U32(static_cast<uint32_t>(word));
+    const int32_t corners[4][4] = {{x - 1000, near, 0, 0}, {x - 1000, far, 0, v}, {x + 1000, far, 255, v},
+                                   {x + 1000, near, 255, 0}};
+    for (const auto& c : corners)
+      for (int32_t word : {c[0], y, c[1], c[2], c[3], light}) w.U32(static_cast<uint32_t>(word));
+    return object(0, roadPiece, w.Take());
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const int32_t x = s.x0 + 2 + 5 * i;
+    // Hit points, data word, shape, side, position, angles, report.
+    std::vector<qorfmt::MisStatic> here;
+    if (i == 0) here.push_back(taxiway(static_cast<int32_t>(at(buildingZ)) + 2100, static_cast<int32_t>(corner(buildingZ + 1)) - 1));
+    here.push_back(object(i == 0 ? 102 : 0, multi,
+                          qorfmt::Words({100, 0, shapeRef(buildings[i]), 0, at(x), uint32_t(ground), at(buildingZ), 0,
+                                         uint32_t(i) * 16384, 0, 0})));
+    add(x, buildingZ, here);
+  }
+  add(hangarX, s.z0 - 1, {taxiway(static_cast<int32_t>(corner(s.z0 - 1)), static_cast<int32_t>(corner(s.z0)) - 1)});
+  const int32_t wallX = s.x0 + 4, wallZ = s.z0 - 3;
+  add(wallX, wallZ,
+      {object(0, soft, qorfmt::Words({0, shapeRef(qorfmt::kWallFile), at(wallX), uint32_t(ground), at(wallZ), 0, 0,
+                                      0, 0}))});
+  for (auto& [name, data] : qorfmt::StaticContentFiles()) f.shapes.push_back({name, data});
+
+  // Road nodes (mission objects, placed by x, y, z): one at each end of the
+  // road with the route along the road between them, and two at the ends of
+  // the railway on the strip's upper side, with a train of a locomotive and
+  // two carriages to run from the first to the second.
+  qorfmt::MisLayer& layer = f.layers[0];
   const int32_t roadZ = s.z1 + 1;
-  add(place(s.x0, roadZ, building + 1, 100, 0));
-  add(place(s.x1 - 1, roadZ, building + 1, 101, 0));
+  layer.objects.push_back({100, roadNode, 1, qorfmt::Words({at(s.x0), uint32_t(ground), at(roadZ)})});
+  layer.objects.push_back({101, roadNode, 1, qorfmt::Words({at(s.x1 - 1), uint32_t(ground), at(roadZ)})});
   qorfmt::MisRoute route{100, 101, {}};
   for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
-  f.routes = {route};
+  const int32_t railZ = s.z1 + 3, railStart = s.x0 + 2, railEnd = s.x0 + 8;
+  layer.objects.push_back({103, roadNode, 1, qorfmt::Words({corner(railStart), uint32_t(ground), corner(railZ)})});
+  layer.objects.push_back({104, roadNode, 1, qorfmt::Words({corner(railEnd), uint32_t(ground), corner(railZ)})});
+  qorfmt::MisRoute rail{103, 104, {}};
+  for (int32_t x = railStart; x <= railEnd; ++x) {
+    // A gentle bend towards the strip halfway.
+    const int32_t bend = (x - railStart) * (railEnd - x) * 3000;
+    rail.points.push_back({corner(x), corner(railZ) - static_cast<uint32_t>(bend)});
+  }
+  f.routes = {route, rail};
+  const uint32_t locomotive = shapeRef(qorfmt::kLocomotiveFile), carriage = shapeRef(qorfmt::kCarriageFile);
+  // x, z, heading, side, speed, carriage, leader, index, start and end
+  // nodes, controller, shape.
+  const uint32_t trainX = corner(railStart), trainZ = corner(railZ);
+  layer.objects.push_back({105, train, 1, qorfmt::Words({trainX, trainZ, 0x4000, 0, 1500, 0, 0, 0, 103, 104, 0, locomotive})});
+  for (uint32_t i = 0; i < 2; ++i)
+    layer.objects.push_back(
+        {106 + i, train, 1, qorfmt::Words({trainX, trainZ, 0x4000, 0, 1500, 1, 105, 2 + i, 103, 104, 0, carriage})});
+  for (auto& [name, data] : qorfmt::RailContentFiles()) f.shapes.push_back({name, data});
 
   qorfmt::AddDemoSites(f, [&f](int32_t column, int32_t row) {
     return -f.map.heightTable[f.map.heights[static_cast<size_t>(row) * kGrid + static_cast<size_t>(column)]];

@@ -41,6 +41,11 @@ struct Strip {
   int32_t x0, z0, x1, z1;
 };
 
+// The aprons beside the strip, level with it: kApronRows rows on each side,
+// reaching kApronReach patches past each end of the strip.
+constexpr int32_t kApronRows = 4;
+constexpr int32_t kApronReach = 8;
+
 struct Landscape {
   qorfmt::MisMap map;
   Strip strip;

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x6665FFA233E76C5Eull},
-               {"VELT", 0xE413B9B985E886E8ull},
-               {"ORIM", 0xCE5B7AE72D2C24C8ull},
-               {"TESK", 0xF7D16248644D68D7ull}};
+  } pins[] = {{"SARN", 0x1F7A31F8A668D404ull},
+               {"VELT", 0xFE1664DD26FDC6F0ull},
+               {"ORIM", 0xF9F8EA40C195958Cull},
+               {"TESK", 0x7A8E2AF4241850A4ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

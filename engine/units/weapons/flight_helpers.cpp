@@ -10,6 +10,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/units/effects/explosion2.h"
+#include "engine/units/ground/sam_bursts.h"
 #include "engine/units/unit_neighbours.h"
 #include "pel/pel.h"
 
@@ -238,7 +239,9 @@ void effectsSpawnWreck_(const int32_t* position, ObjectId source) {
   explosion2Spawn_(position, nullptr, static_cast<int32_t>(source), EXPLOSION2_GROUND_BLAST);
   int32_t velocity[3];
   objectGetVelocity_(velocity, OM_MyId);
-  fragmentBurstSmall_(position, velocity);
+  // The burst puts its point on the ground; the caller's position stays.
+  int32_t at[3] = {position[0], position[1], position[2]};
+  fragmentBurstSmall_(at, velocity);
 }
 
 int32_t bAnglesWithinMyCone_(uint16_t pitch, uint16_t yaw, int32_t c, int32_t d) {

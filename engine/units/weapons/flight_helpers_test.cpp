@@ -7,6 +7,7 @@
 
 #include "engine/objects/vector_maths.h"
 #include "engine/units/effects/explosion2.h"
+#include "engine/units/effects/fragment.h"
 #include "engine/units/units_fixture.h"
 
 namespace {
@@ -224,11 +225,23 @@ TEST_F(TrackTest, AWreckExplodesAndScattersWithTheDyingObjectsVelocity) {
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0]->object->object.z, 30);
   EXPECT_DOUBLE_EQ(effects[0]->scale, 99 / 7500.0) << "the word after the position is the blast's size";
-  EXPECT_EQ(unitEffectCalls.fragmentBursts, 1u);
+  EXPECT_EQ(Object(plane)->object.y, 20) << "the burst's ground point is its own";
+  // Fourteen real fragments, each flying off at 1024 to 2047 plus an eighth
+  // of the wreck's velocity.
   int32_t velocity[3];
   objectGetVelocity_(velocity, plane);
   EXPECT_NE(velocity[0], 0);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(unitEffectCalls.burstVelocity[i], velocity[i]);
+  const auto pieces = unittest::ObjectsOf<FragmentData>(fragmentClass);
+  ASSERT_EQ(pieces.size(), 14u);
+  for (const FragmentData* f : pieces) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) {
+      const double own = f->velocity[i] - (velocity[i] >> 3);
+      sum += own * own;
+    }
+    EXPECT_GE(std::sqrt(sum), 1020.0);
+    EXPECT_LE(std::sqrt(sum), 2051.0);
+  }
 }
 
 }  // namespace

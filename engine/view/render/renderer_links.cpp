@@ -37,6 +37,7 @@ uint8_t renderer_roadPatchBits[RENDERER_PATCH_BITS_BYTES];
 RoadArc* renderer_roadArcs;
 uint8_t* renderer_spareTable;
 int32_t renderer_nightFlag;
+int32_t rendererStaticMarking;
 uint8_t renderer_seaCodes[RENDERER_SEA_GRID_BYTES];
 float renderer_mapValue1;
 float renderer_mapValue2;

@@ -110,6 +110,9 @@ extern int32_t renderer_timeOfDayFlag2;
 extern int32_t renderer_flareSet;
 extern int32_t renderer_timeOfDayValue;
 extern int32_t _renderer_lHasShadows;
+// A switch, 0 unless set: while on, every destructible static's caller data
+// word is set up as 0x400 (marked) instead of the mission's value.
+extern int32_t rendererStaticMarking;
 
 // Writes the addresses of the variables above into the caller's record.
 PEL_API void rendererExternModuleInit_(RendererModuleLinks* links);
