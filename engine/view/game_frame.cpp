@@ -118,7 +118,7 @@ void GameView_RenderFrame_(GameView* view, int32_t time) {
   if (cockpit && inCockpit) {
     SetBit(cockpit->cockpitFlags, kCockpitFlagBit, view->options & kOptionCockpitFlag);
     cockpit->hud.hudColour = gameframe::ColourToPixel(surface, view->hudColour);
-    for (uint32_t* colour : {&cockpit->left.colour, &cockpit->right.colour, &cockpit->twi.colour})
+    for (uint32_t* colour : {&cockpit->left.mfdColour, &cockpit->right.mfdColour, &cockpit->twi.threatColour})
       *colour = gameframe::ColourToPixel(surface, view->mfdColour);
     cockpit->viewOffset = view->cockpitOffsetLevel * 100;
     SetBit(cockpit->cockpitFlags, kCockpitOptionBit, view->cockpitOption & 1);

@@ -188,10 +188,10 @@ void cockpitPlaceDisplays_(CockpitRecord* c, Camera* camera, PlayerData* d) {
 
   if (c->cockpitFlags & CKP_DISPLAYS_ENABLED) {
     cockpitBuildContactList_(c, d);
-    mfdSetPlane_(&c->left, c->mfdAnchors);
-    mfdSetPlane_(&c->right, c->mfdAnchors + 3);
-    threatDisplaySetPlane_(&c->twi, c->twiAnchors);
-    messageDisplaySetPlane_(&c->lcd, c->lcdAnchors);
+    mfdSetPlane_(&c->left, c->mfdAnchors[0], c->mfdAnchors[1], c->mfdAnchors[2]);
+    mfdSetPlane_(&c->right, c->mfdAnchors[3], c->mfdAnchors[4], c->mfdAnchors[5]);
+    threatDisplaySetPlane_(&c->twi, c->twiAnchors[0], c->twiAnchors[1], c->twiAnchors[2]);
+    messageDisplaySetPlane_(&c->lcd, c->lcdAnchors[0], c->lcdAnchors[1], c->lcdAnchors[2]);
     if (c->display.shape) c->display.shape->data &= ~3u;
   }
   if (c->cockpitFlags & CKP_HUD_SHOWN)
