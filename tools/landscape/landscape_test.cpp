@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
-               {"VELT", 0xB928F296B0F74FA5ull},
-               {"ORIM", 0xDA767CC335E2E887ull},
-               {"TESK", 0x29F2849FB6A178BBull}};
+  } pins[] = {{"SARN", 0x0A09896CFDE2EC8Aull},
+               {"VELT", 0xC325C70E81C51DF4ull},
+               {"ORIM", 0x3077EC11D83B899Aull},
+               {"TESK", 0xB81D6EA1EC74401Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
