@@ -23,3 +23,13 @@ if(QOR_FUZZ)
   # Coverage for the fuzz targets in every library they reach.
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# Shared modules refuse undefined symbols, so that a plug-in never relies on
+# what its loader happens to provide. Clang links its sanitizer runtime into
+# the program only: a sanitized module leaves the runtime's symbols for the
+# program to resolve, and there the check is left out (every other build
+# keeps it).
+set(QOR_MODULE_NO_UNDEFINED -Wl,-z,defs)
+if((QOR_SANITIZE OR QOR_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(QOR_MODULE_NO_UNDEFINED "")
+endif()

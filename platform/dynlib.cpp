@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/data_module.h"
 #include "platform/files.h"
 
 namespace {
@@ -84,10 +85,14 @@ HMODULE LoadLibraryA(const char* name) {
   return static_cast<HMODULE>(h);
 }
 
-HMODULE LoadLibraryExA(const char* name, void*, DWORD) { return LoadLibraryA(name); }
+HMODULE LoadLibraryExA(const char* name, void*, DWORD flags) {
+  if (!(flags & LOAD_LIBRARY_AS_DATAFILE)) return LoadLibraryA(name);
+  const std::string path = plat::LibraryPathFor(name);
+  return path.empty() ? nullptr : plat::LoadDataModule(path);
+}
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
-  if (!module || !name) return nullptr;
+  if (!module || !name || plat::IsDataModule(module)) return nullptr;
   void* sym = ::dlsym(module, name);
   FARPROC fn;
   static_assert(sizeof fn == sizeof sym);
@@ -107,5 +112,6 @@ HMODULE GetModuleHandleA(const char* name) {
 
 BOOL FreeLibrary(HMODULE module) {
   if (!module) return 0;
+  if (plat::FreeDataModule(module)) return 1;
   return ::dlclose(module) == 0 ? 1 : 0;
 }

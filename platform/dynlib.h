@@ -11,6 +11,11 @@
 
 #include "platform/win32_types.h"
 
+// LoadLibraryExA's flag that loads a library as data: the file is read, none
+// of its code runs (no constructors), GetProcAddress finds nothing in it and
+// only its resources are served. Other flags load it as LoadLibraryA does.
+constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;
+
 PLATFORM_API HMODULE LoadLibraryA(const char* name);
 PLATFORM_API HMODULE LoadLibraryExA(const char* name, void* reserved, DWORD flags);
 PLATFORM_API FARPROC GetProcAddress(HMODULE module, const char* name);

@@ -107,8 +107,16 @@ Hive Load(HKEY root) {
   return hive;
 }
 
+// Makes the folder and every missing folder above it: a user's first run
+// may have no config folder at all.
+void MakeFolders(const std::string& folder) {
+  for (size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+    mkdir(folder.substr(0, at).c_str(), 0700);
+  mkdir(folder.c_str(), 0700);
+}
+
 bool Save(HKEY root, const Hive& hive) {
-  mkdir(FolderOf(root).c_str(), 0700);
+  MakeFolders(FolderOf(root));
   const std::string file = FileOf(root);
   const std::string temporary = file + ".new";
   {

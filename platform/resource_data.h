@@ -1,14 +1,20 @@
 // The resources compiled into a shared library.
 //
 // The resource compiler (tools/rescomp) turns a resource description into a
-// C++ source that defines one platResourceDirectory under the name
+// C++ source that defines one platResourceDirectory, returned by the function
 // PLAT_RESOURCE_SYMBOL; the resources module finds it in a loaded library
-// with dlsym. Entries are sorted by type, name and language.
+// with dlsym, or in the file of a library loaded as data through the
+// directory's exported alias. Entries are sorted by type, name and language.
 #pragma once
 
 #include <cstdint>
 
 #define PLAT_RESOURCE_SYMBOL "qorResourceDirectory"
+// The directory itself, under a name that the library's code never uses: a
+// library loaded as data is read from its file, where this symbol, the
+// pointers' relocations and the loaded segments locate every part of it.
+#define PLAT_RESOURCE_DATA_SYMBOL "qorResourceDirectoryData"
+#define PLAT_RESOURCE_LOCAL_SYMBOL "qor_resource_directory"
 constexpr uint32_t PLAT_RESOURCE_VERSION = 1;
 
 extern "C" {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/data_module.h"
 #include "platform/resource_data.h"
 
 namespace {
@@ -18,6 +19,7 @@ LANGID g_testLanguage = 0;
 // dlsym finds in one of the module's dependencies belongs to another library.
 const platResourceDirectory* DirectoryOf(HMODULE module) {
   if (!module) return nullptr;
+  if (const platResourceDirectory* dir = plat::DataModuleDirectory(module)) return dir;
   void* sym = ::dlsym(module, PLAT_RESOURCE_SYMBOL);
   if (!sym) return nullptr;
   Dl_info info;
@@ -195,6 +197,7 @@ char AnsiFromUnit(uint16_t unit) { return ToAnsi(unit); }
 void SetLanguageForTesting(LANGID language) { g_testLanguage = language; }
 
 HMODULE ModuleContaining(const void* address) {
+  if (HMODULE data = DataModuleContaining(address)) return data;
   Dl_info info;
   if (!address || !::dladdr(address, &info) || !info.dli_fname) return nullptr;
   // The library holding the caller's code stays loaded while that code runs,

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/dynlib.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -156,6 +159,88 @@ TEST_F(Resources, LibrariesWithoutResourcesHaveNone) {
   EXPECT_EQ(plat::ModuleContaining(reinterpret_cast<const void*>(GetProcAddress(plain, "testlibAnswer"))), plain);
   FreeLibrary(plain);
   EXPECT_EQ(FindResourceExA(nullptr, "FILE", "HELLO.TXT", 0), nullptr);
+}
+
+// A library loaded as data: none of its code runs, nothing of it can be
+// called, and its resources are those the library holds.
+TEST(DataResources, ALibraryLoadedAsDataRunsNoCodeAndServesItsResources) {
+  unsetenv("QOR_TESTDATA_CODE_RAN");
+  HMODULE data = LoadLibraryExA("platform_testdata.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::getenv("QOR_TESTDATA_CODE_RAN"), nullptr) << "the constructor ran";
+  EXPECT_EQ(GetProcAddress(data, "qorResourceDirectory"), nullptr);
+
+  HMODULE code = LoadLibraryA("platform_testres.dll");
+  ASSERT_NE(code, nullptr);
+  auto text = [](HMODULE m, const char* type, const char* name, WORD language) {
+    HRSRC r = FindResourceExA(m, type, name, language);
+    if (!r) return std::string("(none)");
+    return std::string(static_cast<const char*>(LockResource(LoadResource(m, r))), SizeofResource(m, r));
+  };
+  const struct {
+    const char* type;
+    const char* name;
+    WORD language;
+  } cases[] = {{"FILE", "COMPLETE.TGA", 0x0007}, {"FILE", "COMPLETE.TGA", 0x000C}, {"FILE", "HELLO.TXT", 0x0009},
+               {"MESSAGE_TABLE", MAKEINTRESOURCEA(1), 0x0009}, {"VOLUME", MAKEINTRESOURCEA(5), 0x0009},
+               {"FILE", "ABSENT.TGA", 0x0009}};
+  for (const auto& c : cases) EXPECT_EQ(text(data, c.type, c.name, c.language), text(code, c.type, c.name, c.language));
+  EXPECT_EQ(text(data, "FILE", "HELLO.TXT", 0), "hello");
+  plat::SetLanguageForTesting(0x0009);
+  char buffer[64];
+  EXPECT_EQ(LoadStringA(data, 258, buffer, sizeof buffer), 8);
+  EXPECT_STREQ(buffer, "Software");
+  plat::SetLanguageForTesting(0);
+  const void* hello = LockResource(LoadResource(data, FindResourceExA(data, "FILE", "HELLO.TXT", 0)));
+  EXPECT_EQ(plat::ModuleContaining(hello), data);
+  EXPECT_EQ(plat::ResourceSizeAt(hello), 5u);
+  EXPECT_EQ(FreeLibrary(data), 1);
+  FreeLibrary(code);
+
+  // The same library loaded as code runs its constructor.
+  HMODULE again = LoadLibraryA("platform_testdata.dll");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(std::getenv("QOR_TESTDATA_CODE_RAN"), nullptr);
+  FreeLibrary(again);
+}
+
+// Damaged files of a library loaded as data are refused or read within
+// their bytes: cut short, not a library, and single bytes changed.
+TEST(DataResources, DamagedFilesAreReadWithinTheirBytes) {
+  const std::string original = plat::LibraryPathFor("platform_testdata.dll");
+  ASSERT_FALSE(original.empty());
+  std::ifstream in(original, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1000u);
+  const std::string programDir = plat::ProgramDir();
+  qortest::TempDir dir;
+  plat::SetProgramDirForTesting(dir.path());
+  auto loads = [&dir](const std::string& file) {
+    dir.Write("damaged.so", file);
+    HMODULE m = LoadLibraryExA("damaged.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!m) return false;
+    // Whatever it serves lies in its own bytes.
+    for (const char* name : {"HELLO.TXT", "COMPLETE.TGA"})
+      if (HRSRC r = FindResourceExA(m, "FILE", name, 0)) {
+        const auto* p = static_cast<const unsigned char*>(LockResource(LoadResource(m, r)));
+        unsigned sum = 0;
+        for (DWORD i = 0; i < SizeofResource(m, r); ++i) sum += p[i];
+        (void)sum;
+      }
+    FreeLibrary(m);
+    return true;
+  };
+  EXPECT_TRUE(loads(bytes)) << "the whole file";
+  EXPECT_FALSE(loads(bytes.substr(0, bytes.size() / 2)));
+  EXPECT_FALSE(loads(bytes.substr(0, 64)));
+  EXPECT_FALSE(loads("not a library at all"));
+  EXPECT_FALSE(loads(""));
+  for (size_t at = 0; at < bytes.size(); at += bytes.size() / 300 + 1) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0xA5);
+    loads(changed);
+  }
+  plat::SetProgramDirForTesting(programDir);
 }
 
 TEST(Languages, TheUsersLanguageComesFromTheLocale) {

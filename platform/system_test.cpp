@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/messages.h"
@@ -123,6 +126,42 @@ TEST(Registry, ValuesPersistPerRootAndDamageReadsAsNoValue) {
   EXPECT_EQ(RegQueryValueExA(key, "LastPlayerSaved", nullptr, &type, buffer, &size), ERROR_FILE_NOT_FOUND);
   RegCloseKey(key);
   plat::SetRegistryFolderForTesting(nullptr);
+}
+
+// The settings of a user without a config folder: the folders on the way to
+// the settings file are made.
+TEST(Registry, SettingsAreSavedWhereNoConfigFolderExistsYet) {
+  qortest::TempDir dir;
+  const char* oldHome = std::getenv("HOME");
+  const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+  const std::string home = oldHome ? oldHome : "", config = oldConfig ? oldConfig : "";
+  const struct {
+    const char* what;
+    std::string config;  // empty: XDG_CONFIG_HOME unset
+    std::string file;
+  } cases[] = {
+      {"home without .config", "", dir.path() + "/home/.config/qor/registry"},
+      {"config folder two levels down", dir.path() + "/xdg/deeper", dir.path() + "/xdg/deeper/qor/registry"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directory(dir.path() + "/home");
+    setenv("HOME", (dir.path() + "/home").c_str(), 1);
+    if (c.config.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", c.config.c_str(), 1);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Kro", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE,
+                              nullptr, &key, nullptr),
+              0);
+    const BYTE played[1] = {1};
+    EXPECT_EQ(RegSetValueExA(key, "AVIPlayed", 0, REG_BINARY, played, 1), 0);
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::exists(c.file));
+  }
+  if (oldHome) setenv("HOME", home.c_str(), 1);
+  else unsetenv("HOME");
+  if (oldConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ struct MissionState {
   MissionTimeOfDay* timesOfDay;
   uint32_t classCount;
   uint16_t* classTable;  // 0xFFFF while a name is bound to no class
+  char** classNames;     // the file's class names, bound once the classes are registered
 
   uint32_t ltmCount, ltmVariants, land8Offset, land32Offset, land3dfxOffset;
   LTMRecord* ltms;
@@ -171,12 +172,15 @@ extern MissionState mission;
 // The same with the failing function's name in front: "<where>: <what>".
 [[noreturn]] void missionFatalError(const char* where, const char* what);
 
-// A tracked block of mission memory (area 6), or null.
-void* missionAlloc(uint32_t size);
+// A tracked block of mission memory (area 6), or null when there is no
+// memory for it.
+void* missionAlloc(uint64_t size);
 void missionFree(void* block);
 
 // Loader steps.
 void missionLoadHeader(const char* misFile);
+// Binds the class table's names to the classes registered by now.
+void missionBindClasses(void);
 void missionLoadMission(int32_t number, MissionSlotTable* slots, MissionProgressFn progress);
 void missionLoadLayer(uint32_t layerIndex, MissionSlotTable* slots, uint32_t* slotCounter);
 ObjectId missionLoadPlayer(uint32_t slotParameter);

@@ -1,7 +1,9 @@
 // The embedded files: the eight file callbacks through which the 3D library
 // reads shapes and textures out of the mission file. Names the file does not
 // hold fall through to real files; texture variants the texture mode does not
-// want open as empty dummies of 32 bytes.
+// want open as dummies of 32 zero bytes. Embedded and dummy files answer as
+// the platform's files do: a read reports the bytes it wrote, a seek from the
+// end adds its offset to the length, any other origin is refused.
 #include <cstring>
 
 #include "pel/core/memory.h"
@@ -21,7 +23,7 @@ struct MissionFileHandle {
   uint32_t length;   // of the slice
   uint32_t offset;   // of the slice in the mission file
   uint32_t position; // in the slice
-  int32_t dummy;     // 1: a texture the texture mode does not want
+  int32_t dummy;     // 1: a texture the texture mode does not want (a slice of zeros)
 };
 
 MissionFileHandle* HandleOf(pelHandle h) { return reinterpret_cast<MissionFileHandle*>(h); }
@@ -50,6 +52,20 @@ void FreeHandle(MissionFileHandle* h) {
   _pelMemFree(h);
 }
 
+// A name the mission's data gives (a shape's texture, a shape by its string)
+// opens a real file only inside the game's folder: no absolute name, no
+// drive and no ".." step.
+bool InsideGameFolder(const char* name) {
+  if (name[0] == '\\' || name[0] == '/' || (name[0] != '\0' && name[1] == ':')) return false;
+  for (const char* part = name; *part;) {
+    const size_t length = std::strcspn(part, "\\/");
+    if (length == 2 && part[0] == '.' && part[1] == '.') return false;
+    part += length;
+    if (*part) ++part;
+  }
+  return true;
+}
+
 MissionFileEntry* Search(MissionTable table, const char* upperName) {
   for (uint32_t i = 0; i < mission.tableCounts[table]; ++i) {
     MissionFileEntry& e = mission.tables[table][i];
@@ -63,16 +79,22 @@ pelHandle Open(const char* name, int32_t mode) {
   int32_t dummy = 0;
   MissionFileEntry* entry = missionFindEmbeddedFile(name, &dummy);
   MissionFileHandle* h = NewHandle();
-  h->dummy = dummy;
   if (entry) {
-    *h = {0, mission.slice, entry->length, entry->offset, 0, dummy};
+    *h = {0, mission.slice, entry->length, entry->offset, 0, 0};
   } else {
+    // Mode 2 opens an existing file for reading and writing; like the
+    // platform's, it creates none.
     h->real = 1;
-    h->file = missionOpenFile(name, mode == 0 ? "rb" : "ab+");
+    h->file = InsideGameFolder(name) ? missionOpenFile(name, mode == 0 ? "rb" : "rb+") : nullptr;
     if (!h->file) {
       FreeHandle(h);
       return 0;
     }
+  }
+  // A file that exists but is not wanted reads as 32 zero bytes.
+  if (dummy) {
+    if (h->real) std::fclose(h->file);
+    *h = {0, nullptr, kDummySize, 0, 0, 1};
   }
   return reinterpret_cast<pelHandle>(h);
 }
@@ -87,7 +109,7 @@ int32_t Close(pelHandle handle) {
 
 // Saves start afresh: "wb" replaces the file.
 pelHandle Create(const char* name) {
-  std::FILE* f = missionOpenFile(name, "wb");
+  std::FILE* f = InsideGameFolder(name) ? missionOpenFile(name, "wb") : nullptr;
   if (!f) return 0;
   MissionFileHandle* h = NewHandle();
   h->real = 1;
@@ -98,11 +120,15 @@ pelHandle Create(const char* name) {
 // Results are bytes read, as the 3D library's own callbacks give them.
 int32_t Read(pelHandle handle, void* buffer, uint32_t count) {
   MissionFileHandle* h = HandleOf(handle);
-  if (h->dummy) return static_cast<int32_t>(count);
   if (h->real) return static_cast<int32_t>(std::fread(buffer, 1, count, h->file));
-  if (h->length == 0 || !h->file) return 0;
-  if (std::fseek(h->file, static_cast<long>(h->offset) + h->position, SEEK_SET) != 0) return 0;
+  if (h->position >= h->length) return 0;
   const uint32_t wanted = count < h->length - h->position ? count : h->length - h->position;
+  if (h->dummy) {
+    std::memset(buffer, 0, wanted);
+    h->position += wanted;
+    return static_cast<int32_t>(wanted);
+  }
+  if (!h->file || std::fseek(h->file, static_cast<long>(h->offset) + h->position, SEEK_SET) != 0) return 0;
   const size_t got = wanted ? std::fread(buffer, 1, wanted, h->file) : 0;
   h->position += static_cast<uint32_t>(got);
   return static_cast<int32_t>(got);
@@ -116,15 +142,17 @@ int32_t Write(pelHandle handle, const void* buffer, uint32_t count) {
 
 int32_t Seek(pelHandle handle, int32_t offset, int32_t whence) {
   MissionFileHandle* h = HandleOf(handle);
+  if (whence < 0 || whence > 2) return -1;
   if (h->real) {
     const int origin = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
     if (std::fseek(h->file, offset, origin) != 0) return -1;
     return static_cast<int32_t>(std::ftell(h->file));
   }
+  // A slice keeps its position inside itself.
   int64_t to;
   switch (whence) {
     case 1: to = int64_t{h->position} + offset; break;
-    case 2: to = int64_t{h->length} - offset; break;
+    case 2: to = int64_t{h->length} + offset; break;
     default: to = offset; break;
   }
   if (to < 0 || to > h->length) return -1;
@@ -134,7 +162,6 @@ int32_t Seek(pelHandle handle, int32_t offset, int32_t whence) {
 
 int32_t Size(pelHandle handle) {
   MissionFileHandle* h = HandleOf(handle);
-  if (h->dummy) return kDummySize;
   if (!h->real) return static_cast<int32_t>(h->length);
   const long at = std::ftell(h->file);
   std::fseek(h->file, 0, SEEK_END);

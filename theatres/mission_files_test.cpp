@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
@@ -78,16 +80,22 @@ TEST_F(MissionFilesTest, NamesAreFoundByTableAndTextureMode) {
   }
 }
 
-TEST_F(MissionFilesTest, ATextureTheModeDoesNotWantIsAnEmptyDummy) {
+// An unwanted texture reads as a file of 32 zero bytes: a read reports the
+// bytes it wrote, as the platform's files do.
+TEST_F(MissionFilesTest, ATextureTheModeDoesNotWantIsADummyOfZeros) {
   ASSERT_NE(Load(0, 1), OM_NO_OBJECT);
   const pelHandle h = _pelFOpen("terrain\\grass.t32", 0);
   ASSERT_NE(h, 0);
   EXPECT_EQ(_pelFSize(h), 32);
   uint8_t buffer[100];
   std::fill(std::begin(buffer), std::end(buffer), 0xEE);
-  EXPECT_EQ(_pelFRead(h, buffer, 100), 100);
-  EXPECT_EQ(std::count(std::begin(buffer), std::end(buffer), 0xEE), 100) << "nothing is filled";
+  EXPECT_EQ(_pelFSeek(h, 2, 0), 2);
+  EXPECT_EQ(_pelFRead(h, buffer, 100), 30);
+  EXPECT_EQ(std::count(buffer, buffer + 30, 0), 30);
+  EXPECT_EQ(std::count(buffer + 30, std::end(buffer), 0xEE), 70) << "nothing past the bytes read";
+  EXPECT_EQ(_pelFRead(h, buffer, 100), 0) << "at its end";
   _pelFClose(h);
+  EXPECT_EQ(_pelFOpen("terrain\\absent.t32", 0), 0) << "a name that is nowhere opens no dummy";
 
   // The 3D library still loads it at full size, as zeros, and hands it to
   // the renderer's hook like any other image.
@@ -112,10 +120,12 @@ TEST_F(MissionFilesTest, ASliceReadsAndSeeksWithinItsEntry) {
   uint8_t head[8];
   EXPECT_EQ(_pelFRead(h, head, 8), 8);
   EXPECT_TRUE(std::equal(head, head + 8, jet_.begin()));
+  // From the end the offset is added, as for the platform's files; an origin
+  // other than the three is refused.
   struct Seek {
     int32_t offset, whence, result;
-  } seeks[] = {{4, 0, 4},          {2, 1, 6},           {0, 2, length}, {1, 2, length - 1},
-               {-length, 1, -1},        {length + 1, 0, -1}, {-1, 2, -1},    {3, 7, 3}};
+  } seeks[] = {{4, 0, 4},           {2, 1, 6},           {0, 2, length}, {-1, 2, length - 1},
+               {-length, 1, -1},    {length + 1, 0, -1}, {1, 2, -1},    {3, 0, 3}, {0, 7, -1}};
   for (const Seek& s : seeks) EXPECT_EQ(_pelFSeek(h, s.offset, s.whence), s.result) << s.offset << "," << s.whence;
   EXPECT_EQ(_pelFSeek(h, 0, 1), 3) << "a refused seek keeps the position";
   ASSERT_EQ(_pelFSeek(h, length, 0), length);
@@ -159,6 +169,35 @@ TEST_F(MissionFilesTest, EmbeddedNamesExistUntilTheCleanUp) {
   EXPECT_EQ(_pelFExist("real.dat"), 1);
 }
 
+// Names from the mission's data that the file does not hold open real files
+// inside the game's folder only.
+TEST_F(MissionFilesTest, RealFilesStayInsideTheGameFolder) {
+  ASSERT_NE(Load(0, 0), OM_NO_OBJECT);
+  // The game's folder is "game" in the test's folder, which holds a file.
+  const std::string outside = Write("outside.tm", Bytes{9});
+  std::filesystem::create_directories("game/Textures");
+  std::filesystem::create_directory("game/sub");
+  std::filesystem::current_path("game");
+  auto put = [](const char* name) {
+    std::FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputc(1, f);
+    std::fclose(f);
+  };
+  put("inside.tm");
+  put("Textures/Deeper.tm");
+  EXPECT_EQ(_pelFExist("inside.tm"), 1);
+  EXPECT_EQ(_pelFExist("TEXTURES\\deeper.tm"), 1) << "a folder inside the game's";
+  EXPECT_EQ(_pelFExist(outside.c_str()), 0) << "an absolute name";
+  EXPECT_EQ(_pelFExist("..\\outside.tm"), 0);
+  EXPECT_EQ(_pelFExist("sub/../../outside.tm"), 0);
+  EXPECT_EQ(_pelFExist("C:\\outside.tm"), 0);
+  EXPECT_EQ(_pelFOpen("..\\outside.tm", 2), 0);
+  EXPECT_EQ(_pelFCreate("..\\created.tm"), 0);
+  std::filesystem::current_path("..");
+  EXPECT_FALSE(std::filesystem::exists("created.tm"));
+}
+
 TEST_F(MissionFilesTest, RealFilesAreCreatedAfreshAndReadThrough) {
   ASSERT_NE(Load(0, 0), OM_NO_OBJECT);
   for (const char* text : {"first text", "second"}) {
@@ -179,6 +218,8 @@ TEST_F(MissionFilesTest, RealFilesAreCreatedAfreshAndReadThrough) {
   EXPECT_EQ(_pelFSeek(h, -1, 0), -1);
   _pelFClose(h);
   EXPECT_EQ(_pelFOpen("out.bin", 1), 0) << "only reading and appending";
+  EXPECT_EQ(_pelFOpen("never.bin", 2), 0) << "opening for writing creates nothing";
+  EXPECT_FALSE(std::filesystem::exists("never.bin"));
 }
 
 }  // namespace

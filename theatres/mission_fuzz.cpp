@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/objects/objects.h"
 #include "pel/pel.h"
@@ -25,6 +27,21 @@ const std::string& Path() {
 }
 
 }  // namespace
+
+// A mission file with its map records is about 2 MB, above libFuzzer's
+// default input length of 1 MB, which would cut the seeds before their maps:
+// a run given no length of its own takes one that holds them.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args(*argv, *argv + *argc);
+  static char length[] = "-max_len=4194304";
+  for (const char* a : args)
+    if (std::strncmp(a, "-max_len=", 9) == 0) return 0;
+  args.insert(args.begin() + (args.empty() ? 0 : 1), length);
+  *argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  *argv = args.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* f = std::fopen(Path().c_str(), "wb");

@@ -1,6 +1,7 @@
 // Writes the seed files of the mission fuzz target into a folder: small
 // mission files of the writer, with and without embedded shapes and
-// textures, their map records left out.
+// textures, their map records left out, and one whole file with its map
+// records, whose missions load through the map reader.
 #include <cstdio>
 #include <string>
 
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
     land.image32.clear();
     for (auto& v : land.variants8) v.resize(16);
   }
+  qorfmt::MissionFile mapped = plain;
+  mapped.mapRecords = true;
+  mapped.cloudSize = 1;
   bool written = qorfmt::SaveBytes(folder + "/DEMO.MIS", qorfmt::WriteMissionFile(demo));
   written = qorfmt::SaveBytes(folder + "/PLAIN.MIS", qorfmt::WriteMissionFile(plain)) && written;
+  written = qorfmt::SaveBytes(folder + "/MAP.MIS", qorfmt::WriteMissionFile(mapped)) && written;
   return written ? 0 : 1;
 }

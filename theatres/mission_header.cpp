@@ -73,16 +73,23 @@ void ReadStrings() {
   ReadTempRefs();
 }
 
+// The names are bound to class ids once the load has registered the
+// classes (missionBindClasses). No waiting class reference of the object
+// manager points into the table: the table goes with the mission's memory,
+// and a reference left waiting by a failed load would be written through
+// by the next load's registrations.
 void ReadClasses() {
   mission.classCount = missionReadCount(kWhere, 1);
   if (mission.classCount == 0) return;
   mission.classTable = static_cast<uint16_t*>(missionAlloc(mission.classCount * 2));
-  if (!mission.classTable) missionFatalError("missionLoadHeader: Can't allocate class table");
+  mission.classNames = static_cast<char**>(missionAlloc(mission.classCount * sizeof(char*)));
+  if (!mission.classTable || !mission.classNames) missionFatalError("missionLoadHeader: Can't allocate class table");
   char name[MISSION_MAX_NAME];
   for (uint32_t i = 0; i < mission.classCount; ++i) {
-    mission.classTable[i] = 0xFFFF;  // bound now, when the class registers, or never
+    mission.classTable[i] = 0xFFFF;  // until bound; a name no class has stays unbound
     missionReadName(kWhere, name);
-    OM_GetClassRef_(&mission.classTable[i], name);
+    mission.classNames[i] = missionCopyName(name);
+    if (!mission.classNames[i]) missionFatalError("missionLoadHeader: Can't allocate class table");
   }
 }
 
@@ -111,6 +118,10 @@ void ReadLandTextureMaps() {
 }
 
 }  // namespace
+
+void missionBindClasses(void) {
+  for (uint32_t i = 0; i < mission.classCount; ++i) mission.classTable[i] = _OM_GetClassId(mission.classNames[i]);
+}
 
 void missionLoadHeader(const char* misFile) {
   missionOpenSequential(misFile, "missionLoadHeader: Can't open the specified file (1).");

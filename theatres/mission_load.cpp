@@ -216,6 +216,7 @@ void missionLoadMission(int32_t number, MissionSlotTable* slots, MissionProgress
   missionLoadTableFiles();
   classInit_();
   missionRegisterClasses();
+  missionBindClasses();
   smDestroySounds_();
   smLoadSoundClasses_();
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/objects/object_refs.h"
+#include "pel/core/hooks.h"
 #include "theatres/mission_reader.h"
 #include "theatres/mission_script.h"
 #include "theatres/mission_test_fixture.h"
@@ -324,6 +326,88 @@ TEST_F(MissionLoadTest, DamagedFilesAreRefusedWithTheirBox) {
       EXPECT_EQ(LiveObjects(), 0) << "nothing of the mission is created";
     }
   }
+}
+
+// A load that fails after reading the class names, then a good load in the
+// same session: the classes registered by the second load bind only its own
+// table, not the first one's freed memory.
+TEST_F(MissionLoadTest, AFailedLoadLeavesNoClassBindingsForTheNext) {
+  MissionFile bad = missiontest::SmallFile({"DeathManager", "MissionState", "NoSuchClass"});
+  bad.landTextureMaps.clear();
+  MissionSlotTable slots = missiontest::Slots({1});
+  EXPECT_EQ(Load(Write("bad.mis", bad), slots), OM_NO_OBJECT);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error|missionLoadHeader: Land has no textures"});
+  boxes.clear();
+  MissionFile good = missiontest::SmallFile({"DeathManager", "MissionState", "NoSuchClass"});
+  good.layers[0].objects.pop_back();  // no object of the unknown class
+  EXPECT_NE(Load(Write("good.mis", good), slots), OM_NO_OBJECT) << (boxes.empty() ? "" : boxes[0]);
+  EXPECT_EQ(setups.size(), 2u) << "the player and the MissionState object";
+}
+
+// Sizes read from the file are checked against it before anything is
+// allocated: an embedded shape or true-colour texture whose length runs past
+// the end of the file is refused with the box.
+TEST_F(MissionLoadTest, EmbeddedLengthsPastTheFileAreRefusedBeforeAllocating) {
+  const struct {
+    const char* what;
+    uint32_t lengthBeforeEnd;  // the length word's distance before the header's end (the shape
+                               // table follows the image lengths: count, name "BOX.3DW" and length)
+    const char* box;
+  } cases[] = {
+      {"shape", 4, "missionLoadShapeTables: Embedded file past the end of the file"},
+      {"day image", 28, "missionLoadShapeTables: Embedded file past the end of the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RestartObjects();
+    MissionFile f = missiontest::SmallFile({"DeathManager", "MissionState"});
+    qorfmt::MisTexture texture;
+    texture.name8 = "SKIN.TM";
+    texture.name32 = "SKIN.T32";
+    texture.sets8 = {qorfmt::Bytes(65536, 3)};
+    texture.day32 = qorfmt::Bytes(64, 4);
+    texture.night32 = qorfmt::Bytes(64, 5);
+    f.textures = {texture};
+    f.shapes = {{"BOX.3DW", qorfmt::Bytes(40, 1)}};
+    qorfmt::MissionLayout layout;
+    qorfmt::Bytes bytes = qorfmt::WriteMissionFile(f, &layout);
+    qorfmt::PatchU32(bytes, layout.headerEnd - c.lengthBeforeEnd, 64u << 20);
+    MissionSlotTable slots = missiontest::Slots({1});
+    boxes.clear();
+    EXPECT_EQ(Load(Write("long.mis", bytes), slots), OM_NO_OBJECT);
+    EXPECT_EQ(boxes, std::vector<std::string>{std::string("Error|") + c.box});
+  }
+}
+
+// The same for the land textures of the mission's map.
+TEST_F(MissionLoadTest, LandTextureSizesPastTheFileAreRefusedBeforeAllocating) {
+  const MissionFile f = missiontest::SmallFile({"DeathManager", "MissionState"});
+  qorfmt::MissionLayout layout;
+  qorfmt::Bytes bytes = qorfmt::WriteMissionFile(f, &layout);
+  // The header's last land texture map record (size, 3dfx size, alternate,
+  // base colour, one map) ends where the shape tables start.
+  qorfmt::PatchU32(bytes, layout.shapeTablesAt - 24, 64u << 20);
+  MissionSlotTable slots = missiontest::Slots({1});
+  EXPECT_EQ(Load(Write("land.mis", bytes), slots), OM_NO_OBJECT);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error|missionSetup8BitLTMs: Embedded file past the end of the file"});
+}
+
+void* NothingAboveAMegabyte(size_t size) { return size > (1u << 20) ? nullptr : std::malloc(size); }
+
+// A table the host has no memory for shows the loader's own box, and the
+// program goes on.
+TEST_F(MissionLoadTest, AnAllocationTheHostCannotGiveShowsTheLoadersBox) {
+  MissionFile f = missiontest::SmallFile({"DeathManager", "MissionState"});
+  f.classes.resize(200000);  // empty names: 1.6 MB of name pointers
+  const std::string path = Write("classes.mis", f);
+  MissionSlotTable slots = missiontest::Slots({1});
+  const pelAllocFn host = pelHooks.allocate;
+  pelHooks.allocate = NothingAboveAMegabyte;
+  const ObjectId loaded = Load(path, slots);
+  pelHooks.allocate = host;
+  EXPECT_EQ(loaded, OM_NO_OBJECT);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error|missionLoadHeader: Can't allocate class table"});
+  EXPECT_EQ(qortest::BlockCount(MISSION_AREA), 0);
 }
 
 TEST_F(MissionLoadTest, FileInfoRefusesMoreThan256Slots) {

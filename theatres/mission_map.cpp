@@ -61,6 +61,26 @@ void SetLink(void* const* links, int entry, T value) {
 
 bool PowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
+// Heights (of the ground and of the cloud layer) lie within the world's
+// extent; the renderer, the camera and the objects add and subtract them in
+// 32 bits. A height beyond it is refused before it is negated.
+constexpr int32_t kMaxHeight = (1 << 25) - 1;
+int32_t ReadHeight(const char* where, const char* what) {
+  const auto v = static_cast<int32_t>(missionReadU32(where));
+  if (v < -kMaxHeight || v > kMaxHeight) missionFatalError(where, what);
+  return -v;
+}
+
+// The sun's position is multiplied by 4 once it has set the light's angles.
+constexpr int32_t kMaxSun = (1 << 29) - 1;
+
+// The map's corner in degrees of longitude and latitude.
+float ReadDegrees(const char* where) {
+  const float v = std::bit_cast<float>(missionReadU32(where));
+  if (!std::isfinite(v) || std::fabs(v) > 360.0f) missionFatalError(where, "Map value out of range");
+  return v;
+}
+
 }  // namespace
 
 void missionLoadClouds(void) {
@@ -83,8 +103,8 @@ void missionLoadClouds(void) {
   SetLink<uint8_t*>(c, 1, c1);
   missionReadBytes(kClouds, c2, 32768);
   missionReadBytes(kClouds, c1, 32768);
-  SetLink<int32_t>(c, 5, -static_cast<int32_t>(missionReadU32(kClouds)));
-  SetLink<int32_t>(c, 6, -static_cast<int32_t>(missionReadU32(kClouds)));
+  SetLink<int32_t>(c, 5, ReadHeight(kClouds, "Cloud height out of range"));
+  SetLink<int32_t>(c, 6, ReadHeight(kClouds, "Cloud height out of range"));
   SetLink<uint32_t>(c, 7, missionReadU32(kClouds));
   missionReadBytes(kClouds, missionKeshLinks[9], 8448);
   for (int e = 11; e <= 13; ++e) SetLink<uint32_t>(c, e, missionReadU32(kClouds));
@@ -132,14 +152,14 @@ void missionLoadEnvironment(uint32_t timeOfDay) {
   RendererModuleLinks& r = missionRendererLinks;
   void* const* k = missionKeshLinks;
 
-  *r.mapValue1 = std::bit_cast<float>(missionReadU32(where));
-  *r.mapValue2 = std::bit_cast<float>(missionReadU32(where));
+  *r.mapValue1 = ReadDegrees(where);
+  *r.mapValue2 = ReadDegrees(where);
   g_tileTableAt = missionTell();
   const uint32_t tiles = missionReadCount(where, kTileFileBytes);
   missionSkip(where, tiles * kTileFileBytes);
   missionSkip(where, 16);
   auto* heights = static_cast<int32_t*>(NewBlock(where, 256 * 4));
-  for (int i = 0; i < 256; ++i) heights[i] = -static_cast<int32_t>(missionReadU32(where));
+  for (int i = 0; i < 256; ++i) heights[i] = ReadHeight(where, "Height out of range");
   *r.heightTable = heights;
   *r.heightData = ReadNewBlock(where, kGridCells);
   *r.tileTypes = static_cast<uint16_t*>(NewBlock(where, kGridCells * 2));
@@ -152,7 +172,10 @@ void missionLoadEnvironment(uint32_t timeOfDay) {
 
   *r.intensityMap = ReadNewBlock(where, kGridCells);
   int32_t sun[3];
-  for (int32_t& v : sun) v = static_cast<int32_t>(missionReadU32(where));
+  for (int32_t& v : sun) {
+    v = static_cast<int32_t>(missionReadU32(where));
+    if (v < -kMaxSun || v > kMaxSun) missionFatalError(where, "Sun position out of range");
+  }
   pelObject* light = PELCREATELIGHT(5, 255, 0);
   if (!light) missionFatalError(where, "Can't create the sun light");
   *r.sunLight = light;

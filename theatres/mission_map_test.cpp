@@ -2,6 +2,8 @@
 // and terrain-support links see them, and the map data the loader refuses.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <functional>
 
@@ -105,6 +107,17 @@ TEST_F(MissionMapTest, HazeGreyIsTheRootOfTheMeanSquare) {
   }
 }
 
+// A cell of `patches` road patches, each of `entries` entries of layer 0.
+std::vector<MisRoadPatch> RoadPatches(uint32_t patches, uint32_t entries) {
+  std::vector<MisRoadPatch> cell(patches);
+  for (uint32_t i = 0; i < patches; ++i) {
+    cell[i].x = i % 512;
+    cell[i].y = i / 512;
+    cell[i].entries.assign(entries, {0, 1, 2});
+  }
+  return cell;
+}
+
 TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
   const struct {
     const char* what;
@@ -131,6 +144,33 @@ TEST_F(MissionMapTest, BadMapDataIsRefusedBeforeUse) {
        "missionLoadStaticObject: Use of undefined class"},
       {"static patch without objects", [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{1, 1, 0, {}}}}; },
        "missionLoadStaticHash: Error whilst reading static hash table"},
+      {"a cell of more patches than 16 bits count",
+       [](MissionFile& f) { f.roads.cells = {RoadPatches(32768, 1)}; },
+       "missionLoadRoadHash: More patches than the hash table can index"},
+      {"a cell's first patch beyond 16 bits",
+       [](MissionFile& f) { f.roads.cells = {RoadPatches(32767, 1), RoadPatches(1, 1), RoadPatches(1, 1)}; },
+       "missionLoadRoadHash: More patches than the hash table can index"},
+      {"a patch of more entries than 16 bits count",
+       [](MissionFile& f) { f.roads.cells = {RoadPatches(1, 65536)}; },
+       "missionLoadRoadHash: More entries than the hash table can index"},
+      {"a patch's first entry beyond 16 bits",
+       [](MissionFile& f) { f.roads.cells = {RoadPatches(1, 65535), RoadPatches(1, 1), RoadPatches(1, 1)}; },
+       "missionLoadRoadHash: More entries than the hash table can index"},
+      {"height beyond the world", [](MissionFile& f) { f.map.heightTable.assign(256, 0), f.map.heightTable[9] = 1 << 25; },
+       "missionLoadEnvironment: Height out of range"},
+      {"height of the lowest 32-bit value",
+       [](MissionFile& f) { f.map.heightTable.assign(256, 0), f.map.heightTable[255] = INT32_MIN; },
+       "missionLoadEnvironment: Height out of range"},
+      {"cloud height of the lowest 32-bit value",
+       [](MissionFile& f) { f.timesOfDay[0].clouds.heights[1] = 0x80000000u; },
+       "missionLoadClouds: Cloud height out of range"},
+      {"sun too far to scale",
+       [](MissionFile& f) { f.timesOfDay[0].sun = std::array<int32_t, 3>{INT32_MIN, 100, 0}; },
+       "missionLoadEnvironment: Sun position out of range"},
+      {"map value not a number", [](MissionFile& f) { f.map.value2 = 0x7FC00000u; },
+       "missionLoadEnvironment: Map value out of range"},
+      {"map value beyond a turn", [](MissionFile& f) { f.map.value1 = std::bit_cast<uint32_t>(1.0e9f); },
+       "missionLoadEnvironment: Map value out of range"},
       {"static patch outside the map",
        [](MissionFile& f) { f.statics.cells = {{MisStaticPatch{3, 512, 0, {MisStatic{0, 1, {10, 0, 1, {}}}}}}}; },
        "missionLoadStaticHash: Patch outside the map"},

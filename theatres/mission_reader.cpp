@@ -22,9 +22,12 @@ void missionFatalError(const char* where, const char* what) {
   missionFatalError(text.c_str());
 }
 
-void* missionAlloc(uint32_t size) {
+void* missionAlloc(uint64_t size) {
+  // Sizes come from the file: one the host cannot give is the caller's
+  // "Can't allocate" box, not the end of the program.
+  if (size > UINT32_MAX) return nullptr;
   _pelMemSetArea(MISSION_AREA);
-  return _pelMemAlloc(size);
+  return pelMemTryAlloc(static_cast<uint32_t>(size));
 }
 
 void missionFree(void* block) {
@@ -76,6 +79,10 @@ uint32_t* missionReadOffsets(const char* where, uint32_t count, const char* allo
   if (!table) missionFatalError(allocError);
   for (uint32_t i = 0; i < count; ++i) table[i] = missionReadU32(where);
   return table;
+}
+
+void missionCheckSlice(const char* where, uint64_t offset, uint64_t length) {
+  if (length != 0 && offset + length > mission.fileSize) missionFatalError(where, "Embedded file past the end of the file");
 }
 
 void missionReadName(const char* where, char* out) {

@@ -21,6 +21,9 @@ uint16_t missionReadU16(const char* where);
 uint32_t missionReadCount(const char* where, uint32_t itemBytes);
 // A table of count offsets in mission memory (count read before); null for 0.
 uint32_t* missionReadOffsets(const char* where, uint32_t count, const char* allocError);
+// An embedded file of length bytes at offset must lie inside the mission
+// file: its length is checked before the 3D library allocates that much.
+void missionCheckSlice(const char* where, uint64_t offset, uint64_t length);
 // A NUL-terminated name of at most MISSION_MAX_NAME bytes into out.
 void missionReadName(const char* where, char* out);
 // A name of length bytes (its NUL included) into out.

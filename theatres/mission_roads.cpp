@@ -2,6 +2,7 @@
 // mission's layers, grouped by patch and cell, go into the renderer's road
 // tables; the arcs into its arc list. Counts and indices are checked against
 // what was allocated for them before anything is stored.
+#include <cstdint>
 #include <cstring>
 
 #include "engine/view/render/land_tile.h"
@@ -16,8 +17,7 @@ bool missionHasLayer(uint32_t layer) {
 
 void* missionNewTable(uint64_t size, const char* allocError) {
   if (size == 0) return nullptr;
-  if (size > 0xFFFFFFFFu) missionFatalError(allocError);
-  void* block = missionAlloc(static_cast<uint32_t>(size));
+  void* block = missionAlloc(size);
   if (!block) missionFatalError(allocError);
   std::memset(block, 0, static_cast<size_t>(size));
   return block;
@@ -39,6 +39,13 @@ void missionReadPatchCells(const PatchCells& t, const std::function<bool(uint32_
         if (readItem(missionReadU32(t.where), nextItem)) ++nextItem;
       if (nextItem == firstItem) continue;
       if (nextPatch >= t.patchCapacity) missionFatalError(t.where, "More patches than counted");
+      // A cell keeps its first patch and count in signed 16 bits, a patch its
+      // first item and count in unsigned 16 bits: a table they cannot index is
+      // refused rather than read from the wrong place.
+      if (firstPatch > INT16_MAX || nextPatch - firstPatch >= INT16_MAX)
+        missionFatalError(t.where, "More patches than the hash table can index");
+      if (firstItem > UINT16_MAX || nextItem - firstItem > UINT16_MAX)
+        missionFatalError(t.where, "More entries than the hash table can index");
       PatchEntry& e = t.entries[nextPatch++];
       e.value = (firstItem & 0xFFFF) | (nextItem - firstItem) << 16;
       e.x = static_cast<int16_t>(x);

@@ -66,6 +66,7 @@ void missionLoadShapeTables(uint32_t timeOfDay) {
     const uint32_t day = missionReadU32(kWhere);
     const uint32_t nightSize = missionReadU32(kWhere);
     t32[i].length = night ? nightSize : day;
+    missionCheckSlice(kWhere, night ? running + day : running, t32[i].length);
     t32[i].offset = Offset(night ? running + day : running);
     running += uint64_t{day} + nightSize;
   }
@@ -77,6 +78,7 @@ void missionLoadShapeTables(uint32_t timeOfDay) {
   for (uint32_t i = 0; i < shapes; ++i) {
     s[i].name = ReadTableName("missionLoadShapeTables: Can't allocate memory for Shape table name");
     s[i].length = missionReadU32(kWhere);
+    missionCheckSlice(kWhere, running, s[i].length);
     s[i].offset = Offset(running);
     running += s[i].length;
   }

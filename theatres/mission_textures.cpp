@@ -50,6 +50,8 @@ void missionSetup8BitLTMs(uint32_t timeOfDay) {
     const uint32_t size = mission.ltms[i].size8;
     t[i].name = LandName(i, ".TM", "missionSetup8BitLTMs: Can't allocate memory for 8-bit LTM Texture table name");
     t[i].length = size;
+    if (mission.ltms[i].used)
+      missionCheckSlice("missionSetup8BitLTMs", base + uint64_t{timeOfDay} * size, size);
     t[i].offset = Offset(base + uint64_t{timeOfDay} * size);
     base += uint64_t{mission.ltmVariants} * size;
   }
@@ -61,6 +63,7 @@ void missionSetup32BitLTMs(void) {
   for (uint32_t i = 0; i < mission.ltmCount; ++i) {
     const uint64_t size = uint64_t{mission.ltms[i].size8} * 4;
     t[i].name = LandName(i, ".T32", "missionSetup32BitLTMs: Can't allocate memory for 8-bit LTM Texture table name");
+    if (mission.ltms[i].used) missionCheckSlice("missionSetup32BitLTMs", at, size);
     // A size the 32-bit length cannot hold reads only as far as the file goes.
     t[i].length = size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
     t[i].offset = Offset(at);

@@ -287,7 +287,12 @@ OM_Word planeSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   // 2. Shape.
   const char* shape = fromMission ? OM_p_cGetStringFromRef_(static_cast<int32_t>(block.shape))
                                   : planeShapeName_(block.shape);
-  if (shape) OM_bSetObjectShape_(&o->object, shape);
+  if (shape && !OM_bSetObjectShape_(&o->object, shape)) {
+    // A plane whose shape does not load ends at once: nothing may tick, draw
+    // or hear an object with no model.
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
 
   // 3. Ids.
   auto id = [&](uint32_t word) { return fromMission ? OM_idGetObjectFromRef_(word) : ObjectId{word}; };

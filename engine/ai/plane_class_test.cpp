@@ -239,6 +239,17 @@ TEST_F(PlaneTest, MissionBlockResolvesReferences) {
   OM_CleanStringRefs_();
 }
 
+// A plane whose shape file is missing ends before its first tick, and the
+// ticks run on without it.
+TEST_F(PlaneTest, APlaneWhoseShapeDoesNotLoadEndsAtOnce) {
+  PlaneSetupBlock b = Block();
+  b.shape = planeShapeHandle_("NOSUCH.3DW");
+  const ObjectId id = Create(b);
+  ASSERT_NE(id, OM_NO_OBJECT);
+  for (int tick = 0; tick < 3; ++tick) _OM_DoAI(40);
+  EXPECT_FALSE(OM_IsLive(id));
+}
+
 TEST_F(PlaneTest, BlockWordsAreLittleEndian) {
   PlaneSetupBlock b = Block();
   b.position[1] = -2;

@@ -40,6 +40,15 @@ enum : uint32_t {
   JOYSTICK_HAS_HAT = 0x08,
 };
 
+// The pilot's waypoint step: a 2-bit selection field of the action word,
+// which the jet's controls handler applies in the tick on every machine.
+enum : uint32_t {
+  CONTROLS_WAYPOINT_SHIFT = 13,
+  CONTROLS_WAYPOINT_WIDTH = 2,
+  CONTROLS_WAYPOINT_NEXT = 1,
+  CONTROLS_WAYPOINT_PREVIOUS = 2,
+};
+
 // Joystick error codes.
 enum : uint8_t {
   CONTROLS_ERROR_NONE = 0,

@@ -157,6 +157,7 @@ uint32_t _Network_SendControlsUpdate(void* key, Controls* controls, uint32_t del
   return vnSendControls_(key, deltaMs, record, sizeof record);
 }
 
+// Deliberately empty: see the header. Nothing is packed, nothing is sent.
 int32_t _iNetwork_PackedInitialiseLocalPlayer(void) { return 16; }
 int32_t _bNetwork_SendPackedControlsUpdate(void) { return 0; }
 

@@ -49,7 +49,9 @@ PEL_API void _Network_TakeoverPlayback(void);
 // Packs and sends (or plays back) the frame's controls of the local player.
 // What vnSendControls_ gives: the delta, or 0 when nothing was sent.
 PEL_API uint32_t _Network_SendControlsUpdate(void* key, Controls* controls, uint32_t deltaMs);
-// Placeholders of a packed controls form: 16 and 0.
+// The packed form of the controls exchange, which the game never uses: the
+// whole controls record goes out through _Network_SendControlsUpdate. Both
+// are kept for their importers and do nothing but answer 16 and 0.
 PEL_API int32_t _iNetwork_PackedInitialiseLocalPlayer(void);
 PEL_API int32_t _bNetwork_SendPackedControlsUpdate(void);
 

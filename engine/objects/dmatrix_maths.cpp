@@ -127,3 +127,15 @@ double dHeadingFromAngles_(const int16_t* angles) {
 }
 
 }  // extern "C"
+
+void dMatrixOfObjectAngles(const int16_t* angles, dMatrix* out) {
+  double radians[3];
+  dAnglesToRadians_(angles, radians);
+  dMatrixRotation_(out, radians, DMATRIX_YXZ);
+}
+
+void vectorTurnAsDrawn(int32_t* v, const int16_t* angles) {
+  dMatrix m;
+  dMatrixOfObjectAngles(angles, &m);
+  RotateWorld(v, m);
+}

@@ -81,3 +81,12 @@ PEL_API void vectorUnrotateByAngles_(int32_t* v, const int16_t* angles);
 PEL_API double dHeadingFromAngles_(const int16_t* angles);
 
 }  // extern "C"
+
+// The orientation at which the 3D library draws an object with this angle
+// triple, in the double frame: heading, then pitch, then roll (Ry Rx Rz), the
+// order dMatrixToAngles_ reads back. It differs from dMatrixFromAngles_
+// whenever two of the angles are not 0; points carried with a drawn model
+// (the pilot's eye, the cannon's muzzle) turn with this one.
+void dMatrixOfObjectAngles(const int16_t* angles, dMatrix* out);
+// v turned in place by dMatrixOfObjectAngles.
+void vectorTurnAsDrawn(int32_t* v, const int16_t* angles);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/objects/dvector_maths.h"
+#include "pel/scene/maths.h"
 
 namespace {
 
@@ -163,6 +164,21 @@ TEST(DoubleMaths, WorldVectorsNegateYOnTheWayInAndOut) {
   EXPECT_EQ(ahead[1], 0);
   EXPECT_EQ(ahead[2], 0);
   EXPECT_LE(std::abs(ahead[0] - 1000), 1);
+}
+
+TEST(DoubleMaths, PointsTurnAsTheLibraryDrawsTheirObject) {
+  // The library's own matrix of the angles carries a point of the model;
+  // the pilot's eye and the muzzle must land on it in every attitude.
+  const uint16_t attitudes[][3] = {{0, 0, 0},          {0, 0x4000, 0},      {0xFE15, 0xFBE3, 26031},
+                                   {3000, 20000, 9000}, {0xF000, 0x9000, 0x8000}, {12000, 0xC000, 0xE000}};
+  for (const auto& a : attitudes) {
+    int32_t m[9];
+    PELGENERATE3DMATRIX(m, a);
+    int32_t drawn[3] = {0, -110, 300}, turned[3] = {0, -110, 300};
+    PELROTATEVECTOR(drawn, m);
+    vectorTurnAsDrawn(turned, reinterpret_cast<const int16_t*>(a));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(turned[i], drawn[i], 2) << a[0] << " " << a[1] << " " << a[2] << " " << i;
+  }
 }
 
 }  // namespace

@@ -83,6 +83,24 @@ TEST_F(RefsTest, StringReferencesKeepCopiesInSignedOrder) {
   EXPECT_EQ(OM_GetStringRef_("same"), 255);
 }
 
+// A mission's strings come in rising order and are appended to their
+// buckets; a lower number afterwards still goes in its place, and rising
+// numbers after that follow the bucket's last again.
+TEST_F(RefsTest, StringReferencesInAnyOrderAreAllFound) {
+  for (int32_t i = 0; i < 2048; i += 2) ASSERT_EQ(OM_bCreateStringRef_(i, std::to_string(i).c_str()), 1);
+  for (int32_t i = 1; i < 2048; i += 2) ASSERT_EQ(OM_bCreateStringRef_(i, std::to_string(i).c_str()), 1);
+  ASSERT_EQ(OM_bCreateStringRef_(512, "again"), 1);
+  ASSERT_EQ(OM_bCreateStringRef_(-256, "below"), 1);
+  ASSERT_EQ(OM_bCreateStringRef_(4096, "above"), 1);
+  for (int32_t i = 0; i < 2048; ++i) EXPECT_EQ(OM_p_cGetStringFromRef_(i), std::to_string(i)) << i;
+  EXPECT_STREQ(OM_p_cGetStringFromRef_(-256), "below");
+  EXPECT_STREQ(OM_p_cGetStringFromRef_(4096), "above");
+  OM_CleanStringRefs_();
+  ASSERT_EQ(OM_bCreateStringRef_(7, "fresh"), 1);
+  EXPECT_STREQ(OM_p_cGetStringFromRef_(7), "fresh") << "the clean-up forgot the buckets' last records";
+  EXPECT_EQ(OM_p_cGetStringFromRef_(6), nullptr);
+}
+
 TEST_F(RefsTest, AskingForATextGivesItsNumberOrTheNextNewOne) {
   OM_bCreateStringRef_(0, "zero");
   OM_bCreateStringRef_(1, "one");

@@ -45,6 +45,9 @@ extern "C" {
 int32_t mvDifficultyLevel = 1;
 
 int32_t _mvSetupSightAndSound(HWND window, HMODULE engineModule) {
+  // A library set up afresh holds none of the textures a run before it
+  // loaded (a second run of the program in one process).
+  explosion2Textures.loaded = 0;
   if (!g_memoryLibrary) g_memoryLibrary = LoadLibraryA("ravoda.dll");
   mv::HandSystemFunctionsToLibrary();
   InitSystemWithMemoryFunctions();
@@ -66,6 +69,7 @@ void _mvInitialiseTheThreeDeeLibrary(void) {
   _pelInitRenderer();
 }
 
+// Deliberately empty: see the header.
 void _mvCleanUpSightAndSound(void) {}
 
 void SetDifficulty_(int32_t level) { mvDifficultyLevel = level; }

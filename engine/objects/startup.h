@@ -20,6 +20,9 @@ extern "C" {
 // on without sound.
 PEL_API int32_t _mvSetupSightAndSound(HWND window, HMODULE engineModule);
 PEL_API void _mvInitialiseTheThreeDeeLibrary(void);
+// Does nothing, deliberately: the library, the sound manager and the objects
+// are released by their own calls (PELRESTOREALL, smSoundClose_,
+// _OM_CleanUp); the front end's end of a flight still calls it.
 PEL_API void _mvCleanUpSightAndSound(void);
 PEL_API void SetDifficulty_(int32_t level);
 

@@ -18,13 +18,17 @@ struct StringRef {
   StringRef* next;
 };
 
-// By number (signed order, a new record after equal numbers).
+// By number (signed order, a new record after equal numbers), with each
+// bucket's last record: a mission's strings come in rising order and are
+// appended there at once instead of after a walk through the bucket.
 StringRef* g_buckets[OM_STRING_REF_BUCKETS];
+StringRef* g_tails[OM_STRING_REF_BUCKETS];
 // By the hash of the text, newest first.
 StringRef* g_texts[OM_STRING_REF_BUCKETS];
 uint32_t g_newRefs;
 
-StringRef*& Bucket(int32_t ref) { return g_buckets[static_cast<uint32_t>(ref) & (OM_STRING_REF_BUCKETS - 1)]; }
+uint32_t BucketIndex(int32_t ref) { return static_cast<uint32_t>(ref) & (OM_STRING_REF_BUCKETS - 1); }
+StringRef*& Bucket(int32_t ref) { return g_buckets[BucketIndex(ref)]; }
 
 uint32_t TextHash(const char* text) {
   uint32_t h = 0;
@@ -74,6 +78,7 @@ namespace om {
 // memory before it starts the object manager again.
 void ForgetStringRefs() {
   for (StringRef*& head : g_buckets) head = nullptr;
+  for (StringRef*& tail : g_tails) tail = nullptr;
   for (StringRef*& head : g_texts) head = nullptr;
   g_newRefs = 0;
 }
@@ -85,10 +90,12 @@ extern "C" {
 int32_t OM_bCreateStringRef_(int32_t ref, const char* text) {
   StringRef* record = NewRecord(ref, text);
   if (!record) return 0;
-  StringRef** link = &Bucket(ref);
+  StringRef*& tail = g_tails[BucketIndex(ref)];
+  StringRef** link = tail && tail->ref <= ref ? &tail->next : &Bucket(ref);
   while (*link && (*link)->ref <= ref) link = &(*link)->next;
   record->next = *link;
   *link = record;
+  if (!record->next) tail = record;
   return 1;
 }
 
@@ -105,6 +112,7 @@ void OM_CleanStringRefs_(void) {
       FreeRecord(r);
     }
   }
+  for (StringRef*& tail : g_tails) tail = nullptr;
 }
 
 void OM_CreateStringRefHashTable_(void) {

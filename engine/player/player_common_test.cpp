@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/net/lockstep.h"
 #include "engine/objects/objects_fixture.h"
@@ -152,6 +154,57 @@ TEST_F(PlayerCommonTest, AccessorsOfNullAndOfAJet) {
   d->state.engineSpeed[1] = 10.0f;
   EXPECT_FLOAT_EQ(fPlayerCommon_EngineGauge_(d, 1), 65.4f);
   EXPECT_FLOAT_EQ(fPlayerCommon_EngineGaugeMfd_(d, 1), 10.0f);
+}
+
+TEST_F(PlayerCommonTest, DebugValuesReadTheJetAndItsFlightModel) {
+  PlayerDebugValues v{};
+  EXPECT_EQ(bPlayerCommon_DebugValues_(nullptr, &v), 0);
+  const ObjectId jet = Jet();
+  PlayerData* d = Data(jet);
+  d->deathBits = 3;
+  d->stateBits = PSB_PARKED | 0x80;
+  d->beaconRange = 100000;
+  d->nearestBeacon = Spawn(recorder_);
+  d->beaconDistance = 5000;
+  d->tankFill[4] = 0.25f;
+  d->inputs.tankSelect[0] = 2;
+  d->inputs.rollInput = -30;
+  d->inputs.ignition[1] = 4;
+  d->inputs.throttle[0] = 87.5f;
+  d->inputs.boostStage[0] = 3;
+  d->inputs.gearLever[2] = 1;
+  d->inputs.yawTrim = -2;
+  d->state.engineSpeed[0] = 95.6f;
+  d->state.pitch = 0.5f;
+  d->state.mach = 0.82f;
+  d->state.wheelOnGround[1] = 1;
+  ASSERT_EQ(bPlayerCommon_DebugValues_(d, &v), 1);
+  EXPECT_EQ(v.deathState, 3);
+  EXPECT_EQ(std::vector<int32_t>(v.groundStates, v.groundStates + 7), (std::vector<int32_t>{0, 1, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(v.beacon[0], static_cast<int32_t>(d->nearestBeacon & 0xFFFF));
+  EXPECT_EQ((std::array{v.beaconValid, v.beaconDetect, v.beaconDistance}), (std::array{1, 1, 5000}));
+  EXPECT_STREQ(v.fuelSelector, "Left Wing");
+  EXPECT_FLOAT_EQ(v.tanks[4], 0.25f);
+  EXPECT_EQ(v.ailerons, -30);
+  EXPECT_EQ(v.engineMagnetos[1], 4);
+  EXPECT_FLOAT_EQ(v.engineThrottles[0], 87.5f);
+  EXPECT_EQ(v.engineRpm[0], 95);
+  EXPECT_EQ(v.engineAfterburner[0], 3);
+  EXPECT_EQ(v.gear[2], 1);
+  EXPECT_EQ(v.trims[2], -2);
+  EXPECT_NEAR(v.pitch, 28.65f, 0.01f);  // degrees
+  EXPECT_FLOAT_EQ(v.mach, 0.82f);
+  EXPECT_EQ(v.groundContact[1], 1);
+  // A beacon out of range is valid but not detected; a selector past the
+  // tanks reads "Off"; a dead beacon is not valid.
+  d->beaconDistance = 200000;
+  d->inputs.tankSelect[0] = 9;
+  bPlayerCommon_DebugValues_(d, &v);
+  EXPECT_EQ((std::array{v.beaconValid, v.beaconDetect}), (std::array{1, 0}));
+  EXPECT_STREQ(v.fuelSelector, "Off");
+  d->nearestBeacon = OM_NO_OBJECT;
+  bPlayerCommon_DebugValues_(d, &v);
+  EXPECT_EQ(v.beaconValid, 0);
 }
 
 TEST_F(PlayerCommonTest, OrdersAndWingmanCommands) {

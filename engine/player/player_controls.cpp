@@ -4,8 +4,10 @@
 // the same records, so it reads nothing but the jet's data, the record and
 // the tick length.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/controls/controls.h"
 #include "engine/net/controls_record.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
@@ -212,6 +214,43 @@ void Failures(PlayerData* d, uint32_t actions) {
   }
 }
 
+// The jet's current waypoint, in the tick: the pilot's step (Tab and
+// Shift+Tab, carried by the controls record) wraps round the route; on its
+// own it moves on by one, never past the last, once the jet has flown past it
+// along its leg within 100000 units of it (what the HUD's steering cue shows
+// as reached), which clears the pilot's change bit.
+constexpr double kLegReach = 400000.0, kWaypointReach = 100000.0;
+
+const int32_t* WaypointAt(const PlayerData* d, int32_t index) {
+  return d->waypoints[std::clamp(index, 0, PLAYER_WAYPOINTS - 1)];
+}
+
+bool PastCurrentWaypoint(const PlayerData* d) {
+  const int32_t current = d->currentWaypoint;
+  const int32_t* b = WaypointAt(d, current);
+  const int32_t* a = WaypointAt(d, current == 0 ? 1 : current - 1);
+  const int32_t* p = p_PlayerCommon_Position_(d);
+  const double ax = a[0], az = a[2], bx = b[0], bz = b[2], px = p[0], pz = p[2];
+  const double lx = bx - ax, lz = bz - az, length2 = lx * lx + lz * lz;
+  if (length2 == 0.0) return false;  // a leg without direction is flown to its end
+  const double t = ((px - ax) * lx + (pz - az) * lz) / length2;
+  const double across = std::fabs((px - ax) * lz - (pz - az) * lx) / std::sqrt(length2);
+  return across < kLegReach && t >= 1.0 && std::hypot(bx - px, bz - pz) < kWaypointReach;
+}
+
+void Waypoints(PlayerData* d, uint32_t actions) {
+  const int32_t count = d->waypointCount;
+  const uint32_t step = (actions >> CONTROLS_WAYPOINT_SHIFT) & ((1u << CONTROLS_WAYPOINT_WIDTH) - 1);
+  if ((step == CONTROLS_WAYPOINT_NEXT || step == CONTROLS_WAYPOINT_PREVIOUS) && count != 0) {
+    const int32_t by = step == CONTROLS_WAYPOINT_NEXT ? 1 : -1;
+    d->currentWaypoint = static_cast<uint8_t>((d->currentWaypoint + by + count) % count);
+    d->controlWord |= PCW_WAYPOINT_CHANGED;
+  } else if (PastCurrentWaypoint(d)) {
+    if (static_cast<int32_t>(d->currentWaypoint) < count - 1) ++d->currentWaypoint;
+    d->controlWord &= ~PCW_WAYPOINT_CHANGED;
+  }
+}
+
 // The state bits as the tick block numbers them.
 uint32_t StateFlags(uint16_t bits) {
   static constexpr uint16_t kOrder[8] = {0x01, 0x04, 0x08, 0x10, 0x20, 0x80, 0x40, 0x100};
@@ -311,6 +350,7 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   PlayerCommon_StepFlightModel_(d, tick);
   if (!(d->controlWord & PCW_EJECT_COMMITTED))
     PlayerCommon_GEffects_(d, tick, Failed(d, FAIL_OXYGEN) ? d->state.position[2] : 1.0f);
+  Waypoints(d, actions);
 
   const pelObject& v = d->view.object;
   block.position[0] = v.x;

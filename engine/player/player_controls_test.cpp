@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/controls.h"
 #include "engine/net/byte_queue.h"
 #include "engine/net/controls_record.h"
 #include "engine/objects/message_table.h"
@@ -284,6 +285,45 @@ TEST_F(ControlsTest, UnconsciousPilotAndShortOrTicklessCalls) {
   EXPECT_EQ(std::memcmp(before.get(), d_, sizeof *d_), 0);
   EXPECT_EQ(r[0], 90);
   EXPECT_TRUE(Blocks().empty());
+}
+
+// The current waypoint changes in the tick only: the pilot's step comes with
+// the controls record and wraps round the route; on its own the waypoint
+// moves on once the jet is past it along its leg and near it, never past the
+// last.
+TEST_F(ControlsTest, TheWaypointStepsInTheTickFromTheRecordAndOnReachingIt) {
+  Air();
+  const uint32_t next = CONTROLS_WAYPOINT_NEXT << CONTROLS_WAYPOINT_SHIFT;
+  const uint32_t previous = CONTROLS_WAYPOINT_PREVIOUS << CONTROLS_WAYPOINT_SHIFT;
+  d_->waypointCount = 0;
+  d_->currentWaypoint = 1;
+  Run(Record(0xFF, 0, 0, 0, 0, next));
+  EXPECT_EQ(d_->currentWaypoint, 1) << "no route";
+  EXPECT_FALSE(d_->controlWord & PCW_WAYPOINT_CHANGED);
+
+  // A route far from the jet: only the pilot's steps move it.
+  d_->waypointCount = 3;
+  for (int i = 0; i < 3; ++i) d_->waypoints[i][0] = d_->waypoints[i][2] = 4000000 + 3000000 * i;
+  std::vector<int> seen;
+  for (uint32_t step : {next, next, previous, previous, previous}) {
+    Run(Record(0xFF, 0, 0, 0, 0, step));
+    seen.push_back(d_->currentWaypoint);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{2, 0, 2, 1, 0}));
+  EXPECT_TRUE(d_->controlWord & PCW_WAYPOINT_CHANGED);
+
+  // Waypoint 1 lies 50000 units behind the jet on a leg from waypoint 0
+  // further behind: the jet is past it, and it moves on to 2.
+  const int32_t* p = p_PlayerCommon_Position_(d_);
+  d_->currentWaypoint = 1;
+  d_->waypoints[0][0] = p[0] - 300000, d_->waypoints[0][2] = p[2];
+  d_->waypoints[1][0] = p[0] - 50000, d_->waypoints[1][2] = p[2];
+  d_->waypoints[2][0] = p[0] - 40000, d_->waypoints[2][2] = p[2];
+  Run(Record(0xFF, 0, 0, 0));
+  EXPECT_EQ(d_->currentWaypoint, 2);
+  EXPECT_FALSE(d_->controlWord & PCW_WAYPOINT_CHANGED);
+  Run(Record(0xFF, 0, 0, 0));
+  EXPECT_EQ(d_->currentWaypoint, 2) << "never past the last";
 }
 
 TEST_F(ControlsTest, AfterburnerFlameRisesAndFallsInSixtyFourTicks) {

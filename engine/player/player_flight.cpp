@@ -67,12 +67,13 @@ void WorldXZ(const float* point, int32_t* x, int32_t* z) {
   *z = Trunc(FM_UNITS_PER_FOOT * point[0]);
 }
 
-// The cockpit point turned by the view angles and placed at the view object.
+// The cockpit point turned with the view object as the library draws it, so
+// that the pilot's eye stays inside the model's canopy in any attitude.
 void PlaceCockpit(PlayerData* d) {
   int32_t p[3] = {d->cockpitPoint[0], d->cockpitPoint[1], d->cockpitPoint[2]};
   const pelObject& v = d->view.object;
   const int16_t angles[3] = {static_cast<int16_t>(v.pitch), static_cast<int16_t>(v.yaw), static_cast<int16_t>(v.roll)};
-  vectorRotateByAngles_(p, angles);
+  vectorTurnAsDrawn(p, angles);
   d->cockpitWorld[0] = pel::Add32(v.x, p[0]);
   d->cockpitWorld[1] = pel::Add32(v.y, p[1]);
   d->cockpitWorld[2] = pel::Add32(v.z, p[2]);

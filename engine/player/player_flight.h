@@ -45,6 +45,7 @@ enum : uint32_t {
   PCW_SWITCHED = 1u << 6,
   PCW_EJECT_ARMED = 1u << 7,
   PCW_EJECT_COMMITTED = 1u << 9,
+  PCW_WAYPOINT_CHANGED = 1u << 25,  // the pilot stepped the current waypoint
   PCW_AFTERBURNER_LIGHT = 1u << 23,
 };
 // Failure words the controls reach, besides those of failures.h.

@@ -26,9 +26,6 @@ Camera* smListenerCamera = nullptr;
 
 namespace {
 
-// Loads a library as data: no code of it runs.
-constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 2;
-
 struct Quality {
   const char* library;
   WAVEFORMATEX output;

@@ -1,6 +1,5 @@
-// Stand-ins for the scene renderer's effect colour tables and the Glide
-// texture-type word: the tables are absent.
+// Stand-in for the Glide back end's texture-type word until the back end
+// lands: a trail clears it while it draws.
 #include "engine/units/unit_neighbours.h"
 
-EffectColourTables rendererEffectColourTables;
 int32_t glideTextureType;

@@ -1,6 +1,7 @@
 // The services the weapons, effects and units call in the modules around
-// them: the fragment bursts, the scene renderer's terrain ray, blob shadows
-// and effect colour tables.
+// them: the fragment bursts, the scene renderer's terrain ray and blob
+// shadows, and the Glide back end's texture-type word. The renderer's effect
+// colour tables are declared with the renderer (engine/view/render/renderer.h).
 //
 // Until those modules land, the bodies are small stand-ins, one file per
 // module (standin_*.cpp); each declaration moves to its module's own header
@@ -29,16 +30,6 @@ void fragmentBurstSmall_(const int32_t* position, const int32_t* velocity);
 int32_t TerrainRayCast_(const int32_t* start, const int32_t* end, int32_t* contact);
 // A round blob shadow on the ground under a position; strength 1-15.
 void AddShadowRecord_(const int32_t* position, int32_t radius, int32_t strength);
-// The colour tables effects select before they draw: two puff tables and the
-// fire table (256 rows of 256 bytes; null until the renderer makes them).
-// The renderer's 8-bit and true-colour shade tables serve the trails.
-struct EffectColourTables {
-  const uint8_t* puff[2];
-  const uint8_t* fire;
-  const uint8_t* shade8;
-  const uint8_t* shade32;
-};
-extern EffectColourTables rendererEffectColourTables;
 // The Glide back end's texture-type word, cleared while a trail is drawn.
 extern int32_t glideTextureType;
 

@@ -36,14 +36,21 @@ void EyePosition(const Camera* c, int32_t* p) {
   if (data) bPlayerCommon_GetPosition_(data, p);
 }
 
-// The angles of M(relative) x M(target), in the double matrices.
+void Orientation(const uint16_t* angles, dMatrix* out) {
+  dMatrixOfObjectAngles(reinterpret_cast<const int16_t*>(angles), out);
+}
+
+// The angles of a view turned by `relative` in the frame of a target at
+// `target`: the target's orientation times the offsets', so that no offsets
+// give the target's own angles and a look to the side turns about the
+// target's own up axis, however it is banked.
 void CombineAngles(const uint16_t* relative, const uint16_t* target, uint16_t* out) {
-  dMatrix first, second;
-  dMatrixFromAngles_(reinterpret_cast<const int16_t*>(relative), &first);
-  dMatrixFromAngles_(reinterpret_cast<const int16_t*>(target), &second);
-  dMatrixMultiply_(&first, &second, &second);
+  dMatrix offsets, pose;
+  Orientation(relative, &offsets);
+  Orientation(target, &pose);
+  dMatrixMultiply_(&pose, &offsets, &pose);
   int16_t angles[3];
-  dMatrixToAngles_(&second, angles);
+  dMatrixToAngles_(&pose, angles);
   for (int i = 0; i < 3; ++i) out[i] = static_cast<uint16_t>(angles[i]);
 }
 
@@ -299,7 +306,7 @@ int32_t PlaceGlance(Camera* c) {
   EyePosition(c, p);
   std::memcpy(c->targetPosition, p, sizeof p);
   int32_t offset[3] = {glance->offset[0], glance->offset[1], glance->offset[2]};
-  vectorRotateByAngles_(offset, reinterpret_cast<const int16_t*>(a));
+  vectorTurnAsDrawn(offset, reinterpret_cast<const int16_t*>(a));
   int32_t eye[3];
   for (int i = 0; i < 3; ++i) eye[i] = p[i] + static_cast<int32_t>(offset[i] * c->glanceScale);
   uint16_t angles[3];

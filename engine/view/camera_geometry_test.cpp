@@ -138,6 +138,41 @@ TEST_F(CameraTest, TheCockpitEyeIsTheJetsExactPositionTurnedWithTheJet) {
   EXPECT_NEAR(camera_->pelCamera->yaw, 16384, 2);
 }
 
+// The library's matrix of a camera or object at these angles: its columns are
+// the object's right, down and forward axes in the world.
+std::vector<int32_t> Axes(const uint16_t* angles) {
+  int32_t m[9];
+  PELGENERATE3DMATRIX(m, angles);
+  return std::vector<int32_t>(m, m + 9);
+}
+
+TEST_F(CameraTest, TheCockpitViewTurnsWithTheJetInEveryAttitudeAndLooksAroundInItsFrame) {
+  const ObjectId jet = Jet(300, kX, kAir, kZ, 0);
+  Camera_idSetTarget_(camera_, jet);
+  ASSERT_TRUE(bCamera_SelectMode_(camera_, CAMERA_COCKPIT));
+  // Banked beyond a quarter turn, inverted, nose down: the camera keeps the
+  // jet's attitude (to the library's table precision), so the jet's own model
+  // stays where it was on the screen.
+  const uint16_t attitudes[][3] = {{0xFDD6, 0xFC6D, 17452}, {977, 0xFBE3, 26031}, {0xF000, 20000, 0x8000},
+                                   {6000, 0xC000, 0xE000}};
+  for (const auto& a : attitudes) {
+    PELROTATETO(&JetOf(jet)->player.view.object, a[0], a[1], a[2]);
+    ASSERT_EQ(Camera_SetAngles_(camera_, 0, 0, 0), 1);
+    const uint16_t seen[3] = {camera_->pelCamera->pitch, camera_->pelCamera->yaw, camera_->pelCamera->roll};
+    const std::vector<int32_t> want = Axes(a), got = Axes(seen);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(got[i], want[i], 64) << a[2] << " element " << i;
+  }
+  // Looking a quarter turn to the right of a jet in a 90-degree bank: the
+  // view runs along the jet's right wing (down to the ground), not round the
+  // world's vertical.
+  PELROTATETO(&JetOf(jet)->player.view.object, 0, 0, 0x4000);
+  ASSERT_EQ(Camera_SetAngles_(camera_, 0, 0x4000, 0), 1);
+  const uint16_t seen[3] = {camera_->pelCamera->pitch, camera_->pelCamera->yaw, camera_->pelCamera->roll};
+  const uint16_t wing[3] = {0, 0, 0x4000};
+  const std::vector<int32_t> jetAxes = Axes(wing), view = Axes(seen);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(view[3 * i + 2], jetAxes[3 * i], 40) << i;  // forward = the jet's right
+}
+
 TEST_F(CameraTest, TheFlybyKeepsItsAnchorUntilTheTargetIsFartherOutThanBothEnds) {
   // Speed 2000: the stretch is 1000 long along +z, the anchor beside its middle.
   const ObjectId thing = Thing(100, kX, kAir, kZ, 0, 2000);

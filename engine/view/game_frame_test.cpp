@@ -21,6 +21,8 @@
 
 namespace {
 
+using viewtest::viewNeighbourCalls;
+
 using Strings = std::vector<std::string>;
 
 // The surface operations the frame brackets its drawing with, recorded among
@@ -450,7 +452,7 @@ TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
   EXPECT_EQ(lines[8].text, "Slide_NURB(NT)  = 0");
   EXPECT_EQ(lines[9].y, 100);
   EXPECT_EQ(lines[9].text, "ILS(0,0):  Valid 0, Detect: 0,  Distance: 0");
-  EXPECT_EQ(lines[10].text, "Fuel Selector:  Off");
+  EXPECT_EQ(lines[10].text, "Fuel Selector:  Forward Fuselage");  // engine 1 draws on tank 0
   EXPECT_EQ(lines[11].x, 30);
   EXPECT_EQ(lines[11].y, 120);
   EXPECT_EQ(lines[11].text, "Forward Fuselage 0.000000%");

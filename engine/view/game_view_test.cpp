@@ -7,6 +7,8 @@
 
 namespace {
 
+using viewtest::viewNeighbourCalls;
+
 class GameViewTest : public viewtest::ViewTest {
  protected:
   void SetUp() override {

@@ -10,9 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/objects/message_table.h"
 #include "engine/objects/objects.h"
@@ -58,19 +55,11 @@ PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gam
 
 }  // extern "C"
 
-// What the stand-ins were asked, so that tests can see the game view's calls.
-// Goes with the last stand-in.
-struct ViewNeighbourCalls {
-  int32_t syncArgument;
-  int32_t syncAbortSeen;       // the abort flag while the synchronisation ran
-  int32_t syncBoxState;        // and the in-flight box then open
-  std::vector<std::string> events;  // the frame's calls in order
-  std::vector<std::string> chatLines;  // the chat lines sent
-  uint32_t chatGameId;
+// The stand-ins above tell a watcher what they were asked, when one is set:
+// the tests set one, the game none. Goes with the last stand-in.
+struct ViewStandinWatcher {
+  void (*sync)(int32_t argument);
+  void (*chat)(const char* text, uint32_t length, uint32_t gameId);
+  void (*screenshot)(const char* name);
 };
-extern ViewNeighbourCalls viewNeighbourCalls;
-
-// Records a call; a long flight keeps only the first thousand of each list.
-inline void NoteViewCall(std::vector<std::string>& list, std::string line) {
-  if (list.size() < 1000) list.push_back(std::move(line));
-}
+extern ViewStandinWatcher viewStandinWatcher;

@@ -10,6 +10,8 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_jet.h"
 #include "engine/view/game_view.h"
+#include "pel/scene/maths.h"
+#include "engine/view/render/renderer.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_display.h"
@@ -62,15 +64,15 @@ void Position(int32_t (&out)[3]) {
   }
 }
 
-// Pixels of the HUD's colour in the upper half of the frame just drawn (the
-// panel fills the lower part): the combiner's symbols over the sky.
+// Pixels of the HUD's colour in the upper three quarters of the frame just
+// drawn (the panel fills the bottom): the combiner's symbols over the world.
 int HudPixels() {
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
   const auto* cockpit = static_cast<const CockpitRecord*>(p_PlayerCommon_NavRecord_(d));
   if (!cockpit || !pelScreen.pixels) return 0;
   const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);
   int count = 0;
-  for (uint32_t y = 0; y < pelScreen.height / 2; ++y)
+  for (uint32_t y = 0; y < pelScreen.height * 3 / 4; ++y)
     for (uint32_t x = 0; x < pelScreen.width; ++x)
       if (((pixels[y * pelScreen.pitch + x] ^ cockpit->hud.hudColour) & 0xFFFFFFu) == 0) ++count;
   return count;
@@ -111,6 +113,68 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 void WatchTheFlight(const char* text, intptr_t value) {
   if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
     SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
+}
+
+// --- One flight drawn two ways ---------------------------------------------------
+
+// The simulation as it stands after each idle tick: the jet's pose, its
+// current waypoint and control word, and the library's random sequence.
+struct DrawnFlight {
+  bool outside = false;  // the second way: seen from outside at the lowest detail
+  int ticks = 0;
+  bool ended = false;
+  int reachedAt = -1;  // the tick the jet's waypoint first moved on
+  std::vector<uint64_t> states;
+} drawn;
+
+uint64_t SimulationState(const PlayerData* d) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const pelObject& o = d->view.object;
+  for (int64_t v : {int64_t{o.x}, int64_t{o.y}, int64_t{o.z}, int64_t{o.pitch}, int64_t{o.yaw}, int64_t{o.roll}})
+    mix(static_cast<uint64_t>(v));
+  mix(d->currentWaypoint);
+  mix(d->controlWord);
+  mix(PELGETRNDSEED());
+  return h;
+}
+
+LRESULT WatchingTheDrawnFlight(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DrawnFlight& f = drawn;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++f.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+    if (f.ticks == 2 && d) {
+      // A route whose second waypoint the jet has just flown past, and the
+      // way this run is drawn.
+      const int32_t* p = p_PlayerCommon_Position_(d);
+      d->waypointCount = 3;
+      d->currentWaypoint = 1;
+      const int32_t route[3][3] = {{p[0] - 300000, p[1], p[2]}, {p[0] - 50000, p[1], p[2]}, {p[0] + 900000, p[1], p[2]}};
+      std::memcpy(d->waypoints, route, sizeof route);
+      if (f.outside) {
+        bCamera_SelectMode_(goGameView.camera, CAMERA_ORBIT);
+        rendererDetail.clouds = 0;
+        rendererDetail.staticObjectsDistance = rendererDetail.movingObjectsDistance = 0;
+        rendererDetail.shadowsDistance = rendererDetail.roadsDistance = 0;
+      }
+    }
+    if (f.ticks == 40) goGameView.state = FlightEnd;
+    if (f.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && f.ticks < 40) {
+    if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+      f.states.push_back(SimulationState(d));
+      if (f.reachedAt < 0 && f.ticks > 2 && d->currentWaypoint == 2) f.reachedAt = f.ticks;
+    }
+  }
+  if (!f.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    f.ended = true;
+    PostMessageA(window, WM_CLOSE, 0, 0);
+  }
+  return result;
 }
 
 // --- An ejection through the program -------------------------------------------
@@ -265,6 +329,38 @@ TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsC
   EXPECT_TRUE(e.deviceClosed);
   EXPECT_EQ(e.screenAfter, GO_SCREEN_TRAINING);
   EXPECT_EQ(goWindow, nullptr);
+}
+
+// What a machine draws never changes what it simulates: the same flight seen
+// from the cockpit with its HUD at full detail and from outside at the
+// lowest detail runs the same ticks, the jet's waypoint moving on alike.
+TEST_F(ProgramFlight, AFlightDrawnTwoWaysSimulatesTheSame) {
+  std::vector<DrawnFlight> runs;
+  const RenderDetail detail = rendererDetail;
+  for (bool outside : {false, true}) {
+    drawn = DrawnFlight{};
+    drawn.outside = outside;
+    g_now = 1000;
+    goTraceHook = [](const char* text, intptr_t value) {
+      if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+        SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheDrawnFlight));
+    };
+    goFlyRequest = GoFlyRequest{};
+    goFlyRequest.requested = 1;
+    std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+    std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    rendererDetail = detail;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(drawn.ended);
+    runs.push_back(drawn);
+  }
+  ASSERT_EQ(runs[0].states.size(), runs[1].states.size());
+  EXPECT_GT(runs[0].states.size(), 30u);
+  for (size_t i = 0; i < runs[0].states.size(); ++i) ASSERT_EQ(runs[0].states[i], runs[1].states[i]) << "tick " << i + 1;
+  EXPECT_GT(runs[0].reachedAt, 2) << "the jet's tick moved its waypoint on";
+  EXPECT_EQ(runs[0].reachedAt, runs[1].reachedAt);
 }
 
 TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {

@@ -108,7 +108,10 @@ int32_t goTintPicture(uint32_t* picture, int32_t width, int32_t height, uint32_t
 int32_t goGetFileName(const char* path, char* out) {
   if (!path || !out) return 0;
   const char* slash = std::strrchr(path, '\\');
-  std::strcpy(out, slash ? slash + 1 : path);
+  const char* name = slash ? slash + 1 : path;
+  const size_t length = std::min(std::strlen(name), GO_FILE_NAME_BYTES - 1);
+  std::memcpy(out, name, length);
+  out[length] = '\0';
   return 1;
 }
 

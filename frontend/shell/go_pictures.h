@@ -64,6 +64,9 @@ int32_t goDrawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const RECT* c
 IDirectDrawSurface* goMakeSurface(const uint32_t* pixels, int32_t width, int32_t height);
 void* goLockDDSurface(IDirectDrawSurface* surface);
 int32_t goUnlockDDSurface(IDirectDrawSurface* surface);
+// The file-name part of a path (after its last backslash) into out, which
+// holds GO_FILE_NAME_BYTES bytes: a longer name is cut to fit, terminated.
+constexpr size_t GO_FILE_NAME_BYTES = 260;
 int32_t goGetFileName(const char* path, char* out);
 
 // A locked surface for the drawing routines: its memory, pitch and size.

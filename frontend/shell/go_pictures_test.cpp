@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <vector>
 
 #include "frontend/shell/shell_fixture.h"
@@ -205,9 +207,20 @@ TEST_F(ShellTest, PicturesBecomeSurfacesInTheDisplayFormat) {
   EXPECT_EQ(goUnlockDDSurface(s), 1);
   EXPECT_EQ(goUnlockDDSurface(s), 0) << "not locked";
   s->Release();
-  char name[256];
+  char name[GO_FILE_NAME_BYTES];
   EXPECT_EQ(goGetFileName("MISSIONS\\SARN\\MAP.TGA", name), 1);
   EXPECT_STREQ(name, "MAP.TGA");
+}
+
+// A file name longer than the buffer is cut to it, never written past it.
+TEST(FileName, ALongNameIsCutToTheBuffer) {
+  std::vector<char> name(GO_FILE_NAME_BYTES);
+  const std::string path = "MISSIONS\\" + std::string(300, 'x') + ".MIS";
+  EXPECT_EQ(goGetFileName(path.c_str(), name.data()), 1);
+  EXPECT_EQ(std::string(name.data()), std::string(GO_FILE_NAME_BYTES - 1, 'x'));
+  EXPECT_EQ(goGetFileName("NOSLASH.MIS", name.data()), 1);
+  EXPECT_STREQ(name.data(), "NOSLASH.MIS");
+  EXPECT_EQ(goGetFileName(nullptr, name.data()), 0);
 }
 
 }  // namespace

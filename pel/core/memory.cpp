@@ -37,23 +37,26 @@ void Unlink(pelMemHeader* h) {
   h->next = h->previous = nullptr;
 }
 
-}  // namespace
-
-extern "C" {
-
-void* PELMEMALLOC(uint32_t size) {
-  pelState.allocCount++;
+// A tracked block, or null when the host has no memory for it (or no host
+// block can hold it) and the caller asked to hear of it rather than stop.
+void* Allocate(uint32_t size, bool stop) {
   // Data blocks are aligned for any record: a smaller alignment asked for
   // (the loaders' 4) gets the default one.
   uint32_t alignment = pelState.alignment > PEL_DEFAULT_ALIGNMENT ? pelState.alignment : PEL_DEFAULT_ALIGNMENT;
   uint64_t wanted = (uint64_t{size} + PEL_MEM_HEADER_SIZE + (PEL_HOST_ROUNDING - 1) + alignment) &
                     ~uint64_t{PEL_HOST_ROUNDING - 1};
-  if (wanted > UINT32_MAX) OutOfMemory(wanted);
+  void* host = nullptr;
+  if (wanted <= UINT32_MAX && pelHooks.allocate) host = pelHooks.allocate(static_cast<uint32_t>(wanted));
+  if (!host) {
+    if (stop) OutOfMemory(wanted);
+    // As after any allocation, the next one starts from the defaults.
+    pelState.areaSelector = 0;
+    pelState.alignment = PEL_DEFAULT_ALIGNMENT;
+    return nullptr;
+  }
+  pelState.allocCount++;
   uint32_t hostSize = static_cast<uint32_t>(wanted);
   pelState.hostBytes += hostSize;
-
-  void* host = pelHooks.allocate ? pelHooks.allocate(hostSize) : nullptr;
-  if (!host) OutOfMemory(hostSize);
 
   uintptr_t data = RoundUp(reinterpret_cast<uintptr_t>(host), PEL_HOST_ROUNDING) + PEL_MEM_HEADER_SIZE;
   data = RoundUp(data, alignment);
@@ -77,6 +80,17 @@ void* PELMEMALLOC(uint32_t size) {
   pelState.areaSelector = 0;
   pelState.alignment = PEL_DEFAULT_ALIGNMENT;
   return reinterpret_cast<void*>(data);
+}
+
+}  // namespace
+
+extern "C" {
+
+void* PELMEMALLOC(uint32_t size) { return Allocate(size, true); }
+
+void* pelMemTryAlloc(uint32_t size) {
+  if (pelState.areaSelector == 0) pelState.areaSelector = PEL_AREA_DEFAULT << 3;
+  return Allocate(size, false);
 }
 
 void* _pelMemAlloc(uint32_t size) {

@@ -64,6 +64,10 @@ inline pelMemHeader* pelHeaderOf(const void* block) {
 
 PEL_API void* _pelMemAlloc(uint32_t size);
 PEL_API void* PELMEMALLOC(uint32_t size);
+// The same allocation for a caller that checks: null, with nothing
+// allocated, when the host has no memory for the block, where the forms above
+// stop the program. The mission loaders use it for sizes read from a file.
+PEL_API void* pelMemTryAlloc(uint32_t size);
 PEL_API int32_t _pelMemFree(void* block);
 PEL_API int32_t PELMEMFREE(void* block);
 void* _pelMemReAlloc(void* block, uint32_t size);

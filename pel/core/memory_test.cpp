@@ -252,4 +252,23 @@ TEST_F(MemoryTest, HostWithoutMemoryStopsTheProgramWithAMessage) {
       ::testing::ExitedWithCode(1), "out of memory");
 }
 
+// A caller that checks hears of it instead: null, nothing allocated, and the
+// next allocation back on the default area and alignment.
+TEST_F(MemoryTest, ATryAllocationTheHostCannotGiveIsNull) {
+  const uint32_t allocations = pelState.allocCount;
+  const uint64_t hostBytes = pelState.hostBytes;
+  pelHooks.allocate = NoMemory;
+  _pelMemSetArea(6);
+  pelMemSetAlignment(256);
+  EXPECT_EQ(pelMemTryAlloc(100), nullptr);
+  EXPECT_EQ(pelState.allocCount, allocations);
+  EXPECT_EQ(pelState.hostBytes, hostBytes);
+  pelHooks.allocate = std::malloc;
+  void* b = pelMemTryAlloc(100);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(pelMemAreaOf(b), PEL_AREA_DEFAULT) << "the failed request's area was not kept";
+  EXPECT_EQ(pelMemTryAlloc(0xFFFFFFF0u), nullptr) << "no host block holds it";
+  _pelMemFree(b);
+}
+
 }  // namespace

@@ -65,9 +65,6 @@ void* PELLOADFILE(const char* name) {
   }
   if (pelState.areaSelector == 0) pelState.areaSelector = PEL_AREA_LOADFILE << 3;
   void* block = PELMEMALLOC(static_cast<uint32_t>(size));
-  // A mission's left-out texture reports its bytes as read without filling
-  // them: they read as zeros rather than as whatever the heap held.
-  std::memset(block, 0, static_cast<size_t>(size));
   int32_t got = _pelFRead(file, block, static_cast<uint32_t>(size));
   _pelFClose(file);
   if (got != size) {  // a short read must not hand out unread memory

@@ -1,6 +1,7 @@
 // Readers of the resource files. Each reads only the bytes the file holds: a
 // raw texture shorter than its layout is padded with zeros, any other file too
 // short for what it describes is refused.
+#include <algorithm>
 #include <cstring>
 
 #include "pel/core/memory.h"
@@ -96,7 +97,12 @@ void* pelReadTga(void* file, const char*) {
   const uint64_t pixels = uint64_t{width} * height;
   if (offset + pixels * bytesPerPixel > size || pixels * 4 > UINT32_MAX) return Refuse(file);
 
-  auto* image = static_cast<uint32_t*>(Allocate(PEL_AREA_TGA, 4, static_cast<uint32_t>(pixels * 4)));
+  // The image fills at least a whole texture: the fillers, the devices and
+  // the 8-bit copy read a texture as 256 x 256, so a smaller picture is
+  // followed by zeros up to that size.
+  const uint64_t bytes = std::max<uint64_t>(pixels * 4, PEL_TEXTURE32_BYTES);
+  auto* image = static_cast<uint32_t*>(Allocate(PEL_AREA_TGA, 4, static_cast<uint32_t>(bytes)));
+  std::memset(image + pixels, 0, static_cast<size_t>(bytes - pixels * 4));
   const uint32_t mask = pelState.transparentTexelMask;
   for (uint32_t row = 0; row < height; ++row) {
     // A bottom-left file holds the image's last row first.

@@ -62,7 +62,9 @@ TEST_F(ReadersTest, TgaRowsComeTopFirstInEitherOrigin) {
     auto* image = static_cast<uint32_t*>(_pelTextureTgaLoad(c.name));
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_EQ(std::vector<uint32_t>(image, image + 4), c.expected) << c.name;
-    EXPECT_EQ(SizeOf(image), 16u);
+    // A picture smaller than a texture is followed by zeros up to a whole one.
+    ASSERT_EQ(SizeOf(image), PEL_TEXTURE32_BYTES);
+    EXPECT_EQ(std::count(image + 4, image + PEL_TEXTURE32_BYTES / 4, 0u), PEL_TEXTURE32_BYTES / 4 - 4);
     EXPECT_EQ(pelMemAreaOf(image), PEL_AREA_TGA);
   }
   EXPECT_EQ(Blocks(PEL_AREA_TGA).size(), 4u) << "only the images remain, not the files";

@@ -63,7 +63,7 @@ TEST_F(TexturesTest, ATrueColourOnlyTextureGivesItsAttachedEightBitCopy) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(pelHeaderOf(image)->attached, copy);
   EXPECT_EQ(pelMemAreaOf(copy), PEL_AREA_REMAP);
-  EXPECT_EQ(SizeOf(copy), 4u) << "one index per pixel";
+  EXPECT_EQ(SizeOf(copy), PEL_TEXTURE8_BYTES) << "one index per texel of a whole texture";
   EXPECT_EQ(reinterpret_cast<uintptr_t>(copy) % 256, 0u);
   EXPECT_EQ(Locks(image), 2);
   EXPECT_EQ(Locks(copy), 2) << "the copy carries the image's locks";

@@ -54,6 +54,10 @@ PEL_API uint32_t PELSQRT(uint32_t n);
 constexpr uint32_t PEL_RND_SEED_AT_LOAD = 0x59263141u;
 PEL_API uint32_t _pelRnd(void);
 PEL_API uint32_t PELRND(void);
+// One step of the generator's recurrence on a state of the caller's own:
+// drawing takes its numbers from such a state, so that what is drawn never
+// moves the simulation's sequence.
+uint32_t pelNextRandom(uint32_t* state);
 PEL_API void _pelInitRnd(uint32_t seed);
 PEL_API void PELINITRND(uint32_t seed);
 PEL_API uint32_t _pelGetRndSeed(void);

@@ -34,15 +34,17 @@ uint32_t PELSQRT(uint32_t n) {
 }
 uint32_t _pelSqrt(uint32_t n) { return PELSQRT(n); }
 
-uint32_t PELRND(void) {
-  const uint32_t lo = g_rndState & 0xFFFF, hi = g_rndState >> 16;
+uint32_t pelNextRandom(uint32_t* state) {
+  const uint32_t lo = *state & 0xFFFF, hi = *state >> 16;
   const uint32_t sum = lo + hi;
   const uint32_t newLo = sum & 0xFFFF, carry = sum >> 16;
   const uint32_t newHi = (hi + newLo + carry) & 0xFFFF;
-  g_rndState = (newHi << 16) | newLo;
+  *state = (newHi << 16) | newLo;
   // The result has the halves the other way round from the state.
   return (newLo << 16) | newHi;
 }
+
+uint32_t PELRND(void) { return pelNextRandom(&g_rndState); }
 uint32_t _pelRnd(void) { return PELRND(); }
 
 void PELINITRND(uint32_t seed) { g_rndState = seed; }

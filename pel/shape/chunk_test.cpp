@@ -101,6 +101,28 @@ TEST_F(ChunkTest, StateChunksSetWhatTheChunksAfterThemSee) {
   EXPECT_EQ(pelLevelTable, &pelDarkenTable[0][0]) << "true colour: value 0 takes the darkening table";
 }
 
+// The random stipple makes a fresh pattern on every use from numbers of its
+// own: drawing leaves the library's generator, which the simulation draws
+// from, where it was.
+TEST_F(ChunkTest, TheRandomStippleLeavesTheLibrarysGeneratorAlone) {
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(kEveryDistance);
+  const uint32_t v = level.Vertices(kCorners);
+  level.Stipple(2, 1, 0);
+  level.Polygon(qorfmt::kMethodFlat, 1, {v, v + 1, v + 2, v + 3});
+  level.Stipple(2, 1, 0);
+  level.Polygon(qorfmt::kMethodFlat, 2, {v, v + 1, v + 2, v + 3});
+  PELINITRND(7);
+  Frame({Load("RANDOM.3DW", shape, 0, 0, 100)});
+  ASSERT_EQ(g_drawn.size(), 2u);
+  EXPECT_NE(g_drawn[0].stipple, g_drawn[1].stipple) << "a fresh pattern on every use";
+  for (const auto& d : g_drawn)
+    for (uint8_t b = 0; b < 8; ++b) EXPECT_EQ(d.stipple[b] & ~(b % 2 ? 0x55 : 0xAA), 0) << int(b);
+  const uint32_t drawn = PELRND();
+  PELINITRND(7);
+  EXPECT_EQ(drawn, PELRND()) << "the simulation's next number is the one it would have had";
+}
+
 // Lines, lit lines and points go to their routines with the object's depth
 // test; a sprite needs attribute set 0 and a mapped polygon a light and set
 // 4, or they are passed over.

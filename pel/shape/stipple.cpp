@@ -27,13 +27,19 @@ constexpr uint8_t kPatterns[kPatternCount][8] = {
 // bit and hands it out.
 uint8_t g_rotating[8] = {0x40, 0x20, 0xF0, 0x24, 0x04, 0x02, 0x0F, 0x42};
 
+// The random generator's own state. The library's generator belongs to the
+// simulation, which every machine of a game runs alike; what each machine
+// draws differs (detail, view, window size), so drawing must not take its
+// numbers.
+uint32_t g_drawRandom = PEL_RND_SEED_AT_LOAD;
+
 void Use(const uint8_t (&pattern)[8]) { std::memcpy(pelStipplePattern, pattern, sizeof pattern); }
 
 // Generators other than the two are empty and give pattern 1.
 void Generate(uint32_t number) {
   if (number == kRandomGenerator) {
     for (int w = 0; w < 2; ++w) {
-      const uint32_t word = PELRND() & kRandomMask;
+      const uint32_t word = pelNextRandom(&g_drawRandom) & kRandomMask;
       for (int b = 0; b < 4; ++b) pelStipplePattern[4 * w + b] = static_cast<uint8_t>(word >> (8 * b));
     }
   } else if (number == kRotatingGenerator) {

@@ -49,7 +49,7 @@ std::vector<uint32_t> CockpitGaugeStrip();
 std::vector<uint32_t> CockpitPanel2();
 std::vector<uint32_t> CockpitPanel5();
 // The two forms of a square picture (a panel texture, a map picture): a
-// top-left true-colour image and the demo palette's indices.
+// top-left true-colour image and the instrument colours of the mission palettes.
 Bytes CockpitTextureTga(const std::vector<uint32_t>& pixels);
 Bytes CockpitTexture8(const std::vector<uint32_t>& pixels);
 

@@ -68,6 +68,10 @@ Section Mirror(Section section) {
 
 Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
 
+// The bit the game sets in the data word of the jet it shows from the
+// cockpit.
+constexpr uint32_t kViewedPlayerBit = 1u << 30;
+
 }  // namespace
 
 // A swept-wing single-seat jet, 15.5 m long, three levels of detail: the
@@ -97,10 +101,20 @@ Bytes DemoJet() {
   const Section fin = {{-80, -350}, {-80, -700}, {-360, -760}, {-360, -620}};
 
   ShapeLevel& fine = LitLevel(jet, 8000);
-  fine.Prism(Axis::kZ, body, -650, 450, kJetGrey);
-  fine.Prism(Axis::kZ, body, 450, 800, kJetGrey, 0);
-  fine.Prism(Axis::kZ, body, -650, -750, kExhaust, 70);
-  fine.Prism(Axis::kZ, {{-45, -75}, {45, -75}, {30, -130}, {-30, -130}}, 100, 450, kCanopy, 40);
+  // The fuselage, nose and canopy around the pilot's eye are left out while
+  // the jet is seen from its own cockpit (bit 30 of the data word, the viewed
+  // player): the cockpit's panel stands in for them.
+  auto fuselage = [&body](ShapeLevel& level) {
+    level.Prism(Axis::kZ, body, -650, 450, kJetGrey);
+    level.Prism(Axis::kZ, body, 450, 800, kJetGrey, 0);
+    level.Prism(Axis::kZ, body, -650, -750, kExhaust, 70);
+    level.Prism(Axis::kZ, {{-45, -75}, {45, -75}, {30, -130}, {-30, -130}}, 100, 450, kCanopy, 40);
+  };
+  ShapeLevel count(0);
+  fuselage(count);
+  fine.VariableTest(0, kViewedPlayerBit);
+  fine.Jump(fine.Here() + 1 + count.Here());
+  fuselage(fine);
   fine.Prism(Axis::kY, wing, -10, 15, kJetGrey);
   fine.Prism(Axis::kY, Mirror(wing), -10, 15, kJetGrey);
   fine.Prism(Axis::kY, tailplane, -5, 5, kJetGrey);

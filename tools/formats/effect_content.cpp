@@ -33,7 +33,9 @@ std::vector<uint8_t> FireFrameTexels(int texture) {
         const double angle = std::atan2(y - 63.0, x - 63.0);
         const double r = radius * (1 + 0.15 * std::sin(angle * 7 + frame));
         const double v = Blob(x - 63.0, y - 63.0, r) * heat;
-        texels[(top + y) * kSide + left + x] = static_cast<uint8_t>(std::clamp(v * 255, 0.0, 255.0));
+        // Levels 0-15 of the fire colour table, as the fire's kind
+        // polygons read them.
+        texels[(top + y) * kSide + left + x] = static_cast<uint8_t>(std::clamp(std::lround(v * 15), 0L, 15L));
       }
   }
   return texels;

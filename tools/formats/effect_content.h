@@ -15,7 +15,7 @@ namespace qorfmt {
 // "Exp1@.tm" to "Exp4@.tm": texture n holds fire frames 4(n-1) to 4(n-1)+3,
 // frame f in the 128-texel quadrant ((f & 1) x 128, ((f >> 1) & 1) x 128):
 // a bright ball that grows and darkens as the frame number rises. Texels are
-// levels 0-255.
+// levels 0-15 of the fire colour table.
 std::vector<uint8_t> FireFrameTexels(int texture);
 // "alpha@.tm": the soft puff in the 101-texel square at (153, 153), the
 // crater square over texels 51-109 x 194-252 and the ripple ring over

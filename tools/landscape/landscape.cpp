@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/ai/ai_content.h"
+#include "tools/formats/instrument_colours.h"
 
 namespace qorland {
 
@@ -216,6 +217,31 @@ Bytes TowardsTable(const Bytes& palette, Matcher& match, const Rgb& target) {
   return t;
 }
 
+// The colour of a fire's level, from embers to white heat.
+Rgb FireColour(int32_t level) {
+  if (level <= 3) return {150 + 30 * level, 30 + 27 * level, 10 + 3 * level};
+  if (level <= 8) return {255, 110 + 18 * (level - 3), 20 + 8 * (level - 3)};
+  return {255, 200 + 6 * (level - 8), 60 + 18 * (level - 8)};
+}
+
+// The effects' colours: three blocks of 16 levels by 256 colours, each level
+// taking a colour towards light smoke or spray, dark smoke, or fire (level 0
+// leaves it). Smoke is dim at night; fire is not.
+Bytes EffectTable(const qorfmt::MisTimeOfDay& t, Matcher& match) {
+  const Rgb light = t.night ? Rgb{70, 70, 80} : Rgb{230, 230, 230};
+  const Rgb dark = t.night ? Rgb{16, 16, 20} : Rgb{40, 40, 40};
+  Bytes effect(3 * 16 * 256);
+  for (int32_t level = 0; level < 16; ++level)
+    for (int32_t c = 0; c < 256; ++c) {
+      const Rgb e = Entry(t.palette, c);
+      const size_t at = size_t(level * 256 + c);
+      effect[at] = level ? match(Mix(e, light, level, 17)) : static_cast<uint8_t>(c);
+      effect[4096 + at] = level ? match(Mix(e, dark, level, 18)) : static_cast<uint8_t>(c);
+      effect[8192 + at] = level ? match(Mix(e, FireColour(level), std::min(level, 8), 8)) : static_cast<uint8_t>(c);
+    }
+  return effect;
+}
+
 // The colour tables of a time of day, in the block's order.
 void FillTables(qorfmt::MisTimeOfDay& t) {
   const Bytes& palette = t.palette;
@@ -249,9 +275,7 @@ void FillTables(qorfmt::MisTimeOfDay& t) {
       blend[size_t(p + 256 * q)] = blend[size_t(q + 256 * p)] = m;
     }
   t.tables[6] = blend;
-  Bytes effect(12288);
-  for (size_t i = 0; i < effect.size(); ++i) effect[i] = static_cast<uint8_t>(i * 37 + i / 256);
-  t.tables[7] = effect;
+  t.tables[7] = EffectTable(t, match);
   t.tables[8] = ramp;
 }
 
@@ -287,6 +311,10 @@ void FillClouds(qorfmt::MisTimeOfDay& t, const LandCharacter& c) {
 
 }  // namespace
 
+static_assert(kWhite + 2 == qorfmt::kInstrumentFirst &&
+                  qorfmt::kInstrumentFirst + static_cast<int32_t>(qorfmt::kInstrumentColours.size()) == kBelowHorizon,
+              "the instrument colours lie between black and the sky");
+
 Bytes Palette(const qorfmt::MisTimeOfDay& t) {
   Bytes p(1024, 0);
   auto set = [&p](int32_t i, const Rgb& c) {
@@ -304,16 +332,21 @@ Bytes Palette(const qorfmt::MisTimeOfDay& t) {
       set(kRampStart + k * kRampShades + s,
           {g.r * (s + 8) / (28 * light), g.g * (s + 8) / (28 * light), g.b * (s + 8) / (28 * light)});
     }
-  for (int32_t s = 0; s < kRampShades; ++s) {
-    const int32_t v = s * 255 / 31 / light;
+  for (int32_t s = 0; s < kGreyShades; ++s) {
+    const int32_t v = s * 255 / (kGreyShades - 1) / light;
     set(kGreyRamp + s, {v, v, v});
   }
   set(kWhite, {255 / light, 255 / light, 255 / light});
   set(kWhite + 1, {0, 0, 0});
-  // The sky: below the horizon, then the gradient from the zenith down to
-  // the haze at the horizon.
+  // The instrument colours, the same at every time of day.
+  for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
+    const qorfmt::InstrumentColour& c = qorfmt::kInstrumentColours[i];
+    set(qorfmt::kInstrumentFirst + static_cast<int32_t>(i), {c.red, c.green, c.blue});
+  }
+  // The sky: the haze below the horizon, where the fogged land fades into
+  // it, then the gradient from the zenith down to the haze at the horizon.
   const Rgb haze = HazeOf(t);
-  set(kBelowHorizon, {haze.r * 3 / 4, haze.g * 3 / 4, haze.b * 3 / 4});
+  set(kBelowHorizon, haze);
   const Rgb zenith = t.night ? Rgb{4, 6, 20} : Rgb{40, 96, 208};
   for (int32_t b = 0; b < 8; ++b) set(kSkyZenith + b, Mix(zenith, haze, b, 7));
   return p;
@@ -385,7 +418,9 @@ std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& c, const qorfm
   const int32_t sz = static_cast<int32_t>(Hash(c.seed, 9, 9) % 16384) - 8192;
   qorfmt::MisTimeOfDay day{0, 14, 30, "Afternoon"};
   day.sun = std::array<int32_t, 3>{sx, 24000, sz};
-  day.haze = std::array<uint8_t, 3>{160, 176, 200};
+  // A haze of nearly neutral grey: the terrain's fog goes to the grey level
+  // of the haze, and the sky's horizon to the haze itself, so the two meet.
+  day.haze = std::array<uint8_t, 3>{172, 178, 186};
   day.intensity = LightIntensities(map, *day.sun, 64, 255);
   qorfmt::MisTimeOfDay night{1, 2, 0, "Night"};
   night.sun = std::array<int32_t, 3>{-sx / 2, 6000, -sz / 2};

@@ -62,11 +62,14 @@ qorfmt::Bytes LightIntensities(const qorfmt::MisMap& map, const std::array<int32
 std::vector<qorfmt::MisTimeOfDay> TimesOfDay(const LandCharacter& character, const qorfmt::MisMap& map);
 
 // Palette layout of a time of day: 0-9 and 245-255 are left to the system's
-// fixed colours; each kind of ground has a ramp of shades, dark to light.
+// fixed colours; each kind of ground has a ramp of shades, dark to light,
+// then come greys, white and black, the instrument colours that every
+// palette shares (tools/formats/instrument_colours.h) and the sky.
 constexpr int32_t kRampStart = 10;
 constexpr int32_t kRampShades = 32;
-constexpr int32_t kGreyRamp = kRampStart + TILE_KINDS * kRampShades;  // 32 greys
-constexpr int32_t kWhite = kGreyRamp + kRampShades;
+constexpr int32_t kGreyRamp = kRampStart + TILE_KINDS * kRampShades;
+constexpr int32_t kGreyShades = 16;
+constexpr int32_t kWhite = kGreyRamp + kGreyShades;
 constexpr int32_t kBelowHorizon = 236;
 constexpr int32_t kSkyZenith = 237;  // to the horizon at 244
 constexpr int32_t kCloudSize = 64;   // cloud map side

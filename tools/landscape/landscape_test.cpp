@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "tools/formats/instrument_colours.h"
 
 namespace {
 
@@ -21,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x0A09896CFDE2EC8Aull},
-               {"VELT", 0xC325C70E81C51DF4ull},
-               {"ORIM", 0x3077EC11D83B899Aull},
-               {"TESK", 0xB81D6EA1EC74401Aull}};
+  } pins[] = {{"SARN", 0x671759D00EF501CFull},
+               {"VELT", 0xF24721814542FC29ull},
+               {"ORIM", 0xFA4DC673B2D1EE9Full},
+               {"TESK", 0x67181535B63E308Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -111,7 +114,16 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
     SCOPED_TRACE(t.name);
     const qorfmt::Bytes& p = t.palette;
     ASSERT_EQ(p.size(), 1024u);
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(p[244 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the horizon is the haze";
+    for (int ch = 0; ch < 3; ++ch) {
+      EXPECT_EQ(p[244 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the horizon is the haze";
+      EXPECT_EQ(p[236 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "and so is the sky below it";
+    }
+    // The instrument colours, the same by day and by night.
+    for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
+      const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
+      const size_t at = (size_t(qorfmt::kInstrumentFirst) + i) * 4;
+      EXPECT_EQ((std::array{p[at], p[at + 1], p[at + 2]}), (std::array{k.red, k.green, k.blue})) << i;
+    }
     // The last fog level turns every colour into one (the haze's), light
     // level 0 every colour into one (black's); blending is symmetric.
     const qorfmt::Bytes& fog = t.tables[0];

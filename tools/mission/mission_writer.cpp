@@ -1,9 +1,12 @@
 #include "tools/mission/mission_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "tools/formats/demo_shapes.h"
+#include "tools/formats/effect_content.h"
+#include "tools/formats/lens_content.h"
 #include "tools/formats/pel_formats.h"
 
 namespace qorfmt {
@@ -436,6 +439,33 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   windows.day32 = DemoWindowTexture();
   windows.night32 = DemoWindowTexture();
   f.textures.push_back(windows);
+  // The textures the effects and the sun draw with, served from the mission
+  // like the shapes: the fire frames, the puff, crater and ripple levels, the
+  // shadow blob and trail strip, and the lens-flare images of both depths.
+  auto upper = [](std::string name) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  };
+  for (auto& [name, data] : EffectContentFiles()) {
+    if (upper(name).find(".TM") == std::string::npos) continue;
+    MisTexture t;
+    t.name8 = upper(name);
+    t.sets8.assign(f.textureSets, data);
+    f.textures.push_back(t);
+  }
+  const auto lenses = LensContentFiles();
+  for (size_t i = 0; i < lenses.size(); ++i) {
+    MisTexture t;
+    const std::string name = upper(lenses[i].first);
+    if (name.find(".TM") != std::string::npos) {
+      t.name8 = name;
+      t.sets8.assign(f.textureSets, lenses[i].second);
+    } else {
+      t.name32 = name;
+      t.day32 = t.night32 = lenses[i].second;
+    }
+    f.textures.push_back(t);
+  }
   for (auto& [name, data] : DemoShapeFiles())
     if (name != kDemoWindowTexture) f.shapes.push_back({name, data});
   return f;

@@ -89,8 +89,14 @@ std::string EmitSource(const Description& description, const std::string& source
            ", kData" + std::to_string(i) + ", " + std::to_string(rs[i].data.size()) + "},\n";
   if (rs.empty()) out += "    {nullptr, 0, nullptr, 0, 0, nullptr, 0},\n";
   out += "};\n\n";
-  out += "const platResourceDirectory kDirectory = {PLAT_RESOURCE_VERSION, " + std::to_string(rs.size()) +
-         ", kEntries};\n\n}  // namespace\n\n";
+  // The directory's own local symbol, and a global alias of it that only a
+  // reader of the library's file looks up (a library loaded as data): the
+  // library's code never refers to the alias, so another library's alias of
+  // the same name cannot stand in for it.
+  out += "const platResourceDirectory kDirectory __asm__(\"" PLAT_RESOURCE_LOCAL_SYMBOL "\") = {PLAT_RESOURCE_VERSION, " +
+         std::to_string(rs.size()) + ", kEntries};\n\n}  // namespace\n\n";
+  out += "__asm__(\".globl " PLAT_RESOURCE_DATA_SYMBOL "\\n.set " PLAT_RESOURCE_DATA_SYMBOL ", " PLAT_RESOURCE_LOCAL_SYMBOL
+         "\");\n\n";
   // A function rather than an exported variable: every library with
   // resources exports the same name, and shared variables of one name in
   // several libraries would be one variable to the dynamic linker.

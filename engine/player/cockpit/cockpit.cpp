@@ -182,7 +182,7 @@ void cockpitTick_(CockpitRecord* cockpit, PlayerData* data, int32_t ms) {
                              static_cast<int16_t>(jet.roll)};
   int32_t muzzle[3] = {data->stations[0].position[0], data->stations[0].position[1],
                        data->stations[0].position[2]};
-  vectorRotateByAngles_(muzzle, angles);
+  vectorTurnAsDrawn(muzzle, angles);
   // 32-bit machine sums, as the jet's words are: a position out of range
   // wraps rather than overflowing.
   muzzle[0] = pel::Add32(muzzle[0], jet.x);
@@ -257,6 +257,7 @@ void cockpitMapRangeDown_(CockpitRecord* cockpit) {
   cockpit->display.rangeIndex = static_cast<int8_t>(index);
 }
 
+// Deliberately empty: see the header.
 void cockpitInit_(void) {}
 
 }  // extern "C"

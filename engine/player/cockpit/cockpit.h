@@ -191,6 +191,9 @@ PEL_API void cockpitNextPageRight_(CockpitRecord* cockpit);
 PEL_API void cockpitPrevPageRight_(CockpitRecord* cockpit);
 PEL_API void cockpitMapRangeUp_(CockpitRecord* cockpit);
 PEL_API void cockpitMapRangeDown_(CockpitRecord* cockpit);
+// Called once by the game view when it is created. It does nothing,
+// deliberately: a cockpit keeps no state outside the record that
+// cockpitCreate_ makes for each jet.
 PEL_API void cockpitInit_(void);
 
 // The frame.

@@ -14,6 +14,8 @@
 #include "testing/reference_image.h"
 #include "tools/demo_scene.h"
 #include "tools/formats/cockpit_shape.h"
+#include "tools/formats/instrument_colours.h"
+#include "tools/formats/pel_formats.h"
 #include "tools/library_setup.h"
 
 namespace softtest {
@@ -51,6 +53,12 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
 
   qortool::DemoScene scene;
   ASSERT_TRUE(qortool::LoadDemoScene(&scene));
+  // Like every mission palette, the frame's palette holds the instrument
+  // colours that the panel's 8-bit textures are made of.
+  for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
+    const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
+    scene.palette->entries[size_t(qorfmt::kInstrumentFirst) + i] = {k.red, k.green, k.blue, 0};
+  }
   const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
   pelDisplayMode* m = device_->header.modes;
   while (m && std::string(m->name) != mode) m = m->next;
@@ -104,6 +112,57 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   const std::string reference = "engine/player/cockpit/testdata/cockpit" + std::to_string(bits) + ".png";
   if (bits == 8) EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen(demotest::PaletteOf(*scene.palette)), reference));
   else EXPECT_TRUE(qortest::MatchesReference(qortest::CaptureScreen32(), reference));
+  _pelDestroyObject(camera.pelCamera);
+  cockpitDestroy_(c);
+}
+
+// Panel pictures of 16 x 16 texels, true colour only: the 8-bit textures are
+// their copies. Drawing the panel model and copying the gauges into them
+// stays inside the texture blocks.
+TEST_P(CockpitFrame, SmallPanelPicturesDrawInsideTheirTextures) {
+  const int32_t bits = GetParam();
+  Open("devsoft.so");
+  device_->choosePixelFormat(device_, bits);
+  qortool::DemoContentFolder content;
+  qorfmt::TgaImage small;
+  small.width = small.height = 16;
+  small.pixels.assign(16 * 16, 0xFF806040u);
+  for (const auto& [name, bytes] : qorfmt::CockpitFiles()) {
+    const bool picture = name == qorfmt::kCockpitGaugesTga || name == qorfmt::kCockpitPanel2Tga ||
+                         name == qorfmt::kCockpitPanel5Tga;
+    if (name.ends_with(".TM")) continue;
+    qorfmt::SaveBytes(name, picture ? qorfmt::WriteTga(small) : bytes);
+  }
+
+  qortool::DemoScene scene;
+  ASSERT_TRUE(qortool::LoadDemoScene(&scene));
+  const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
+  pelDisplayMode* m = device_->header.modes;
+  while (m && std::string(m->name) != mode) m = m->next;
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(device_->setDisplayMode(device_, m, scene.palette), nullptr);
+  pelSurface* surface = device_->getScreenSurface(device_, nullptr);
+  ASSERT_NE(surface, nullptr);
+
+  CockpitRecord* c = cockpitCreate_();
+  ASSERT_NE(c, nullptr);
+  if (bits == 8) _pelRemapAllShapes(scene.palette);
+  auto data = std::make_unique<PlayerData>();
+  data->state.position[2] = 12950.0f;
+  data->state.alpha = static_cast<float>(6.0 * kDegree);
+  c->viewFlags = CKP_PANEL_DRAWN;
+  Camera camera{};
+  camera.pelCamera = _pelCreateCamera(0x240000, 100, 100);
+  camera.surface = surface;
+  surface->surfBegin(surface);
+  cockpitSyncDisplays_(c, data.get(), &camera);
+  EXPECT_EQ(cockpitRender_(c, data.get(), &camera), 1);
+  for (int which : {CKP_TEX_GAUGES, CKP_TEX_PANEL2, CKP_TEX_PANEL5}) {
+    pelSurface* texture = cockpitPanelTexture_(c, which, surface);
+    ASSERT_NE(texture, nullptr) << which;
+    EXPECT_EQ(texture->header.modes->height, 256u) << "a whole texture, the picture followed by zeros";
+  }
+  surface->surfEnd(surface);
   _pelDestroyObject(camera.pelCamera);
   cockpitDestroy_(c);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "engine/objects/objects_fixture.h"
 #include "engine/view/render/renderer_links.h"
@@ -61,12 +62,26 @@ TEST_F(CockpitTest, BuildsFromThePanelModelAndReleasesEverything) {
   EXPECT_DOUBLE_EQ(c->display.mapScaleUnits[0], 7.599592208862305e-06);
 
   // Anchors are turned by the panel's 9.5 degrees about x (y down): LMFD_O
-  // (-1100, 200, 2200) and HUD_O (-420, -1300, 2600).
-  EXPECT_EQ(c->mfdAnchors[0][0], -1100);
-  EXPECT_EQ(c->mfdAnchors[0][1], 560);
-  EXPECT_EQ(c->mfdAnchors[0][2], 2136);
-  EXPECT_EQ(c->hudAnchors[0][1], -853);
-  EXPECT_EQ(c->hudAnchors[0][2], 2778);
+  // (-1130, 595, 2186) comes to (-1130, 947, 2057). The HUD's glass, tilted
+  // back by as much in the model, stands upright before the eye: its bottom
+  // corners at one height, its top corner straight above the first, all
+  // 2600 ahead.
+  EXPECT_EQ(c->mfdAnchors[0][0], -1130);
+  EXPECT_EQ(c->mfdAnchors[0][1], 947);
+  EXPECT_EQ(c->mfdAnchors[0][2], 2057);
+  const int32_t(&hud)[3][3] = c->hudAnchors;
+  EXPECT_EQ(hud[0][1], hud[1][1]);
+  EXPECT_EQ(hud[0][0], hud[2][0]);
+  EXPECT_LT(hud[2][1], hud[0][1]);  // the top corner above the bottom ones
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(hud[i][2], 2600, 1) << i;
+
+  // The attitude spheres are balls about their pivots that fit inside their
+  // square cases, so that they stay on their faces however they turn.
+  const pelObject* saiCase = _pelFindObject(c->display.shape, "SAI");
+  ASSERT_NE(saiCase, nullptr);
+  for (const auto& [sphere, box] : {std::pair{c->parts[CKP_ADI_SPHERE], c->parts[CKP_ADI]},
+                                    std::pair{c->parts[CKP_SAI_SPHERE], const_cast<pelObject*>(saiCase)}})
+    EXPECT_LE(PELGETMAXEXTENT(sphere) * 1.4143, PELGETMAXEXTENT(box));
 
   // The shapes stay in the library's shape store; a second jet's cockpit
   // adds nothing once both are gone.

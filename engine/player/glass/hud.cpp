@@ -220,11 +220,10 @@ void hudDrawElements_(HudRecord* hud, PlayerData* d, const Camera*) {
   if (bHudElement_(hud, HUD_MISSILE_SCALE)) hudMissileRangeScale_(hud, d);
   if (bHudElement_(hud, HUD_SEEKER)) hudSeekerCircle_(hud, d);
 
-  if (bHudElement_(hud, HUD_ADVANCE)) {
-    if (static_cast<int32_t>(d->currentWaypoint) < static_cast<int32_t>(d->waypointCount) - 1) ++d->currentWaypoint;
-    SetMask(hud, Mask(hud) & ~(uint64_t{1} << HUD_ADVANCE));
-    d->controlWord &= ~(1u << 25);
-  }
+  // The jet moves its waypoint on in its own tick when it reaches it (the
+  // same test as the steering cue's): what this machine draws never changes
+  // the simulation. The request is only cleared here.
+  if (bHudElement_(hud, HUD_ADVANCE)) SetMask(hud, Mask(hud) & ~(uint64_t{1} << HUD_ADVANCE));
 }
 
 int32_t hudDraw_(HudRecord* hud, PlayerData* d, Camera* camera) {

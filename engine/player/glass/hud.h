@@ -160,8 +160,5 @@ PEL_API void navSteeringPoint_(HudRecord* hud, const int32_t* position, PlayerDa
 // The bombing modes' release bar, and the gun's range reticle.
 PEL_API void hudReleaseCue_(HudRecord* hud, PlayerData* d);
 PEL_API void hudRangeReticle_(HudRecord* hud, const DispPoint2* centre, double angle);
-// The stores on the armament configuration (the armament module's;
-// standin until it lands).
-PEL_API uint32_t _uiPlayerArmament_PylonUnitCount(const ArmamentConfiguration* configuration, uint32_t store);
 
 }  // extern "C"

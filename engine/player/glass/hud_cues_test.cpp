@@ -161,16 +161,22 @@ TEST_F(HudCueTest, SteeringPointFollowsTheLeg) {
 
 // Past the waypoint and within 100000 of it the cue asks for the next one,
 // which the HUD selects at the end of the frame.
-TEST_F(HudCueTest, PastTheWaypointWithinReachTheNextIsSelected) {
+// Past the waypoint and within reach the cue asks for the next one; the
+// drawing leaves the jet's waypoint to the jet's own tick.
+TEST_F(HudCueTest, PastTheWaypointWithinReachTheCueAsksForTheNext) {
   Route();
   jet_.view.object.z = 2050000;
   hud_.mode = HUD_NAV;
+  const int32_t* own = p_PlayerCommon_Position_(&jet_);
+  DispPoint2 steer;
   nav_.waypointDistance = 150000;
+  navSteeringPoint_(&hud_, own, &jet_, &steer);
+  EXPECT_FALSE(bHudElement_(&hud_, HUD_ADVANCE));
+  nav_.waypointDistance = 50000;
+  navSteeringPoint_(&hud_, own, &jet_, &steer);
+  EXPECT_TRUE(bHudElement_(&hud_, HUD_ADVANCE));
   ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
   EXPECT_EQ(jet_.currentWaypoint, 1);
-  nav_.waypointDistance = 50000;
-  ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
-  EXPECT_EQ(jet_.currentWaypoint, 2);
 }
 
 // The release bar: at -0.45 beyond twice the blast radius, sliding to the

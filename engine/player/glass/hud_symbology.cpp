@@ -9,6 +9,7 @@
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/glass/hud.h"
 #include "engine/player/player_common.h"
+#include "engine/player/stores/armament.h"
 #include "engine/units/weapons/weapons.h"
 
 namespace {

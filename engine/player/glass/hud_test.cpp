@@ -106,19 +106,17 @@ TEST_F(HudTest, BlinkChangesEveryHalfSecondAtMostOncePerFrame) {
   EXPECT_EQ(hud_.blinkTime, 0);
 }
 
-TEST_F(HudTest, AdvanceRequestStepsTheWaypointButNotPastTheLast) {
+// Drawing changes nothing of the jet: the advance request is cleared, the
+// jet's tick moves the waypoint on.
+TEST_F(HudTest, AdvanceRequestIsClearedAndTheJetLeftAlone) {
   jet_.waypointCount = 3;
   jet_.currentWaypoint = 1;
   jet_.controlWord = 1u << 25;
   hud_.elementMask[0] |= 1u << HUD_ADVANCE;
   ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
-  EXPECT_EQ(jet_.currentWaypoint, 2);
+  EXPECT_EQ(jet_.currentWaypoint, 1);
   EXPECT_EQ(MaskOf(hud_) & Bit(HUD_ADVANCE), 0u);
-  EXPECT_EQ(jet_.controlWord & (1u << 25), 0u);
-  hud_.elementMask[0] |= 1u << HUD_ADVANCE;
-  ASSERT_TRUE(hudDraw_(&hud_, &jet_, &camera_));
-  EXPECT_EQ(jet_.currentWaypoint, 2);
-  EXPECT_EQ(MaskOf(hud_) & Bit(HUD_ADVANCE), 0u);
+  EXPECT_EQ(jet_.controlWord & (1u << 25), 1u << 25);
 
   EXPECT_FALSE(hudDraw_(nullptr, &jet_, &camera_));
   // Turned away from the combiner: nothing is drawn, the blink clock ran.

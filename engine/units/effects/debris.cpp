@@ -69,9 +69,15 @@ OM_Word debrisSetup_(OM_Word blockWord, OM_Word, OM_Word, OM_Word) {
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   GameObject3D& g = d->object->game;
   pelObject& o = g.object;
-  // A name the string table does not have leaves the debris without a shape.
-  if (const char* shape = OM_p_cGetStringFromRef_(static_cast<int32_t>(block.shape)))
-    OM_bSetObjectShape_(&o, shape);
+  // A name the string table does not have leaves the debris without a shape;
+  // a shape that does not load ends the debris at once, before anything looks
+  // at an object with no model.
+  const char* shape = OM_p_cGetStringFromRef_(static_cast<int32_t>(block.shape));
+  if (shape && !OM_bSetObjectShape_(&o, shape)) {
+    d->trail = OM_NO_OBJECT;
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
   d->fallLimit = block.fallLimit / 10;
   d->damage = block.damage;
   d->turnRate = static_cast<int16_t>(block.turnRate);

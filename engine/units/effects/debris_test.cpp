@@ -4,6 +4,8 @@
 #include "engine/units/effects/debris.h"
 #include "engine/units/effects_fixture.h"
 #include "engine/units/effects/smokegen.h"
+#include "engine/units/weapons/bomb.h"
+#include "engine/units/weapons/rocket.h"
 #include "engine/units/weapons/torpedo.h"
 #include "tools/formats/effect_content.h"
 
@@ -217,6 +219,62 @@ TEST_F(TorpedoTest, BurstsOnTheFirstOtherObject) {
   _OM_DoAI(40);
   EXPECT_FALSE(OM_IsLive(t));
   EXPECT_TRUE(OM_IsLive(other));
+}
+
+}  // namespace
+
+namespace {
+
+// Weapons and debris whose shape file is missing end before their first
+// tick: nothing ticks, draws or hears an object with no model.
+using unittest::EffectsTest;
+
+TEST_F(EffectsTest, WeaponsAndDebrisWhoseShapeDoesNotLoadEndAtOnce) {
+  bombClass.handlers[OMSlot::Setup] = bombSetup_;
+  rocketClass.handlers[OMSlot::Setup] = rocketSetup_;
+  Ground(0);
+  const ObjectId owner = NewOwner(1000000, -20000, 1000000);
+  constexpr uint32_t missing = 7777;
+  ASSERT_EQ(OM_bCreateStringRef_(missing, "gone.3dw"), 1);
+
+  BombSetup bomb{};
+  bomb.position[0] = bomb.position[2] = 1000000;
+  bomb.position[1] = -20000;
+  bomb.speed = 50000;
+  bomb.owner = owner;
+  RocketSetup rocket{};
+  rocket.position[0] = rocket.position[2] = 1000000;
+  rocket.position[1] = -20000;
+  rocket.owner = owner;
+  rocket.speed = 30000;
+  rocket.constant = 80000;
+  MissileSetup missile{};
+  missile.target = missile.launcher = OM_NO_OBJECT;
+  missile.position[0] = missile.position[2] = 1000000;
+  missile.position[1] = -20000;
+  missile.speed = 30000;
+  missile.missileType = 0;
+  const FfarSetupBlock salvo = {owner, 1000000, -20000, 1000000, 0, 0, 0, 30000, 0, 0, 4};
+  const TorpedoSetupBlock torpedo = {owner, 1000000, -99999, 1000000, 0x1000, 0x4000, 0, 4, 800};
+  DebrisBlock debris{};
+  debris.x = debris.z = 1000000;
+  debris.y = -20000;
+  debris.shape = missing;
+  debris.speed = 20000;
+  debris.timeLimit = DEBRIS_NO_TIME_LIMIT;
+
+  const struct {
+    const char* what;
+    ObjectId id;
+  } cases[] = {
+      {"bomb", Spawn(bombClassId, bomb)},       {"rocket", Spawn(rocketClassId, rocket)},
+      {"missile", Spawn(missileClassId, missile)}, {"rocket salvo", Spawn(ffarClassId, salvo)},
+      {"torpedo", Spawn(torpedoClassId, torpedo)}, {"debris", Spawn(debrisClassId, debris)},
+  };
+  for (int tick = 0; tick < 3; ++tick) _OM_DoAI(40);
+  for (const auto& c : cases) EXPECT_FALSE(OM_IsLive(c.id)) << c.what;
+  EXPECT_TRUE(OM_IsLive(owner));
+  OM_CleanStringRefs_();
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ class EffectPictureTest : public drawtest::DrawTest {
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
     OM_TickLength = 40;
-    // Grey tables: a puff brightens what lies under it by its level, fire
-    // shows its own texel where it is brighter.
+    // Grey tables: a puff brightens what lies under it by its level, and so
+    // does fire, twice as much.
     puff_.resize(256 * 256);
     fire_.resize(256 * 256);
     for (int row = 0; row < 256; ++row)
       for (int c = 0; c < 256; ++c) {
         puff_[size_t(row) * 256 + size_t(c)] = uint8_t(std::min(255, c + (row & 15) * 8));
-        fire_[size_t(row) * 256 + size_t(c)] = uint8_t(std::max(row, c));
+        fire_[size_t(row) * 256 + size_t(c)] = uint8_t(std::min(255, c + (row & 15) * 16));
       }
     rendererEffectColourTables = {{puff_.data(), puff_.data()}, fire_.data(), puff_.data(), puff_.data()};
     // Shaded lines (the tracers) go through the current table.

@@ -178,7 +178,13 @@ OM_Word bombSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
     b->verticalSpeed = 0;
   }
   b->type = bombTypeRow_(static_cast<int8_t>(block.bombType));
-  OM_bSetObjectShape_(&o, b->type->shape);
+  if (!OM_bSetObjectShape_(&o, b->type->shape)) {
+    // A bomb whose shape does not load ends at once, before anything looks
+    // at an object with no model.
+    b->type = nullptr;
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
   _pelMoveTo(&o, block.position[0], block.position[1], block.position[2]);
   _pelRotateTo(&o, b->releaseAngles[0], b->releaseAngles[1], b->releaseAngles[2]);
   b->releasedStore = releasedBombFromHandle_(block.releasedStore);

@@ -436,7 +436,13 @@ OM_Word missileSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
   m->releasedStore = nullptr;
   if (!m->type) return 0;
   pelObject& o = Object3D(m);
-  OM_bSetObjectShape_(&o, m->type->shape);
+  if (!OM_bSetObjectShape_(&o, m->type->shape)) {
+    // A missile whose shape does not load ends at once, before anything looks
+    // at an object with no model.
+    m->type = nullptr;
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
 
   m->lock.priority = 3;
   m->lock.kind = m->type->seekerClass == MISSILE_SEEKER_HEAT ? 3 : 1;

@@ -30,7 +30,7 @@ class MissileTest : public EffectsTest {
     qorfmt::ShapeFile shape;
     shapetest::AddCube(shape.Level(0x7FFFFFFE), 50);
     shape.Point("VAPOR", {{0, 0, -60}, 0, 0, 0});
-    for (const char* name : {"Aim-9.3dw", "Aim-9-2.3dw", "Agm-65a.3dw", "Scd_1_m.3dw", "Aim-120.3dw"})
+    for (const char* name : {"Aim-9.3dw", "Aim-9-2.3dw", "Aim-7.3dw", "Agm-65a.3dw", "Scd_1_m.3dw", "Aim-120.3dw"})
       Put(name, shape);
   }
 

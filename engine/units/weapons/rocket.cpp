@@ -131,7 +131,12 @@ OM_Word rocketSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   GameObject3D& g = r->object->game;
   pelObject& o = g.object;
-  OM_bSetObjectShape_(&o, "bomb.3dw");
+  if (!OM_bSetObjectShape_(&o, "bomb.3dw")) {
+    // A rocket whose shape does not load ends at once, before anything looks
+    // at an object with no model.
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
   _pelMoveTo(&o, block.position[0], block.position[1], block.position[2]);
   _pelRotateTo(&o, static_cast<uint16_t>(block.angles[0]), static_cast<uint16_t>(block.angles[1]),
                static_cast<uint16_t>(block.angles[2]));
@@ -216,7 +221,12 @@ OM_Word ffarSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   g.kind = 0x18;
   g.side = static_cast<uint8_t>(block.side);
   pelObject& o = g.object;
-  OM_bSetObjectShape_(&o, "h-70_dum.3dw");
+  if (!OM_bSetObjectShape_(&o, "h-70_dum.3dw")) {
+    // A salvo whose shape does not load ends at once, before anything looks
+    // at an object with no model.
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
   _pelSetRenderMethod(&o, kFfarRenderMethod);
   _pelMoveTo(&o, block.x, block.y, block.z);
   _pelRotateTo(&o, static_cast<uint16_t>(block.pitch), static_cast<uint16_t>(block.yaw),

@@ -47,7 +47,12 @@ OM_Word torpedoSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   GameObject3D& g = t->object->game;
   pelObject& o = g.object;
-  OM_bSetObjectShape_(&o, kShape);
+  if (!OM_bSetObjectShape_(&o, kShape)) {
+    // A torpedo whose shape does not load ends at once, before anything looks
+    // at an object with no model.
+    OM_DelayKillMe_(OM_MyId, 0);
+    return 0;
+  }
   t->launcher = fromMission ? OM_idGetObjectFromRef_(block.launcher) : block.launcher;
   g.side = static_cast<uint8_t>(block.side);
   t->warhead = block.warhead;

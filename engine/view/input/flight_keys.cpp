@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint32_t kControlVoiceWarnings = 1u << 18;
-constexpr uint32_t kControlWaypointChanged = 1u << 25;
 constexpr uint32_t kOptionCockpitDrawn = 1u << 5;
 constexpr uint8_t kMaxCockpitLevel = 16;
 
@@ -140,20 +139,18 @@ int32_t ToggleCockpitOption(KeyEvent*, GameView* view) {
   return 1;
 }
 
-// Tab and Shift+Tab: in the navigation and landing modes they step the
-// current waypoint round the route; in the weapon modes they ask the jet to
-// step its target.
+// Tab and Shift+Tab: in the navigation and landing modes they ask the jet
+// to step its current waypoint round the route; in the weapon modes they ask
+// it to step its target. The jet does either in its tick, from the controls
+// record, so that every machine of a game steps it alike.
 template <int32_t Step, int32_t Action>
 int32_t StepWaypoint(KeyEvent*, GameView* view) {
   PlayerData* player = LocalPlayer(view) ? gvkeys::FollowedPlayer(view) : nullptr;
   if (!player) return 0;
   const uint8_t mode = player->masterMode;
   if (mode == 1 || mode == 11) {
-    const int32_t count = player->waypointCount;
-    if (count != 0) {
-      player->currentWaypoint = static_cast<uint8_t>((player->currentWaypoint + Step + count) % count);
-      player->controlWord |= kControlWaypointChanged;
-    }
+    Controls_SetSelection_(view->controls, CONTROLS_WAYPOINT_WIDTH, CONTROLS_WAYPOINT_SHIFT,
+                           Step > 0 ? CONTROLS_WAYPOINT_NEXT : CONTROLS_WAYPOINT_PREVIOUS);
   } else if (mode >= 2 && mode <= 10) {
     Controls_RequestAction_(view->controls, Action);
   }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using viewtest::viewNeighbourCalls;
+
 constexpr LPARAM kExtended = 1 << 24;
 constexpr LPARAM kAltContext = 1 << 29;
 
@@ -225,26 +227,23 @@ TEST_F(KeysTest, ThrottleAfterburnerAndSelectionKeys) {
   EXPECT_EQ(controls_.keyFlags & 0x0C, 0);
 }
 
-TEST_F(KeysTest, TabStepsTheWaypointsInTheNavigationModes) {
+// Tab asks the jet, through the controls record, to step its waypoint: the
+// jet's data changes only in its tick.
+TEST_F(KeysTest, TabAsksForAWaypointStepInTheNavigationModes) {
   Down(0x70);
   Player().masterMode = 1;
-  Down(0x09);
-  EXPECT_EQ(Player().currentWaypoint, 0) << "no waypoints";
-  EXPECT_FALSE(Player().controlWord & (1u << 25));
   Player().waypointCount = 3;
-  std::vector<int> seen;
-  for (int i = 0; i < 3; ++i) {
-    Down(0x09);
-    seen.push_back(Player().currentWaypoint);
-  }
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
-  EXPECT_TRUE(Player().controlWord & (1u << 25));
+  Down(0x09);
+  EXPECT_EQ(Field(CONTROLS_WAYPOINT_WIDTH, CONTROLS_WAYPOINT_SHIFT), CONTROLS_WAYPOINT_NEXT);
   With(0x10, 0x09);
-  EXPECT_EQ(Player().currentWaypoint, 2);
+  EXPECT_EQ(Field(CONTROLS_WAYPOINT_WIDTH, CONTROLS_WAYPOINT_SHIFT), CONTROLS_WAYPOINT_PREVIOUS);
+  EXPECT_EQ(Player().currentWaypoint, 0);
+  EXPECT_FALSE(Player().controlWord & (1u << 25));
+  Controls_ClearSelections_(&controls_);
   Player().masterMode = 5;
   Down(0x09);
   EXPECT_TRUE(Requested(11));
-  EXPECT_EQ(Player().currentWaypoint, 2);
+  EXPECT_EQ(Field(CONTROLS_WAYPOINT_WIDTH, CONTROLS_WAYPOINT_SHIFT), 0u);
 
   // Cockpit display keys on this machine.
   Down('U');

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
 
 extern "C" {
@@ -17,31 +18,8 @@ extern "C" {
 // What the controls page shows of the controls record (ControlsDebugValues)
 // is read by bControls_DebugValues_, in engine/controls/controls.h.
 
-// What the player pages show of a player aircraft.
-struct PlayerDebugValues {
-  int32_t deathState;                 // 0 alive .. 3 very dead
-  int32_t groundStates[7];            // landed, parked, cratered, four slides
-  int32_t beacon[2];                  // the nearest ILS beacon's two numbers
-  int32_t beaconValid, beaconDetect, beaconDistance;
-  const char* fuelSelector;
-  float tanks[7];                     // contents 0..1
-  int32_t ailerons, elevators, rudder;
-  int32_t engineMagnetos[4];
-  float engineThrottles[4];
-  int32_t engineRpm[4], engineAfterburner[4];
-  int32_t gear[3];
-  int32_t airbrakes;
-  float wheelBrakes[2];
-  int32_t flaps, noseWheelSteering;
-  int32_t trims[3];
-  float verticalSpeed, trueAirspeed, indicatedAirspeed, calibratedAirspeed, airspeed, mach;
-  float pitch, bank, heading;
-  int32_t groundContact[3];
-  float gearExtension[3];
-  float windSpeed, windDirection;
-};
-// Fills the values from a player aircraft; 0 for a null one.
-int32_t bPlayerCommon_DebugValues_(PlayerData* player, PlayerDebugValues* out);
+// What the player pages show of a player aircraft (PlayerDebugValues) is
+// read by bPlayerCommon_DebugValues_, in engine/player/player_common.h.
 
 }  // extern "C"
 

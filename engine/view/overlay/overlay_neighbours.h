@@ -1,10 +1,8 @@
 // The services the overlay's text, cursor, notifications and boxes call in
-// the modules around them: the renderer's pixel depth and colours, the input
-// layers of the active game view (input_handler.h) and the notification
-// sound.
-//
-// Until the renderer lands, its part is a small stand-in (standin_renderer.cpp);
-// the declarations move to its own header then.
+// the modules around them: the renderer's pixel depth and colours (defined
+// by the renderer, engine/view/render: renderer_settings.cpp and
+// sun_flare.cpp), the input layers of the active game view (input_handler.h)
+// and the notification sound.
 #pragma once
 
 #include <cstdint>

@@ -62,6 +62,24 @@ void rendererApplyGTint_(pelSurface* surface);
 extern int32_t rendererBlackOut;  // 0..255, written by the game view
 extern int32_t rendererRedOut;
 
+// The colour tables effects select before they draw: two puff tables and
+// the fire table, and the tables the trails shade through at each depth.
+// Each holds 256 rows of 256 bytes: at 8 bits per pixel the colours of the
+// mission's effect table, at 32 bits channel values.
+struct EffectColourTables {
+  const uint8_t* puff[2];
+  const uint8_t* fire;
+  const uint8_t* shade8;
+  const uint8_t* shade32;
+};
+extern EffectColourTables rendererEffectColourTables;
+// Builds the 8-bit tables from the mission's effect table (and the fixed
+// true-colour ones once); rendererInit_ calls it.
+void rendererBuildEffectTables_(void);
+// Points the tables at those of the renderer's depth; the derivation of the
+// detail settings calls it.
+void rendererSelectEffectTables_(void);
+
 // Derived distances, in world units.
 extern int32_t _g_lDepthCueDistance;
 extern int32_t _g_lLandscapeDistance;  // the library's second landscape distance

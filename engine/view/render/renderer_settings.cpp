@@ -86,6 +86,7 @@ void rendererApplyDetail_(void) {
   _g_ulMaxViewingDistance = static_cast<uint32_t>(view) + 0x170000u;
   rendererSkyMethod = 0x200800;
   rendererPolygonThreshold = 0x800;
+  rendererSelectEffectTables_();
 
   RendererTerrainState& t = rendererTerrain;
   if (rendererBitsPerPixel == 32) {
@@ -194,6 +195,7 @@ void rendererInit_(void) {
   rendererBuildSky_(rendererSkyBandTable);
   LoadRendererTextures();
   rendererLoadFlareTextures_();
+  rendererBuildEffectTables_();
   PELSETFILLMETHOD(0x0800, pelFill8_0800, pelFillWide_0080, 3, PEL_FILL_PARAMETER_COLOUR);
   PELSETFILLMETHOD(0x0880, pelFill8_0880, pelFillWide_0880, 0, PEL_FILL_PARAMETER_TEXTURE);
   PELSETFILLMETHOD(0x0A80, pelFill8_0A80, pelFillWide_0A80, 1, PEL_FILL_PARAMETER_COLOUR);

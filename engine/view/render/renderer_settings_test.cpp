@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 #include "engine/view/render/renderer_fixture.h"
 
@@ -162,6 +163,49 @@ TEST_F(RendererTest, InitialisationBuildsTheTablesMethodsAndLight) {
   rendererSoftwareBilinear_(1);
   EXPECT_EQ(pelFillMethodTable[0x1080 >> 5].fill8, pelFill8_1080);
   EXPECT_EQ(pelFillMethodTable[0x1040 >> 5].stepperIndex, 0x1Au);
+}
+
+TEST_F(RendererTest, EffectTablesComeFromTheMissionAt8BitsAndAreFixedAt32) {
+  // A mission effect table of three 16-level blocks: each entry names its
+  // block, level and colour.
+  std::vector<uint8_t> mission(3 * 16 * 256);
+  for (size_t i = 0; i < mission.size(); ++i) mission[i] = static_cast<uint8_t>((i / 4096) * 80 + (i / 256) % 16 + i % 7);
+  uint8_t* saved = renderer_effectTable;
+  renderer_effectTable = mission.data();
+  rendererInit_();
+  renderer_effectTable = saved;
+
+  rendererBitsPerPixel = 8;
+  rendererApplyDetail_();
+  const EffectColourTables& t = rendererEffectColourTables;
+  const uint8_t* tables8[3] = {t.puff[0], t.puff[1], t.fire};
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_NE(tables8[k], nullptr) << k;
+    for (int level : {0, 1, 9, 15})
+      for (int c : {0, 6, 200}) EXPECT_EQ(tables8[k][level * 256 + c], mission[size_t(k * 4096 + level * 256 + c)]);
+    // A texture's level beyond 15 stays in the table: the last level.
+    EXPECT_EQ(tables8[k][255 * 256 + 200], mission[size_t(k * 4096 + 15 * 256 + 200)]);
+  }
+  EXPECT_EQ(t.shade8, t.puff[0]);
+
+  rendererBitsPerPixel = 32;
+  rendererApplyDetail_();
+  ASSERT_NE(t.puff[0], nullptr);
+  // Level 0 leaves a channel; the light puff lightens it and the dark one
+  // darkens it, both most at level 15 and beyond.
+  for (int c : {0, 100, 255}) {
+    EXPECT_EQ(t.puff[0][c], c);
+    EXPECT_EQ(t.puff[1][c], c);
+  }
+  EXPECT_GT(t.puff[0][15 * 256 + 100], 200);
+  EXPECT_LT(t.puff[1][15 * 256 + 100], 60);
+  EXPECT_EQ(t.puff[1][255 * 256 + 100], t.puff[1][15 * 256 + 100]);
+  // Fire: red through the texel's row, green 16 rows on, blue 32 rows on;
+  // hot fire is reddest and least blue.
+  EXPECT_EQ(t.fire[0 * 256 + 100], 100);
+  EXPECT_GT(t.fire[8 * 256 + 100], t.fire[(16 + 8) * 256 + 100]);
+  EXPECT_GT(t.fire[(16 + 8) * 256 + 100], t.fire[(32 + 8) * 256 + 100]);
+  EXPECT_EQ(t.shade32, t.puff[0]);
 }
 
 }  // namespace
