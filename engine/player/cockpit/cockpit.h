@@ -134,6 +134,7 @@ struct CockpitRecord {
   uint32_t screenWidth;
   uint32_t screenPitch;  // pixels
   uint32_t screenHeight;
+  pelSurface* screenSurface;  // the frame's surface, for the displays' fixed colours
   uint32_t lookIndex;  // 0 to 9, 0 straight ahead
   pelObject* light;
   pelObject* parts[COCKPIT_PARTS];

@@ -206,6 +206,7 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   if (!camera || !camera->pelCamera || !c->display.shape) return 0;
   pelSurface* surface = p_Camera_Surface_(camera);
   if (!surface) return 0;
+  c->screenSurface = surface;
   pelObject* libraryCamera = camera->pelCamera;
   const int32_t saved[3] = {libraryCamera->x, libraryCamera->y, libraryCamera->z};
   const uint16_t savedAngles[3] = {libraryCamera->pitch, libraryCamera->yaw, libraryCamera->roll};

@@ -37,9 +37,12 @@ void messageDisplaySetPlane_(MessageDisplayRecord* lcd, const int32_t* corner, c
   dispSetPlane_(&lcd->context, &origin, &edgeU, &edgeV, 100.0);
 }
 
-int32_t messageDisplayDraw_(CockpitRecord*, MessageDisplayRecord* lcd, PlayerData*) {
+int32_t messageDisplayDraw_(CockpitRecord* cockpit, MessageDisplayRecord* lcd, PlayerData*) {
   DisplayContext* c = &lcd->context;
-  dispSetColour_(c, lcd->messageColour);
+  // As the frame's screen takes the colour: on 8-bit screens the colour word
+  // itself would pick an unrelated palette entry.
+  pelSurface* screen = cockpit ? cockpit->screenSurface : nullptr;
+  dispSetColour_(c, screen ? mfdScreenColour_(screen, lcd->messageColour) : lcd->messageColour);
   dispSetFont_(c, &messageDisplayFont);
   const double step = messageDisplayFont.charHeight + messageDisplayFont.lineSpacing;
   const char* text = p_UserNotify_LatestMessage_();

@@ -72,6 +72,12 @@ SymbolFn SymbolOf(uint8_t kind, const LockRecord* lock, const void* shape) {
   }
 }
 
+// A fixed colour as the frame's screen takes it (a palette index on 8-bit
+// screens, where the colour word itself would pick an unrelated entry).
+uint32_t ScreenColour(const CockpitRecord* cockpit, uint32_t colour) {
+  return cockpit && cockpit->screenSurface ? mfdScreenColour_(cockpit->screenSurface, colour) : colour;
+}
+
 const pelObject* WorldObject(uint32_t id) {
   if (!OM_IsLive(static_cast<ObjectId>(id))) return nullptr;
   return reinterpret_cast<const pelObject*>(OM_SendKeep(static_cast<ObjectId>(id), OMSlot::Get3DObject));
@@ -95,7 +101,7 @@ void threatDisplaySetPlane_(ThreatDisplayRecord* twi, const int32_t* corner, con
 int32_t threatDisplayDraw_(CockpitRecord* cockpit, ThreatDisplayRecord* twi, PlayerData* d) {
   DisplayContext* c = &twi->context;
   const bool own = cockpit && (cockpit->cockpitFlags & CKP_FLAT_STRAIGHT_AHEAD);
-  dispSetColour_(c, own ? twi->threatColour : kRoseColour);
+  dispSetColour_(c, own ? twi->threatColour : ScreenColour(cockpit, kRoseColour));
   const DispPoint2 centre{0, 0};
   if (own) dispEllipse_(c, &centre, 0.5, 0.5, 32);
   dispEllipse_(c, &centre, 0.3, 0.3, 24);
@@ -113,7 +119,7 @@ int32_t threatDisplayDraw_(CockpitRecord* cockpit, ThreatDisplayRecord* twi, Pla
     }
     theta += kFifteenDegrees;
   }
-  if (!own) dispSetColour_(c, kSymbolColour);
+  if (!own) dispSetColour_(c, ScreenColour(cockpit, kSymbolColour));
   if (d) threatDisplayEmitters_(twi, d);
   return 1;
 }

@@ -69,6 +69,22 @@ TEST_F(ThreatTest, RoseInBothColourSchemes) {
   EXPECT_EQ(fresh.threatColour, 0xFFFF6464u);
 }
 
+// The fixed colours go to the screen as it takes them: converted on an 8-bit
+// screen (the stand-in surface gives 7 for green and 9 for the rest),
+// unchanged on a true-colour one; the message display's colour likewise.
+TEST_F(ThreatTest, FixedColoursAsTheFramesScreenTakesThem) {
+  cockpit_->screenSurface = &surface_;
+  format_.depth = 8;
+  EXPECT_EQ(DrawThreats().colours, (std::vector<uint32_t>{9u, 7u}));
+  EXPECT_EQ(DrawMessage().colours, (std::vector<uint32_t>{9u}));
+  cockpit_->cockpitFlags = CKP_FLAT_STRAIGHT_AHEAD;  // the game view converts the display's own colour
+  EXPECT_EQ(DrawThreats().colours, (std::vector<uint32_t>{0xFFFF6464u}));
+  format_.depth = 32;
+  cockpit_->cockpitFlags = 0;
+  EXPECT_EQ(DrawThreats().colours, (std::vector<uint32_t>{0xFF008100u, 0xFF00FF00u}));
+  EXPECT_EQ(DrawMessage().colours, (std::vector<uint32_t>{0xFFFFC020u}));
+}
+
 TEST_F(ThreatTest, SymbolCentreByBearingAndLockLevel) {
   struct Case {
     const char* what;
