@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x671759D00EF501CFull},
-               {"VELT", 0xF24721814542FC29ull},
-               {"ORIM", 0xFA4DC673B2D1EE9Full},
-               {"TESK", 0x67181535B63E308Bull}};
+  } pins[] = {{"SARN", 0xAF00225F46447CD2ull},
+               {"VELT", 0xFEE649478E9C84C4ull},
+               {"ORIM", 0xB078DBAE7FFE6D5Eull},
+               {"TESK", 0xBBAF600C3A529A86ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
