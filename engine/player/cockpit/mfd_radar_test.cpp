@@ -154,8 +154,11 @@ TEST_F(RadarPageTest, GroundMapContactsByFlagsAndPlaceAndTheCursor) {
     const Drawn d = DrawPage(MFD_PAGE_GM);
     EXPECT_EQ(d.lines.size(), base + static_cast<size_t>(c.lines));
     const double x = 0.2, y = 2 * c.z - 0.45;
-    if (c.lines && (c.flags & MFD_CONTACT_HIGHLIGHTED)) EXPECT_TRUE(HasSegment(d, x, y + 0.02, x + 0.02, y));
-    else if (c.lines) EXPECT_TRUE(HasSegment(d, x - 0.01, y + 0.01, x + 0.01, y + 0.01));
+    if (c.lines && (c.flags & MFD_CONTACT_HIGHLIGHTED)) {
+      EXPECT_TRUE(HasSegment(d, x, y + 0.02, x + 0.02, y));
+    } else if (c.lines) {
+      EXPECT_TRUE(HasSegment(d, x - 0.01, y + 0.01, x + 0.01, y + 0.01));
+    }
   }
   mfd().contactCount = 0;
 

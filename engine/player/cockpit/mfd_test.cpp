@@ -35,7 +35,7 @@ TEST_F(PagesTest, DispatcherColourBySchemeAndSurface) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     mfd().mfdColour = 0x00123456u;
-    cockpit_->cockpitFlags = c.flat ? CKP_FLAT_STRAIGHT_AHEAD : 0;
+    cockpit_->cockpitFlags = c.flat ? uint32_t{CKP_FLAT_STRAIGHT_AHEAD} : 0u;
     format_.depth = c.depth;
     surface_.header.modes = c.format ? &format_ : nullptr;
     camera_.surface = c.surface ? &surface_ : nullptr;
@@ -149,7 +149,10 @@ TEST_F(PagesTest, DataLinkRoseLabelsAndContactSymbols) {
     EXPECT_EQ(HasSegment(d, c.x, c.z, c.x + 0.05, c.z + 0.1), c.heading);
     EXPECT_EQ(HasSegment(d, c.x - 0.01, c.z + 0.01, c.x + 0.01, c.z + 0.01), c.square);
     EXPECT_EQ(d.polygons.size(), c.polygons);
-    if (c.circle) EXPECT_TRUE(HasSegment(d, c.x, c.z + 0.024, c.x + 0.024 * std::sin(0.5235987756), c.z + 0.024 * std::cos(0.5235987756)));
+    if (c.circle) {
+      EXPECT_TRUE(HasSegment(d, c.x, c.z + 0.024, c.x + 0.024 * std::sin(0.5235987756),
+                             c.z + 0.024 * std::cos(0.5235987756)));
+    }
   }
 }
 
