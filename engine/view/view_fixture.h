@@ -85,7 +85,6 @@ inline void WatchViewStandins() {
     NoteViewCall(viewNeighbourCalls.chatLines, std::string(text, length));
     viewNeighbourCalls.chatGameId = gameId;
   };
-  viewStandinWatcher.screenshot = [](const char*) { NoteViewCall(viewNeighbourCalls.events, "screenshot"); };
 }
 
 class ViewTest : public omtest::ObjectsTest {

@@ -60,6 +60,5 @@ PEL_API int32_t _SendGameChatMsg(const char* text, uint32_t length, uint32_t gam
 struct ViewStandinWatcher {
   void (*sync)(int32_t argument);
   void (*chat)(const char* text, uint32_t length, uint32_t gameId);
-  void (*screenshot)(const char* name);
 };
 extern ViewStandinWatcher viewStandinWatcher;
