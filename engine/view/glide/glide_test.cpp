@@ -378,6 +378,16 @@ TEST_F(GlideTest, SlotsAreReusedLeastRecentlyUsedAndDownloadOnEveryChangeOfOwner
   EXPECT_EQ(s.opened, 1);
 }
 
+// Fixed slots beyond the board's memory stop the program with the report.
+TEST_F(GlideTest, SlotsBeyondTheMemoryStopWithTheAssertionReport) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GlideBoard_Install(&kFakeBoard);
+  glideTextureType = glideAddTextureType(8, 0, 3, 1, 256, 256, 4);
+  EXPECT_DEATH(_glideInit(),
+               "Assertion failed: \\(ulTextureSize\\*iNumberOfSlots\\+ulStartAddress\\)<=ulMaxAddress, "
+               "file glide.c, line [0-9]+");
+}
+
 TEST_F(GlideTest, ATypeWithoutSlotsDrawsFromItsPicture) {
   GlideBoard_Install(&kFakeBoard);
   // Three fixed slots fill the memory: the shared type gets none.
