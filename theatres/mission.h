@@ -74,6 +74,17 @@ MISSION_API int32_t _missionChangeTextures(int32_t textureMode);
 MISSION_API void _missionClean(void);
 // Writes the mission save that the next mission's static objects start from.
 MISSION_API void missionSave_(void);
+// The mission file tools (mission_tools.cpp), for work on mission files
+// outside a game; each gives 1, or 0 after a failure. The light-weight load
+// keeps the file and its name tables until the next _missionClean.
+MISSION_API int32_t _missionLightWeightLoad(const char* misFile, int32_t timeOfDay, int32_t textureMode);
+// A text summary: the times of day, the mission count and every embedded name.
+MISSION_API int32_t _missionDumpInfo(const char* misFile, const char* outFile);
+// The time of day's palette as 768 bytes of 6-bit red, green and blue.
+MISSION_API int32_t _missionExtractPalette(const char* misFile, const char* outFile, int32_t timeOfDay);
+// Writes a file of the embedded file's length over it, in place.
+MISSION_API int32_t _missionReplaceFile(const char* misFile, const char* embeddedName, const char* sourceFile,
+                                        int32_t timeOfDay);
 
 // The library's entry point (process attach = 1) and its globals.
 int32_t LibMain(void* module, uint32_t reason, void* reserved);

@@ -236,7 +236,11 @@ int32_t bControls_Update_(Controls* c, uint32_t step) {
     if (b->requestFlags & JOY_RETURNY) y = AxisValue(i.dwYpos, b->lowY, b->highY, b->deadZone);
     if (b->requestFlags & JOY_RETURNR) r = AxisValue(i.dwRpos, b->lowR, b->highR, b->deadZone);
   }
-  const int32_t rate = static_cast<int32_t>((step >> 4) & 0xFFFF);
+  // A point of keyboard ramp per 16 ms of steps; what is left of a step
+  // carries into the next update, so that short frames ramp too.
+  const uint32_t ms = (step & 0xFFFFF) + c->rampCarry;
+  c->rampCarry = ms & 15;
+  const int32_t rate = static_cast<int32_t>((ms >> 4) & 0xFFFF);
   const uint8_t k = c->keyFlags;
   c->ailerons = Surface(c->ailerons, x, k & CONTROLS_KEY_AILERONS_DOWN, k & CONTROLS_KEY_AILERONS_UP, rate);
   c->elevators = Surface(c->elevators, y, k & CONTROLS_KEY_ELEVATORS_DOWN, k & CONTROLS_KEY_ELEVATORS_UP, rate);

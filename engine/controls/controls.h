@@ -80,6 +80,10 @@ struct Controls {
   uint32_t actions;                    // bits 0..3 the buttons, ORed with the requests
   uint32_t persistentSelections;       // selection bits that survive the clearing; nothing sets it
   uint32_t selections;
+  // Milliseconds of update steps not yet turned into keyboard ramp: the ramp
+  // moves a point per 16 ms, and steps shorter than that (above 62 frames a
+  // second) would otherwise never move it.
+  uint32_t rampCarry;
 };
 
 // keyFlags: the keyboard ramps. Throttle up and down together: set the

@@ -176,6 +176,19 @@ TEST_F(ControlsTest, KeyboardRampsMoveByTheStepAndReturnToCentre) {
   EXPECT_EQ(c_.keyFlags & 0xC0, 0);
 }
 
+// Frames shorter than 16 ms (above 62 a second) still move the ramps: what
+// is left of each step carries into the next update.
+TEST_F(ControlsTest, ShortFramesRampAsFarAsTheSameTimeInLongOnes) {
+  plat::ScriptJoysticks({});
+  bControls_Initialise_(&c_);
+  Controls_SetElevatorState_(&c_, 1, 1);
+  for (int i = 0; i < 16; ++i) bControls_Update_(&c_, 10);  // 160 ms at 100 frames a second
+  EXPECT_EQ(iControls_Elevators_(&c_), 10);
+  Controls_SetElevatorState_(&c_, 1, 0);
+  for (int i = 0; i < 8; ++i) bControls_Update_(&c_, 4);  // 32 ms at 250 frames a second
+  EXPECT_EQ(iControls_Elevators_(&c_), 8);
+}
+
 TEST_F(ControlsTest, TheLeverIsReadOnlyWhenItMovesMoreThan800) {
   const DWORD detent = 0x3333, idle = 0xCCCC;
   Stick({Reading(0x7FFF, 0x7FFF, 0, JOY_POVCENTERED, 800), Reading(0x7FFF, 0x7FFF, 0, JOY_POVCENTERED, 0xFFFF),

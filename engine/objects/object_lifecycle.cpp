@@ -182,7 +182,14 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
 void OM_DestroyObject_(ObjectId id) { OM_ReleaseObject_(id, 1); }
 
 int32_t OM_bSetObjectShape_(pelObject* record, const char* shapeFile) {
-  if (!_pelCreateObject(record, PEL_KIND_SHAPE, shapeFile)) return 0;
+  const bool callerOwned = record->internal && (record->flags & PEL_OBJECT_CALLER_OWNED);
+  if (!_pelCreateObject(record, PEL_KIND_SHAPE, shapeFile)) {
+    // A shape that cannot be loaded (a name a mission file gives, a file
+    // missing) leaves the object a bare point: the failed creation took its
+    // internal record, which collision and drawing still read.
+    if (callerOwned) _pelCreateObject(record, PEL_KIND_DUMMY);
+    return 0;
+  }
   _pelSetRenderMethod(record, 0x8080);
   return 1;
 }

@@ -7,6 +7,7 @@
 
 #include "tools/ai/ai_content.h"
 #include "tools/formats/instrument_colours.h"
+#include "tools/mission/demo_sites.h"
 
 namespace qorland {
 
@@ -515,6 +516,10 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   qorfmt::MisRoute route{100, 101, {}};
   for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
   f.routes = {route};
+
+  qorfmt::AddDemoSites(f, [&f](int32_t column, int32_t row) {
+    return -f.map.heightTable[f.map.heights[static_cast<size_t>(row) * kGrid + static_cast<size_t>(column)]];
+  });
 
   // The ejection seat's pieces: the pilot in his seat, the empty seat, the
   // pilot under his parachute and the canopy.

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xAF00225F46447CD2ull},
-               {"VELT", 0xFEE649478E9C84C4ull},
-               {"ORIM", 0xB078DBAE7FFE6D5Eull},
-               {"TESK", 0xBBAF600C3A529A86ull}};
+  } pins[] = {{"SARN", 0x7049842DF88D0D42ull},
+               {"VELT", 0xDE5D9E69B33D3234ull},
+               {"ORIM", 0xE5829AAC18BF7D14ull},
+               {"TESK", 0x83783FD777A6CF93ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
