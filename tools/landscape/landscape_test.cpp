@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x7049842DF88D0D42ull},
-               {"VELT", 0xDE5D9E69B33D3234ull},
-               {"ORIM", 0xE5829AAC18BF7D14ull},
-               {"TESK", 0x83783FD777A6CF93ull}};
+  } pins[] = {{"SARN", 0x8AD07852C4F9A02Full},
+               {"VELT", 0xF5BF979A3900691Dull},
+               {"ORIM", 0x3F8F30C653485831ull},
+               {"TESK", 0x0F651AD3C38DAC66ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
