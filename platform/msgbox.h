@@ -15,6 +15,7 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_TASKMODAL = 0x2000;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -6,6 +6,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -83,6 +84,10 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetLastError(void) { return t_lastError; }
+
+void OutputDebugStringA(const char* text) {
+  if (text) std::fputs(text, stderr);
+}
 
 void GlobalMemoryStatus(MEMORYSTATUS* status) {
   if (!status) return;

@@ -21,6 +21,8 @@ PLATFORM_API HANDLE CreateMutexA(void* attributes, BOOL initialOwner, const char
 PLATFORM_API BOOL CloseHandle(HANDLE handle);
 // The error of the last call of this module on the calling thread.
 PLATFORM_API DWORD GetLastError(void);
+// Debugger output: without a debugger the text goes to the error output.
+PLATFORM_API void OutputDebugStringA(const char* text);
 
 struct MEMORYSTATUS {
   DWORD dwLength;

@@ -141,7 +141,7 @@ TEST_P(HardwareFrames, TheCockpitOverTheWorld) {
   surface->surfBegin(surface);
   // The hardware frame is drawn in true colour whatever the mode's depth.
   c->hud.hudColour = 0xFF40FF40u;
-  c->left.colour = c->right.colour = c->twi.colour = c->hud.hudColour;
+  c->left.mfdColour = c->right.mfdColour = c->twi.threatColour = c->hud.hudColour;
   data->state.stallWarning = 1;
   c->navigation.ilsFlags = 2;
   c->navigation.localiserDeviation = 0.1;

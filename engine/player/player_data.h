@@ -164,7 +164,7 @@ struct PlayerData {
   int8_t selectedStore;
   void* releasedMissiles;
   void* releasedBombs;
-  uint8_t displayWord;
+  uint8_t jettisonSelection;  // the displays' word: 0 to 8 a pylon, 9 none, 10 all
   uint32_t launchSoundTurn;
   SoundChannel* launchSounds[8];
   SoundChannel* sounds[18];

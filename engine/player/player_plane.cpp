@@ -363,7 +363,7 @@ void QorPlayer_InitArmament_(PlayerData* d) {
   PlayerArmament_Reload_(d, &d->armament, &defaultLoadout, 1);
   d->selectedStore = 30;
   d->refusal = 0;
-  d->displayWord = 9;
+  d->jettisonSelection = 9;
   d->flares = 25;
   d->chaff = 25;
   d->controlWord &= ~(kCannonFiring | kGuidedBombCue);

@@ -93,7 +93,7 @@ TEST_F(PlayerPlaneTest, GroundStartStandsOnItsWheelsAndJoinsTheGame) {
   EXPECT_EQ(d->flares, 25);
   EXPECT_EQ(d->chaff, 25);
   EXPECT_EQ(d->selectedStore, 30);
-  EXPECT_EQ(d->displayWord, 9);
+  EXPECT_EQ(d->jettisonSelection, 9);
   EXPECT_EQ(d->missionClock, kStartTime);
   EXPECT_EQ(OM_Send(jet, OMSlot::GetLockedTarget), OM_Word{OM_NO_OBJECT});
 
@@ -247,7 +247,7 @@ std::vector<uint8_t> Fingerprint(const PlayerData& d) {
   add(d.masterMode);
   add(d.waypoints);
   for (uint8_t b : {d.waypointCount, d.currentWaypoint, d.flares, d.chaff, d.refusal, d.rocketPods, d.rockets,
-                    d.nextPod, d.displayWord})
+                    d.nextPod, d.jettisonSelection})
     add(b);
   add(d.armament.configuration);
   add(weaponStationRounds_(&d.stations[0]));

@@ -27,7 +27,8 @@ extern "C" {
 int32_t TerrainRayCast_(const int32_t* start, const int32_t* end, int32_t* contact);
 // A round blob shadow on the ground under a position; strength 1-15.
 void AddShadowRecord_(const int32_t* position, int32_t radius, int32_t strength);
-// The Glide back end's texture-type word, cleared while a trail is drawn.
+// The Glide back end's current texture type (engine/view/glide), cleared
+// while a trail is drawn.
 extern int32_t glideTextureType;
 
 }  // extern "C"

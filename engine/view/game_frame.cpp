@@ -8,6 +8,7 @@
 #include "devices/devices.h"
 #include "engine/loader/loader.h"
 #include "engine/view/game_frame_internal.h"
+#include "engine/view/glide/glide.h"
 #include "platform/clock.h"
 
 extern "C" {
@@ -30,6 +31,9 @@ constexpr uint8_t kDisplayModeRequest = 0x08;
 void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 
 bool OptionBit(const GameView* view, int bit) { return (view->options >> bit) & 1; }
+
+// Whether the Glide back end draws (switched to its routines).
+bool GlideDrawing() { return glidebackend::Current().switched != 0; }
 
 // The detail settings handed to the renderer every frame, in this order.
 void HandOverDetail(const GameView* view) {
@@ -110,15 +114,15 @@ void GameView_RenderFrame_(GameView* view, int32_t time) {
   GameView_TracerPixel = gameframe::ColourToPixel(surface, kTracerColour);
   RenderScene_(view->camera, time);
   rendererDrawCloudHaze_(surface, inCockpit ? 1 : 0);
-  // Without the Glide back end the flare goes straight onto the scene.
-  if (!renderer_nightFlag) rendererDrawLensFlare_(surface);
+  // Without Glide drawing the flare goes straight onto the scene.
+  if (!GlideDrawing() && !renderer_nightFlag) rendererDrawLensFlare_(surface);
   surface->surfSetOption(surface, 1, 0);
   surface->surfBegin(surface);
 
   if (cockpit && inCockpit) {
     SetBit(cockpit->cockpitFlags, kCockpitFlagBit, view->options & kOptionCockpitFlag);
     cockpit->hud.hudColour = gameframe::ColourToPixel(surface, view->hudColour);
-    for (uint32_t* colour : {&cockpit->left.colour, &cockpit->right.colour, &cockpit->twi.colour})
+    for (uint32_t* colour : {&cockpit->left.mfdColour, &cockpit->right.mfdColour, &cockpit->twi.threatColour})
       *colour = gameframe::ColourToPixel(surface, view->mfdColour);
     cockpit->viewOffset = view->cockpitOffsetLevel * 100;
     SetBit(cockpit->cockpitFlags, kCockpitOptionBit, view->cockpitOption & 1);
@@ -173,6 +177,8 @@ void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag) {
   SetGEffect(view, player);
   PlayerCommon_SetViewBit_(player, gameframe::InCockpit(view) ? 0 : 1);
 
+  // With Glide drawing the flare goes onto the finished previous frame.
+  if (GlideDrawing() && !renderer_nightFlag) rendererDrawLensFlare_(surface);
   GameView_DrawOverlay_(view);
   if (presenting) surface->surfPresent(surface, 0);
   surface->surfBegin(surface);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "devices/testdev/testdev.h"
 #include "testing/test_device.h"
 #include "engine/net/controls_services.h"
+#include "engine/view/render/renderer.h"
 #include "engine/view/render/sky_clouds.h"
 #include "engine/view/overlay/game_debug_pages.h"
 #include "engine/loader/loader.h"
@@ -17,6 +19,7 @@
 #include "platform/dynlib.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "testing/temp_dir.h"
 #include "testing/test_window.h"
 
 namespace {
@@ -354,12 +357,18 @@ TEST_F(FrameTest, ThePauseAndScreenshotNoticesArePrintedOverTheFrame) {
   EXPECT_GE(left, (640 - 11 * 12) / 2);
   EXPECT_LT(right, (640 + 11 * 12) / 2);
 
+  // The shot goes to the working folder: a temporary one here.
+  qortest::TempDir folder;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  rendererShotCounter = 0;
   view_.state = 0;
   Whiten();
   view_.requests |= 1;
   Frame();
   EXPECT_EQ(view_.requests & 1, 0);
-  EXPECT_TRUE(Has(Events(), "screenshot"));
+  const pelDisplayMode* format = Surface()->header.modes;
+  EXPECT_EQ(folder.Read("00000000.tga").size(), 18 + size_t{format->width} * format->height * 4);
   Inked(top, bottom, left, right);
   EXPECT_GE(top, 50);
   EXPECT_LT(top, 50 + 6);
@@ -375,7 +384,9 @@ TEST_F(FrameTest, ThePauseAndScreenshotNoticesArePrintedOverTheFrame) {
   Whiten();
   Frame();
   EXPECT_EQ(view_.requests & 1, 0);
-  EXPECT_FALSE(Has(Events(), "screenshot"));
+  EXPECT_FALSE(folder.Exists("00000001.tga"));
+  EXPECT_EQ(rendererShotCounter, 1u);
+  std::filesystem::current_path(previous);
   Inked(top, bottom, left, right);
   EXPECT_EQ(bottom, -1);
 }

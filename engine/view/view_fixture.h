@@ -79,7 +79,6 @@ inline void WatchViewStandins() {
     viewNeighbourCalls.syncAbortSeen = SyncGames_Abort;
     viewNeighbourCalls.syncBoxState = usermenu::Current().state;
   };
-  viewStandinWatcher.screenshot = [](const char*) { NoteViewCall(viewNeighbourCalls.events, "screenshot"); };
 }
 
 class ViewTest : public omtest::ObjectsTest {

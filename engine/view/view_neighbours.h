@@ -58,6 +58,5 @@ extern int32_t SyncGames_Abort;
 // the tests set one, the game none. Goes with the last stand-in.
 struct ViewStandinWatcher {
   void (*sync)(int32_t argument);
-  void (*screenshot)(const char* name);
 };
 extern ViewStandinWatcher viewStandinWatcher;

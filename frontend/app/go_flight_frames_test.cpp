@@ -161,7 +161,8 @@ int HudHorizonRow(const qortest::Image& im, const std::array<uint8_t, 3>& hud) {
 }
 
 // The left display's face shows the map: the jet's symbol (the markings'
-// white) at its middle and no dark screen around it.
+// white) about its middle (the route's first label may cover its centre)
+// and no dark screen around it.
 bool MapShown(const qortest::Image& im) {
   auto* c = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(Jet()));
   if (!c) return false;
@@ -172,7 +173,10 @@ bool MapShown(const qortest::Image& im) {
     return At(im, s.x >> 8, s.y >> 8);
   };
   const std::array<uint8_t, 3> white{240, 240, 240}, dark{16, 36, 16};
-  if (screen(0.0, 0.0) != white) return false;
+  bool symbol = false;
+  for (double x = -0.04; x <= 0.04; x += 0.01)
+    for (double y = -0.04; y <= 0.04; y += 0.01) symbol = symbol || screen(x, y) == white;
+  if (!symbol) return false;
   for (double x : {-0.3, 0.3})
     for (double y : {-0.3, 0.3})
       if (screen(x, y) == dark) return false;
@@ -315,7 +319,9 @@ TEST_F(FlightFrames, LevelBankMapCannonAndCrashAsThePlayerSeesThem) {
 
   // The panel at 8 bits per pixel shows the colours it shows at 32: most of
   // its pixels alike, the rest close (the attitude spheres' colours are the
-  // palette's nearest).
+  // palette's nearest). The glass pages' strokes are left out: their greens
+  // (and the message display's amber) have no entry of their own in the
+  // palette, whose nearest is the HUD's green.
   const qortest::Image& eight = levels.at("8");
   const qortest::Image full = Fly("640x480 (32 Bit)", kShots.begin()->first + 1).frames.at("level");
   ASSERT_EQ(eight.width, full.width);
@@ -323,6 +329,8 @@ TEST_F(FlightFrames, LevelBankMapCannonAndCrashAsThePlayerSeesThem) {
   for (int y = eight.height * 5 / 6; y < eight.height; ++y)
     for (int x = 0; x < eight.width; ++x) {
       const auto a = At(eight, x, y), b = At(full, x, y);
+      const std::array<uint8_t, 3> green{0, 255, 0}, rose{0, 129, 0}, amber{255, 192, 32};
+      if (b == green || b == rose || b == amber) continue;
       int d = 0;
       for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(a[k]) - int(b[k])));
       ++total;

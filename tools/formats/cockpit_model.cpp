@@ -72,7 +72,7 @@ constexpr int32_t kScreenZ = 2186;  // the displays' and gauges' faces
 constexpr Rect kLeftMfd{-1130, 225, -760, 595};
 constexpr Rect kRightMfd{760, 225, 1130, 595};
 constexpr Rect kTwi{-1290, 240, -1170, 360};
-constexpr Rect kLcd{-720, 480, -470, 600};
+constexpr Rect kLcd{-740, 480, -380, 600};  // 3 : 1, the message display's 21-character lines
 
 // A face of a texture's rectangle of texels, facing the eye.
 void TexturedFace(ShapeLevel& level, size_t texture, const Rect& at, int32_t z, const Rect& texels) {

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x1F7A31F8A668D404ull},
-               {"VELT", 0xFE1664DD26FDC6F0ull},
-               {"ORIM", 0xF9F8EA40C195958Cull},
-               {"TESK", 0x7A8E2AF4241850A4ull}};
+  } pins[] = {{"SARN", 0x6866A8A17DBD37D5ull},
+               {"VELT", 0xBD1B40F850377935ull},
+               {"ORIM", 0x880D26B23EA60D7Dull},
+               {"TESK", 0xB5292EEEF8B997A9ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

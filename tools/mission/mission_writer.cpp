@@ -373,13 +373,24 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   // The player's block: its slot parameter (the player number) comes first,
   // put there by the loader; then the jet's whole set-up block: side 0, in
   // the air at 10000 ft over the map's middle, nose 3 degrees up for level
-  // flight at 400 kt, reporting to nobody, with the demo jet's shape.
+  // flight at 400 kt, reporting to nobody, with the demo jet's shape; and a
+  // route from the start (waypoint 0) 10 nautical miles north, 10 east and
+  // 5 further north, and back south beside the start.
   {
     ByteWriter w;
-    const uint32_t head[] = {0, 0, 0x1000000, static_cast<uint32_t>(-304800), 0x1000000,
+    constexpr int32_t kMiddle = 0x1000000, kHeight = -304800, kMile = 185200;
+    const uint32_t head[] = {0, 0, kMiddle, static_cast<uint32_t>(kHeight), kMiddle,
                              static_cast<uint32_t>(-555) & 0xFFFF, 0, 0, 0xFFFF, 0, 0, 400, kJetShape};
     for (uint32_t v : head) w.U32(v);
-    for (int i = 0; i < 10 * 3 + 2; ++i) w.U32(0);  // no waypoints, the count and the last word
+    const int32_t route[4][2] = {{0, 0}, {0, 10 * kMile}, {10 * kMile, 15 * kMile}, {10 * kMile, 0}};
+    for (int i = 0; i < 10; ++i) {
+      const bool used = i < 4;
+      w.U32(used ? static_cast<uint32_t>(kMiddle + route[i][0]) : 0);
+      w.U32(used ? static_cast<uint32_t>(kHeight) : 0);
+      w.U32(used ? static_cast<uint32_t>(kMiddle + route[i][1]) : 0);
+    }
+    w.U32(4);  // the waypoint count (its low byte), then the last word
+    w.U32(0);
     layer.players.push_back({0, {1, 0, 1, w.Take()}});
   }
   // An enemy aircraft in transit ahead of the jet, at its height; its other

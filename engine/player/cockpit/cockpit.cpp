@@ -65,7 +65,7 @@ void StepPage(MfdRecord& mfd, const MfdRecord& other, int step) {
   };
   int page = next(mfd.page);
   if (page == other.page) page = next(page);
-  mfd.page = static_cast<int8_t>(page);
+  mfd.page = static_cast<uint8_t>(page);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ CockpitRecord* cockpitCreate_(void) {
 
   for (MfdRecord* mfd : {&cockpit->left, &cockpit->right}) {
     mfd->contacts = cockpit->contacts;
-    mfd->state = &cockpit->display;
+    mfd->navRecord = &cockpit->display;
   }
   cockpit->hud.navRecord = &cockpit->display;
   cockpit->hud.ilsRecord = &cockpit->navigation;

@@ -48,10 +48,11 @@ enum : uint32_t {
   CKP_OUTSIDE_VIEW = 1u << 4,
 };
 
-// One contact of the MFD pages: flag bits (0 on the radar picture, 1 on the
-// jet's side, 2 from the second track list, 3 that list's selected target),
-// position across and ahead in display units (the map range is 0.45), and a
-// point one tenth of the range ahead of it along its heading.
+// One contact of the MFD pages (the pages' data-link contact): flag bits (0
+// on the radar picture, 1 on the jet's side, 2 from the second track list, 3
+// that list's selected target), position across (x) and ahead (z, the
+// pages' y) in display units (the map range is 0.45), and a point one tenth
+// of the range ahead of it along its heading (the end of its velocity line).
 struct MfdContact {
   uint32_t flags;
   double x;
@@ -102,24 +103,26 @@ struct CockpitLampGlow {
   pelObject* glow;
 };
 
-// A multi-function display: its page (0 to 6), colour and the shared state
-// and contact list it reads.
+// A multi-function display: its context, the colour used while the
+// displays are drawn flat straight ahead, the shared navigation record, the
+// contact list and the page shown (0 to 6).
 struct MfdRecord {
   DisplayContext context;
-  int8_t page;
-  uint32_t colour;
-  CockpitDisplayState* state;
-  uint32_t contactCount;
+  uint32_t mfdColour;
+  CockpitDisplayState* navRecord;
+  int32_t contactCount;
   MfdContact* contacts;
+  uint8_t page;
 };
 
-// The threat-warning display and the lower display.
-struct TwiRecord {
+// The threat warning display and the message display.
+struct ThreatDisplayRecord {
   DisplayContext context;
-  uint32_t colour;
+  uint32_t threatColour;
 };
-struct LcdRecord {
+struct MessageDisplayRecord {
   DisplayContext context;
+  uint32_t messageColour;
 };
 
 struct CockpitRecord {
@@ -131,6 +134,7 @@ struct CockpitRecord {
   uint32_t screenWidth;
   uint32_t screenPitch;  // pixels
   uint32_t screenHeight;
+  pelSurface* screenSurface;  // the frame's surface, for the displays' fixed colours
   uint32_t lookIndex;  // 0 to 9, 0 straight ahead
   pelObject* light;
   pelObject* parts[COCKPIT_PARTS];
@@ -147,9 +151,9 @@ struct CockpitRecord {
   MfdRecord left;
   MfdRecord right;
   int32_t mfdAnchors[6][3];  // left O, X, Y, right O, X, Y
-  TwiRecord twi;
+  ThreatDisplayRecord twi;
   int32_t twiAnchors[3][3];
-  LcdRecord lcd;
+  MessageDisplayRecord lcd;
   int32_t lcdAnchors[3][3];
   // Written by the in-flight keys: the display selector (0 to 3) and two
   // display switches (the first: the HUD altimeter's ground-height mode).
@@ -244,17 +248,19 @@ PEL_API void cockpitDrawMapQuad_(DisplayContext* display, pelSurface* surface, p
 // 8-bit surface, else true-colour; null without device, surface or block.
 PEL_API pelSurface* cockpitPanelTexture_(CockpitRecord* cockpit, int which, pelSurface* surface);
 
-// The display pages, the threat display, the lower display and the
-// navigation values they read.
+// The display pages, the threat display and the message display
+// (mfd.h has their page routines).
 PEL_API void mfdInit_(MfdRecord* mfd);
-PEL_API void mfdSetPlane_(MfdRecord* mfd, const int32_t (*anchors)[3]);
-PEL_API void mfdDraw_(CockpitRecord* cockpit, MfdRecord* mfd, PlayerData* data, Camera* camera);
-PEL_API void threatDisplayInit_(TwiRecord* twi);
-PEL_API void threatDisplaySetPlane_(TwiRecord* twi, const int32_t (*anchors)[3]);
-PEL_API void threatDisplayDraw_(CockpitRecord* cockpit, TwiRecord* twi, PlayerData* data);
-PEL_API void messageDisplayInit_(LcdRecord* lcd);
-PEL_API void messageDisplaySetPlane_(LcdRecord* lcd, const int32_t (*anchors)[3]);
-PEL_API void messageDisplayDraw_(CockpitRecord* cockpit, LcdRecord* lcd, PlayerData* data);
+PEL_API void mfdSetPlane_(MfdRecord* mfd, const int32_t* corner, const int32_t* cornerU, const int32_t* cornerV);
+PEL_API int32_t mfdDraw_(CockpitRecord* cockpit, MfdRecord* mfd, PlayerData* data, Camera* camera);
+PEL_API void threatDisplayInit_(ThreatDisplayRecord* twi);
+PEL_API void threatDisplaySetPlane_(ThreatDisplayRecord* twi, const int32_t* corner, const int32_t* cornerU,
+                                    const int32_t* cornerV);
+PEL_API int32_t threatDisplayDraw_(CockpitRecord* cockpit, ThreatDisplayRecord* twi, PlayerData* data);
+PEL_API void messageDisplayInit_(MessageDisplayRecord* lcd);
+PEL_API void messageDisplaySetPlane_(MessageDisplayRecord* lcd, const int32_t* corner, const int32_t* cornerU,
+                                     const int32_t* cornerV);
+PEL_API int32_t messageDisplayDraw_(CockpitRecord* cockpit, MessageDisplayRecord* lcd, PlayerData* data);
 PEL_API void cockpitIlsUpdate_(LandingBombRecord* navigation, PlayerData* data);
 // The jet's position relative to the previous waypoint in the frame of the
 // leg to the current one: across, up, along.

@@ -75,8 +75,8 @@ void cockpitBuildContactList_(CockpitRecord* c, PlayerData* d) {
     }
   }
   c->contactCount = n;
-  c->left.contactCount = n;
-  c->right.contactCount = n;
+  c->left.contactCount = static_cast<int32_t>(n);
+  c->right.contactCount = static_cast<int32_t>(n);
 }
 
 }  // extern "C"

@@ -188,10 +188,10 @@ void cockpitPlaceDisplays_(CockpitRecord* c, Camera* camera, PlayerData* d) {
 
   if (c->cockpitFlags & CKP_DISPLAYS_ENABLED) {
     cockpitBuildContactList_(c, d);
-    mfdSetPlane_(&c->left, c->mfdAnchors);
-    mfdSetPlane_(&c->right, c->mfdAnchors + 3);
-    threatDisplaySetPlane_(&c->twi, c->twiAnchors);
-    messageDisplaySetPlane_(&c->lcd, c->lcdAnchors);
+    mfdSetPlane_(&c->left, c->mfdAnchors[0], c->mfdAnchors[1], c->mfdAnchors[2]);
+    mfdSetPlane_(&c->right, c->mfdAnchors[3], c->mfdAnchors[4], c->mfdAnchors[5]);
+    threatDisplaySetPlane_(&c->twi, c->twiAnchors[0], c->twiAnchors[1], c->twiAnchors[2]);
+    messageDisplaySetPlane_(&c->lcd, c->lcdAnchors[0], c->lcdAnchors[1], c->lcdAnchors[2]);
     if (c->display.shape) c->display.shape->data &= ~3u;
   }
   if (c->cockpitFlags & CKP_HUD_SHOWN)
@@ -206,6 +206,7 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   if (!camera || !camera->pelCamera || !c->display.shape) return 0;
   pelSurface* surface = p_Camera_Surface_(camera);
   if (!surface) return 0;
+  c->screenSurface = surface;
   pelObject* libraryCamera = camera->pelCamera;
   const int32_t saved[3] = {libraryCamera->x, libraryCamera->y, libraryCamera->z};
   const uint16_t savedAngles[3] = {libraryCamera->pitch, libraryCamera->yaw, libraryCamera->roll};

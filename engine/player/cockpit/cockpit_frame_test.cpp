@@ -96,7 +96,7 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
   surface->surfBegin(surface);
   // The colours the game view gives the displays.
   c->hud.hudColour = surface->surfColourToPixel(surface, 0xFF40FF40u);
-  c->left.colour = c->right.colour = c->twi.colour = c->hud.hudColour;
+  c->left.mfdColour = c->right.mfdColour = c->twi.threatColour = c->hud.hudColour;
   data->state.stallWarning = 1;  // a lit lamp
   // On an ILS approach: the ADI's localiser and glide-slope bars show.
   c->navigation.ilsFlags = 2;

@@ -57,7 +57,7 @@ TEST_F(CockpitTest, BuildsFromThePanelModelAndReleasesEverything) {
   EXPECT_EQ(c->hud.navRecord, &c->display);
   EXPECT_EQ(c->hud.ilsRecord, &c->navigation);
   EXPECT_EQ(c->left.contacts, c->contacts);
-  EXPECT_EQ(c->right.state, &c->display);
+  EXPECT_EQ(c->right.navRecord, &c->display);
   EXPECT_EQ(c->light->z, -1500);
   EXPECT_DOUBLE_EQ(c->display.mapScaleUnits[0], 7.599592208862305e-06);
 
@@ -104,8 +104,8 @@ TEST(CockpitSelectors, PagesNeverMatchAndRangesWrap) {
       {cockpitPrevPageLeft_, 2, 1, 0, 1},  {cockpitNextPageLeft_, 5, 6, 0, 6},
   };
   for (const Case& k : cases) {
-    c->left.page = static_cast<int8_t>(k.left);
-    c->right.page = static_cast<int8_t>(k.right);
+    c->left.page = static_cast<uint8_t>(k.left);
+    c->right.page = static_cast<uint8_t>(k.right);
     k.step(c.get());
     EXPECT_EQ(c->left.page, k.wantLeft) << k.left << " " << k.right;
     EXPECT_EQ(c->right.page, k.wantRight) << k.left << " " << k.right;
@@ -239,8 +239,8 @@ TEST_F(CockpitObjectsTest, ContactsAreTurnedHeadingUpAndScaledToTheRange) {
   OM_DestroyObject_(dead);
   cockpitBuildContactList_(c_.get(), d_.get());
   ASSERT_EQ(c_->contactCount, 3u);
-  EXPECT_EQ(c_->left.contactCount, 3u);
-  EXPECT_EQ(c_->right.contactCount, 3u);
+  EXPECT_EQ(c_->left.contactCount, 3);
+  EXPECT_EQ(c_->right.contactCount, 3);
   EXPECT_NEAR(c_->contacts[0].z, 0.9, 1e-9);
   EXPECT_EQ(c_->contacts[0].flags, 0x3u);  // on the radar picture, own side
   EXPECT_EQ(c_->contacts[1].flags, 0x2u);  // kind 11 stays off the radar picture

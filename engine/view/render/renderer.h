@@ -232,5 +232,10 @@ void rendererDrawRoadArc_(uint32_t reference, int16_t x, int16_t z, RoadMeshCach
 void rendererPlaceShadows_(void);
 void rendererDrawTileShadows_(pelSurface* surface, int32_t x, int32_t z);
 void rendererResetShadows_(void);
+// Screenshots: the current screen as a Targa file, the given name or the next
+// numbered one ("%X.tga", 00000000.tga to 00000063.tga, then round again).
+void rendererSaveScreenshot_(const char* name);
+// The number of the next numbered screenshot.
+extern uint32_t rendererShotCounter;
 
 }  // extern "C"
