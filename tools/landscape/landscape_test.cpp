@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF7DFC4BF86D10213ull},
-               {"VELT", 0xB928F296B0F74FA5ull},
-               {"ORIM", 0xDA767CC335E2E887ull},
-               {"TESK", 0x29F2849FB6A178BBull}};
+  } pins[] = {{"SARN", 0x8AD51BD1CC45CF87ull},
+               {"VELT", 0x9EEECDF7B9B3A7F2ull},
+               {"ORIM", 0x9221484EC5E031B9ull},
+               {"TESK", 0xE0C41149068EA193ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,0 +1,174 @@
+// The units of the theatres' demo missions in a headless world: each
+// theatre library loads its generated mission and the world runs tick by
+// tick as in flight.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/controls/controls.h"
+#include "engine/net/lockstep.h"
+#include "engine/net/recording.h"
+#include "engine/objects/object_refs.h"
+#include "engine/objects/vector_maths.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+#include "engine/units/ground/land.h"
+#include "engine/units/ground/laser_designated.h"
+#include "engine/view/game_view.h"
+#include "engine/view/overlay/notify.h"
+#include "pel/core/memory.h"
+#include "platform/dynlib.h"
+#include "theatres/mission_test_fixture.h"
+
+namespace {
+
+using missiontest::boxes;
+
+struct Theatre {
+  const char* library;
+  const char* missionFile;
+};
+const Theatre kTheatres[] = {
+    {"SARN-MAP.dll", "SARN.MIS"},
+    {"VELT-MAP.dll", "VELT.MIS"},
+    {"ORIM-MAP.dll", "ORIM.MIS"},
+    {"TESK-MAP.dll", "TESK.MIS"},
+};
+
+// The live objects of a class, by the class's name.
+std::vector<ObjectId> ObjectsOf(const char* className) {
+  std::vector<ObjectId> found;
+  auto look = [&](int i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    if (e.objectClass && std::strcmp(e.objectClass->name, className) == 0)
+      found.push_back(OM_Object3DOf(e.data)->owner);
+  };
+  for (int i = 0; i < OM_ActiveCount; ++i) look(i);
+  for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(i);
+  return found;
+}
+
+template <typename Data>
+Data* DataOf(ObjectId id) {
+  return static_cast<Data*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
+}
+GameObject3D* Object3DOf(ObjectId id) { return OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
+
+class TheatreUnitsTest : public missiontest::MissionTest {
+ protected:
+  void TearDown() override {
+    MissionTest::TearDown();
+    for (HMODULE m : loaded_) FreeLibrary(m);
+  }
+
+  // Loads a theatre's demo mission 0 through its library; the local jet.
+  ObjectId Load(const Theatre& t) {
+    HMODULE m = LoadLibraryExA(t.library, nullptr, 0);
+    EXPECT_NE(m, nullptr) << t.library;
+    loaded_.push_back(m);
+    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
+    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
+    RestartObjects();
+    MissionSlotTable slots = missiontest::Slots({1});
+    const std::string path = plat::ProgramDir() + "/" + t.missionFile;
+    return load(path.c_str(), 0, &slots, nullptr, 0);
+  }
+
+  std::vector<HMODULE> loaded_;
+};
+
+// The jet's surface sensor lists the marker among its contacts once the
+// marker is within its radar's range: the world runs in lockstep with the
+// jet's controls, as in flight.
+void ExpectTheJetListsTheMarker(ObjectId jet, ObjectId marker) {
+  bool listed = false;
+  for (int frame = 0; frame < 2000 && !listed && OM_IsLive(jet); ++frame) {
+    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+    Controls c{};
+    std::memcpy(c.tag, "CTRLV1", 7);
+    c.throttle = 80;
+    _Network_SendControlsUpdate(d, &c, 40);
+    _vnUpdatePlayers(40);
+    const SensorUnit& ground = d->sensors.units[SENSOR_AIR_TO_GROUND];
+    for (int32_t i = 0; i < ground.trackCount; ++i)
+      if (ground.trackArray[i].id == marker) {
+        listed = true;
+        EXPECT_EQ(ground.trackArray[i].kind, 15);
+        EXPECT_TRUE(ground.trackArray[i].flags & TRACK_TARGETABLE);
+        EXPECT_FALSE(ground.trackArray[i].flags & TRACK_FRIENDLY);
+      }
+  }
+  EXPECT_TRUE(listed);
+}
+
+// Every theatre's demo mission has its buildings, the marker on an enemy
+// building, and a Land vehicle that drives across country to its Dummy and
+// stops there; in the first theatre the jet flies too, and its targeting
+// lists the marker. (A library loads once in the process: pelcore reaches
+// the library loaded last.)
+TEST_F(TheatreUnitsTest, TheLandVehicleDrivesToItsDummyAndTheMarkerWearsItsBuilding) {
+  // The jet's flight models are in the program's folder.
+  std::filesystem::current_path(plat::ProgramDir());
+  UserNotify_Init_();
+  for (const Theatre& t : kTheatres) {
+    SCOPED_TRACE(t.library);
+    _iNetwork_InitialiseLocalPlayer();
+    const ObjectId jet = Load(t);
+    ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+    // The buildings the mission places by class (the static scenery has
+    // objects of its own).
+    std::vector<ObjectId> buildings;
+    for (ObjectId b : ObjectsOf("Building"))
+      if (OM_GetRefFromId_(b) >= 200) buildings.push_back(b);
+    const std::vector<ObjectId> vehicles = ObjectsOf("Land");
+    const std::vector<ObjectId> markers = ObjectsOf("LaserDesignated");
+    ASSERT_EQ(buildings.size(), 3u);
+    ASSERT_EQ(vehicles.size(), 1u);
+    ASSERT_EQ(markers.size(), 1u);
+    ASSERT_GE(ObjectsOf("Dummy").size(), 1u);
+    int enemies = 0;
+    for (ObjectId b : buildings) enemies += Object3DOf(b)->side == 1;
+    EXPECT_EQ(enemies, 2);
+
+    _OM_DoAI(40);
+    const LaserDesignatedData* marker = DataOf<LaserDesignatedData>(markers[0]);
+    ASSERT_TRUE(OM_IsLive(markers[0]));
+    const GameObject3D* building = Object3DOf(marker->designated);
+    EXPECT_EQ(building->side, 1);
+    const pelObject& m = marker->object->game.object;
+    EXPECT_EQ(std::tuple(m.x, m.y, m.z), std::tuple(building->object.x, building->object.y, building->object.z));
+    ASSERT_EQ(m.flags & PEL_OBJECT_KIND_MASK, PEL_KIND_SHAPE);
+    EXPECT_STREQ(PELMEMNAME(m.shape), PELMEMNAME(building->object.shape));
+
+    if (&t == &kTheatres[0]) {
+      GameView_LocalPlayerId = jet;
+      ExpectTheJetListsTheMarker(jet, markers[0]);
+      GameView_LocalPlayerId = OM_NO_OBJECT;
+    }
+
+    LandData* vehicle = DataOf<LandData>(vehicles[0]);
+    const GameObject3D* goal = Object3DOf(vehicle->destination);
+    const pelObject& o = vehicle->object->game.object;
+    ASSERT_NE(PELFINDOBJECT(const_cast<pelObject*>(&o), "turret"), nullptr);
+    int ticks = 0;
+    bool tilted = false;
+    while (ticks < 9000 && !(vehicle->speed == 0 && bVectorWithinRange_(&o.x, &goal->object.x, LAND_GOAL_RANGE))) {
+      _OM_DoAI(40);
+      ++ticks;
+      tilted = tilted || o.pitch != 0 || o.roll != 0;
+      ASSERT_TRUE(OM_IsLive(vehicles[0])) << ticks;
+    }
+    EXPECT_LT(ticks, 9000) << "reached its Dummy";
+    EXPECT_EQ(o.y, HeightAt(o.x, o.z));
+    EXPECT_TRUE(tilted) << "followed the slopes";
+    EXPECT_TRUE(OM_IsLive(markers[0]));
+    EXPECT_TRUE(boxes.empty());
+  }
+  _iNetwork_InitialiseLocalPlayer();
+  std::filesystem::current_path(dir_.path());
+}
+
+}  // namespace
