@@ -17,8 +17,10 @@ void InitBuildingClass() {
 
 extern "C" {
 
+// Grid-tracked: the scene renderer draws the objects the spatial grid holds,
+// and a building's shape is there to be seen.
 ObjectClass buildingClass = {
-    .name = "Building", .size = sizeof(BuildingData), .flags = 0, .init = InitBuildingClass};
+    .name = "Building", .size = sizeof(BuildingData), .flags = OCF_GRID_TRACKED, .init = InitBuildingClass};
 uint16_t buildingClassId = 0xFFFF;
 
 OM_Word buildingSetup_(OM_Word blockWord, OM_Word, OM_Word, OM_Word) {

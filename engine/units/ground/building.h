@@ -1,6 +1,7 @@
 // The `Building` class: a plain shape a mission file places on the map, with
 // hit points 100 and a side. It answers nothing beyond its set-up, so
-// damage leaves it as it is.
+// damage leaves it as it is; the spatial grid holds it at every tick end, so
+// that the scene renderer draws it.
 #pragma once
 
 #include <cstdint>

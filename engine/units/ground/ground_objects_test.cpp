@@ -2,6 +2,7 @@
 // words, and a building's indifference to damage.
 #include <gtest/gtest.h>
 
+#include "engine/objects/spatial_grid.h"
 #include "engine/units/ground/ground_fixture.h"
 #include <vector>
 
@@ -43,6 +44,12 @@ TEST_F(GroundTest, ABuildingReadsItsPlaceYawSideAndShape) {
   _OM_DoAI(40);
   ASSERT_TRUE(OM_IsLive(id));
   EXPECT_EQ(Object3DOfId(id)->hitPoints, 100);
+  // The scene renderer finds it in the spatial grid.
+  bool gridded = false;
+  const int32_t cell = (800000 >> GRID_COARSE_SHIFT) * GRID_COARSE_SIDE + (700000 >> GRID_COARSE_SHIFT);
+  for (uint16_t i = gridCoarseHead(cell); i != GRID_NONE; i = gridEntry(i).next)
+    gridded = gridded || gridEntry(i).object == &g->object;
+  EXPECT_TRUE(gridded);
 }
 
 TEST_F(GroundTest, ADummyReadsItsPlaceOnlyAndStaysLevel) {
