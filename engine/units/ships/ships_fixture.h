@@ -133,11 +133,21 @@ class ShipTest : public unittest::EffectsTest {
     for (ObjectId s : ships) c->ships[c->count++] = s;
     return id;
   }
+  // A target object of a kind standing at a place: its previous position is
+  // its position, so that the collision pass sees it still.
+  ObjectId Standing(int32_t x, int32_t y, int32_t z, uint8_t kind) {
+    const ObjectId id = NewTarget(x, y, z, kind);
+    auto* c = reinterpret_cast<CollisionObject*>(Object3D(id));
+    c->previousPosition[0] = x;
+    c->previousPosition[1] = y;
+    c->previousPosition[2] = z;
+    return id;
+  }
   // A waypoint object at a place on the sea.
-  ObjectId NewWaypoint(int32_t x, int32_t z) { return NewTarget(x, 0, z, 0); }
+  ObjectId NewWaypoint(int32_t x, int32_t z) { return Standing(x, 0, z, 0); }
   // An aircraft of a side at a place and height above the sea.
   ObjectId NewAircraft(int32_t x, int32_t height, int32_t z, uint8_t side = 1) {
-    const ObjectId id = NewTarget(x, -height, z, 4);
+    const ObjectId id = Standing(x, -height, z, 4);
     Object3D(id)->side = side;
     return id;
   }
