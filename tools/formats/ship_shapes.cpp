@@ -71,7 +71,7 @@ ShapeFile Freighter() {
   const Hull h{12000, 1800, 700, 900, kHullRed, kHullBlack};
   ShapeFile ship;
   AddShipItems(ship, h, 0);
-  ShapeLevel& fine = LitLevel(ship, 80000);
+  ShapeLevel& fine = LitLevel(ship, 3000);
   AddHull(fine, h);
   fine.Box({-800, -2400, -5800}, {800, -900, -4000}, kWhite);   // the bridge house aft
   fine.Prism(Axis::kY, Ring(8, 0, -4600, 250), -2400, -3100, kBlack);
@@ -80,6 +80,7 @@ ShapeFile Freighter() {
   fine.Box({-60, -2600, 3600}, {60, -900, 3720}, kDeckGrey);     // the foremast
   ShapeLevel& far = LitLevel(ship, 900000);
   far.Box({-900, -900, -6000}, {900, 0, 6000}, kHullBlack);
+  far.Box({-700, 0, -6000}, {700, 700, 5400}, kHullRed);
   far.Box({-800, -2400, -5800}, {800, -900, -4000}, kWhite);
   return ship;
 }
@@ -89,7 +90,7 @@ ShapeFile Warship(int row, const Hull& h) {
   ShapeFile ship;
   AddShipItems(ship, h, row);
   const int32_t l = h.length, b = h.beam;
-  ShapeLevel& fine = LitLevel(ship, l * 8);
+  ShapeLevel& fine = LitLevel(ship, l / 4);
   AddHull(fine, h);
   fine.Box({-b * 3 / 10, -h.freeboard - l / 25, -l / 8}, {b * 3 / 10, -h.freeboard, l / 10}, kDeckGrey);
   fine.Box({-b / 4, -h.freeboard - l / 14, l / 30}, {b / 4, -h.freeboard - l / 25, l / 10}, kDeckGrey);
@@ -100,6 +101,7 @@ ShapeFile Warship(int row, const Hull& h) {
   fine.Box({-20, -h.freeboard - l / 8, l / 15}, {20, -h.freeboard - l / 14, l / 15 + 40}, kBlack);  // mast
   ShapeLevel& far = LitLevel(ship, l * 80);
   far.Box({-b / 2, -h.freeboard, -l / 2}, {b / 2, 0, l / 2}, h.above);
+  far.Box({-b * 3 / 8, 0, -l / 2}, {b * 3 / 8, h.draft, l / 2 - l / 20}, h.below);
   far.Box({-b * 3 / 10, -h.freeboard - l / 14, -l / 8}, {b * 3 / 10, -h.freeboard, l / 10}, kDeckGrey);
   return ship;
 }
