@@ -3,6 +3,7 @@
 // tick as in flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/player/player_data.h"
 #include "engine/units/ground/land.h"
 #include "engine/units/ground/laser_designated.h"
+#include "engine/units/ships/tyv_ship.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "pel/core/memory.h"
@@ -56,6 +58,26 @@ Data* DataOf(ObjectId id) {
   return static_cast<Data*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
 }
 GameObject3D* Object3DOf(ObjectId id) { return OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
+
+// A controller that counts the arrivals its ships report.
+int arrivals = 0;
+struct ListenerData {
+  GameObject3D* object;
+};
+ObjectClass listenerClass = {.name = "Listener", .size = sizeof(ListenerData), .flags = 0, .init = [] {
+                               OM_InitFunctionTable_(&listenerClass);
+                               listenerClass.handlers[OMSlot::RouteFinished] = [](OM_Word, OM_Word, OM_Word,
+                                                                                  OM_Word) -> OM_Word {
+                                 ++arrivals;
+                                 return 0;
+                               };
+                             }};
+
+std::string TypeOf(ObjectId ship) {
+  const char* name = nullptr;
+  OM_Send(ship, OMSlot::Command, 44, reinterpret_cast<OM_Word>(&name));
+  return name ? name : "";
+}
 
 class TheatreUnitsTest : public missiontest::MissionTest {
  protected:
@@ -105,9 +127,9 @@ void ExpectTheJetListsTheMarker(ObjectId jet, ObjectId marker) {
 }
 
 // Every theatre's demo mission has its buildings, the marker on an enemy
-// building, and a Land vehicle that drives across country to its Dummy and
-// stops there; in the first theatre the jet flies too, and its targeting
-// lists the marker. (A library loads once in the process: pelcore reaches
+// building, a Land vehicle that drives across country to its Dummy and
+// stops there, and its ships, the freighter sailing to its waypoint; in the
+// first theatre the jet flies too, and its targeting lists the marker. (A library loads once in the process: pelcore reaches
 // the library loaded last.)
 TEST_F(TheatreUnitsTest, TheLandVehicleDrivesToItsDummyAndTheMarkerWearsItsBuilding) {
   // The jet's flight models are in the program's folder.
@@ -149,21 +171,52 @@ TEST_F(TheatreUnitsTest, TheLandVehicleDrivesToItsDummyAndTheMarkerWearsItsBuild
       GameView_LocalPlayerId = OM_NO_OBJECT;
     }
 
+    // The ships: a friendly freighter, an enemy destroyer and fast attack
+    // craft, under way with their wakes; the freighter reports its arrival
+    // to a listener put in as its controller.
+    const std::vector<ObjectId> ships = ObjectsOf("TYVShip");
+    ASSERT_EQ(ships.size(), 3u);
+    ObjectId freighter = OM_NO_OBJECT;
+    for (ObjectId ship : ships) {
+      const ShipData* d = DataOf<ShipData>(ship);
+      EXPECT_EQ(d->state, SHIP_LONE);
+      EXPECT_NE(d->wake1->parent, nullptr);
+      EXPECT_EQ(Object3DOf(ship)->object.y, 0) << "on the sea";
+      if (TypeOf(ship) == "Freighter") {
+        freighter = ship;
+        EXPECT_EQ(Object3DOf(ship)->side, 0);
+      } else {
+        EXPECT_EQ(Object3DOf(ship)->side, 1);
+      }
+    }
+    std::vector<std::string> types;
+    for (ObjectId ship : ships) types.push_back(TypeOf(ship));
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"Destroyer", "Fast Attack", "Freighter"}));
+    ASSERT_NE(freighter, OM_NO_OBJECT);
+    arrivals = 0;
+    const ObjectId listener = _OM_idCreateObject(OM_CreateClass_(&listenerClass));
+    DataOf<ShipData>(freighter)->controller = listener;
+
     LandData* vehicle = DataOf<LandData>(vehicles[0]);
     const GameObject3D* goal = Object3DOf(vehicle->destination);
     const pelObject& o = vehicle->object->game.object;
     ASSERT_NE(PELFINDOBJECT(const_cast<pelObject*>(&o), "turret"), nullptr);
-    int ticks = 0;
+    int ticks = 0, parked = -1;
     bool tilted = false;
-    while (ticks < 9000 && !(vehicle->speed == 0 && bVectorWithinRange_(&o.x, &goal->object.x, LAND_GOAL_RANGE))) {
+    while (ticks < 9000 && (parked < 0 || arrivals == 0)) {
       _OM_DoAI(40);
       ++ticks;
       tilted = tilted || o.pitch != 0 || o.roll != 0;
       ASSERT_TRUE(OM_IsLive(vehicles[0])) << ticks;
+      if (parked < 0 && vehicle->speed == 0 && bVectorWithinRange_(&o.x, &goal->object.x, LAND_GOAL_RANGE)) parked = ticks;
     }
-    EXPECT_LT(ticks, 9000) << "reached its Dummy";
+    EXPECT_GE(parked, 0) << "the vehicle reached its Dummy";
     EXPECT_EQ(o.y, HeightAt(o.x, o.z));
     EXPECT_TRUE(tilted) << "followed the slopes";
+    EXPECT_EQ(arrivals, 1) << "the freighter reached its waypoint";
+    EXPECT_EQ(DataOf<ShipData>(freighter)->waypoint, OM_NO_OBJECT);
+    for (ObjectId ship : ships) EXPECT_TRUE(OM_IsLive(ship));
     EXPECT_TRUE(OM_IsLive(markers[0]));
     EXPECT_TRUE(boxes.empty());
   }

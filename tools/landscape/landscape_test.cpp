@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x8AD51BD1CC45CF87ull},
-               {"VELT", 0x9EEECDF7B9B3A7F2ull},
-               {"ORIM", 0x9221484EC5E031B9ull},
-               {"TESK", 0xE0C41149068EA193ull}};
+  } pins[] = {{"SARN", 0xB56AA5B51D662B85ull},
+               {"VELT", 0x4979A2594F14147Cull},
+               {"ORIM", 0xECE7AA374191B1D7ull},
+               {"TESK", 0x1D66A14332152891ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
