@@ -49,7 +49,9 @@ struct Hull {
 Placement At(int32_t x, int32_t y, int32_t z) { return {{x, y, z}}; }
 
 // The hull: a tapering section from the stern to the bow's start, then the
-// bow to a point; below the water the hull's own colour.
+// bow to a point; a shallow band of the hull's own colour below the water
+// (the sea's surface hides nothing drawn under it, so the rest of the hull
+// is left out).
 void AddHull(ShapeLevel& level, const Hull& h) {
   const int32_t half = h.beam / 2, stern = -h.length / 2, bowStart = h.length / 2 - h.length / 6;
   const Section above = {{-half, -h.freeboard}, {half, -h.freeboard}, {half, 0}, {-half, 0}};
@@ -68,7 +70,7 @@ void AddShipItems(ShapeFile& ship, const Hull& h, int row) {
 }
 
 ShapeFile Freighter() {
-  const Hull h{12000, 1800, 700, 900, kHullRed, kHullBlack};
+  const Hull h{12000, 1800, 60, 900, kHullRed, kHullBlack};
   ShapeFile ship;
   AddShipItems(ship, h, 0);
   ShapeLevel& fine = LitLevel(ship, 3000);
@@ -80,7 +82,7 @@ ShapeFile Freighter() {
   fine.Box({-60, -2600, 3600}, {60, -900, 3720}, kDeckGrey);     // the foremast
   ShapeLevel& far = LitLevel(ship, 900000);
   far.Box({-900, -900, -6000}, {900, 0, 6000}, kHullBlack);
-  far.Box({-700, 0, -6000}, {700, 700, 5400}, kHullRed);
+  far.Box({-700, 0, -6000}, {700, 60, 5400}, kHullRed);
   far.Box({-800, -2400, -5800}, {800, -900, -4000}, kWhite);
   return ship;
 }
@@ -110,9 +112,9 @@ ShapeFile Warship(int row, const Hull& h) {
 
 Bytes ShipShape(int row) {
   switch (row) {
-    case 1: return Warship(1, {17000, 1800, 650, 800, kHullGrey, kHullGrey}).Write();
-    case 2: return Warship(2, {13000, 1400, 500, 650, kHullGrey, kHullGrey}).Write();
-    case 3: return Warship(3, {4000, 800, 200, 300, kHullGrey, kHullGrey}).Write();
+    case 1: return Warship(1, {17000, 1800, 60, 800, kHullGrey, kHullGrey}).Write();
+    case 2: return Warship(2, {13000, 1400, 60, 650, kHullGrey, kHullGrey}).Write();
+    case 3: return Warship(3, {4000, 800, 40, 300, kHullGrey, kHullGrey}).Write();
     default: return Freighter().Write();
   }
 }

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xB56AA5B51D662B85ull},
-               {"VELT", 0x4979A2594F14147Cull},
-               {"ORIM", 0xECE7AA374191B1D7ull},
-               {"TESK", 0x1D66A14332152891ull}};
+  } pins[] = {{"SARN", 0xBE3437F7F00E83F8ull},
+               {"VELT", 0x7ACA5EA1BE209489ull},
+               {"ORIM", 0x753018411CF3BDA2ull},
+               {"TESK", 0xC814124F0B320D7Cull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
