@@ -65,9 +65,12 @@ void AddHull(ShapeLevel& level, const Hull& h) {
 // The ship's wakes at its stern and its bow, and its type point.
 void AddShipItems(ShapeFile& ship, const Hull& h, int row) {
   ship.Point("type", At(501 + row, 0, 0));
-  ship.Child(kSternWakeFile, "WAKE1", At(0, 0, -h.length / 2));
-  ship.Child(kBowWaveFile, "WAKE2", At(0, 0, h.length / 2));
+  ship.Child(SternWakeFile(row), "WAKE1", At(0, 0, -h.length / 2));
+  ship.Child(BowWaveFile(row), "WAKE2", At(0, 0, h.length / 2));
 }
+
+// The half beam of each type's hull: the bow wave runs beside it.
+constexpr int32_t kHalfBeam[4] = {900, 900, 700, 400};
 
 ShapeFile Freighter() {
   const Hull h{12000, 1800, 60, 900, kHullRed, kHullBlack};
@@ -119,24 +122,31 @@ Bytes ShipShape(int row) {
   }
 }
 
-// A trail of foam astern: three flat strips on the water, widening behind.
-Bytes SternWake() {
+// A trail of foam astern: three flat strips on the water, widening behind,
+// as wide as the ship.
+Bytes SternWake(int row) {
+  const int32_t w = kHalfBeam[row < 0 || row > 3 ? 0 : row];
   ShapeFile wake;
   ShapeLevel& fine = LitLevel(wake, 400000);
-  fine.Box({-500, -12, -2500}, {500, -8, 0}, kFoam);
-  fine.Box({-900, -12, -6000}, {-300, -8, -2500}, kFoam);
-  fine.Box({300, -12, -6000}, {900, -8, -2500}, kFoam);
+  fine.Box({-w / 2, -12, -2500}, {w / 2, -8, 0}, kFoam);
+  fine.Box({-w, -12, -6000}, {-w / 3, -8, -2500}, kFoam);
+  fine.Box({w / 3, -12, -6000}, {w, -8, -2500}, kFoam);
   return wake.Write();
 }
 
-// The bow wave: two strips of foam spreading back from the stem.
-Bytes BowWave() {
+// The bow wave: two strips of foam spreading back from the stem beside the
+// hull, clear of it (the wave lies under the deck and would be drawn over it).
+Bytes BowWave(int row) {
+  const int32_t w = kHalfBeam[row < 0 || row > 3 ? 0 : row];
   ShapeFile wave;
   ShapeLevel& fine = LitLevel(wave, 400000);
-  fine.Box({-700, -12, -1800}, {-200, -8, 0}, kFoam);
-  fine.Box({200, -12, -1800}, {700, -8, 0}, kFoam);
+  fine.Box({-w - 400, -12, -1800}, {-w - 60, -8, -300}, kFoam);
+  fine.Box({w + 60, -12, -1800}, {w + 400, -8, -300}, kFoam);
   return wave.Write();
 }
+
+std::string SternWakeFile(int row) { return "WAKE1_" + std::to_string(row) + ".3DW"; }
+std::string BowWaveFile(int row) { return "WAKE2_" + std::to_string(row) + ".3DW"; }
 
 const char* ShipFile(int row) {
   static const char* const kFiles[] = {kFreighterFile, kCruiserFile, kDestroyerFile, kFastAttackFile};
@@ -145,9 +155,11 @@ const char* ShipFile(int row) {
 
 std::vector<std::pair<std::string, Bytes>> ShipShapeFiles() {
   std::vector<std::pair<std::string, Bytes>> files;
-  for (int row = 0; row < 4; ++row) files.emplace_back(ShipFile(row), ShipShape(row));
-  files.emplace_back(kSternWakeFile, SternWake());
-  files.emplace_back(kBowWaveFile, BowWave());
+  for (int row = 0; row < 4; ++row) {
+    files.emplace_back(ShipFile(row), ShipShape(row));
+    files.emplace_back(SternWakeFile(row), SternWake(row));
+    files.emplace_back(BowWaveFile(row), BowWave(row));
+  }
   return files;
 }
 

@@ -17,15 +17,15 @@ inline const char kFreighterFile[] = "FREIGHTR.3DW";
 inline const char kCruiserFile[] = "CRUISER.3DW";
 inline const char kDestroyerFile[] = "DESTROYR.3DW";
 inline const char kFastAttackFile[] = "FASTATTK.3DW";
-inline const char kSternWakeFile[] = "WAKESTRN.3DW";
-inline const char kBowWaveFile[] = "WAKEBOW.3DW";
 
-// The ship of a type row (0 to 3).
+// The ship of a type row (0 to 3), and its wakes, which fit its beam.
 Bytes ShipShape(int row);
-Bytes SternWake();
-Bytes BowWave();
-// A ship's file name by type row.
+Bytes SternWake(int row);
+Bytes BowWave(int row);
+// The file names by type row.
 const char* ShipFile(int row);
+std::string SternWakeFile(int row);
+std::string BowWaveFile(int row);
 
 // Every ship shape and the wakes with their file names.
 std::vector<std::pair<std::string, Bytes>> ShipShapeFiles();

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xBE3437F7F00E83F8ull},
-               {"VELT", 0x7ACA5EA1BE209489ull},
-               {"ORIM", 0x753018411CF3BDA2ull},
-               {"TESK", 0xC814124F0B320D7Cull}};
+  } pins[] = {{"SARN", 0x2CCEE7E0BFC79592ull},
+               {"VELT", 0x772F9C94E390FCC3ull},
+               {"ORIM", 0x4300C6B81028E700ull},
+               {"TESK", 0x1754053E735E7C5Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
