@@ -182,7 +182,13 @@ void OM_ReleaseObject_(ObjectId id, int32_t with3DObject) {
 void OM_DestroyObject_(ObjectId id) { OM_ReleaseObject_(id, 1); }
 
 int32_t OM_bSetObjectShape_(pelObject* record, const char* shapeFile) {
-  if (!_pelCreateObject(record, PEL_KIND_SHAPE, shapeFile)) return 0;
+  if (!_pelCreateObject(record, PEL_KIND_SHAPE, shapeFile)) {
+    // A failed load leaves the record without its internal part; it becomes
+    // a placeholder again, so that the collision pass, the grid and the
+    // renderer can still use it.
+    _pelCreateObject(record, PEL_KIND_DUMMY);
+    return 0;
+  }
   _pelSetRenderMethod(record, 0x8080);
   return 1;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/formats/effect_content.h"
 #include "tools/formats/ship_shapes.h"
 #include "tools/landscape/landscape.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int32_t kWarshipsOff = 20;  // grid points from the jet's start at least
 constexpr int32_t kApart = 10;        // between the freighter's and the warships' water
+constexpr char kShipMissileShape[] = "Agm-45.3dw";
 
 bool OpenSea(const Landscape& land, int32_t x, int32_t z) {
   for (int32_t dz = -1; dz <= 1; ++dz)
@@ -95,6 +97,10 @@ void AddDemoShips(qorfmt::MissionFile& f, const Landscape& land) {
   ship(244, 3, 1, {warships.first + 1, warships.second + 1}, 3);
 
   for (auto& [name, data] : qorfmt::ShipShapeFiles()) f.shapes.push_back({name, data});
+  // The shape of the surface-to-air missiles the warships launch (missile
+  // type 28).
+  for (auto& [name, data] : qorfmt::EffectContentFiles())
+    if (name == kShipMissileShape) f.shapes.push_back({name, data});
 }
 
 }  // namespace qorland

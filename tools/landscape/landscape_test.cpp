@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x2CCEE7E0BFC79592ull},
-               {"VELT", 0x772F9C94E390FCC3ull},
-               {"ORIM", 0x4300C6B81028E700ull},
-               {"TESK", 0x1754053E735E7C5Aull}};
+  } pins[] = {{"SARN", 0x63A986DEDEAED520ull},
+               {"VELT", 0x894EE42CF754E7C1ull},
+               {"ORIM", 0xDC94B534B0184146ull},
+               {"TESK", 0xDA0E3EB11DE30DA0ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
