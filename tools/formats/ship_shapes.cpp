@@ -76,7 +76,7 @@ ShapeFile Freighter() {
   const Hull h{12000, 1800, 60, 900, kHullRed, kHullBlack};
   ShapeFile ship;
   AddShipItems(ship, h, 0);
-  ShapeLevel& fine = LitLevel(ship, 3000);
+  ShapeLevel& fine = LitLevel(ship, 80000);
   AddHull(fine, h);
   fine.Box({-800, -2400, -5800}, {800, -900, -4000}, kWhite);   // the bridge house aft
   fine.Prism(Axis::kY, Ring(8, 0, -4600, 250), -2400, -3100, kBlack);
@@ -95,7 +95,7 @@ ShapeFile Warship(int row, const Hull& h) {
   ShapeFile ship;
   AddShipItems(ship, h, row);
   const int32_t l = h.length, b = h.beam;
-  ShapeLevel& fine = LitLevel(ship, l / 4);
+  ShapeLevel& fine = LitLevel(ship, l * 8);
   AddHull(fine, h);
   fine.Box({-b * 3 / 10, -h.freeboard - l / 25, -l / 8}, {b * 3 / 10, -h.freeboard, l / 10}, kDeckGrey);
   fine.Box({-b / 4, -h.freeboard - l / 14, l / 30}, {b / 4, -h.freeboard - l / 25, l / 10}, kDeckGrey);

@@ -21,10 +21,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x63A986DEDEAED520ull},
-               {"VELT", 0x894EE42CF754E7C1ull},
-               {"ORIM", 0xDC94B534B0184146ull},
-               {"TESK", 0xDA0E3EB11DE30DA0ull}};
+  } pins[] = {{"SARN", 0xD62745F4EB15D2DAull},
+               {"VELT", 0xE4BAA47826E4FB0Bull},
+               {"ORIM", 0x0E3785BDFE4475ACull},
+               {"TESK", 0xAE9236E05A1F3B5Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
