@@ -69,7 +69,7 @@ constexpr int32_t kShipRef = 60;
 constexpr int32_t kNoTypeRef = 70;
 constexpr int32_t kBadTypeRef = 71;
 
-struct ShipSpec {
+struct ShipPlan {
   int type = SHIP_DESTROYER;
   int32_t x = 10000000, z = 10000000;
   uint16_t heading = 0;
@@ -117,13 +117,13 @@ class ShipTest : public unittest::EffectsTest {
     EffectsTest::TearDown();
   }
 
-  static ShipSetupBlock Block(const ShipSpec& s) {
+  static ShipSetupBlock Block(const ShipPlan& s) {
     return {s.side,      s.attackTarget, s.waypoint, s.slot,  s.x,
             0,           s.z,            s.heading,  s.controller,
             static_cast<uint32_t>(s.shape >= 0 ? s.shape : kShipRef + s.type),
             s.leader,    s.state,        s.unarmed};
   }
-  static ObjectId NewShip(const ShipSpec& s) { return units::SpawnActive(tyvShipClassId, Block(s)); }
+  static ObjectId NewShip(const ShipPlan& s) { return units::SpawnActive(tyvShipClassId, Block(s)); }
   static ShipData* Ship(ObjectId id) { return static_cast<ShipData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
   static pelObject& Hull(ObjectId id) { return Ship(id)->object->game.object; }
 

@@ -14,7 +14,7 @@
 namespace {
 
 using shiptest::heard;
-using shiptest::ShipSpec;
+using shiptest::ShipPlan;
 using shiptest::ShipTest;
 using unittest::lockNotices;
 using unittest::missiles;
@@ -27,11 +27,11 @@ class ShipCombatTest : public ShipTest {
   // double, with nowhere to go.
   ObjectId Warship(int type, uint8_t state = SHIP_ALL_STOP) {
     controller_ = NewConvoy({});
-    ShipSpec spec;
-    spec.type = type;
-    spec.state = state;
-    spec.controller = controller_;
-    return NewShip(spec);
+    ShipPlan plan;
+    plan.type = type;
+    plan.state = state;
+    plan.controller = controller_;
+    return NewShip(plan);
   }
   ObjectId EnemyShip(int32_t dx, int32_t dz) {
     const ObjectId id = Standing(kX + dx, 0, kZ + dz, 1);

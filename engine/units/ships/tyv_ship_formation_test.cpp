@@ -11,7 +11,7 @@
 
 namespace {
 
-using shiptest::ShipSpec;
+using shiptest::ShipPlan;
 using shiptest::ShipTest;
 
 constexpr int32_t kX = 10000000, kZ = 10000000;
@@ -24,13 +24,13 @@ class FormationTest : public ShipTest {
   std::vector<ObjectId> Formation(std::initializer_list<uint8_t> slots, int16_t speed, int type = SHIP_DESTROYER) {
     std::vector<ObjectId> ships;
     for (uint8_t slot : slots) {
-      ShipSpec spec;
-      spec.type = type;
-      spec.slot = slot;
-      spec.state = SHIP_FORM_CORRECT;
-      spec.x = kX + ShipFormationSlots[slot].lateral;
-      spec.z = kZ + ShipFormationSlots[slot].longitudinal * 3000;
-      ships.push_back(NewShip(spec));
+      ShipPlan plan;
+      plan.type = type;
+      plan.slot = slot;
+      plan.state = SHIP_FORM_CORRECT;
+      plan.x = kX + ShipFormationSlots[slot].lateral;
+      plan.z = kZ + ShipFormationSlots[slot].longitudinal * 3000;
+      ships.push_back(NewShip(plan));
     }
     controller_ = NewConvoy({});
     auto* c = static_cast<shiptest::ConvoyData*>(_OM_HandlerHeap[OM_HeapIndexOf(controller_)].data);
@@ -172,11 +172,11 @@ TEST_F(FormationTest, TheLeaderSlotIsSharedByEveryFormation) {
 // Under air attack, with its main gun not engaged and its goal farther than
 // 30000, a lone ship zigzags 5000 either side of its course.
 TEST_F(FormationTest, ALoneShipZigzagsUnderAirAttack) {
-  ShipSpec spec;
-  spec.type = SHIP_FAST_ATTACK;
+  ShipPlan plan;
+  plan.type = SHIP_FAST_ATTACK;
   const int32_t goal[2] = {kX, kZ + 80000000};
-  spec.waypoint = NewWaypoint(goal[0], goal[1]);
-  const ObjectId id = NewShip(spec);
+  plan.waypoint = NewWaypoint(goal[0], goal[1]);
+  const ObjectId id = NewShip(plan);
   ShipData* s = Ship(id);
   const pelObject& o = Hull(id);
   Run(30);

@@ -10,7 +10,7 @@
 
 namespace {
 
-using shiptest::ShipSpec;
+using shiptest::ShipPlan;
 using shiptest::ShipTest;
 
 std::string TypeName(ObjectId ship) {
@@ -39,12 +39,12 @@ TEST_F(ShipTest, TheShapesTypePointGivesTheTypeAndItsFit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shape);
-    ShipSpec spec;
-    spec.shape = c.shape;
-    spec.unarmed = c.unarmed;
-    spec.side = 3;
-    spec.heading = 0x2345;
-    const ObjectId id = NewShip(spec);
+    ShipPlan plan;
+    plan.shape = c.shape;
+    plan.unarmed = c.unarmed;
+    plan.side = 3;
+    plan.heading = 0x2345;
+    const ObjectId id = NewShip(plan);
     EXPECT_EQ(TypeName(id), c.name);
     const ShipData* s = Ship(id);
     EXPECT_EQ(s->object->game.hitPoints, c.hitPoints);
@@ -79,10 +79,10 @@ TEST_F(ShipTest, StartStates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.initial);
-    ShipSpec spec;
-    spec.state = static_cast<uint8_t>(c.initial);
-    spec.slot = 12;  // beyond the slot table: slot 0
-    const ObjectId id = NewShip(spec);
+    ShipPlan plan;
+    plan.state = static_cast<uint8_t>(c.initial);
+    plan.slot = 12;  // beyond the slot table: slot 0
+    const ObjectId id = NewShip(plan);
     const ShipData* s = Ship(id);
     EXPECT_EQ(s->state, c.state);
     EXPECT_EQ(s->speed, c.speed);
@@ -154,11 +154,11 @@ TEST_F(ShipTest, HeadingSnapsOrTurnsWithinItsRates) {
 TEST_F(ShipTest, ALoneShipSailsToItsWaypointReportsAndStops) {
   const ObjectId controller = NewConvoy({});
   const ObjectId waypoint = NewWaypoint(10000000 + 120000, 10000000 + 160000);
-  ShipSpec spec;
-  spec.type = SHIP_FREIGHTER;
-  spec.controller = controller;
-  spec.waypoint = waypoint;
-  const ObjectId id = NewShip(spec);
+  ShipPlan plan;
+  plan.type = SHIP_FREIGHTER;
+  plan.controller = controller;
+  plan.waypoint = waypoint;
+  const ObjectId id = NewShip(plan);
   ShipData* s = Ship(id);
   int ticks = 0;
   while (Got(controller, OMSlot::RouteFinished).empty() && ticks < 20000) {
@@ -185,27 +185,27 @@ TEST_F(ShipTest, ALoneShipSailsToItsWaypointReportsAndStops) {
 // ALL STOP keeps the ship where it is until SetTarget gives it a waypoint:
 // then it sails alone at cruise speed.
 TEST_F(ShipTest, AllStopIsWokenBySetTarget) {
-  ShipSpec spec;
-  spec.state = SHIP_ALL_STOP;
-  const ObjectId id = NewShip(spec);
+  ShipPlan plan;
+  plan.state = SHIP_ALL_STOP;
+  const ObjectId id = NewShip(plan);
   ShipData* s = Ship(id);
   const pelObject& o = Hull(id);
   Run(50);
-  EXPECT_EQ(std::pair(o.x, o.z), std::pair(spec.x, spec.z));
+  EXPECT_EQ(std::pair(o.x, o.z), std::pair(plan.x, plan.z));
   EXPECT_EQ(OM_Send(id, OMSlot::MySpeed), 0);
-  const ObjectId waypoint = NewWaypoint(spec.x - 500000, spec.z);
+  const ObjectId waypoint = NewWaypoint(plan.x - 500000, plan.z);
   OM_Send(id, OMSlot::SetTarget, waypoint);
   EXPECT_EQ(s->state, SHIP_LONE);
   EXPECT_EQ(s->targetSpeed, 12300);
   Run(100);
-  EXPECT_LT(o.x, spec.x);
+  EXPECT_LT(o.x, plan.x);
   EXPECT_GT(OM_Send(id, OMSlot::MySpeed), 0);
 }
 
 TEST_F(ShipTest, WhatItAnswers) {
-  ShipSpec spec;
-  spec.state = SHIP_FORM_CORRECT;
-  const ObjectId id = NewShip(spec);
+  ShipPlan plan;
+  plan.state = SHIP_FORM_CORRECT;
+  const ObjectId id = NewShip(plan);
   ShipData* s = Ship(id);
   s->speed = 777;
   s->turnRate = -33;
