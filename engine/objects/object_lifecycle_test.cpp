@@ -295,8 +295,19 @@ TEST_F(ObjectsTest, SetObjectShapeMakesTheRecordAShapeObject) {
   EXPECT_EQ(_pelGetRenderMethod(record) & PEL_OBJECT_RENDER_MASK, 0x8080u);
   EXPECT_EQ(_pelGetMaxExtent(record), 300);
 
+  // A shape that cannot be loaded leaves a whole placeholder object, still
+  // placed and turned.
   const ObjectId other = _OM_idCreateObject(recorder_);
-  EXPECT_EQ(OM_bSetObjectShape_(&OM_Object3DOf(DataOf(other))->object, "MISSING.3DW"), 0);
+  pelObject* missing = &OM_Object3DOf(DataOf(other))->object;
+  _pelMoveTo(missing, 1000, 2000, 3000);
+  EXPECT_EQ(OM_bSetObjectShape_(missing, "MISSING.3DW"), 0);
+  EXPECT_EQ(missing->flags & PEL_OBJECT_KIND_MASK, PEL_KIND_DUMMY);
+  EXPECT_TRUE(missing->flags & PEL_OBJECT_CALLER_OWNED);
+  ASSERT_NE(missing->internal, nullptr);
+  ASSERT_NE(_pelGetWorldMatrix(missing), nullptr);
+  int32_t at[3];
+  _pelGetWorldPosition(missing, at);
+  EXPECT_EQ(std::vector<int32_t>(at, at + 3), (std::vector<int32_t>{1000, 2000, 3000}));
   OM_DestroyObject_(id);
   OM_DestroyObject_(other);
 }

@@ -198,6 +198,17 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
       }
       break;
     }
+    case 33: {  // ship's engines: a slow low throb over the wash of the sea, looped
+      out.resize(static_cast<size_t>(1.0 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(300.0 / r);
+        const double throb = std::sin(2 * kPi * 38.0 * t) * (0.6 + 0.4 * std::sin(2 * kPi * 4.0 * t));
+        out[i] = static_cast<float>((throb * 0.5 + low * 4.0) * 0.8);
+      }
+      break;
+    }
     case 39: {  // ejection: a sharp charge, then the rush of the seat's motor dying away over a second
       out.resize(static_cast<size_t>(1.1 * r));
       float low = 0;
@@ -272,6 +283,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
       {30, wave(30), near, 0u, 80u},
       {31, wave(31), far, 0u, 90u},
       {32, wave(32), far, 0u, 100u},
+      {33, wave(33), near, 0u, 70u},
       {39, wave(39), near, 0u, 90u},
       {40, wave(40), far, 0u, 90u},
       {41, wave(41), far, 0u, 95u},

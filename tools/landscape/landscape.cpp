@@ -612,6 +612,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   for (auto& [name, data] : qorai::AiContentFiles())
     for (const char* seat : {qorai::kPilotInChairShape, qorai::kChairShape, qorai::kPilotShape, qorai::kCanopyShape})
       if (name == seat) f.shapes.push_back({name, data});
+  AddDemoGroundUnits(f, land);
+  AddDemoShips(f, land);
   return f;
 }
 

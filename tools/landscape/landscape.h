@@ -105,4 +105,10 @@ LandCharacter TheatreCharacter(const std::string& theatre);
 // day (the script classes as for qorfmt::DemoMissionFile).
 qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses);
 
+// Adds the ground units of the demo missions to the first layer of a
+// theatre's file, placed on its land, with their classes, texts and shapes.
+void AddDemoGroundUnits(qorfmt::MissionFile& file, const Landscape& land);
+// Adds the ships of the demo missions on the theatre's water, likewise.
+void AddDemoShips(qorfmt::MissionFile& file, const Landscape& land);
+
 }  // namespace qorland

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x6866A8A17DBD37D5ull},
-               {"VELT", 0xBD1B40F850377935ull},
-               {"ORIM", 0x880D26B23EA60D7Dull},
-               {"TESK", 0xB5292EEEF8B997A9ull}};
+  } pins[] = {{"SARN", 0xE9083D7612F34ABEull},
+               {"VELT", 0x6AAE5C909802FC70ull},
+               {"ORIM", 0x2A43D80C0753AD19ull},
+               {"TESK", 0x909DCE80E2F26DB2ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
