@@ -10,6 +10,7 @@
 
 #include "engine/ai/plane.h"
 #include "engine/ai/plane_fixture.h"
+#include "pel/pel.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/store_shapes.h"
 #include "tools/formats/weapon_content.h"
@@ -124,6 +125,26 @@ inline std::vector<Call> CallsTo(ObjectId to, int slot) {
   for (const Call& c : Calls())
     if (c.to == to && c.slot == slot) out.push_back(c);
   return out;
+}
+
+// Seeds the library's generator so that its next number passes a test.
+template <typename Pred>
+void NextDrawWhere(Pred pred) {
+  for (uint32_t seed = 1;; ++seed) {
+    PELINITRND(seed);
+    if (pred(PELRND())) {
+      PELINITRND(seed);
+      return;
+    }
+  }
+}
+
+// Objects of a class, active or waiting to become so.
+inline int CountOf(const ObjectClass& c) {
+  int n = 0;
+  for (uint16_t i = 0; i < OM_ActiveCount; ++i) n += _OM_HandlerHeap[i].objectClass == &c;
+  for (uint16_t i = 0; i < OM_BenignCount; ++i) n += _OM_HandlerHeap[OM_BENIGN_BASE + i].objectClass == &c;
+  return n;
 }
 
 // The PlaneTest fixture on the ridge land, with the weapons' shapes in the
