@@ -84,6 +84,10 @@ void Sighting(PlaneData* d, ObjectId hit) {
   OM_Send(d->controller, OMSlot::EnemySighted, hit);
   if (d->restraint != 0) return;
   if (d->formationSpacing != 0 && planeValid(d->formation)) return;
+  // The target itself sighted again is no replacement: taken as one it would
+  // send the attack back to its choice, and the lock built up with it to 0,
+  // whenever the target lies close ahead (where turning to it costs nothing).
+  if (hit == d->target) return;
   if (planeValid(d->target) && !planeBetterTarget_(hit)) return;
   d->mode = PLANE_MODE_SELECT_ATTACK;
   d->target = hit;

@@ -127,6 +127,22 @@ TEST_F(DamageTest, SightingsWithoutTakingTheTarget) {
   EXPECT_EQ(CallsTo(formation_, OMSlot::EnemySighted).size(), 1u);
 }
 
+// The target sighted again close ahead, where turning to it costs nothing,
+// leaves the attack and its lock timers alone.
+TEST_F(DamageTest, TheTargetSightedAgainIsNoNewTarget) {
+  PlaneData* d = Data(plane_);
+  const ObjectId enemy = Other(2, 100000);
+  d->target = enemy;
+  d->mode = PLANE_MODE_HEAT_MISSILE;
+  Hit(enemy, PLANE_SCAN_PICKUP);
+  EXPECT_EQ(CallsTo(formation_, OMSlot::EnemySighted).size(), 1u);
+  EXPECT_EQ(d->mode, PLANE_MODE_HEAT_MISSILE);
+  const ObjectId other = Other(2, 50000);
+  Hit(other, PLANE_SCAN_PICKUP);
+  EXPECT_EQ(d->target, other) << "another as cheap to turn to replaces it";
+  EXPECT_EQ(d->mode, PLANE_MODE_SELECT_ATTACK);
+}
+
 // Damage gets through the armour (2) by the weapon's strength.
 TEST_F(DamageTest, ArmourRule) {
   struct Case {

@@ -48,6 +48,7 @@ void FlightLog::Snapshot(Watched& w) {
   w.flares = d->flareCount;
   w.chaff = d->chaffCount;
   w.hitPoints = d->object3D->hitPoints;
+  w.gunRounds = d->gunRounds;
 }
 
 std::string FlightLog::NameOf(ObjectId id) const {
@@ -103,6 +104,12 @@ void FlightLog::Tick(int32_t ms) {
         Line(ms, Format("%s releases a %s at %s, %d left", n.c_str(), kStores[i], NameOf(d->target).c_str(),
                         w.stores[i]));
       }
+    const bool firing = w.gunRounds < before.gunRounds;
+    if (firing != w.firing) {
+      w.firing = firing;
+      if (firing) Line(ms, Format("%s opens fire at %s", n.c_str(), NameOf(d->target).c_str()));
+      else Line(ms, Format("%s ceases fire, %d rounds left", n.c_str(), w.gunRounds));
+    }
     if (w.flares < before.flares) Line(ms, Format("%s flares, %d left", n.c_str(), w.flares));
     if (w.chaff < before.chaff) Line(ms, Format("%s chaff, %d left", n.c_str(), w.chaff));
   }

@@ -1,7 +1,7 @@
 // What a person watching an AI flight wants to read: a line per second for
 // each aircraft, and a line for each event as it happens (mode changes,
-// locks, launches and releases, countermeasures, hits, kills, ejections,
-// removal). The log compares each aircraft with what it was a tick before,
+// locks, launches and releases, gun bursts, countermeasures, hits, kills,
+// ejections, removal). The log compares each aircraft with what it was a tick before,
 // so the engine carries nothing for it. Every line also goes into a digest,
 // by which two runs (a Debug and a Release build) show they flew alike.
 #pragma once
@@ -48,6 +48,8 @@ class FlightLog {
     uint8_t stores[4] = {};
     uint8_t flares = 0, chaff = 0;
     int16_t hitPoints = 0;
+    int16_t gunRounds = 0;
+    bool firing = false;
     std::vector<ObjectId> seats;  // the ejection seats already told of
   };
 

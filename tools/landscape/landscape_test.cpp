@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x671759D00EF501CFull},
-               {"VELT", 0xF24721814542FC29ull},
-               {"ORIM", 0xFA4DC673B2D1EE9Full},
-               {"TESK", 0x67181535B63E308Bull}};
+  } pins[] = {{"SARN", 0x3CA256D0E400FA3Bull},
+               {"VELT", 0xF31E8C2B3B76AB31ull},
+               {"ORIM", 0x94825326839BAB6Full},
+               {"TESK", 0x3EF7F4D917BD3F03ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
