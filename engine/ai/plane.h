@@ -30,7 +30,7 @@ enum : int8_t {
   PLANE_MODE_ILS_APPROACH = 6,
   PLANE_MODE_TRANSIT = 7,
   PLANE_MODE_LANDING = 8,
-  PLANE_MODE_TAXI_OUT = 9,
+  PLANE_MODE_TOUCHDOWN = 9,
   PLANE_MODE_TAKE_OFF = 10,
   PLANE_MODE_BLACKED_OUT = 11,
   PLANE_MODE_SPLIT_S = 12,
@@ -334,11 +334,22 @@ void planeAttackHeatMissile_(void);   // 2
 void planeAttackGuns_(void);          // 3
 void planeDefensiveJink_(void);       // 4
 void planeExtend_(void);              // 5
+void planeIlsApproach_(void);         // 6
 void planeFlyToObject_(void);         // 7
+void planeLanding_(void);             // 8
+void planeRollOut_(void);             // 9, 34
+void planeTakeOff_(void);             // 10
 void planeBlackout_(void);            // 11
 void planeSplitS_(void);              // 12
 void planeBreakUp_(void);             // 13
 void planeClimbingSplitS_(void);      // 15
+void planeLeaveArea_(void);           // 16
+void planeEscortBomber_(void);        // 18
+void planeAttackRun_(void);           // 19
+void planeWeaponRelease_(void);       // 20
+void planeRunOut_(void);              // 21
+void planeTaxi_(void);                // 22
+void planeFormationFly_(void);        // 23, 24
 void planeBreakDown_(void);           // 35
 void planeDead_(void);                // 37
 

@@ -507,7 +507,7 @@ int32_t planeIsAlive_(void) { return planeMe()->mode != PLANE_MODE_DEAD ? 1 : 0;
 
 int32_t planeOnGround_(void) {
   const int8_t m = planeMe()->mode;
-  return m == PLANE_MODE_TAXI_OUT || m == PLANE_MODE_TAKE_OFF || m == PLANE_MODE_TAXI || m == PLANE_MODE_ROLL_OUT
+  return m == PLANE_MODE_TOUCHDOWN || m == PLANE_MODE_TAKE_OFF || m == PLANE_MODE_TAXI || m == PLANE_MODE_ROLL_OUT
              ? 1
              : 0;
 }

@@ -22,6 +22,7 @@ struct DoubleData {
   int32_t alive;
   int32_t speed;
   int32_t direction[3];
+  int32_t turnRate;
 };
 
 struct Call {
@@ -47,11 +48,18 @@ inline std::function<void(ObjectId self)>& QueryHook() {
   return hook;
 }
 
+// What a double answers to IlsApproach (a beacon granting the runway).
+inline OM_Word& IlsAnswer() {
+  static OM_Word answer = 1;
+  return answer;
+}
+
 template <int Slot>
 OM_Word Record(OM_Word a, OM_Word b, OM_Word, OM_Word) {
   Calls().push_back({OM_MyId, Slot, a, b, OM_SenderId});
   if (Slot == OMSlot::Command && CommandHook()) CommandHook()(OM_MyId, a);
   if (Slot == OMSlot::FormationQuery && QueryHook()) QueryHook()(OM_MyId);
+  if (Slot == OMSlot::IlsApproach) return IlsAnswer();
   return 0;
 }
 
@@ -78,8 +86,16 @@ inline ObjectClass& DoubleClass() {
                             h[OMSlot::LeaderLost] = Record<OMSlot::LeaderLost>;
                             h[OMSlot::SetSecondaryTarget] = Record<OMSlot::SetSecondaryTarget>;
                             h[OMSlot::SoundEvent] = SendLock;
+                            h[OMSlot::IlsApproach] = Record<OMSlot::IlsApproach>;
+                            h[OMSlot::TookOff] = Record<OMSlot::TookOff>;
+                            h[OMSlot::Landed] = Record<OMSlot::Landed>;
+                            h[OMSlot::TaxiDone] = Record<OMSlot::TaxiDone>;
+                            h[OMSlot::RouteFinished] = Record<OMSlot::RouteFinished>;
                             h[OMSlot::IsAlive] = [](OM_Word, OM_Word, OM_Word, OM_Word) -> OM_Word {
                               return DoubleOf()->alive;
+                            };
+                            h[OMSlot::MyTurnRate] = [](OM_Word, OM_Word, OM_Word, OM_Word) -> OM_Word {
+                              return DoubleOf()->turnRate;
                             };
                             h[OMSlot::MySpeed] = [](OM_Word, OM_Word, OM_Word, OM_Word) -> OM_Word {
                               return DoubleOf()->speed;
@@ -161,6 +177,7 @@ class PlaneDoublesTest : public PlaneTest {
     Calls().clear();
     CommandHook() = nullptr;
     QueryHook() = nullptr;
+    IlsAnswer() = 1;
     PlaneTest::TearDown();
   }
   qorai::RidgeLand land_;

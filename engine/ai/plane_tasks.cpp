@@ -20,8 +20,8 @@ extern "C" {
 
 PlaneBehaviour _planeModes[PLANE_MODE_COUNT];
 
-// Modes without a behaviour (14, 17, 25 to 33, 36, and those whose
-// behaviours have not been built) do nothing at their decisions.
+// Modes without a behaviour (14, 17, 25 to 33, 36) do nothing at their
+// decisions.
 void planeFillModes_(void) {
   for (PlaneBehaviour& b : _planeModes) b = nullptr;
   _planeModes[PLANE_MODE_SELECT_ATTACK] = planeSelectAttack_;
@@ -30,11 +30,24 @@ void planeFillModes_(void) {
   _planeModes[PLANE_MODE_GUNS] = planeAttackGuns_;
   _planeModes[PLANE_MODE_JINK] = planeDefensiveJink_;
   _planeModes[PLANE_MODE_EXTEND] = planeExtend_;
+  _planeModes[PLANE_MODE_ILS_APPROACH] = planeIlsApproach_;
   _planeModes[PLANE_MODE_TRANSIT] = planeFlyToObject_;
+  _planeModes[PLANE_MODE_LANDING] = planeLanding_;
+  _planeModes[PLANE_MODE_TOUCHDOWN] = planeRollOut_;
+  _planeModes[PLANE_MODE_TAKE_OFF] = planeTakeOff_;
   _planeModes[PLANE_MODE_BLACKED_OUT] = planeBlackout_;
   _planeModes[PLANE_MODE_SPLIT_S] = planeSplitS_;
   _planeModes[PLANE_MODE_BREAK_UP] = planeBreakUp_;
   _planeModes[PLANE_MODE_CLIMBING_SPLIT_S] = planeClimbingSplitS_;
+  _planeModes[PLANE_MODE_LEAVE] = planeLeaveArea_;
+  _planeModes[PLANE_MODE_ESCORT] = planeEscortBomber_;
+  _planeModes[PLANE_MODE_ATTACK_RUN] = planeAttackRun_;
+  _planeModes[PLANE_MODE_WEAPON_RELEASE] = planeWeaponRelease_;
+  _planeModes[PLANE_MODE_RUN_OUT] = planeRunOut_;
+  _planeModes[PLANE_MODE_TAXI] = planeTaxi_;
+  _planeModes[PLANE_MODE_FORMATION_LEFT] = planeFormationFly_;
+  _planeModes[PLANE_MODE_FORMATION_RIGHT] = planeFormationFly_;
+  _planeModes[PLANE_MODE_ROLL_OUT] = planeRollOut_;
   _planeModes[PLANE_MODE_BREAK_DOWN] = planeBreakDown_;
   _planeModes[PLANE_MODE_DEAD] = planeDead_;
 }

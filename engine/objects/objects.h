@@ -114,7 +114,26 @@ struct OMSlot {
     SetAttacker,         // (attacker id)
     Spare13,
     Refuel,              // () refuel, rearm and re-spawn
-    Count
+    Count,
+
+    // Roles that some classes give a slot under another name.
+    OrderQuery = Spare3,
+    Notify = Spare9,
+    GetBlocker = TankQuery1,
+    GetPreviousBlocker = TankQuery2,
+    MySize = TankQuery3,
+    ReadyForTakeOff = IlsApproach2,
+    ReportArrival = RunwayNotice1,
+    TaxiComplete = RunwayNotice1,
+    TaxiDone = RunwayNotice1,
+    RunwayOccupied = RunwayNotice2,
+    LeftRunway = RunwayNotice3,
+    TakeOffComplete = RunwayNotice3,
+    TookOff = RunwayNotice3,
+    RunwayVacated = RunwayNotice4,
+    OnRunway = RunwayNotice5,
+    LandingComplete = RunwayNotice5,
+    Landed = RunwayNotice5,
   };
 };
 static_assert(OMSlot::Count == 73, "the slot table is shared with the theatre libraries");

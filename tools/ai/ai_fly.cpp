@@ -7,7 +7,9 @@
 //
 // usage: ai_fly [--scenario NAME] [--time S]
 //   NAME: transit (the default; one aircraft over the ridge to a waypoint),
-//         dogfight (two enemy fighters head-on)
+//         dogfight (two enemy fighters head-on), strike (a bombing run on a
+//         target behind the ridge), airfield (take-off, approach, landing and
+//         taxi to a parking spot), wingman (a pair in formation)
 //   S: seconds to fly instead of the scenario's own length
 // The exit status is 0 when the flight showed what the scenario is for.
 // Run it in the folder with the AI content ("energy.dat", "climb.dat", the
