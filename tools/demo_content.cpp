@@ -5,8 +5,9 @@
 // "demo" folder.
 //
 // With --game it writes only the files the game itself loads from its own
-// folder in flight (the cockpit with its textures and the moving-map
-// pictures; the missions carry the rest): the build runs it that way into
+// folder in flight (the cockpit with its textures, the moving-map pictures
+// and the AI aircraft's energy and climb tables; the missions carry the
+// rest): the build runs it that way into
 // the output folder, beside the programs.
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
   if (!game) {
     files = qorfmt::DemoContentFiles();
     for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+  } else {
+    // The AI aircraft read their energy and climb tables from the game's
+    // folder; the missions carry their shapes.
+    files.emplace_back(qorai::kEnergyFile, qorai::EnergyTable());
+    files.emplace_back(qorai::kClimbFile, qorai::ClimbTable());
   }
   for (auto& file : qorfmt::CockpitFiles()) files.push_back(std::move(file));
   // Each theatre's moving-map picture, named by the theatre's first three

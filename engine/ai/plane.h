@@ -19,19 +19,53 @@ extern "C" {
 
 struct SoundChannel;
 
-// Modes with a fixed meaning in the tick and set-up.
+// The behaviours by mode number.
 enum : int8_t {
+  PLANE_MODE_SELECT_ATTACK = 0,
+  PLANE_MODE_RADAR_MISSILE = 1,
+  PLANE_MODE_HEAT_MISSILE = 2,
+  PLANE_MODE_GUNS = 3,
+  PLANE_MODE_JINK = 4,
+  PLANE_MODE_EXTEND = 5,
   PLANE_MODE_ILS_APPROACH = 6,
   PLANE_MODE_TRANSIT = 7,
-  PLANE_MODE_TAXI_OUT = 9,
+  PLANE_MODE_LANDING = 8,
+  PLANE_MODE_TOUCHDOWN = 9,
   PLANE_MODE_TAKE_OFF = 10,
   PLANE_MODE_BLACKED_OUT = 11,
+  PLANE_MODE_SPLIT_S = 12,
+  PLANE_MODE_BREAK_UP = 13,
+  PLANE_MODE_CLIMBING_SPLIT_S = 15,
+  PLANE_MODE_LEAVE = 16,
+  PLANE_MODE_ESCORT = 18,
+  PLANE_MODE_ATTACK_RUN = 19,
+  PLANE_MODE_WEAPON_RELEASE = 20,
+  PLANE_MODE_RUN_OUT = 21,
   PLANE_MODE_TAXI = 22,
   PLANE_MODE_FORMATION_LEFT = 23,
   PLANE_MODE_FORMATION_RIGHT = 24,
   PLANE_MODE_ROLL_OUT = 34,
+  PLANE_MODE_BREAK_DOWN = 35,
   PLANE_MODE_DEAD = 37,
 };
+
+// Codes of the FormationOrder reports a Plane sends its formation.
+enum : int32_t {
+  PLANE_REPORT_ATTACK = 12,         // attacking a ground target (argument 100)
+  PLANE_REPORT_REJOIN = 24,         // back on the leader's wing
+  PLANE_REPORT_LOCKED_ON_ME = 25,   // an aircraft locked on me (its id)
+  PLANE_REPORT_MISSILE_LOCK = 26,   // a missile holds a lock on me (its id)
+  PLANE_REPORT_MISSILE_COMING = 27, // a missile is on its way to me (its id)
+  PLANE_REPORT_FIRED_B_GUIDED = 28, // fired a sensor-guided second-store missile
+  PLANE_REPORT_FIRED_A = 29,
+  PLANE_REPORT_FIRED_B = 30,
+  PLANE_REPORT_FIRED_GROUND = 31,
+  PLANE_REPORT_BOMB = 35,
+  PLANE_REPORT_SHOT_DOWN = 43,
+};
+
+// The purposes of the area scan whose hits arrive next (scanState).
+enum : uint8_t { PLANE_SCAN_COLLISION = 0, PLANE_SCAN_PICKUP = 1, PLANE_SCAN_SWEEP = 2 };
 constexpr int PLANE_MODE_COUNT = 38;
 
 // steerFlags bits.
@@ -266,13 +300,100 @@ void planeAvoidCollision_(void);
 int32_t planeClosingIncrement_(int32_t distance);
 int32_t planeOffsetAngle_(int32_t offset, uint16_t angle);
 
-// Fire control and threat handling, called by the tick.
+// Fire control: the weapon choice against an object (1 second-store
+// missiles, 2 first-store missiles, 3 guns, 4 target close ahead, 6 no air
+// weapon left: sent home, 7 no target), the fire decision of the 256 ms
+// check, the launches and releases, and the aircraft's own lock.
+int32_t planeChooseAttackMode_(ObjectId id);
+void planeAICheckFire_(int32_t period);
+// Fires one missile of the store holding that missile type; the distance is
+// the ground attack's and not used.
+void planeFireMissile_(int32_t typeIndex, int32_t distance);
+void planeDropBomb_(void);
+void planeAIUpdateLock_(void);
+// 1 when a look-down sensor is used or the point is more than 25000 above
+// the terrain.
+int32_t planeSensorSeesTarget_(const int32_t* point, uint32_t lookDown);
+
+// Threats: the highest lock below a missile's, the nearest missile locked
+// on the aircraft, evasion and countermeasures (code 12 flares, 11 chaff).
 LockRecord* planeAIHighestThreat_(void);
 ObjectId planeAIUpdateMissileList_(int32_t* distanceOut);
 void planeMissileAvoid_(ObjectId missile);
 void planeFireCounter_(int32_t code);
-void planeAICheckFire_(int32_t period);
-void planeAIUpdateLock_(void);
+
+// Task selection.
+void planeNextTask_(void);
+void planeGoToDestination_(void);
 void planeAttackTarget_(void);
+
+// Behaviours of the table, by mode.
+void planeSelectAttack_(void);        // 0
+void planeAttackRadarMissile_(void);  // 1
+void planeAttackHeatMissile_(void);   // 2
+void planeAttackGuns_(void);          // 3
+void planeDefensiveJink_(void);       // 4
+void planeExtend_(void);              // 5
+void planeIlsApproach_(void);         // 6
+void planeFlyToObject_(void);         // 7
+void planeLanding_(void);             // 8
+void planeRollOut_(void);             // 9, 34
+void planeTakeOff_(void);             // 10
+void planeBlackout_(void);            // 11
+void planeSplitS_(void);              // 12
+void planeBreakUp_(void);             // 13
+void planeClimbingSplitS_(void);      // 15
+void planeLeaveArea_(void);           // 16
+void planeEscortBomber_(void);        // 18
+void planeAttackRun_(void);           // 19
+void planeWeaponRelease_(void);       // 20
+void planeRunOut_(void);              // 21
+void planeTaxi_(void);                // 22
+void planeFormationFly_(void);        // 23, 24
+void planeBreakDown_(void);           // 35
+void planeDead_(void);                // 37
+
+// Air-combat helpers: the evasion choosers, the target switch, the turn
+// cost, and the launch-envelope test of a missile type at the target.
+void planeChooseAerobatic_(void);
+void planeRandomJink_(void);
+int32_t planeBetterTarget_(ObjectId other);
+int32_t planeTurnCost_(int16_t pitch, int16_t heading, int32_t distance);
+int32_t planeInLaunchEnvelope_(int8_t missileType, float factor);
+
+// Handlers: queries.
+OM_Word planeMyTurnRate_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeMySpeed_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeMyDirection_(OM_Word out, OM_Word, OM_Word, OM_Word);
+OM_Word planeMyAIMode_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeEnemySighted_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeMissileEvent_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeGetLockedTarget_(OM_Word, OM_Word, OM_Word, OM_Word);
+// Handlers: orders (each ignored by a dead aircraft).
+OM_Word planeTakeOffMessage_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeBecomeWingman_(OM_Word leader, OM_Word, OM_Word, OM_Word);
+OM_Word planeAttackOrder_(OM_Word leader, OM_Word offset, OM_Word mode, OM_Word);
+OM_Word planeFormationOrder_(OM_Word code, OM_Word argument, OM_Word, OM_Word);
+OM_Word planeGoHome_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word planeSetTarget_(OM_Word id, OM_Word, OM_Word, OM_Word);
+OM_Word planeSetSecondaryTarget_(OM_Word id, OM_Word, OM_Word, OM_Word);
+OM_Word planeAssignRunway_(OM_Word id, OM_Word, OM_Word, OM_Word);
+OM_Word planeLeaderLost_(OM_Word, OM_Word, OM_Word, OM_Word);
+// Handlers: locks, scans, collisions and damage.
+OM_Word planeRadarLockOnMe_(OM_Word record, OM_Word, OM_Word, OM_Word);
+OM_Word planeAreaScanHit_(OM_Word hit, OM_Word, OM_Word, OM_Word);
+OM_Word planeCollision_(OM_Word other, OM_Word, OM_Word, OM_Word);
+OM_Word planeDamage_(OM_Word hit, OM_Word amount, OM_Word strength, OM_Word source);
+
+// Death and removal.
+void planeKilled_(void);
+void planeEject_(void);
+void planeSpawnExplosion_(void);
+void planeRemove_(void);
+
+// The formation station: the leader's position plus the offset turned by
+// the leader's heading alone (pitch and roll never tilt a formation).
+void planeFormStationPoint_(const int32_t* offset, const int32_t* leaderPosition, const uint16_t* leaderAngles,
+                            int32_t* out);
 
 }  // extern "C"

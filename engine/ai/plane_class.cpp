@@ -135,11 +135,32 @@ void PlaneClassInit() {
   smRequestSoundClass_(kEngineSoundClass);
   planeFillModes_();
   OM_InitFunctionTable_(&planeClass);
-  planeClass.handlers[OMSlot::Setup] = planeSetup_;
-  planeClass.handlers[OMSlot::AI] = planeAI_;
-  planeClass.handlers[OMSlot::Get3DObject] = classGetObject3D_;
-  planeClass.handlers[OMSlot::GetMain3DObject] = classGetMainObject_;
-  planeClass.handlers[OMSlot::IsAlive] = IsAliveHandler;
+  OM_Handler* h = planeClass.handlers;
+  h[OMSlot::Setup] = planeSetup_;
+  h[OMSlot::AI] = planeAI_;
+  h[OMSlot::EnemySighted] = planeEnemySighted_;
+  h[OMSlot::GetLockedTarget] = planeGetLockedTarget_;
+  h[OMSlot::MissileEvent] = planeMissileEvent_;
+  h[OMSlot::Damage] = planeDamage_;
+  h[OMSlot::SetTarget] = planeSetTarget_;
+  h[OMSlot::SetSecondaryTarget] = planeSetSecondaryTarget_;
+  h[OMSlot::AttackOrder] = planeAttackOrder_;
+  h[OMSlot::LeaderLost] = planeLeaderLost_;
+  h[OMSlot::FormationOrder] = planeFormationOrder_;
+  h[OMSlot::Get3DObject] = classGetObject3D_;
+  h[OMSlot::GetMain3DObject] = classGetMainObject_;
+  h[OMSlot::MyTurnRate] = planeMyTurnRate_;
+  h[OMSlot::MySpeed] = planeMySpeed_;
+  h[OMSlot::MyAIMode] = planeMyAIMode_;
+  h[OMSlot::MyDirection] = planeMyDirection_;
+  h[OMSlot::Collision] = planeCollision_;
+  h[OMSlot::AreaScanHit] = planeAreaScanHit_;
+  h[OMSlot::BecomeWingman] = planeBecomeWingman_;
+  h[OMSlot::GoHome] = planeGoHome_;
+  h[OMSlot::IsAlive] = IsAliveHandler;
+  h[OMSlot::RadarLockOnMe] = planeRadarLockOnMe_;
+  h[OMSlot::AssignRunway] = planeAssignRunway_;
+  h[OMSlot::TakeOffMessage] = planeTakeOffMessage_;
   std::memset(&planeEnergyTable, 0, sizeof planeEnergyTable);
   std::memset(&planeClimbTable, 0, sizeof planeClimbTable);
   ReadTable("energy.dat", planeEnergyTable.values, 1, PLANE_ENERGY_BYTES);
@@ -486,7 +507,7 @@ int32_t planeIsAlive_(void) { return planeMe()->mode != PLANE_MODE_DEAD ? 1 : 0;
 
 int32_t planeOnGround_(void) {
   const int8_t m = planeMe()->mode;
-  return m == PLANE_MODE_TAXI_OUT || m == PLANE_MODE_TAKE_OFF || m == PLANE_MODE_TAXI || m == PLANE_MODE_ROLL_OUT
+  return m == PLANE_MODE_TOUCHDOWN || m == PLANE_MODE_TAKE_OFF || m == PLANE_MODE_TAXI || m == PLANE_MODE_ROLL_OUT
              ? 1
              : 0;
 }

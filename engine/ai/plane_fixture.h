@@ -47,17 +47,20 @@ class PlaneTest : public shapetest::ShapeTest {
   static PlaneData* Data(ObjectId id) { return static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
   static pelObject& Object(ObjectId id) { return Data(id)->object3D->object; }
 
-  // Runs code as the Plane's own handler would: its data and id current.
+  // Runs code as the Plane's own handler would: in a message frame of its
+  // own, so that the messages the code sends come back to it.
   template <typename F>
   static void As(ObjectId id, F f) {
-    void* data = OM_MyData;
-    const ObjectId me = OM_MyId;
+    *++OM_FrameTop = {Data(id), id};
     OM_MyData = Data(id);
     OM_MyId = id;
+    OM_SenderId = OM_FrameTop[-1].id;
     classCurrentObject = Data(id)->object3D;
     f(Data(id));
-    OM_MyData = data;
-    OM_MyId = me;
+    --OM_FrameTop;
+    OM_MyData = OM_FrameTop->data;
+    OM_MyId = OM_FrameTop->id;
+    OM_SenderId = OM_FrameTop > OM_FrameStack ? OM_FrameTop[-1].id : OM_NO_OBJECT;
   }
 
   OM_ModuleLinks links_{};

@@ -24,33 +24,35 @@ constexpr int32_t kClimbFractions = 64 * 64;
 
 int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : static_cast<int32_t>(v); }
 
-// The speed band of a speed, held to the table; a type whose top speed
-// leaves no band width reads band 0.
-int32_t SpeedBand(const PlaneType& t, int32_t speed) {
-  const int32_t width = (t.maxSpeed - kSpeedFloor) / kBands;
-  if (width == 0) return 0;
-  return Clamp((int64_t{speed} - kSpeedFloor) / width, 0, kBands - 1);
-}
-
-// The height band of a y coordinate, held to the table.
-int32_t HeightBand(const PlaneType& t, int32_t y) {
-  const int32_t width = t.ceiling / kBands;
-  if (width == 0) return 0;
-  return Clamp(int64_t{y} / width, 0, kBands - 1);
-}
-
 int32_t Energy(const PlaneData* d, int32_t level, int32_t s, int32_t a) {
   level = Clamp(level, 0, 8);
   return d->energyTable->values[level * 4096 + s * 64 + a];
 }
 
-// The heading rate a load factor allows; too slow an aircraft has none.
-int32_t TurnRate(int32_t speed, int32_t loadFactor, int32_t pitch, int32_t pitchRate) {
-  if (speed < 313 && speed > -313) return 0;
-  return iflightTurnRate_(speed, loadFactor, pitch, pitchRate);
+}  // namespace
+
+// A type whose top speed leaves no band width reads band 0.
+int32_t planeSpeedBand(const PlaneType& t, int32_t speed) {
+  const int32_t width = (t.maxSpeed - kSpeedFloor) / kBands;
+  if (width == 0) return 0;
+  return Clamp((int64_t{speed} - kSpeedFloor) / width, 0, kBands - 1);
 }
 
-}  // namespace
+int32_t planeHeightBand(const PlaneType& t, int32_t y) {
+  const int32_t width = t.ceiling / kBands;
+  if (width == 0) return 0;
+  return Clamp(int64_t{y} / width, 0, kBands - 1);
+}
+
+// The helper's square root would take a negative radicand as a huge unsigned
+// number and give a wild rate: a load factor no greater than the gravity
+// and pitch-rate term allows no turn.
+int32_t planeTurnRate(int32_t speed, int32_t loadFactor, int32_t pitch, int32_t pitchRate) {
+  if (speed < 313 && speed > -313) return 0;
+  const int64_t gravity = int64_t{PELCOS(pitch)} * 10 / 32767 - int64_t{pitchRate} * speed / 10227772;
+  if (int64_t{loadFactor} * loadFactor <= gravity * gravity) return 0;
+  return iflightTurnRate_(speed, loadFactor, pitch, pitchRate);
+}
 
 extern "C" {
 
@@ -59,8 +61,8 @@ extern "C" {
 int32_t planeExcessEnergy_(int32_t speed, int32_t loadFactor) {
   const PlaneData* d = planeMe();
   const PlaneType& t = *d->planeType;
-  const int32_t s = SpeedBand(t, speed);
-  const int32_t a = HeightBand(t, d->object3D->object.y);
+  const int32_t s = planeSpeedBand(t, speed);
+  const int32_t a = planeHeightBand(t, d->object3D->object.y);
   const int32_t g = loadFactor / 10, r = loadFactor % 10;
   if (r == 0) return Energy(d, g - 1, s, a);
   return (Energy(d, g - 1, s, a) * r + Energy(d, g, s, a) * (10 - r)) / 10;
@@ -69,7 +71,7 @@ int32_t planeExcessEnergy_(int32_t speed, int32_t loadFactor) {
 void planeClimbSetting_(void) {
   PlaneData* d = planeMe();
   const PlaneType& t = *d->planeType;
-  const int32_t a = HeightBand(t, d->object3D->object.y);
+  const int32_t a = planeHeightBand(t, d->object3D->object.y);
   const int32_t f = d->climbTable->values[kClimbFractions + a];
   d->wantSpeed = pel::Add32(pel::Mul32(t.maxSpeed - kSpeedFloor, f) / 64, 33400);
   const int32_t e = planeExcessEnergy_(d->airspeed, d->loadFactor);
@@ -89,7 +91,7 @@ int16_t planeClimbLimit_(int16_t pitch) {
   const uint32_t width = static_cast<uint32_t>((t.maxSpeed - kSpeedFloor) / kBands);
   uint32_t s = width == 0 ? 0 : static_cast<uint32_t>(d->airspeed - kSpeedFloor) / width;
   if (s > kBands - 1) s = kBands - 1;
-  const int32_t a = HeightBand(t, d->object3D->object.y);
+  const int32_t a = planeHeightBand(t, d->object3D->object.y);
   const int16_t limit = d->climbTable->values[s * 64 + a];
   return limit > pitch ? limit : pitch;
 }
@@ -115,14 +117,14 @@ void planeHeightControl_(int32_t dy) {
   planeClimbSetting_();
   const int32_t pitch = static_cast<int16_t>(o.pitch);
   if (d->wantPitch == 2000) {
-    d->turnLimit = static_cast<int16_t>(TurnRate(d->airspeed, 20, pitch, d->pitchRate));
+    d->turnLimit = static_cast<int16_t>(planeTurnRate(d->airspeed, 20, pitch, d->pitchRate));
     return;
   }
   if (d->airspeed > d->wantSpeed) {
     const int32_t e1 = planeExcessEnergy_(d->airspeed, 10);
     const int32_t e2 = planeExcessEnergy_(d->airspeed, 20);
     const int32_t n = e1 - e2 < e1 / 3 || e1 == e2 ? 20 : 12;
-    d->turnLimit = static_cast<int16_t>(TurnRate(d->airspeed, n, pitch, d->pitchRate));
+    d->turnLimit = static_cast<int16_t>(planeTurnRate(d->airspeed, n, pitch, d->pitchRate));
   }
   const int32_t lim = pel::Mul32(pel::Mul32(v, PELSIN(pitch)), 4) / 10;
   if (dy > lim) d->wantPitch = static_cast<int16_t>(int64_t{d->wantPitch} * dy / lim);
@@ -164,7 +166,7 @@ void planeAvoidCollision_(void) {
   }
   const pelObject& o = d->object3D->object;
   d->steerFlags = PLANE_STEER_NO_LOOKAHEAD;
-  d->turnLimit = static_cast<int16_t>(TurnRate(d->airspeed, 90, static_cast<int16_t>(o.pitch), 0));
+  d->turnLimit = static_cast<int16_t>(planeTurnRate(d->airspeed, 90, static_cast<int16_t>(o.pitch), 0));
   const int32_t r = planeBoundingRadius(d);
   auto* other = reinterpret_cast<pelObject*>(OM_Send(d->avoidObject, OMSlot::GetMain3DObject));
   bool hold = false;

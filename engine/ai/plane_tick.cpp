@@ -220,7 +220,11 @@ int32_t planeAIGroundProximity_(void) {
   const uint16_t angles[3] = {o.pitch, o.yaw, o.roll};
   PELPROJECTPOINT(end, angles, d->airspeed / 10 * 4);
   int32_t hit[3];
-  if (TerrainRayCast_(start, end, hit) == 0) return 0;
+  const int32_t ray = TerrainRayCast_(start, end, hit);
+  // Leaving for the exit over the map's corner, a look ahead that ends
+  // outside the map is no danger: taken as one it held the aircraft off the
+  // corner for ever.
+  if (ray == 0 || (ray == 2 && d->mode == PLANE_MODE_LEAVE)) return 0;
   d->gunsFiring = 0;
   d->wantPitch = static_cast<int16_t>(o.pitch - 2048);
   return 1;
@@ -254,10 +258,12 @@ void planeAITurnX_(int32_t k) {
   }
   // At a standstill there is no rate limit from the speed: the error alone
   // bounds the rate.
+  // At taxi and roll-out speeds the limit exceeds 16 bits; it is held at
+  // 32767 rather than wrapped into a rate of the wrong sign.
   int32_t r = 2 * ae;
   if (d->airspeed != 0) {
     const uint32_t limit = static_cast<uint32_t>(k) * 10226925u / static_cast<uint32_t>(d->airspeed);
-    r = static_cast<int16_t>(limit);
+    r = limit > 32767u ? 32767 : static_cast<int32_t>(limit);
     if (2 * ae < r) r = 2 * ae;
   }
   int32_t a = static_cast<int16_t>(pel::Mul32(d->skill * 2048 / 102400, OM_TickLength));

@@ -188,6 +188,7 @@ TEST_F(PlaneTest, FiringGunsSpendsOneRoundPerTick) {
   d->steerFlags |= PLANE_STEER_NO_GROUND_CHECK;
   d->gunsFiring = 1;
   d->behaviourTimer = 10000;
+  d->fireTimer = 10000;  // no fire decision clears the trigger meanwhile
   for (int i = 0; i < 3; ++i) OM_Send(id, OMSlot::AI);
   EXPECT_EQ(d->gunRounds, 5000 - 3);
 }

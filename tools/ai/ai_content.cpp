@@ -131,6 +131,7 @@ std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {
   return {{kEnergyFile, EnergyTable()},
           {kClimbFile, ClimbTable()},
           {kFighterShape, AiAircraft(1, false)},
+          {kInterceptorShape, AiAircraft(2, false)},
           {kGearedShape, AiAircraft(3, true)},
           {kGearShape, AiGear()},
           {kPilotInChairShape, PilotInChair()},

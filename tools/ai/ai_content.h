@@ -17,6 +17,8 @@ namespace qorai {
 inline const char kEnergyFile[] = "energy.dat";
 inline const char kClimbFile[] = "climb.dat";
 inline const char kFighterShape[] = "QOR_AI_1.3DW";
+// A faster-turning fighter with a look-down radar and radar-guided missiles.
+inline const char kInterceptorShape[] = "QOR_AI_2.3DW";
 inline const char kGearedShape[] = "QOR_AI_3.3DW";
 inline const char kGearShape[] = "AIGEAR.3DW";
 // The ejection's pieces: the seat with the pilot, the empty chair, the pilot

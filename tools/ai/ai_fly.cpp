@@ -1,72 +1,87 @@
-// Flies one AI aircraft headless over generated terrain (flat, with a ridge)
-// toward a waypoint beyond the ridge, in 40 ms ticks of the object manager,
-// and prints one line per second, so that a person can see it fly.
+// Flies AI aircraft headless over generated terrain (flat, with a ridge) in
+// 40 ms ticks of the object manager and prints what they do: one line per
+// second for each aircraft and a line for each event (mode changes, locks,
+// launches, countermeasures, hits, kills, ejections, removal), so that a
+// person can follow the flight. The last line gives a digest of all lines
+// before it: two builds that print the same digest flew alike.
 //
-// usage: ai_fly [--time S]   (default 120 seconds)
-// Run it in the folder with the AI content ("energy.dat", "climb.dat" and
-// the AI aircraft shapes): the aircraft reads them from the current folder,
-// as the game reads them from its own.
+// usage: ai_fly [--scenario NAME] [--time S]
+//   NAME: transit (the default; one aircraft over the ridge to a waypoint),
+//         dogfight (two enemy fighters head-on), strike (a bombing run on a
+//         target behind the ridge), airfield (take-off, approach, landing and
+//         taxi to a parking spot), wingman (a pair in formation)
+//   S: seconds to fly instead of the scenario's own length
+// The exit status is 0 when the flight showed what the scenario is for.
+// Run it in the folder with the AI content ("energy.dat", "climb.dat", the
+// AI aircraft and weapon shapes): the aircraft read them from the current
+// folder, as the game reads them from its own.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "engine/ai/plane.h"
 #include "engine/objects/class_registry.h"
-#include "pel/fill/terrain.h"
-#include "tools/ai/ai_scenario.h"
+#include "pel/pel.h"
+#include "tools/ai/ai_scenarios.h"
 #include "tools/library_setup.h"
 
 namespace {
 
 constexpr int32_t kTick = 40;
 
-PlaneData* DataOf(ObjectId id) { return static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
-
-void PrintLine(int32_t ms, const PlaneData& d) {
-  const pelObject& o = d.object3D->object;
-  std::printf("%6.1f %9d %8d %9d %7d %7d %6d %6d %4d\n", ms / 1000.0, o.x, o.y, o.z, HeightAt(o.x, o.z) - o.y,
-              d.airspeed, static_cast<int16_t>(o.pitch), static_cast<int>(o.yaw), d.mode);
+int Usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--scenario NAME] [--time S]\n  NAME:", program);
+  for (const std::string& name : qorai::ScenarioNames()) std::fprintf(stderr, " %s", name.c_str());
+  std::fprintf(stderr, "\n");
+  return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  double seconds = 120.0;
+  std::string name = "transit";
+  double seconds = -1.0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--time" && i + 1 < argc) {
       seconds = std::strtod(argv[++i], nullptr);
+    } else if (a == "--scenario" && i + 1 < argc) {
+      name = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--time s]\n", argv[0]);
-      return 2;
+      return Usage(argv[0]);
     }
   }
+  if (!qorai::MakeScenario(name)) {
+    std::fprintf(stderr, "%s: no scenario \"%s\"\n", argv[0], name.c_str());
+    return Usage(argv[0]);
+  }
   qortool::SetUpLibrary(32);
+  PELINITRND(7);
   OM_ModuleLinks links{};
   if (_OM_InitObjectManager(&links) != 1) {
     std::fprintf(stderr, "%s: the object manager did not start\n", argv[0]);
     return 1;
   }
   classInit_();
-  qorai::RidgeLand land;
-  const ObjectId waypoint = qorai::CreateWaypoint(qorai::kDestination);
-  uint8_t block[PLANE_SETUP_BYTES];
-  qorai::TransitBlock(waypoint, block);
-  const ObjectId plane = qorai::CreatePlane(block);
-  if (plane == OM_NO_OBJECT) {
-    std::fprintf(stderr, "%s: no Plane could be made\n", argv[0]);
+  std::unique_ptr<qorai::Scenario> scenario = qorai::MakeScenario(name);
+  qorai::FlightLog log;
+  if (!scenario->Start(log)) {
+    std::fprintf(stderr, "%s: the scenario's aircraft could not be made\n", argv[0]);
     return 1;
   }
-  _OM_DoAI(kTick);  // the Plane joins the ticked objects
+  _OM_DoAI(kTick);  // the new objects join the ticked ones
 
-  std::printf("  time         x        y         z  height   speed  pitch  head. mode\n");
-  std::printf("     s     units    units     units   units u/10.24s angle  angle\n");
-  PrintLine(0, *DataOf(plane));
-  const int32_t end = static_cast<int32_t>(seconds * 1000.0);
+  log.Header();
+  log.Positions(0);
+  const int32_t end = static_cast<int32_t>((seconds >= 0 ? seconds : scenario->Seconds()) * 1000.0);
   for (int32_t ms = kTick; ms <= end; ms += kTick) {
     _OM_DoAI(kTick);
-    if (ms % 1000 == 0) PrintLine(ms, *DataOf(plane));
+    log.Tick(ms);
+    if (ms % 1000 == 0) log.Positions(ms);
+    if (scenario->Finished(log, ms)) break;
   }
+  const bool passed = scenario->Passed(log);
+  std::printf("%s: %s, digest %08X\n", name.c_str(), passed ? "passed" : "failed", log.digest());
+  scenario.reset();
   _OM_CleanUp(0);
-  return 0;
+  return passed ? 0 : 1;
 }

@@ -158,6 +158,16 @@ std::vector<float> SynthesiseSound(uint32_t soundClass, uint32_t rate) {
   std::vector<float> out;
   const double r = rate;
   switch (soundClass) {
+    case 1: {  // an AI aircraft's engine, heard from outside: a dull roar with a faint whine, looped
+      out.resize(static_cast<size_t>(0.5 * r));
+      float low = 0;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const double t = i / r;
+        low += (noise.Next() - low) * static_cast<float>(700.0 / r);
+        out[i] = static_cast<float>(low * 2.5 + std::sin(2 * kPi * 1600.0 * t) * 0.05);
+      }
+      break;
+    }
     case 2: {  // gun: four sharp cracks of noise, 60 ms apart
       out.resize(static_cast<size_t>(0.24 * r));
       for (size_t i = 0; i < out.size(); ++i) {
@@ -279,6 +289,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   far.minDistance = 20000;
   far.maxDistance = 2000000;
   std::vector<SoundEntry> entries = {
+      {1, wave(1), far, 0u, 85u},
       {2, wave(2), near, 0u, 80u},
       {30, wave(30), near, 0u, 80u},
       {31, wave(31), far, 0u, 90u},

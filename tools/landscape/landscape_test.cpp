@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xE9083D7612F34ABEull},
-               {"VELT", 0x6AAE5C909802FC70ull},
-               {"ORIM", 0x2A43D80C0753AD19ull},
-               {"TESK", 0x909DCE80E2F26DB2ull}};
+  } pins[] = {{"SARN", 0x0BDCFCA1DC0C1FD3ull},
+               {"VELT", 0xC0EFF7C106B2BB39ull},
+               {"ORIM", 0x92CD6410FE1F5710ull},
+               {"TESK", 0x1CD9B10D87C3DF8Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

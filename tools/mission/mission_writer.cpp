@@ -4,10 +4,13 @@
 #include <cctype>
 #include <utility>
 
+#include "tools/ai/ai_content.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/lens_content.h"
 #include "tools/formats/pel_formats.h"
+#include "tools/formats/store_shapes.h"
+#include "tools/formats/weapon_content.h"
 
 namespace qorfmt {
 
@@ -358,8 +361,8 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   MissionFile f;
   f.timesOfDay = {{0, 14, 30, "Afternoon"}, {1, 2, 0, "Night"}};
   f.textureSets = 2;
-  f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", "", kDemoJetFile};
-  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5, kJetShape = 6;
+  f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", "", kDemoJetFile, qorai::kFighterShape};
+  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5, kJetShape = 6, kFighterShape = 7;
   f.classes = {"Player_Plane", "Plane", "Tank", "MasterControl", "MissionState", "PrimaryControl", "FailedControl",
                "DeathManager", "IndentificationDatabase"};
   std::vector<uint32_t> extraClasses;
@@ -393,10 +396,15 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
     w.U32(0);
     layer.players.push_back({0, {1, 0, 1, w.Take()}});
   }
-  // An enemy aircraft in transit ahead of the jet, at its height; its other
-  // references name nothing.
-  layer.objects.push_back({2, 1, 1, Words({1, 7, 0, 100, 0xFFFF, 0xFFFF, 0x1000000, static_cast<uint32_t>(-304800),
-                                           0x1100000, 0, 0, 0, 0xFFFF, 0xFFFF, 0, 0xFFFF, kJetShape, 0, 0})});
+  // Two enemy fighters far ahead of the jet, at its height and coming
+  // toward it some way apart, each with the jet (reference 1) as its
+  // target: a minute and more of quiet flight before they meet it. Their
+  // other references name nothing.
+  for (const auto& [reference, x, z] : {std::array<uint32_t, 3>{2, 0x1000000 - 60000, 0x1000000 + 4000000},
+                                        {99, 0x1000000 + 250000, 0x1000000 + 4600000}})
+    layer.objects.push_back({reference, 1, 1,
+                             Words({1, 0, 1, 100, 1, 0xFFFF, x, static_cast<uint32_t>(-304800), z, 0, 0x8000, 0,
+                                    0xFFFF, 0xFFFF, 0, 0xFFFF, kFighterShape, 0, 0})});
 
   DemoObjectives o;
   o.master = 3, o.state = 4, o.primary = 5, o.failed = 6, o.deaths = 7, o.identification = 8;
@@ -468,6 +476,13 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   }
   for (auto& [name, data] : DemoShapeFiles())
     if (name != kDemoWindowTexture) f.shapes.push_back({name, data});
+  // The fighters' shape and the shapes of their stores and decoys.
+  const std::vector<std::string> fighterShapes = {qorai::kFighterShape, "Aim-9.3dw", "Agm-65a.3dw", "Gbu-10.3dw",
+                                                  "flare.3dw", "chaff.3dw"};
+  for (const auto& files : {qorai::AiContentFiles(), EffectContentFiles(), WeaponContentFiles(), StoreContentFiles()})
+    for (const auto& [name, data] : files)
+      if (std::find(fighterShapes.begin(), fighterShapes.end(), name) != fighterShapes.end())
+        f.shapes.push_back({name, data});
   return f;
 }
 

@@ -171,8 +171,10 @@ OM_Word bombSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   b->dispenseStage = 0;
   b->launchSpeed = block.speed;
   if (block.pitch != 0) {
-    b->horizontalSpeed = block.speed * PELCOS(block.pitch) / 32767.0;
-    b->verticalSpeed = block.speed * PELSIN(block.pitch) / 32767.0;
+    // The product in double: an aircraft's release speed times the sine
+    // overflows 32 bits.
+    b->horizontalSpeed = static_cast<double>(block.speed) * PELCOS(block.pitch) / 32767.0;
+    b->verticalSpeed = static_cast<double>(block.speed) * PELSIN(block.pitch) / 32767.0;
   } else {
     b->horizontalSpeed = block.speed;
     b->verticalSpeed = 0;
