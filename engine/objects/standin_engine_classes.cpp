@@ -3,12 +3,28 @@
 // slot with the defaults. A class module that lands removes its line here.
 #include "engine/objects/engine_classes.h"
 
+#include <cstring>
+
 namespace {
 
 template <ObjectClass* C>
 void DefaultHandlers() {
   OM_InitFunctionTable_(C);
 }
+
+// A building stands where the first three words of its block put it, so
+// that objects that fly or drive to one find it there.
+OM_Word BuildingSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
+  int32_t at[3] = {};
+  if (block) std::memcpy(at, reinterpret_cast<const void*>(block), sizeof at);
+  pelObject& o = OM_Object3DOf(OM_MyData)->object;
+  o.x = at[0];
+  o.y = at[1];
+  o.z = at[2];
+  return 0;
+}
+
+void BuildingHandlers();
 
 }  // namespace
 
@@ -24,7 +40,8 @@ void DefaultHandlers() {
 extern "C" {
 
 STANDIN_CLASS_WITH_ID(land, "Land", 36, OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(building, "Building", 4, 0);
+ObjectClass buildingClass = {.name = "Building", .size = sizeof(void*), .flags = 0, .init = BuildingHandlers};
+uint16_t buildingClassId = 0xFFFF;
 STANDIN_CLASS_WITH_ID(tranheli, "Tranheli", 152, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(fragment, "fragment", 40, OCF_GRID_TRACKED);
 STANDIN_CLASS_WITH_ID(multi, "Multi", 16, OCF_POOLED);
@@ -45,6 +62,14 @@ STANDIN_CLASS_WITH_ID(runwayPad, "Runway Pad", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(advIls, "AdvILS", 172, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(train, "Train", 144, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(collapsingBuilding, "CollapsingBuilding", 20, OCF_POOLED);
-STANDIN_CLASS_WITH_ID(helicopter, "Helicopter", 476, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 
 }  // extern "C"
+
+namespace {
+
+void BuildingHandlers() {
+  OM_InitFunctionTable_(&buildingClass);
+  buildingClass.handlers[OMSlot::Setup] = BuildingSetup;
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/ai/heli/helicopter.h"
 #include "engine/ai/plane.h"
 #include "engine/objects/collision.h"
 #include "pel/fill/terrain.h"
@@ -73,6 +74,35 @@ ObjectId CreatePlane(uint8_t* bytes76) {
   if (id == OM_NO_OBJECT) return id;
   OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(bytes76), 0);
   // The shape is known now: the collision lists take its bounding radius.
+  _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)));
+  _OM_MakeActive(id);
+  return id;
+}
+
+void HelicopterBlockFor(ObjectId destination, ObjectId home, ObjectId controller, uint8_t* bytes76) {
+  HelicopterBlock b{};
+  b.side = 1;
+  b.evaluationPeriod = kHelicopterPeriod;
+  b.state = HS_TAKE_OFF;
+  b.maxSpeed = kHelicopterMaxSpeed;
+  b.gunEnable = 1;
+  b.flareCount = kHelicopterFlares;
+  b.countermeasureCount = 0;
+  b.destination = destination;
+  b.home = home;
+  for (int i = 0; i < 3; ++i) b.position[i] = kHelicopterStart[i];
+  b.angles[1] = 0;  // north
+  b.controller = controller;
+  b.shape = planeShapeHandle_(kHelicopterShape);
+  Helicopter_WriteBlock(&b, bytes76);
+}
+
+ObjectId CreateHelicopter(const uint8_t* bytes76) {
+  const uint16_t classId = _OM_GetClassId("Helicopter");
+  if (classId == 0xFFFF) return OM_NO_OBJECT;
+  const ObjectId id = _OM_idCreateObject(classId);
+  if (id == OM_NO_OBJECT) return id;
+  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(bytes76), 0);
   _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)));
   _OM_MakeActive(id);
   return id;

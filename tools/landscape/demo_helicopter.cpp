@@ -1,0 +1,92 @@
+// The combat helicopter of a theatre's demo missions: an enemy gunship
+// standing on open land ahead of the jet's start, beside a building that is
+// its home, bound for a second building some kilometres further north.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "tools/ai/ai_content.h"
+#include "tools/formats/demo_shapes.h"
+#include "tools/landscape/landscape.h"
+
+namespace qorland {
+
+namespace {
+
+constexpr uint32_t kHelicopterReference = 250;
+constexpr uint32_t kDestinationReference = 251;
+constexpr uint32_t kHomeReference = 252;
+constexpr uint32_t kEnemy = 1;
+constexpr uint32_t kNothing = 0xFFFF;  // a reference no object has
+
+// Grid points (the jet starts over 256, 256 heading north).
+constexpr int32_t kStandColumn = 258, kStandRow = 264;
+constexpr int32_t kDestinationColumn = 262, kDestinationRow = 276;
+
+int32_t Level(const Landscape& land, int32_t x, int32_t z) {
+  return land.map.heights[static_cast<size_t>(z) * kGrid + static_cast<size_t>(x)];
+}
+
+// Land at the point and its neighbours, none of them steep.
+bool OpenLand(const Landscape& land, int32_t x, int32_t z) {
+  if (x < 1 || z < 1 || x >= kGrid - 1 || z >= kGrid - 1) return false;
+  const int32_t h = Level(land, x, z);
+  for (int32_t dz = -1; dz <= 1; ++dz)
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      if (SeaCodeAt(land.map.seaCodes, x + dx, z + dz) != SEA_LAND) return false;
+      if (std::abs(Level(land, x + dx, z + dz) - h) > 2) return false;
+    }
+  return true;
+}
+
+// The open grid point nearest to (x, z), in rings of growing size.
+std::pair<int32_t, int32_t> NearestOpen(const Landscape& land, int32_t x, int32_t z) {
+  for (int32_t r = 0; r < kGrid; ++r)
+    for (int32_t dz = -r; dz <= r; ++dz)
+      for (int32_t dx = -r; dx <= r; ++dx)
+        if ((std::abs(dx) == r || std::abs(dz) == r) && OpenLand(land, x + dx, z + dz)) return {x + dx, z + dz};
+  return {x, z};
+}
+
+uint32_t At(int32_t gridPoint) { return static_cast<uint32_t>(gridPoint) << 16; }
+
+uint32_t IndexOf(std::vector<std::string>& table, const std::string& name) {
+  for (uint32_t i = 0; i < table.size(); ++i)
+    if (table[i] == name) return i;
+  table.push_back(name);
+  return static_cast<uint32_t>(table.size() - 1);
+}
+
+}  // namespace
+
+void AddDemoHelicopter(qorfmt::MissionFile& f, const Landscape& land) {
+  qorfmt::MisLayer& layer = f.layers.at(0);
+  const uint32_t helicopterClass = IndexOf(f.classes, "Helicopter");
+  const uint32_t buildingClass = IndexOf(f.classes, "Building");
+  const uint32_t helicopterShape = IndexOf(f.strings, qorai::kHelicopterShape);
+  const uint32_t buildingShape = IndexOf(f.strings, qorfmt::kDemoBuildingFile);
+  // The ground's y at a grid point.
+  auto ground = [&](int32_t x, int32_t z) { return static_cast<uint32_t>(-land.map.heightTable[Level(land, x, z)]); };
+
+  const auto [hx, hz] = NearestOpen(land, kStandColumn, kStandRow);
+  const auto [dx, dz] = NearestOpen(land, kDestinationColumn, kDestinationRow);
+  // The buildings' blocks: x, y, z, heading, a spare word, side, shape.
+  auto building = [&](uint32_t reference, int32_t x, int32_t z, uint32_t side) {
+    layer.objects.push_back(
+        {reference, buildingClass, 1, qorfmt::Words({At(x), ground(x, z), At(z), 0, 0, side, buildingShape})});
+  };
+  building(kHomeReference, hx + 1, hz - 1, kEnemy);
+  building(kDestinationReference, dx, dz, kEnemy);
+
+  // On the ground (state 0: the set-up stands it on the terrain), evaluating
+  // twice a second, at most 81600, gun enabled, 20 flares, facing north (its
+  // destination lies ahead), reporting to nobody.
+  const uint32_t heading = 0;
+  layer.objects.push_back({kHelicopterReference, helicopterClass, 1,
+                           qorfmt::Words({kEnemy, 500, 0, 160, 0, 0, 1, 20, 0, kDestinationReference, kHomeReference,
+                                          At(hx), 0, At(hz), 0, heading, 0, kNothing, helicopterShape})});
+
+  for (auto& [name, data] : qorai::HelicopterFiles()) f.shapes.push_back({name, data});
+}
+
+}  // namespace qorland
