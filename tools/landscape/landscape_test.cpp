@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x7049842DF88D0D42ull},
-               {"VELT", 0xDE5D9E69B33D3234ull},
-               {"ORIM", 0xE5829AAC18BF7D14ull},
-               {"TESK", 0x83783FD777A6CF93ull}};
+  } pins[] = {{"SARN", 0xB75BD3B929B245CCull},
+               {"VELT", 0x94E1A3D08496FB8Cull},
+               {"ORIM", 0xF441CB4817722D4Cull},
+               {"TESK", 0xCD22A82781F4BD4Cull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

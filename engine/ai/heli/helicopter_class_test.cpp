@@ -166,10 +166,12 @@ TEST_F(HelicopterClassTest, ASecondaryTargetSetsTheStateByItsKind) {
       {"friendly vehicle", 2, 1, 50, 1, HS_SEARCH},
       {"dead enemy vehicle", 2, 0, 0, 1, HS_SEARCH},
   };
+  int32_t column = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ObjectId id = Airborne(256 * kCell, -20000, 256 * kCell, HS_SEARCH);
-    const ObjectId t = Probe(257 * kCell, kFlatY, 256 * kCell, c.kind, c.side, c.hitPoints);
+    column += 4;  // apart from the other cases' objects
+    const ObjectId id = Airborne(column * kCell, -20000, 256 * kCell, HS_SEARCH);
+    const ObjectId t = Probe((column + 1) * kCell, kFlatY, 256 * kCell, c.kind, c.side, c.hitPoints);
     enemySighted = c.sighted;
     OM_Send(id, OMSlot::SetSecondaryTarget, t);
     EXPECT_EQ(Data(id)->target, t);
@@ -230,11 +232,13 @@ TEST_F(HelicopterClassTest, DamageBands) {
       {"0 left: destroyed", 70, HS_ROUTE, 70, 2, 0, 0, 0, HS_ROUTE, true},
       {"below 0: destroyed", 30, HS_ROUTE, 200, 5, -170, 0, 0, HS_ROUTE, true},
   };
+  int32_t column = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     heard.clear();
+    column += 4;  // apart from the other cases' helicopters
     const Effects before = EffectsNow();
-    const ObjectId id = Airborne(256 * kCell, -20000, 256 * kCell, c.state);
+    const ObjectId id = Airborne(column * kCell, -20000, 256 * kCell, c.state);
     Data(id)->speed = 12345;
     Game(id).hitPoints = c.before;
     OM_Send(id, OMSlot::Damage, reinterpret_cast<OM_Word>(&Game(id)), c.amount, c.strength, attacker);
@@ -313,11 +317,13 @@ TEST_F(HelicopterClassTest, CollisionsWithTheGroundTheSeaAndOtherObjects) {
       {"ramming an object", 256, -5000, HS_ROUTE, true, false, 1},
       {"ramming while landing", 256, -5000, HS_LAND, true, false, 0},
   };
+  int32_t row = 100;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     heard.clear();
+    row += 4;  // apart from the other cases' helicopters
     const size_t blasts = EffectsNow().explosions.size();
-    const int32_t x = c.column * kCell + 777, z = 256 * kCell;
+    const int32_t x = c.column * kCell + 777, z = row * kCell;
     const ObjectId id = Airborne(x, HeightAt(x, z) + c.belowGround, z, c.state);
     const ObjectId other = Probe(x, kFlatY, z, 2, 0);
     OM_Send(id, OMSlot::Collision, c.ram ? reinterpret_cast<OM_Word>(Object3D(other)) : 0);
