@@ -12,9 +12,9 @@ void DefaultHandlers() {
   OM_InitFunctionTable_(C);
 }
 
-// A building stands where the first three words of its block put it, so
-// that objects that fly or drive to one find it there.
-OM_Word BuildingSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
+// A building or a dummy point stands where the first three words of its
+// block put it, so that objects that fly or drive to one find it there.
+OM_Word PlaceSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
   int32_t at[3] = {};
   if (block) std::memcpy(at, reinterpret_cast<const void*>(block), sizeof at);
   pelObject& o = OM_Object3DOf(OM_MyData)->object;
@@ -24,7 +24,11 @@ OM_Word BuildingSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
-void BuildingHandlers();
+template <ObjectClass* C>
+void PlacedHandlers() {
+  OM_InitFunctionTable_(C);
+  C->handlers[OMSlot::Setup] = PlaceSetup;
+}
 
 }  // namespace
 
@@ -40,9 +44,9 @@ void BuildingHandlers();
 extern "C" {
 
 STANDIN_CLASS_WITH_ID(land, "Land", 36, OCF_COLLIDABLE);
-ObjectClass buildingClass = {.name = "Building", .size = sizeof(void*), .flags = 0, .init = BuildingHandlers};
+ObjectClass buildingClass = {
+    .name = "Building", .size = sizeof(void*), .flags = 0, .init = PlacedHandlers<&buildingClass>};
 uint16_t buildingClassId = 0xFFFF;
-STANDIN_CLASS_WITH_ID(tranheli, "Tranheli", 152, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(fragment, "fragment", 40, OCF_GRID_TRACKED);
 STANDIN_CLASS_WITH_ID(multi, "Multi", 16, OCF_POOLED);
 STANDIN_CLASS(roadPiece, "RoadPiece", 12, OCF_ZERO_DATA | OCF_POOLED);
@@ -50,7 +54,7 @@ STANDIN_CLASS(roadNode, "RoadNode", 12, 0);
 STANDIN_CLASS(soft, "Soft", 16, OCF_POOLED);
 STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(tyvShip, "TYVShip", 492, OCF_COLLIDABLE);
-STANDIN_CLASS(dummy, "Dummy", 4, 0);
+ObjectClass dummyClass = {.name = "Dummy", .size = sizeof(void*), .flags = 0, .init = PlacedHandlers<&dummyClass>};
 STANDIN_CLASS_WITH_ID(ils, "ILS", 52, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(sub, "Sub", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(tyvBomber, "TyvBomber", 800, OCF_GRID_TRACKED | OCF_COLLIDABLE);
@@ -64,12 +68,3 @@ STANDIN_CLASS_WITH_ID(train, "Train", 144, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(collapsingBuilding, "CollapsingBuilding", 20, OCF_POOLED);
 
 }  // extern "C"
-
-namespace {
-
-void BuildingHandlers() {
-  OM_InitFunctionTable_(&buildingClass);
-  buildingClass.handlers[OMSlot::Setup] = BuildingSetup;
-}
-
-}  // namespace

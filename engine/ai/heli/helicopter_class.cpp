@@ -6,6 +6,7 @@
 #include "engine/ai/ai_neighbours.h"
 #include "engine/ai/heli/helicopter.h"
 #include "engine/ai/heli/helicopter_internal.h"
+#include "engine/ai/heli/rotor_motion.h"
 #include "engine/ai/plane.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/engine_classes.h"
@@ -28,7 +29,6 @@ using heli::Game;
 constexpr uint8_t kEngineSoundClass = 34;
 constexpr int16_t kStartHitPoints = 70;
 constexpr uint8_t kHelicopterKind = 0x15;  // kind 5 with the terrain-contact bit
-constexpr uint32_t kRotorMark = 4;         // bit of a rotor part's caller data word
 constexpr uint16_t kArmourClass = 2;
 constexpr int32_t kMaxSpeedScale = 510;
 
@@ -239,7 +239,7 @@ OM_Word Helicopter_Setup(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Wor
   h->mainRotor = PELFINDOBJECT(&o, "ROTOR1");
   h->tailRotor = PELFINDOBJECT(&o, "ROTOR2");
   for (pelObject* rotor : {h->mainRotor, h->tailRotor})
-    if (rotor) rotor->data |= kRotorMark;
+    if (rotor) rotor->data |= rotor::kRotorMark;
 
   // 7. Position: standing on the ground in state 0, the wheel on the terrain.
   o.x = b.position[0];

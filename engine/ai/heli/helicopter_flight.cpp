@@ -1,11 +1,11 @@
 // The Helicopter's tick: the behaviour step once per evaluation period with
-// the look-ahead and the area search that feed it, the rate-limited
-// controllers of speed, heading, body yaw and vertical speed, the body's
-// tilt with its motion, the rotors, the move, the gun and the shadow. The
-// motion is kinematic: speeds approach their targets at fixed rates.
+// the look-ahead and the area search that feed it, then the kinematic flight
+// both helicopters share (rotor_motion.h: speed, heading, yaw and vertical
+// speed controllers, tilt, rotors, move), the gun and the shadow.
 #include "engine/ai/ai_neighbours.h"
 #include "engine/ai/heli/helicopter.h"
 #include "engine/ai/heli/helicopter_internal.h"
+#include "engine/ai/heli/rotor_motion.h"
 #include "engine/units/weapons/weapons.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
@@ -22,68 +22,6 @@ constexpr int32_t kNearSteps = 5;         // rising terrain this near stops the 
 constexpr int32_t kContourNearSteps = 3;  // ... or, above the ceiling, makes it climb and stop
 constexpr int32_t kScanRange = 50000;
 constexpr int32_t kFloorHeight = 2000;
-
-// The heading and yaw controllers: a small error lets the rate decay and
-// then snaps the angle; a larger one ramps the rate toward it, faster when
-// the rate turns back.
-struct RateRule {
-  int32_t window;  // |error| below it counts as small
-  int32_t decay;   // rate decay per tick inside the window
-  int32_t ramp;    // rate step toward the error
-  int32_t brake;   // rate step against a rate that points away
-  int32_t limit;
-};
-constexpr RateRule kHeadingRule = {100, 200, 100, 200, 6400};
-constexpr RateRule kYawRule = {128, 512, 128, 256, 8192};
-
-void Steer(const RateRule& rule, uint16_t wanted, uint16_t& angle, int16_t& rateField) {
-  const int32_t e = static_cast<int16_t>(static_cast<uint16_t>(wanted - angle));
-  int32_t r = rateField;
-  if (e > -rule.window && e < rule.window) {
-    if (r > rule.decay) {
-      r -= rule.decay;
-    } else if (r < -rule.decay) {
-      r += rule.decay;
-    } else {
-      r = 0;
-      angle = wanted;
-    }
-  } else if (r > 0) {
-    r += e > 0 ? rule.ramp : -rule.brake;
-  } else if (r == 0) {
-    r += e > 0 ? rule.ramp : -rule.ramp;
-  } else {
-    r += e < 0 ? -rule.ramp : rule.brake;
-  }
-  rateField = static_cast<int16_t>(r < -rule.limit ? -rule.limit : r > rule.limit ? rule.limit : r);
-}
-
-// The speed moves toward its target by 16 per ms (possibly past it, coming
-// back at the next tick), then stays within [0, maximum].
-void Accelerate(HelicopterData* h, int32_t tick) {
-  const int32_t step = 16 * tick;
-  if (h->speed < h->targetSpeed) h->speed = pel::Add32(h->speed, step);
-  else if (h->speed > h->targetSpeed) h->speed = pel::Sub32(h->speed, step);
-  if (h->speed > h->maxSpeed) h->speed = h->maxSpeed;
-  if (h->speed < 0) h->speed = 0;
-}
-
-// The vertical speed climbs by 1 and sinks by 2 a tick toward the desired
-// one, never past the climb limit either way; at the desired value it
-// decays toward 0.
-void Climb(HelicopterData* h, int32_t limit) {
-  const int32_t d = h->desiredVerticalSpeed;
-  int32_t& w = h->verticalSpeed;
-  if (d < w) {
-    if (w > limit) w -= 1;
-  } else if (d > w) {
-    if (w < -limit) w += 2;
-  } else if (w > 0) {
-    w -= 1;
-  } else if (w < 0) {
-    w += 2;
-  }
-}
 
 void Evaluate(HelicopterData* h, int32_t limit) {
   h->fireFlag = 0;
@@ -128,37 +66,24 @@ OM_Word Helicopter_AI(OM_Word, OM_Word, OM_Word, OM_Word) {
   }
 
   // 4 to 7. The controllers.
-  Accelerate(h, tick);
-  Steer(kHeadingRule, h->desiredHeading, h->pathAngles[1], h->headingRate);
-  Steer(kYawRule, h->desiredYaw, o.yaw, h->yawRate);
-  Climb(h, limit);
+  rotor::Accelerate(h->speed, h->targetSpeed, h->maxSpeed, tick);
+  rotor::Steer(rotor::kHeadingRule, h->desiredHeading, h->pathAngles[1], h->headingRate);
+  rotor::Steer(rotor::kYawRule, h->desiredYaw, o.yaw, h->yawRate);
+  rotor::Climb(h->verticalSpeed, h->desiredVerticalSpeed, -limit);
 
-  // 8. Attitude and motion.
-  h->pathAngles[0] = h->pathAngles[2] = 0;
-  h->pathAngles[1] = static_cast<uint16_t>(h->pathAngles[1] + h->headingRate * tick / 1024);
-  o.yaw = static_cast<uint16_t>(o.yaw + h->yawRate * tick / 1024);
-  // The body tilts with the motion: the nose dips along it, the body banks
-  // when it flies sideways.
-  int32_t tilt[3] = {0, 0, 0};
-  const uint16_t offset[3] = {0, static_cast<uint16_t>(o.yaw - h->pathAngles[1]), 0};
-  PELPROJECTPOINT(tilt, offset, h->speed / 20);
-  o.pitch = static_cast<uint16_t>(tilt[2]);
-  o.roll = static_cast<uint16_t>(tilt[0]);
-  const int32_t spin = 32 * tick - 1;
+  // 8. Attitude, rotors and motion.
+  rotor::Turn(h->pathAngles, h->headingRate, o, h->yawRate, tick);
+  rotor::Tilt(o, h->pathAngles[1], h->speed);
+  const int32_t spin = rotor::Spin(tick);
   if (h->mainRotor) {
     h->mainRotor->yaw = static_cast<uint16_t>(h->mainRotor->yaw - spin);
-    h->mainRotor->data |= 4;
+    h->mainRotor->data |= rotor::kRotorMark;
   }
   if (h->tailRotor) {
     h->tailRotor->pitch = static_cast<uint16_t>(h->tailRotor->pitch - spin);
-    h->tailRotor->data |= 4;
+    h->tailRotor->data |= rotor::kRotorMark;
   }
-  int32_t* previous = h->object->previousPosition;
-  previous[0] = o.x;
-  previous[1] = o.y;
-  previous[2] = o.z;
-  o.y = pel::Add32(o.y, h->verticalSpeed);
-  PELPROJECTPOINT(&o.x, h->pathAngles, pel::Low32(int64_t{h->speed} * tick / 10240));
+  rotor::Move(o, h->object->previousPosition, h->verticalSpeed, h->pathAngles, h->speed, tick);
 
   // 9. The gun hears of the target only while the last evaluation let it
   // fire.

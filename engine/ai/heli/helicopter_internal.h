@@ -23,7 +23,7 @@ inline GameObject3D* MainObject3DOf(ObjectId id) {
   return reinterpret_cast<GameObject3D*>(OM_Send(id, OMSlot::GetMain3DObject));
 }
 
-// The climb limit of a tick (negative): the vertical speed stays within
+// The climb limit L of a tick (negative): the vertical speed stays within
 // [L, -L].
 inline int32_t ClimbLimit(int32_t tickLength) { return -(tickLength * 841 / 1024); }
 
