@@ -177,11 +177,48 @@ qorfmt::Bytes StandinFlare() {
   return OneLevel([](qorfmt::ShapeLevel& level) { level.Box({-12, -12, -12}, {12, 12, 12}, Solid(255, 240, 180)); });
 }
 
+// A troop carrier: a long cabin with a glazed nose, a tail boom with its fin,
+// a mast and two wheel sponsons; +z forward, -y up, +x right.
+qorfmt::Bytes Transport() {
+  qorfmt::ShapeFile shape;
+  shape.Point("M_WHEEL", At(0, 230, 0));
+  shape.Child(kTransportRotorShape, "ROTOR1", At(0, -260, 80));
+  shape.Child(kTailRotorShape, "ROTOR2", At(55, -240, -1420));
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  const Face sand = Solid(150, 132, 96);
+  const Face dark = Solid(70, 66, 56);
+  level.Box({-140, -200, -420}, {140, 150, 520}, sand);
+  level.Box({-110, -160, 520}, {110, 120, 700}, Solid(120, 150, 170));
+  level.Box({-40, -200, -1460}, {40, -110, -420}, sand);
+  level.Box({-10, -420, -1480}, {10, -110, -1360}, dark);
+  level.Box({-180, -20, -1440}, {180, -5, -1360}, dark);
+  level.Box({-40, -260, 40}, {40, -200, 130}, dark);
+  for (int32_t side : {-1, 1}) {
+    level.Box({side * 190 - 40, 60, -120}, {side * 190 + 40, 150, 200}, sand);
+    level.Box({side * 190 - 15, 150, 20}, {side * 190 + 15, 230, 80}, dark);
+  }
+  level.Box({-15, 150, 560}, {15, 230, 600}, dark);
+  return shape.Write();
+}
+
+// Three long blades, level: the part turns in yaw.
+qorfmt::Bytes TransportRotor() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    const Face blade = Solid(35, 35, 35);
+    level.Box({-30, -6, 0}, {30, 6, 1000}, blade);
+    level.Box({0, -6, -30}, {870, 6, 30}, blade);
+    level.Box({-870, -6, -30}, {0, 6, 30}, blade);
+  });
+}
+
 std::vector<std::pair<std::string, qorfmt::Bytes>> HelicopterFiles() {
   return {{kHelicopterShape, Helicopter()},
           {kMainRotorShape, MainRotor()},
           {kTailRotorShape, TailRotor()},
-          {kStandinFlareShape, StandinFlare()}};
+          {kStandinFlareShape, StandinFlare()},
+          {kTransportShape, Transport()},
+          {kTransportRotorShape, TransportRotor()}};
 }
 
 std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {

@@ -30,6 +30,10 @@ inline const char kCanopyShape[] = "CANOPY.3DW";
 inline const char kHelicopterShape[] = "QOR_HEL1.3DW";
 inline const char kMainRotorShape[] = "HROTOR1.3DW";
 inline const char kTailRotorShape[] = "HROTOR2.3DW";
+// The transport helicopter: its body with the wheel point, its main rotor
+// "ROTOR1" and its tail rotor "ROTOR2" (the gunship's, turning in pitch).
+inline const char kTransportShape[] = "QOR_TRN1.3DW";
+inline const char kTransportRotorShape[] = "TROTOR1.3DW";
 // The helicopter's flare; a stand-in of that name until the fragment and
 // debris shapes are generated with their own content.
 inline const char kStandinFlareShape[] = "debris_2.3dw";
@@ -52,7 +56,9 @@ qorfmt::Bytes Helicopter();
 qorfmt::Bytes MainRotor();
 qorfmt::Bytes TailRotor();
 qorfmt::Bytes StandinFlare();
-// The helicopter's files: body, rotors and the flare.
+qorfmt::Bytes Transport();
+qorfmt::Bytes TransportRotor();
+// The helicopters' files: bodies, rotors and the flare.
 std::vector<std::pair<std::string, qorfmt::Bytes>> HelicopterFiles();
 
 // Every file of the AI content by name.

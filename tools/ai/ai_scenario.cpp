@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/ai/heli/helicopter.h"
+#include "engine/ai/heli/tranheli.h"
 #include "engine/ai/plane.h"
 #include "engine/objects/collision.h"
 #include "pel/fill/terrain.h"
@@ -97,15 +98,40 @@ void HelicopterBlockFor(ObjectId destination, ObjectId home, ObjectId controller
   Helicopter_WriteBlock(&b, bytes76);
 }
 
-ObjectId CreateHelicopter(const uint8_t* bytes76) {
-  const uint16_t classId = _OM_GetClassId("Helicopter");
+namespace {
+
+// Creates an object of a class by name, sets it up with a block built in
+// code, adds it to the collision lists and makes it active.
+ObjectId CreateByName(const char* className, const uint8_t* block) {
+  const uint16_t classId = _OM_GetClassId(className);
   if (classId == 0xFFFF) return OM_NO_OBJECT;
   const ObjectId id = _OM_idCreateObject(classId);
   if (id == OM_NO_OBJECT) return id;
-  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(bytes76), 0);
+  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(block), 0);
   _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)));
   _OM_MakeActive(id);
   return id;
 }
+
+}  // namespace
+
+ObjectId CreateHelicopter(const uint8_t* bytes76) { return CreateByName("Helicopter", bytes76); }
+
+void TranheliPlacementFor(ObjectId target, ObjectId destination, ObjectId controller, uint8_t* bytes60) {
+  TranheliPlacement p{};
+  p.side = 1;
+  p.statePeriod = kTranheliPeriod;
+  p.startState = TRANHELI_TAKE_OFF;
+  p.maxSpeed = kTranheliMaxSpeed;
+  p.target = target;
+  p.destination = destination;
+  for (int i = 0; i < 3; ++i) p.position[i] = kHelicopterStart[i];
+  p.controller = controller;
+  p.shape = planeShapeHandle_(kTransportShape);
+  p.tailRotorAxis = 0;
+  tranheliWritePlacement_(&p, bytes60);
+}
+
+ObjectId CreateTranheli(const uint8_t* bytes60) { return CreateByName("Tranheli", bytes60); }
 
 }  // namespace qorai

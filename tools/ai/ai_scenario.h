@@ -68,4 +68,18 @@ void HelicopterBlockFor(ObjectId destination, ObjectId home, ObjectId controller
 // it cannot.
 ObjectId CreateHelicopter(const uint8_t* bytes76);
 
+// The transport helicopter's flight: from the same start to the same
+// waypoint as the helicopter's, twice a second running its state.
+constexpr uint32_t kTranheliPeriod = 500;
+constexpr uint32_t kTranheliMaxSpeed = 140;  // times 510
+
+// The Tranheli's placement for the flight: enemy side 1, standing on the
+// ground (start state 0), to the target, with the destination and
+// controller as given, the transport shape, its tail rotor turning in pitch.
+void TranheliPlacementFor(ObjectId target, ObjectId destination, ObjectId controller, uint8_t* bytes60);
+// Creates a Tranheli by class name, runs its set-up with the block (built in
+// code), adds it to the collision lists and makes it active; 0xFFFF when it
+// cannot.
+ObjectId CreateTranheli(const uint8_t* bytes60);
+
 }  // namespace qorai

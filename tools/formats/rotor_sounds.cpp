@@ -1,5 +1,6 @@
-// The helicopters' sound classes: the combat helicopter's rotor (34), a
-// low beat of its blades over the turbine's hiss, looped.
+// The helicopters' sound classes, each a looped beat of the blades over the
+// turbine's whine: the combat helicopter's rotor (34), the transport
+// helicopter's slower, heavier rotor (44) and its second rotor sound (45).
 #include <cmath>
 
 #include "tools/formats/sound_writer.h"
@@ -44,6 +45,8 @@ std::vector<float> SynthesiseRotorSound(uint32_t soundClass, uint32_t rate) {
   const double r = rate;
   switch (soundClass) {
     case 34: Rotor(out, r, noise, 18.0, 1900.0); break;
+    case 44: Rotor(out, r, noise, 11.0, 1400.0); break;
+    case 45: Rotor(out, r, noise, 14.0, 2300.0); break;
     default: break;
   }
   return out;
@@ -54,7 +57,7 @@ std::vector<SoundEntry> RotorSoundEntries(const WaveSpec& form) {
   around.minDistance = 3000;
   around.maxDistance = 400000;
   std::vector<SoundEntry> entries;
-  for (uint32_t c : {34u})
+  for (uint32_t c : {34u, 44u, 45u})
     entries.push_back({c, WaveImage(form, QuantiseSamples(form, SynthesiseRotorSound(c, form.rate))), around, 0u, 90u});
   return entries;
 }

@@ -526,7 +526,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   for (auto& [name, data] : qorai::AiContentFiles())
     for (const char* seat : {qorai::kPilotInChairShape, qorai::kChairShape, qorai::kPilotShape, qorai::kCanopyShape})
       if (name == seat) f.shapes.push_back({name, data});
-  AddDemoHelicopter(f, land);
+  AddDemoHelicopters(f, land);
   return f;
 }
 

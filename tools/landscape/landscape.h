@@ -100,8 +100,9 @@ LandCharacter TheatreCharacter(const std::string& theatre);
 // day (the script classes as for qorfmt::DemoMissionFile).
 qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses);
 
-// Adds the demo missions' combat helicopter, its home and destination
-// buildings and its shapes to a theatre's file.
-void AddDemoHelicopter(qorfmt::MissionFile& f, const Landscape& land);
+// Adds the demo missions' helicopters to a theatre's file: the combat
+// helicopter with its home and destination buildings, the transport
+// helicopter with its target and destination points, and their shapes.
+void AddDemoHelicopters(qorfmt::MissionFile& f, const Landscape& land);
 
 }  // namespace qorland

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xB75BD3B929B245CCull},
-               {"VELT", 0x94E1A3D08496FB8Cull},
-               {"ORIM", 0xF441CB4817722D4Cull},
-               {"TESK", 0xCD22A82781F4BD4Cull}};
+  } pins[] = {{"SARN", 0xB2C5D74E31E86A86ull},
+               {"VELT", 0x0CF1C067C6BEA150ull},
+               {"ORIM", 0x40E3B0F3E4C2F586ull},
+               {"TESK", 0xDAA6A33D50761B9Bull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,6 +1,8 @@
-// The combat helicopter of a theatre's demo missions: an enemy gunship
-// standing on open land ahead of the jet's start, beside a building that is
-// its home, bound for a second building some kilometres further north.
+// The helicopters of a theatre's demo missions: an enemy gunship standing on
+// open land ahead of the jet's start, beside a building that is its home,
+// bound for a second building some kilometres further north; and an enemy
+// transport helicopter standing near the strip, bound for a Dummy point some
+// kilometres off, with a second Dummy at its stand as its destination.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -16,6 +18,9 @@ namespace {
 constexpr uint32_t kHelicopterReference = 250;
 constexpr uint32_t kDestinationReference = 251;
 constexpr uint32_t kHomeReference = 252;
+constexpr uint32_t kTransportReference = 253;
+constexpr uint32_t kTransportTargetReference = 254;
+constexpr uint32_t kTransportHomeReference = 255;
 constexpr uint32_t kEnemy = 1;
 constexpr uint32_t kNothing = 0xFFFF;  // a reference no object has
 
@@ -59,7 +64,7 @@ uint32_t IndexOf(std::vector<std::string>& table, const std::string& name) {
 
 }  // namespace
 
-void AddDemoHelicopter(qorfmt::MissionFile& f, const Landscape& land) {
+void AddDemoHelicopters(qorfmt::MissionFile& f, const Landscape& land) {
   qorfmt::MisLayer& layer = f.layers.at(0);
   const uint32_t helicopterClass = IndexOf(f.classes, "Helicopter");
   const uint32_t buildingClass = IndexOf(f.classes, "Building");
@@ -85,6 +90,24 @@ void AddDemoHelicopter(qorfmt::MissionFile& f, const Landscape& land) {
   layer.objects.push_back({kHelicopterReference, helicopterClass, 1,
                            qorfmt::Words({kEnemy, 500, 0, 160, 0, 0, 1, 20, 0, kDestinationReference, kHomeReference,
                                           At(hx), 0, At(hz), 0, heading, 0, kNothing, helicopterShape})});
+
+  // The transport: on open land past the strip's far end, 500 a state
+  // period, at most 71400, bound for a point six grid points on north-east,
+  // its tail rotor turning in pitch, reporting to nobody.
+  const uint32_t transportClass = IndexOf(f.classes, "Tranheli");
+  const uint32_t dummyClass = IndexOf(f.classes, "Dummy");
+  const uint32_t transportShape = IndexOf(f.strings, qorai::kTransportShape);
+  const Strip& s = land.strip;
+  const auto [tx, tz] = NearestOpen(land, s.x1 + 3, s.z0 - 3);
+  const auto [px, pz] = NearestOpen(land, tx + 6, tz + 6);
+  auto dummy = [&](uint32_t reference, int32_t x, int32_t z) {
+    layer.objects.push_back({reference, dummyClass, 0, qorfmt::Words({At(x), ground(x, z), At(z)})});
+  };
+  dummy(kTransportTargetReference, px, pz);
+  dummy(kTransportHomeReference, tx, tz);
+  layer.objects.push_back({kTransportReference, transportClass, 1,
+                           qorfmt::Words({kEnemy, 500, 0, 140, kTransportTargetReference, kTransportHomeReference, At(tx),
+                                          0, At(tz), 0, 0, 0, kNothing, transportShape, 0})});
 
   for (auto& [name, data] : qorai::HelicopterFiles()) f.shapes.push_back({name, data});
 }
