@@ -147,7 +147,7 @@ TEST_F(TheatreUnitsTest, TheLandVehicleDrivesToItsDummyAndTheMarkerWearsItsBuild
     // objects of its own).
     std::vector<ObjectId> buildings;
     for (ObjectId b : ObjectsOf("Building"))
-      if (OM_GetRefFromId_(b) >= 200) buildings.push_back(b);
+      if (OM_GetRefFromId_(b) >= 211 && OM_GetRefFromId_(b) <= 213) buildings.push_back(b);
     const std::vector<ObjectId> vehicles = ObjectsOf("Land");
     const std::vector<ObjectId> markers = ObjectsOf("LaserDesignated");
     ASSERT_EQ(buildings.size(), 3u);

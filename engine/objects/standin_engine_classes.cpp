@@ -6,6 +6,8 @@
 #include "pel/core/bytes.h"
 #include "pel/fill/terrain.h"
 
+#include <cstring>
+
 namespace {
 
 template <ObjectClass* C>
@@ -66,7 +68,6 @@ void IlsInit();
 
 extern "C" {
 
-STANDIN_CLASS_WITH_ID(tranheli, "Tranheli", 152, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 ObjectClass ilsClass = {.name = "ILS", .size = sizeof(IlsStandin), .flags = 0, .init = IlsInit};
 uint16_t ilsClassId = 0xFFFF;
@@ -77,7 +78,6 @@ STANDIN_CLASS_WITH_ID(bomberFormation, "BomberFormation", 112, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(planeFormation, "PlaneFormation", 84, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(runwayPad, "Runway Pad", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(advIls, "AdvILS", 172, OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(helicopter, "Helicopter", 476, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 
 }  // extern "C"
 

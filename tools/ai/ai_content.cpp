@@ -127,8 +127,102 @@ qorfmt::Bytes Canopy() {
   return OneLevel([](qorfmt::ShapeLevel& level) { level.Box({-45, -50, -120}, {45, 0, 120}, Solid(150, 170, 190)); });
 }
 
+// A gunship: cabin and nose, tail boom and fin, stub wings and skids; +z
+// forward, -y up, +x right. The main rotor turns on the mast above the cabin,
+// the tail rotor on the fin's right side.
+qorfmt::Bytes Helicopter() {
+  qorfmt::ShapeFile shape;
+  shape.Point("F_GUN", At(0, 90, 420));
+  shape.Point("M_WHEEL", At(0, 170, 0));
+  shape.Child(kMainRotorShape, "ROTOR1", At(0, -190, 20));
+  shape.Child(kTailRotorShape, "ROTOR2", At(45, -150, -930));
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  const Face olive = Solid(84, 96, 62);
+  const Face dark = Solid(58, 66, 44);
+  level.Box({-95, -150, -260}, {95, 80, 260}, olive);
+  level.Box({-70, -90, 260}, {70, 70, 440}, olive);
+  level.Box({-60, -120, 300}, {60, -40, 420}, Solid(120, 150, 170));
+  level.Box({-30, -110, -960}, {30, -50, -260}, olive);
+  level.Box({-8, -280, -980}, {8, -60, -880}, dark);
+  level.Box({-260, -10, -60}, {260, 10, 60}, dark);
+  level.Box({-30, -190, -20}, {30, -150, 60}, dark);
+  for (int32_t side : {-1, 1}) {
+    level.Box({side * 110 - 10, 160, -220}, {side * 110 + 10, 175, 240}, dark);
+    level.Box({side * 100 - 8, 80, -120}, {side * 100 + 8, 160, -100}, dark);
+    level.Box({side * 100 - 8, 80, 130}, {side * 100 + 8, 160, 150}, dark);
+  }
+  return shape.Write();
+}
+
+// Two crossed blades, level: the part turns in yaw.
+qorfmt::Bytes MainRotor() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    const Face blade = Solid(40, 40, 40);
+    level.Box({-720, -6, -35}, {720, 6, 35}, blade);
+    level.Box({-35, -6, -720}, {35, 6, 720}, blade);
+  });
+}
+
+// Two crossed blades upright along the boom: the part turns in pitch.
+qorfmt::Bytes TailRotor() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    const Face blade = Solid(40, 40, 40);
+    level.Box({-4, -150, -20}, {4, 150, 20}, blade);
+    level.Box({-4, -20, -150}, {4, 20, 150}, blade);
+  });
+}
+
+qorfmt::Bytes StandinFlare() {
+  return OneLevel([](qorfmt::ShapeLevel& level) { level.Box({-12, -12, -12}, {12, 12, 12}, Solid(255, 240, 180)); });
+}
+
+// A troop carrier: a long cabin with a glazed nose, a tail boom with its fin,
+// a mast and two wheel sponsons; +z forward, -y up, +x right.
+qorfmt::Bytes Transport() {
+  qorfmt::ShapeFile shape;
+  shape.Point("M_WHEEL", At(0, 230, 0));
+  shape.Child(kTransportRotorShape, "ROTOR1", At(0, -260, 80));
+  shape.Child(kTailRotorShape, "ROTOR2", At(55, -240, -1420));
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  const Face sand = Solid(150, 132, 96);
+  const Face dark = Solid(70, 66, 56);
+  level.Box({-140, -200, -420}, {140, 150, 520}, sand);
+  level.Box({-110, -160, 520}, {110, 120, 700}, Solid(120, 150, 170));
+  level.Box({-40, -200, -1460}, {40, -110, -420}, sand);
+  level.Box({-10, -420, -1480}, {10, -110, -1360}, dark);
+  level.Box({-180, -20, -1440}, {180, -5, -1360}, dark);
+  level.Box({-40, -260, 40}, {40, -200, 130}, dark);
+  for (int32_t side : {-1, 1}) {
+    level.Box({side * 190 - 40, 60, -120}, {side * 190 + 40, 150, 200}, sand);
+    level.Box({side * 190 - 15, 150, 20}, {side * 190 + 15, 230, 80}, dark);
+  }
+  level.Box({-15, 150, 560}, {15, 230, 600}, dark);
+  return shape.Write();
+}
+
+// Three long blades, level: the part turns in yaw.
+qorfmt::Bytes TransportRotor() {
+  return OneLevel([](qorfmt::ShapeLevel& level) {
+    const Face blade = Solid(35, 35, 35);
+    level.Box({-30, -6, 0}, {30, 6, 1000}, blade);
+    level.Box({0, -6, -30}, {870, 6, 30}, blade);
+    level.Box({-870, -6, -30}, {0, 6, 30}, blade);
+  });
+}
+
+std::vector<std::pair<std::string, qorfmt::Bytes>> HelicopterFiles() {
+  return {{kHelicopterShape, Helicopter()},
+          {kMainRotorShape, MainRotor()},
+          {kTailRotorShape, TailRotor()},
+          {kStandinFlareShape, StandinFlare()},
+          {kTransportShape, Transport()},
+          {kTransportRotorShape, TransportRotor()}};
+}
+
 std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {
-  return {{kEnergyFile, EnergyTable()},
+  std::vector<std::pair<std::string, qorfmt::Bytes>> files = {{kEnergyFile, EnergyTable()},
           {kClimbFile, ClimbTable()},
           {kFighterShape, AiAircraft(1, false)},
           {kInterceptorShape, AiAircraft(2, false)},
@@ -138,6 +232,8 @@ std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles() {
           {kChairShape, Chair()},
           {kPilotShape, Pilot()},
           {kCanopyShape, Canopy()}};
+  for (auto& file : HelicopterFiles()) files.push_back(std::move(file));
+  return files;
 }
 
 }  // namespace qorai

@@ -27,6 +27,18 @@ inline const char kPilotInChairShape[] = "PILOTCHR.3DW";
 inline const char kChairShape[] = "CHAIR.3DW";
 inline const char kPilotShape[] = "PILOT.3DW";
 inline const char kCanopyShape[] = "CANOPY.3DW";
+// The combat helicopter: its body with the gun and wheel points, and its
+// main and tail rotors as the child parts "ROTOR1" and "ROTOR2".
+inline const char kHelicopterShape[] = "QOR_HEL1.3DW";
+inline const char kMainRotorShape[] = "HROTOR1.3DW";
+inline const char kTailRotorShape[] = "HROTOR2.3DW";
+// The transport helicopter: its body with the wheel point, its main rotor
+// "ROTOR1" and its tail rotor "ROTOR2" (the gunship's, turning in pitch).
+inline const char kTransportShape[] = "QOR_TRN1.3DW";
+inline const char kTransportRotorShape[] = "TROTOR1.3DW";
+// The helicopter's flare; a stand-in of that name until the fragment and
+// debris shapes are generated with their own content.
+inline const char kStandinFlareShape[] = "debris_2.3dw";
 
 // Nine levels (1 to 9 g) of 64 speed bands x 64 height bands of signed
 // bytes: the excess energy falls with speed, height and load factor.
@@ -42,6 +54,14 @@ qorfmt::Bytes PilotInChair();
 qorfmt::Bytes Chair();
 qorfmt::Bytes Pilot();
 qorfmt::Bytes Canopy();
+qorfmt::Bytes Helicopter();
+qorfmt::Bytes MainRotor();
+qorfmt::Bytes TailRotor();
+qorfmt::Bytes StandinFlare();
+qorfmt::Bytes Transport();
+qorfmt::Bytes TransportRotor();
+// The helicopters' files: bodies, rotors and the flare.
+std::vector<std::pair<std::string, qorfmt::Bytes>> HelicopterFiles();
 
 // Every file of the AI content by name.
 std::vector<std::pair<std::string, qorfmt::Bytes>> AiContentFiles();

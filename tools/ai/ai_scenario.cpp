@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/ai/heli/helicopter.h"
+#include "engine/ai/heli/tranheli.h"
 #include "engine/ai/plane.h"
 #include "engine/objects/collision.h"
 #include "pel/fill/terrain.h"
@@ -77,5 +79,59 @@ ObjectId CreatePlane(uint8_t* bytes76) {
   _OM_MakeActive(id);
   return id;
 }
+
+void HelicopterBlockFor(ObjectId destination, ObjectId home, ObjectId controller, uint8_t* bytes76) {
+  HelicopterBlock b{};
+  b.side = 1;
+  b.evaluationPeriod = kHelicopterPeriod;
+  b.state = HS_TAKE_OFF;
+  b.maxSpeed = kHelicopterMaxSpeed;
+  b.gunEnable = 1;
+  b.flareCount = kHelicopterFlares;
+  b.countermeasureCount = 0;
+  b.destination = destination;
+  b.home = home;
+  for (int i = 0; i < 3; ++i) b.position[i] = kHelicopterStart[i];
+  b.angles[1] = 0;  // north
+  b.controller = controller;
+  b.shape = planeShapeHandle_(kHelicopterShape);
+  Helicopter_WriteBlock(&b, bytes76);
+}
+
+namespace {
+
+// Creates an object of a class by name, sets it up with a block built in
+// code, adds it to the collision lists and makes it active.
+ObjectId CreateByName(const char* className, const uint8_t* block) {
+  const uint16_t classId = _OM_GetClassId(className);
+  if (classId == 0xFFFF) return OM_NO_OBJECT;
+  const ObjectId id = _OM_idCreateObject(classId);
+  if (id == OM_NO_OBJECT) return id;
+  OM_Send(id, OMSlot::Setup, reinterpret_cast<OM_Word>(block), 0);
+  _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)));
+  _OM_MakeActive(id);
+  return id;
+}
+
+}  // namespace
+
+ObjectId CreateHelicopter(const uint8_t* bytes76) { return CreateByName("Helicopter", bytes76); }
+
+void TranheliPlacementFor(ObjectId target, ObjectId destination, ObjectId controller, uint8_t* bytes60) {
+  TranheliPlacement p{};
+  p.side = 1;
+  p.statePeriod = kTranheliPeriod;
+  p.startState = TRANHELI_TAKE_OFF;
+  p.maxSpeed = kTranheliMaxSpeed;
+  p.target = target;
+  p.destination = destination;
+  for (int i = 0; i < 3; ++i) p.position[i] = kHelicopterStart[i];
+  p.controller = controller;
+  p.shape = planeShapeHandle_(kTransportShape);
+  p.tailRotorAxis = 0;
+  tranheliWritePlacement_(&p, bytes60);
+}
+
+ObjectId CreateTranheli(const uint8_t* bytes60) { return CreateByName("Tranheli", bytes60); }
 
 }  // namespace qorai

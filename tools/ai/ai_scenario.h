@@ -51,4 +51,35 @@ void TransitBlock(ObjectId destination, uint8_t* bytes76);
 // code: flag 0), adds it to the collision lists and makes it active.
 ObjectId CreatePlane(uint8_t* bytes76);
 
+// The helicopter's flight: from the ground south of the ridge, heading
+// north, to a waypoint on the ground north of it.
+constexpr int32_t kHelicopterStart[3] = {256 * kCell, kFlatY, 186 * kCell};
+constexpr int32_t kHelicopterDestination[3] = {256 * kCell, kFlatY, 206 * kCell};
+constexpr uint32_t kHelicopterPeriod = 500;     // ms between evaluations
+constexpr uint32_t kHelicopterMaxSpeed = 160;   // times 510
+constexpr uint32_t kHelicopterFlares = 20;
+
+// The Helicopter's set-up block for the flight: enemy side 1, standing on
+// the ground (state 0), gun enabled, to the destination, home and
+// controller as given, with the helicopter shape.
+void HelicopterBlockFor(ObjectId destination, ObjectId home, ObjectId controller, uint8_t* bytes76);
+// Creates a Helicopter by class name, runs its set-up with the block (built
+// in code), adds it to the collision lists and makes it active; 0xFFFF when
+// it cannot.
+ObjectId CreateHelicopter(const uint8_t* bytes76);
+
+// The transport helicopter's flight: from the same start to the same
+// waypoint as the helicopter's, twice a second running its state.
+constexpr uint32_t kTranheliPeriod = 500;
+constexpr uint32_t kTranheliMaxSpeed = 140;  // times 510
+
+// The Tranheli's placement for the flight: enemy side 1, standing on the
+// ground (start state 0), to the target, with the destination and
+// controller as given, the transport shape, its tail rotor turning in pitch.
+void TranheliPlacementFor(ObjectId target, ObjectId destination, ObjectId controller, uint8_t* bytes60);
+// Creates a Tranheli by class name, runs its set-up with the block (built in
+// code), adds it to the collision lists and makes it active; 0xFFFF when it
+// cannot.
+ObjectId CreateTranheli(const uint8_t* bytes60);
+
 }  // namespace qorai

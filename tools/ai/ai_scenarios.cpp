@@ -86,9 +86,12 @@ void FighterBlock(uint32_t side, ObjectId target, const int32_t* position, uint1
 std::unique_ptr<Scenario> MakeScenario(const std::string& name) {
   if (name == "transit") return std::make_unique<Transit>();
   if (name == "dogfight") return std::make_unique<Dogfight>();
-  return MakeTaskScenario(name);
+  if (auto task = MakeTaskScenario(name)) return task;
+  return MakeHelicopterScenario(name);
 }
 
-std::vector<std::string> ScenarioNames() { return {"transit", "dogfight", "strike", "airfield", "wingman"}; }
+std::vector<std::string> ScenarioNames() {
+  return {"transit", "dogfight", "strike", "airfield", "wingman", "helicopter", "tranheli"};
+}
 
 }  // namespace qorai

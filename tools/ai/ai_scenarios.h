@@ -31,6 +31,8 @@ std::unique_ptr<Scenario> MakeScenario(const std::string& name);
 std::vector<std::string> ScenarioNames();
 // The scenarios of the tasks: strike, airfield, wingman.
 std::unique_ptr<Scenario> MakeTaskScenario(const std::string& name);
+// The helicopters' scenarios: helicopter, tranheli.
+std::unique_ptr<Scenario> MakeHelicopterScenario(const std::string& name);
 
 // The set-up block of a fighter of the test flight: mode 0 against a
 // target, the fighter shape, loadout group 0, no formation or controller.

@@ -304,6 +304,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
       {47, wave(47), far, 0u, 90u},
   };
   for (SoundEntry& e : JetSoundEntries(form)) entries.push_back(std::move(e));
+  for (SoundEntry& e : RotorSoundEntries(form)) entries.push_back(std::move(e));
   return entries;
 }
 

@@ -89,5 +89,9 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form);
 // 38), mono at the rate, and their library entries.
 std::vector<float> SynthesiseJetSound(uint32_t soundClass, uint32_t rate);
 std::vector<SoundEntry> JetSoundEntries(const WaveSpec& form);
+// The helicopters' rotor sounds (classes 34, 44 and 45), mono at the rate,
+// and their library entries.
+std::vector<float> SynthesiseRotorSound(uint32_t soundClass, uint32_t rate);
+std::vector<SoundEntry> RotorSoundEntries(const WaveSpec& form);
 
 }  // namespace qorfmt

@@ -614,6 +614,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
       if (name == seat) f.shapes.push_back({name, data});
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
+  AddDemoHelicopters(f, land);
   return f;
 }
 

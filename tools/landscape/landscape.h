@@ -110,5 +110,9 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
 void AddDemoGroundUnits(qorfmt::MissionFile& file, const Landscape& land);
 // Adds the ships of the demo missions on the theatre's water, likewise.
 void AddDemoShips(qorfmt::MissionFile& file, const Landscape& land);
+// Adds the demo missions' helicopters to a theatre's file: the combat
+// helicopter with its home and destination buildings, the transport
+// helicopter with its target and destination points, and their shapes.
+void AddDemoHelicopters(qorfmt::MissionFile& f, const Landscape& land);
 
 }  // namespace qorland

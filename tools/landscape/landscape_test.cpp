@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x0BDCFCA1DC0C1FD3ull},
-               {"VELT", 0xC0EFF7C106B2BB39ull},
-               {"ORIM", 0x92CD6410FE1F5710ull},
-               {"TESK", 0x1CD9B10D87C3DF8Bull}};
+  } pins[] = {{"SARN", 0x3E63938576D77F6Dull},
+               {"VELT", 0xA9EDE5374A5DDE73ull},
+               {"ORIM", 0x8DCB637643D3C909ull},
+               {"TESK", 0xAC7989610D6684C8ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
