@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/ai/ai_content.h"
+#include "tools/ai/bomber_content.h"
 #include "tools/formats/cockpit_shape.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/landscape/landscape.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   if (!game) {
     files = qorfmt::DemoContentFiles();
     for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+    for (auto& file : qorai::BomberContentFiles()) files.push_back(std::move(file));
   }
   for (auto& file : qorfmt::CockpitFiles()) files.push_back(std::move(file));
   // Each theatre's moving-map picture, named by the theatre's first three

@@ -1,10 +1,14 @@
-// Flies one AI aircraft headless over generated terrain (flat, with a ridge)
-// toward a waypoint beyond the ridge, in 40 ms ticks of the object manager,
-// and prints one line per second, so that a person can see it fly.
+// Flies AI aircraft headless over generated terrain (flat, with a ridge), in
+// 40 ms ticks of the object manager, and prints what they do, so that a
+// person can see them fly. Each scenario is also a test.
 //
-// usage: ai_fly [--time S]   (default 120 seconds)
+// usage: ai_fly [--scenario NAME] [--time S]
+//   transit (the default): one Plane toward a waypoint beyond the ridge, a
+//     line per second (120 s);
+//   bombers: a formation of four heavy bombers on a route of three points,
+//     a line per second per bomber and the events (480 s).
 // Run it in the folder with the AI content ("energy.dat", "climb.dat" and
-// the AI aircraft shapes): the aircraft reads them from the current folder,
+// the AI aircraft shapes): the aircraft read them from the current folder,
 // as the game reads them from its own.
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "engine/objects/class_registry.h"
 #include "pel/fill/terrain.h"
 #include "tools/ai/ai_scenario.h"
+#include "tools/ai/bomber_scenario.h"
 #include "tools/library_setup.h"
 
 namespace {
@@ -28,33 +33,14 @@ void PrintLine(int32_t ms, const PlaneData& d) {
               d.airspeed, static_cast<int16_t>(o.pitch), static_cast<int>(o.yaw), d.mode);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  double seconds = 120.0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--time" && i + 1 < argc) {
-      seconds = std::strtod(argv[++i], nullptr);
-    } else {
-      std::fprintf(stderr, "usage: %s [--time s]\n", argv[0]);
-      return 2;
-    }
-  }
-  qortool::SetUpLibrary(32);
-  OM_ModuleLinks links{};
-  if (_OM_InitObjectManager(&links) != 1) {
-    std::fprintf(stderr, "%s: the object manager did not start\n", argv[0]);
-    return 1;
-  }
-  classInit_();
+int Transit(double seconds) {
   qorai::RidgeLand land;
   const ObjectId waypoint = qorai::CreateWaypoint(qorai::kDestination);
   uint8_t block[PLANE_SETUP_BYTES];
   qorai::TransitBlock(waypoint, block);
   const ObjectId plane = qorai::CreatePlane(block);
   if (plane == OM_NO_OBJECT) {
-    std::fprintf(stderr, "%s: no Plane could be made\n", argv[0]);
+    std::fprintf(stderr, "ai_fly: no Plane could be made\n");
     return 1;
   }
   _OM_DoAI(kTick);  // the Plane joins the ticked objects
@@ -67,6 +53,39 @@ int main(int argc, char** argv) {
     _OM_DoAI(kTick);
     if (ms % 1000 == 0) PrintLine(ms, *DataOf(plane));
   }
-  _OM_CleanUp(0);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scenario = "transit";
+  double seconds = -1.0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--time" && i + 1 < argc) {
+      seconds = std::strtod(argv[++i], nullptr);
+    } else if (a == "--scenario" && i + 1 < argc) {
+      scenario = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--scenario transit|bombers] [--time s]\n", argv[0]);
+      return 2;
+    }
+  }
+  if (scenario != "transit" && scenario != "bombers") {
+    std::fprintf(stderr, "%s: no scenario \"%s\" (transit, bombers)\n", argv[0], scenario.c_str());
+    return 2;
+  }
+  qortool::SetUpLibrary(32);
+  OM_ModuleLinks links{};
+  if (_OM_InitObjectManager(&links) != 1) {
+    std::fprintf(stderr, "%s: the object manager did not start\n", argv[0]);
+    return 1;
+  }
+  classInit_();
+  int status = 0;
+  if (scenario == "bombers") status = qorai::RunBombersScenario(seconds < 0 ? 480.0 : seconds, stdout);
+  else status = Transit(seconds < 0 ? 120.0 : seconds);
+  _OM_CleanUp(0);
+  return status;
 }
