@@ -257,6 +257,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
       {47, wave(47), far, 0u, 90u},
   };
   for (SoundEntry& e : JetSoundEntries(form)) entries.push_back(std::move(e));
+  for (SoundEntry& e : BomberSoundEntries(form)) entries.push_back(std::move(e));
   return entries;
 }
 

@@ -516,6 +516,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   for (int32_t x = s.x0; x < s.x1; ++x) route.points.push_back({at(x), at(roadZ)});
   f.routes = {route};
 
+  AddDemoBombers(f, land);
+
   // The ejection seat's pieces: the pilot in his seat, the empty seat, the
   // pilot under his parachute and the canopy.
   for (auto& [name, data] : qorai::AiContentFiles())

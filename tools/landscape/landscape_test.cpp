@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x671759D00EF501CFull},
-               {"VELT", 0xF24721814542FC29ull},
-               {"ORIM", 0xFA4DC673B2D1EE9Full},
-               {"TESK", 0x67181535B63E308Bull}};
+  } pins[] = {{"SARN", 0x6602DE27E32A1557ull},
+               {"VELT", 0xB8366F22DB71F8C7ull},
+               {"ORIM", 0x0F0EF80E7EEDB6A6ull},
+               {"TESK", 0x4E21AC30E31FA80Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,0 +1,81 @@
+// The enemy bombers of a theatre's demo missions: a formation of four heavy
+// bombers in the air ahead of the jet, the first leading and the others in
+// formation, flying a route of Dummy points round to their target on the
+// airfield strip.
+#include <algorithm>
+#include <string>
+
+#include "tools/ai/bomber_content.h"
+#include "tools/landscape/landscape.h"
+
+namespace qorland {
+
+namespace {
+
+constexpr uint32_t kFormation = 300;
+constexpr uint32_t kBombers[4] = {301, 302, 303, 304};
+constexpr uint32_t kRoute[3] = {305, 306, 307};  // the last is the target
+constexpr int32_t kHeavyBomber = 2;
+constexpr int32_t kJetAltitude = 304800;  // the jet's start, 10000 ft up
+constexpr int32_t kLowestClearance = 80000;
+constexpr int32_t kGunnerSkill = 60;
+constexpr uint32_t kEnemySide = 1;
+constexpr uint32_t kLeader = 1, kInForm = 0;
+
+uint32_t At(int32_t gridPoint) { return static_cast<uint32_t>(gridPoint) << 16; }
+
+}  // namespace
+
+void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
+  auto classNumber = [&f](const char* name) {
+    for (uint32_t i = 0; i < f.classes.size(); ++i)
+      if (f.classes[i] == name) return i;
+    f.classes.push_back(name);
+    return static_cast<uint32_t>(f.classes.size() - 1);
+  };
+  const uint32_t bomberClass = classNumber("TyvBomber"), formationClass = classNumber("BomberFormation"),
+                 dummyClass = classNumber("Dummy");
+  f.strings.push_back(qorai::kBomberShapes[kHeavyBomber]);
+  const uint32_t shape = static_cast<uint32_t>(f.strings.size() - 1);
+  qorfmt::MisLayer& layer = f.layers.at(0);
+  // The ground at a grid point, as a y (heights are stored negated).
+  auto ground = [&land](int32_t x, int32_t z) {
+    return -land.map.heightTable[land.map.heights[static_cast<size_t>(z) * kGrid + static_cast<size_t>(x)]];
+  };
+
+  // The route: ahead of the jet, round to the east and back to the strip.
+  const Strip& s = land.strip;
+  const int32_t cx = (s.x0 + s.x1) / 2, cz = (s.z0 + s.z1) / 2;
+  const int32_t points[3][2] = {{cx + 8, cz + 26}, {cx + 22, cz + 14}, {cx, cz}};
+  for (int i = 0; i < 3; ++i) {
+    const int32_t x = points[i][0], z = points[i][1];
+    layer.objects.push_back(
+        {kRoute[i], dummyClass, 0, qorfmt::Words({At(x), static_cast<uint32_t>(ground(x, z)), At(z)})});
+  }
+  // They cruise at the jet's height over the first point, or a little above
+  // high ground, and start six grid points ahead of the jet heading north.
+  const int32_t clearance = std::max(kJetAltitude + ground(points[0][0], points[0][1]), kLowestClearance);
+  const int32_t y = ground(points[0][0], points[0][1]) - clearance;
+  for (int i = 0; i < 4; ++i) {
+    layer.objects.push_back({kBombers[i], bomberClass, 1,
+                             qorfmt::Words({kEnemySide, kRoute[2], kRoute[0], static_cast<uint32_t>(i),
+                                            At(cx) + 0x4000, static_cast<uint32_t>(y), At(cz + 6), 0, 0, 0,
+                                            0, 0, kBombers[0], i == 0 ? kLeader : kInForm, 0, 0, shape,
+                                            static_cast<uint32_t>(clearance), kGunnerSkill})});
+  }
+  std::vector<uint32_t> words = {kRoute[2]};
+  for (int i = 0; i < 12; ++i) words.push_back(i < 4 ? kBombers[i] : 0);
+  for (int i = 0; i < 9; ++i) words.push_back(i < 3 ? kRoute[i] : 0);
+  words.insert(words.end(), {0, 0, 0});
+  qorfmt::Bytes block;
+  for (uint32_t w : words)
+    for (int b = 0; b < 4; ++b) block.push_back(static_cast<uint8_t>(w >> (8 * b)));
+  layer.objects.push_back({kFormation, formationClass, 1, block});
+
+  for (auto& [name, data] : qorai::BomberContentFiles())
+    if (name == qorai::kBomberShapes[kHeavyBomber] || name == qorai::kPropellerShape ||
+        name == qorai::kBomberGearShape)
+      f.shapes.push_back({name, data});
+}
+
+}  // namespace qorland
