@@ -53,13 +53,14 @@ void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
         {kRoute[i], dummyClass, 0, qorfmt::Words({At(x), static_cast<uint32_t>(ground(x, z)), At(z)})});
   }
   // They cruise at the jet's height over the first point, or a little above
-  // high ground, and start six grid points ahead of the jet heading north.
+  // high ground, and start six grid points ahead of the jet heading north,
+  // side by side until the formation lays the others on their stations.
   const int32_t clearance = std::max(kJetAltitude + ground(points[0][0], points[0][1]), kLowestClearance);
   const int32_t y = ground(points[0][0], points[0][1]) - clearance;
   for (int i = 0; i < 4; ++i) {
     layer.objects.push_back({kBombers[i], bomberClass, 1,
                              qorfmt::Words({kEnemySide, kRoute[2], kRoute[0], static_cast<uint32_t>(i),
-                                            At(cx) + 0x4000, static_cast<uint32_t>(y), At(cz + 6), 0, 0, 0,
+                                            At(cx) + 0x4000 + 20000 * i, static_cast<uint32_t>(y), At(cz + 6), 0, 0, 0,
                                             0, 0, kBombers[0], i == 0 ? kLeader : kInForm, 0, 0, shape,
                                             static_cast<uint32_t>(clearance), kGunnerSkill})});
   }

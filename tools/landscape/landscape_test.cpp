@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x6602DE27E32A1557ull},
-               {"VELT", 0xB8366F22DB71F8C7ull},
-               {"ORIM", 0x0F0EF80E7EEDB6A6ull},
-               {"TESK", 0x4E21AC30E31FA80Aull}};
+  } pins[] = {{"SARN", 0xB1967D1208E0FD2Eull},
+               {"VELT", 0x7C905C54BD4183D2ull},
+               {"ORIM", 0xD0B49ADB897495F7ull},
+               {"TESK", 0x976E423C763463FBull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
