@@ -116,6 +116,23 @@ struct OMSlot {
     Refuel,              // () refuel, rearm and re-spawn
     Count
   };
+  // The roles some classes give the spare and shared slots.
+  enum : int {
+    OrderQuery = Spare3,
+    Notify = Spare9,
+    GetBlocker = TankQuery1,
+    GetPreviousBlocker = TankQuery2,
+    MySize = TankQuery3,
+    ReadyForTakeOff = IlsApproach2,
+    ReportArrival = RunwayNotice1,
+    TaxiComplete = RunwayNotice1,
+    RunwayOccupied = RunwayNotice2,
+    LeftRunway = RunwayNotice3,
+    TakeOffComplete = RunwayNotice3,
+    RunwayVacated = RunwayNotice4,
+    OnRunway = RunwayNotice5,
+    LandingComplete = RunwayNotice5,
+  };
 };
 static_assert(OMSlot::Count == 73, "the slot table is shared with the theatre libraries");
 

@@ -1,9 +1,11 @@
 // Stand-ins for the engine's classes whose modules have not landed yet: each
 // is registered with its name, instance size and flags and answers every
-// slot with the defaults (the Dummy also takes its place from its block). A
-// class module that lands removes its line here.
+// slot with the defaults (the Dummy and the ILS also take their places from
+// their blocks, and the ILS grants approaches). A class module that lands
+// removes its line here.
 #include "engine/objects/engine_classes.h"
 #include "pel/core/bytes.h"
+#include "pel/fill/terrain.h"
 
 namespace {
 
@@ -20,6 +22,37 @@ OM_Word DummySetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
   o.y = static_cast<int32_t>(pelGet32(bytes + 4));
   o.z = static_cast<int32_t>(pelGet32(bytes + 8));
   return 0;
+}
+
+// The ILS stand-in's data: its 3D object and the aircraft it grants the
+// runway to.
+struct IlsStandin {
+  GameObject3D* object;
+  ObjectId holder;
+};
+
+OM_Word IlsSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
+  auto* d = static_cast<IlsStandin*>(OM_MyData);
+  d->holder = OM_NO_OBJECT;
+  GameObject3D* g = d->object;
+  g->kind = 14;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block);
+  if (!bytes) return 0;
+  pelObject& o = g->object;
+  o.x = static_cast<int32_t>(pelGet32(bytes));
+  o.z = static_cast<int32_t>(pelGet32(bytes + 8));
+  o.y = HeightAt(o.x, o.z);
+  o.pitch = o.roll = 0;
+  o.yaw = static_cast<uint16_t>(pelGet32(bytes + 12));
+  g->side = bytes[28];
+  g->hitPoints = 300;
+  return 0;
+}
+
+OM_Word IlsApproach(OM_Word, OM_Word, OM_Word, OM_Word) {
+  auto* d = static_cast<IlsStandin*>(OM_MyData);
+  if (!OM_IsLive(d->holder)) d->holder = OM_SenderId;
+  return d->holder == OM_SenderId ? 1 : 0;
 }
 
 }  // namespace
@@ -52,7 +85,15 @@ ObjectClass dummyClass = {.name = "Dummy", .size = 4, .flags = 0, .init = [] {
                             OM_InitFunctionTable_(&dummyClass);
                             dummyClass.handlers[OMSlot::Setup] = DummySetup;
                           }};
-STANDIN_CLASS_WITH_ID(ils, "ILS", 52, OCF_COLLIDABLE);
+// ILS: a runway beacon (kind 14) placed from its block (x, y, z, heading,
+// width, length, linked reference, side) on the ground under it, that grants
+// the runway to the first aircraft that asks and to it alone.
+ObjectClass ilsClass = {.name = "ILS", .size = 52, .flags = OCF_COLLIDABLE, .init = [] {
+                          OM_InitFunctionTable_(&ilsClass);
+                          ilsClass.handlers[OMSlot::Setup] = IlsSetup;
+                          ilsClass.handlers[OMSlot::IlsApproach] = IlsApproach;
+                        }};
+uint16_t ilsClassId = 0xFFFF;
 STANDIN_CLASS_WITH_ID(aaBaseGun, "AA_Base_Gun", 160, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(sub, "Sub", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(radar, "Radar", 36, OCF_GRID_TRACKED | OCF_COLLIDABLE);

@@ -7,11 +7,17 @@
 //     line per second (120 s);
 //   bombers: a formation of four heavy bombers on a route of three points,
 //     a line per second per bomber and the events (480 s).
+//   raid: a lone heavy bomber's bomb run on a target: its releases and
+//     where each bomb burst (120 s);
+//   bomber-airfield: a transport cleared for take-off, flying to a point and
+//     home, landing and taxiing to a parking point (600 s).
 // Run it in the folder with the AI content ("energy.dat", "climb.dat" and
 // the AI aircraft shapes): the aircraft read them from the current folder,
 // as the game reads them from its own.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "engine/ai/plane.h"
@@ -68,12 +74,25 @@ int main(int argc, char** argv) {
     } else if (a == "--scenario" && i + 1 < argc) {
       scenario = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: %s [--scenario transit|bombers] [--time s]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--scenario transit|bombers|raid|bomber-airfield] [--time s]\n", argv[0]);
       return 2;
     }
   }
-  if (scenario != "transit" && scenario != "bombers") {
-    std::fprintf(stderr, "%s: no scenario \"%s\" (transit, bombers)\n", argv[0], scenario.c_str());
+  const struct {
+    const char* name;
+    double seconds;
+    int (*run)(double, std::FILE*);
+  } scenarios[] = {
+      {"transit", 120.0, [](double s, std::FILE*) { return Transit(s); }},
+      {"bombers", 480.0, qorai::RunBombersScenario},
+      {"raid", 120.0, qorai::RunRaidScenario},
+      {"bomber-airfield", 600.0, qorai::RunAirfieldScenario},
+  };
+  const auto* chosen = std::find_if(std::begin(scenarios), std::end(scenarios),
+                                    [&](const auto& s) { return scenario == s.name; });
+  if (chosen == std::end(scenarios)) {
+    std::fprintf(stderr, "%s: no scenario \"%s\" (transit, bombers, raid, bomber-airfield)\n", argv[0],
+                 scenario.c_str());
     return 2;
   }
   qortool::SetUpLibrary(32);
@@ -83,9 +102,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   classInit_();
-  int status = 0;
-  if (scenario == "bombers") status = qorai::RunBombersScenario(seconds < 0 ? 480.0 : seconds, stdout);
-  else status = Transit(seconds < 0 ? 120.0 : seconds);
+  const int status = chosen->run(seconds < 0 ? chosen->seconds : seconds, stdout);
   _OM_CleanUp(0);
   return status;
 }

@@ -223,11 +223,36 @@ qorfmt::Bytes BomberGear() {
   return shape.Write();
 }
 
+// A strapped pallet hanging under a round canopy on four lines.
+qorfmt::Bytes Cargo() {
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  level.Box({-90, -70, -120}, {90, 40, 120}, Solid(120, 100, 60));
+  level.Box({-100, 40, -130}, {100, 60, 130}, Solid(90, 70, 40));
+  level.Prism(Axis::kY, Ring(8, 0, 0, 420), -760, -700, Solid(225, 225, 215), 60);
+  for (int32_t x : {-80, 80})
+    for (int32_t z : {-110, 110}) level.Box({x - 3, -700, z - 3}, {x + 3, -70, z + 3}, Solid(160, 160, 160));
+  return shape.Write();
+}
+
+// A bent piece of skin torn off the airframe.
+qorfmt::Bytes HitPiece() {
+  qorfmt::ShapeFile shape;
+  qorfmt::ShapeLevel& level = shape.Level(0x7FFFFFFE);
+  level.MethodVariant(qorfmt::kMethodFlatLit);
+  level.Box({-120, -6, -60}, {40, 6, 70}, Solid(150, 152, 150));
+  level.Wedge({30, -40, -50}, {130, 6, 40}, Solid(110, 112, 110));
+  return shape.Write();
+}
+
 std::vector<std::pair<std::string, qorfmt::Bytes>> BomberContentFiles() {
   std::vector<std::pair<std::string, qorfmt::Bytes>> files;
   for (int i = 0; i < kBomberTypes; ++i) files.emplace_back(kBomberShapes[i], BomberShape(i));
   files.emplace_back(kPropellerShape, Propeller());
   files.emplace_back(kBomberGearShape, BomberGear());
+  files.emplace_back(kCargoShape, Cargo());
+  files.emplace_back(kHitPieceShape, HitPiece());
   return files;
 }
 

@@ -22,10 +22,16 @@ inline const char* const kBomberShapes[kBomberTypes] = {"LEARJET.3DW", "C130.3DW
                                                          "HE111.3DW",   "BLENHEIM.3DW", "JU52.3DW"};
 inline const char kPropellerShape[] = "PROP.3DW";
 inline const char kBomberGearShape[] = "BGEAR.3DW";
+// What bombers drop and lose: a cargo pallet under its parachute, and a
+// piece knocked off by a hit (named as the drops and hits ask for them).
+inline const char kCargoShape[] = "cargo.3dw";
+inline const char kHitPieceShape[] = "debris_9.3dw";
 
 qorfmt::Bytes BomberShape(int typeIndex);
 qorfmt::Bytes Propeller();
 qorfmt::Bytes BomberGear();
+qorfmt::Bytes Cargo();
+qorfmt::Bytes HitPiece();
 
 // Every file of the bombers' content by name.
 std::vector<std::pair<std::string, qorfmt::Bytes>> BomberContentFiles();

@@ -62,6 +62,19 @@ OM_Word LogDestroyed(OM_Word killer, OM_Word, OM_Word, OM_Word) {
   Note("object %u: destroyed by %u", Slot(OM_SenderId), Slot(static_cast<ObjectId>(killer)));
   return 0;
 }
+OM_Word LogTookOff(OM_Word, OM_Word, OM_Word, OM_Word) {
+  Note("object %u: took off", Slot(OM_SenderId));
+  return 0;
+}
+OM_Word LogTaxiDone(OM_Word, OM_Word, OM_Word, OM_Word) {
+  Note("object %u: at its taxi point", Slot(OM_SenderId));
+  return 0;
+}
+OM_Word LogLanded(OM_Word, OM_Word, OM_Word, OM_Word) {
+  Note("object %u: landed", Slot(OM_SenderId));
+  if (g_events) g_events->landed.push_back(OM_SenderId);
+  return 0;
+}
 
 ObjectClass eventLogClass = {.name = "BomberEventLog", .size = 2 * sizeof(void*), .flags = OCF_ZERO_DATA, .init = [] {
                                OM_InitFunctionTable_(&eventLogClass);
@@ -72,6 +85,9 @@ ObjectClass eventLogClass = {.name = "BomberEventLog", .size = 2 * sizeof(void*)
                                h[OMSlot::EnemySighted] = LogEnemySighted;
                                h[OMSlot::SetSecondaryTarget] = LogSecondaryTarget;
                                h[OMSlot::DestroyedReport] = LogDestroyed;
+                               h[OMSlot::TakeOffComplete] = LogTookOff;
+                               h[OMSlot::TaxiComplete] = LogTaxiDone;
+                               h[OMSlot::LandingComplete] = LogLanded;
                              }};
 
 ObjectId NewObject(const char* className) {
@@ -90,9 +106,7 @@ void SetUp(ObjectId id, const uint8_t* bytes) {
   _OM_MakeActive(id);
 }
 
-TyvBomberData* BomberData(ObjectId id) {
-  return OM_IsLive(id) ? static_cast<TyvBomberData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data) : nullptr;
-}
+TyvBomberData* BomberData(ObjectId id) { return BomberDataOf(id); }
 
 uint64_t Digest(const std::vector<std::string>& lines) {
   uint64_t h = 0xCBF29CE484222325ull;
@@ -102,6 +116,41 @@ uint64_t Digest(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+TyvBomberData* BomberDataOf(ObjectId id) {
+  return OM_IsLive(id) ? static_cast<TyvBomberData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data) : nullptr;
+}
+
+ObjectId CreateRunway(const int32_t* position, uint16_t heading, ObjectId linked) {
+  const ObjectId id = NewObject("ILS");
+  uint8_t block[32] = {};
+  for (int i = 0; i < 3; ++i) pelPut32(block + 4 * i, static_cast<uint32_t>(position[i]));
+  pelPut32(block + 12, heading);
+  pelPut32(block + 16, 4000);    // width
+  pelPut32(block + 20, 200000);  // length
+  pelPut32(block + 24, linked);
+  block[28] = 1;
+  SetUp(id, block);
+  return id;
+}
+
+void ScenarioLines::Print(const char* format, ...) {
+  char line[200];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  lines_.push_back(line);
+  std::fprintf(out_, "%s\n", line);
+}
+
+void ScenarioLines::Finish(const BomberEvents& events, const std::string& verdict) {
+  std::vector<std::string> all = lines_;
+  all.insert(all.end(), events.lines.begin(), events.lines.end());
+  std::fprintf(out_, "%s\n", verdict.c_str());
+  all.push_back(verdict);
+  std::fprintf(out_, "digest %016" PRIx64 "\n", Digest(all));
+}
 
 ObjectId CreateDummy(const int32_t* position) {
   const ObjectId id = NewObject("Dummy");

@@ -32,6 +32,7 @@ ObjectId CreateBomberFormation(const BomberFormationPlacement& placement);
 // is kept as a line (time, sender, what), and printed when `echo` is set.
 struct BomberEvents {
   std::vector<std::string> lines;
+  std::vector<ObjectId> landed;  // the senders of Landed, in order
   std::FILE* echo = nullptr;
   int32_t timeMs = 0;
 };
@@ -56,5 +57,34 @@ BomberFlight CreateBomberFlight(BomberEvents* events);
 // second per bomber and the event lines; 0 when every member held its
 // station within 5000 units while it flew in formation.
 int RunBombersScenario(double seconds, std::FILE* out);
+
+// A runway beacon ("ILS") at a position on the ground, landing along the
+// heading, reporting to the linked object.
+ObjectId CreateRunway(const int32_t* position, uint16_t heading, ObjectId linked);
+// The instance data of a live bomber, else null.
+TyvBomberData* BomberDataOf(ObjectId id);
+
+// The lines a scenario prints, kept for the digest that ends the output:
+// printed lines and event lines alike.
+class ScenarioLines {
+ public:
+  explicit ScenarioLines(std::FILE* out) : out_(out) {}
+  void Print(const char* format, ...);
+  // The closing verdict and the digest of every line.
+  void Finish(const BomberEvents& events, const std::string& verdict);
+
+ private:
+  std::FILE* out_;
+  std::vector<std::string> lines_;
+};
+
+// A lone heavy bomber with eight bombs on its bomb run to a target on the
+// ground; a line per second, a line per bomb released and burst; 0 when the
+// stick straddles the target with a burst within its blast of it.
+int RunRaidScenario(double seconds, std::FILE* out);
+// A transport on the ground at a runway, cleared for take-off by the tool,
+// flying to a point and home, landing and taxiing to the point the tool
+// gives it after it landed; 0 when it ends taxiing, stopped at that point.
+int RunAirfieldScenario(double seconds, std::FILE* out);
 
 }  // namespace qorai

@@ -15,6 +15,7 @@
 #include "engine/ai/bomber/tyv_bomber.h"
 #include "engine/objects/class_registry.h"
 #include "engine/units/ray_script.h"
+#include "pel/scene/maths.h"
 #include "pel/shape/shape_test_fixture.h"
 #include "tools/ai/ai_content.h"
 #include "tools/ai/bomber_content.h"
@@ -83,14 +84,19 @@ class BomberTest : public shapetest::ShapeTest {
     ShapeTest::SetUp();
     for (const auto& [name, bytes] : qorai::AiContentFiles()) Put(name, bytes);
     for (const auto& [name, bytes] : qorai::BomberContentFiles()) Put(name, bytes);
+    // The drops ask for the pilot under his parachute in lower case.
+    Put("pilot.3dw", qorai::Pilot());
     terrainRayCastHook = unittest::ScriptedTerrainRay;
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
     recorderClassId_ = OM_CreateClass_(&recorderClass);
     recorder = RecorderState{};
     OM_TickLength = 40;
+    // A system object a test registered lives on as an id only.
+    OM_SystemObject = OM_NO_OBJECT;
   }
   void TearDown() override {
+    OM_SystemObject = OM_NO_OBJECT;
     terrainRayCastHook = nullptr;
     _OM_CleanUp(1);
     ShapeTest::TearDown();
@@ -139,6 +145,17 @@ class BomberTest : public shapetest::ShapeTest {
   static OM_Word AsTrampoline(OM_Word, OM_Word, OM_Word, OM_Word) {
     asBody();
     return 0;
+  }
+
+  // Sets the library's generator so that its next number passes the test;
+  // returns that number.
+  static uint32_t NextRandomSuch(const std::function<bool(uint32_t)>& ok) {
+    for (uint32_t seed = 1;; ++seed) {
+      PELINITRND(seed);
+      const uint32_t v = PELRND();
+      PELINITRND(seed);
+      if (ok(v)) return v;
+    }
   }
 
   // The messages of one slot the recorders got, in order.

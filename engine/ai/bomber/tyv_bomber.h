@@ -150,6 +150,9 @@ extern uint8_t tyvBomberLeadStation;
 // Handlers.
 OM_Word tyvBomberSetup_(OM_Word placement, OM_Word fromMission, OM_Word, OM_Word);
 OM_Word tyvBomberAI_(OM_Word, OM_Word, OM_Word, OM_Word);
+OM_Word tyvBomberDamage_(OM_Word hit, OM_Word amount, OM_Word strength, OM_Word source);
+OM_Word tyvBomberCollision_(OM_Word other, OM_Word, OM_Word, OM_Word);
+OM_Word tyvBomberAreaScanHit_(OM_Word found, OM_Word, OM_Word, OM_Word);
 OM_Word tyvBomberSetTarget_(OM_Word id, OM_Word, OM_Word, OM_Word);
 OM_Word tyvBomberSetSecondaryTarget_(OM_Word id, OM_Word, OM_Word, OM_Word);
 OM_Word tyvBomberCommand_(OM_Word code, OM_Word out, OM_Word, OM_Word);
@@ -187,11 +190,31 @@ void tyvBomberInForm_(void);
 void tyvBomberFlyRoute_(void);
 void tyvBomberEvade_(void);
 void tyvBomberGoAway_(void);
+void tyvBomberTakeOff_(void);
+void tyvBomberTaxi_(void);
+void tyvBomberGotoRunway_(void);
+void tyvBomberLanding_(void);
+void tyvBomberTouchDown_(void);
+void tyvBomberDead_(void);
 
-// Bombing and gunners.
+// Bombing and gunners: the release test of a bomb run over the target's
+// position, the drop of one item at a time, the gunners' target check.
 void tyvBomberReleaseTest_(const int32_t* targetPosition);
 void tyvBomberDropStep_(void);
 void tyvBomberCheckGunnerTarget_(void);
+
+// Damage and destruction: the lurch of a hit (n the hit's random number),
+// the mid-air and the crash blasts (n 2 with bombs aboard, else 1), and the
+// destruction report naming the killer, after which the bomber goes.
+void tyvBomberLurch_(int32_t n);
+void tyvBomberBlast_(int32_t n);
+void tyvBomberCrashBlast_(int32_t n);
+void tyvBomberDestructionReport_(ObjectId killer);
+// The parked condition: on the ground, stopped and told to stay.
+int32_t tyvBomberParked_(void);
+// The string reference of a shape file name, bound on first use: the effect
+// classes take their shapes as string references.
+uint32_t tyvBomberShapeRef_(const char* file);
 
 }  // extern "C"
 

@@ -71,6 +71,9 @@ void TyvBomberInit() {
   OM_Handler* h = tyvBomberClass.handlers;
   h[OMSlot::Setup] = tyvBomberSetup_;
   h[OMSlot::AI] = tyvBomberAI_;
+  h[OMSlot::Damage] = tyvBomberDamage_;
+  h[OMSlot::Collision] = tyvBomberCollision_;
+  h[OMSlot::AreaScanHit] = tyvBomberAreaScanHit_;
   h[OMSlot::SetTarget] = tyvBomberSetTarget_;
   h[OMSlot::SetSecondaryTarget] = tyvBomberSetSecondaryTarget_;
   h[OMSlot::Command] = tyvBomberCommand_;
@@ -105,7 +108,14 @@ void InitBay(TyvBomberData* d, int32_t typeIndex, uint16_t* angles) {
   pelObject& o = d->object3D->object;
   int32_t position[3];
   if (d->payloadLoad == 0 || d->payloadKind != BOMBER_PAYLOAD_BOMBS) return;
-  if (!PELGETPOINTPOSITION(&o, "BAY", position) && !PELGETPOINTPOSITION(&o, "bay", position)) return;
+  if (!PELGETPOINTPOSITION(&o, "BAY", position) && !PELGETPOINTPOSITION(&o, "bay", position)) {
+    // Bombs but no bay to drop them from: an empty station, which releases
+    // nothing while the drops count the load down.
+    const int32_t origin[3] = {};
+    const uint16_t level[3] = {};
+    weaponStationInit_(d->object3D, &d->bayStation, WS_NONE, origin, level, 0, 0, 0, 0);
+    return;
+  }
   PELGETPOINTANGLES(&o, "BAY", angles);
   weaponStationInit_(d->object3D, &d->bayStation, WS_BOMB_BAY, position, angles, 1000, 10, 0, typeIndex == 1 ? 8 : 9);
 }

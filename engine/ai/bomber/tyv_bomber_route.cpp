@@ -110,11 +110,10 @@ bool HomeApproach(TyvBomberData* d, const int32_t* beacon, int32_t* aim) {
 
 extern "C" {
 
-// States 4, 6, 7, 8, 10, 11 and 12 (the airfield and the wreck) have no
-// handler yet: a bomber in them holds its set-points.
 TyvBomberStateHandler tyvBomberStates[BOMBER_STATE_COUNT] = {
-    tyvBomberInForm_, tyvBomberFlyRoute_, tyvBomberEvade_, tyvBomberInForm_, nullptr, tyvBomberFlyRoute_, nullptr,
-    nullptr,          nullptr,            tyvBomberGoAway_, nullptr,         nullptr, nullptr};
+    tyvBomberInForm_,  tyvBomberFlyRoute_,   tyvBomberEvade_,   tyvBomberInForm_, tyvBomberGotoRunway_,
+    tyvBomberFlyRoute_, tyvBomberTakeOff_,   tyvBomberLanding_, tyvBomberTouchDown_, tyvBomberGoAway_,
+    tyvBomberTaxi_,    tyvBomberTouchDown_, tyvBomberDead_};
 
 void tyvBomberInForm_(void) {
   TyvBomberData* d = tyvBomberMe();

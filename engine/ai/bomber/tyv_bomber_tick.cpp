@@ -162,8 +162,7 @@ OM_Word tyvBomberAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
   const int32_t tick = OM_TickLength;
 
   // 1. Parked.
-  if ((d->state == BOMBER_TAKE_OFF || d->state == BOMBER_TOUCH_DOWN || d->state == BOMBER_TAXYING) &&
-      d->speed == 0 && d->commandedSpeed == 0) {
+  if (tyvBomberParked_()) {
     for (pelObject* p : d->propeller)
       if (p) p->data |= BOMBER_PROPELLER_MARK;
     gridUpdateObject_(&o);
@@ -211,6 +210,14 @@ OM_Word tyvBomberAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
   AddShadow_(&o, _SunLight);
   tyvBomberContrailPoints_();
   return 0;
+}
+
+int32_t tyvBomberParked_(void) {
+  const TyvBomberData* d = tyvBomberMe();
+  return (d->state == BOMBER_TAKE_OFF || d->state == BOMBER_TOUCH_DOWN || d->state == BOMBER_TAXYING) &&
+                 d->speed == 0 && d->commandedSpeed == 0
+             ? 1
+             : 0;
 }
 
 void tyvBomberHoldAltitude_(void) {
