@@ -1,7 +1,8 @@
-// The enemy bombers of a theatre's demo missions: a formation of four heavy
-// bombers in the air ahead of the jet, the first leading and the others in
-// formation, flying a route of Dummy points round to their target on the
-// airfield strip.
+// The bombers and transports of a theatre's demo missions: an enemy
+// formation of four heavy bombers in the air ahead of the jet, the first
+// leading and the others in formation, flying a route of Dummy points round
+// to the airfield strip, which they bomb; and a friendly transport flying in
+// alone to a point west of the strip and landing there on its runway beacon.
 #include <algorithm>
 #include <string>
 
@@ -15,6 +16,12 @@ namespace {
 constexpr uint32_t kFormation = 300;
 constexpr uint32_t kBombers[4] = {301, 302, 303, 304};
 constexpr uint32_t kRoute[3] = {305, 306, 307};  // the last is the target
+constexpr uint32_t kRunway = 308, kTransport = 309, kTransportPoint = 310;
+constexpr int32_t kTransportType = 1;
+constexpr int32_t kTransportClearance = 100000;
+constexpr uint32_t kBombs = 6;
+constexpr uint32_t kFriendlySide = 0;
+constexpr uint32_t kLone = 5;
 constexpr int32_t kHeavyBomber = 2;
 constexpr int32_t kJetAltitude = 304800;  // the jet's start, 10000 ft up
 constexpr int32_t kLowestClearance = 80000;
@@ -34,9 +41,11 @@ void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
     return static_cast<uint32_t>(f.classes.size() - 1);
   };
   const uint32_t bomberClass = classNumber("TyvBomber"), formationClass = classNumber("BomberFormation"),
-                 dummyClass = classNumber("Dummy");
+                 dummyClass = classNumber("Dummy"), ilsClass = classNumber("ILS");
   f.strings.push_back(qorai::kBomberShapes[kHeavyBomber]);
   const uint32_t shape = static_cast<uint32_t>(f.strings.size() - 1);
+  f.strings.push_back(qorai::kBomberShapes[kTransportType]);
+  const uint32_t transportShape = static_cast<uint32_t>(f.strings.size() - 1);
   qorfmt::MisLayer& layer = f.layers.at(0);
   // The ground at a grid point, as a y (heights are stored negated).
   auto ground = [&land](int32_t x, int32_t z) {
@@ -46,7 +55,7 @@ void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
   // The route: ahead of the jet, round to the east and back to the strip.
   const Strip& s = land.strip;
   const int32_t cx = (s.x0 + s.x1) / 2, cz = (s.z0 + s.z1) / 2;
-  const int32_t points[3][2] = {{cx + 8, cz + 26}, {cx + 22, cz + 14}, {cx, cz}};
+  const int32_t points[3][2] = {{cx + 5, cz + 14}, {cx + 12, cz + 8}, {cx, cz}};
   for (int i = 0; i < 3; ++i) {
     const int32_t x = points[i][0], z = points[i][1];
     layer.objects.push_back(
@@ -61,21 +70,42 @@ void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
     layer.objects.push_back({kBombers[i], bomberClass, 1,
                              qorfmt::Words({kEnemySide, kRoute[2], kRoute[0], static_cast<uint32_t>(i),
                                             At(cx) + 0x4000 + 20000 * i, static_cast<uint32_t>(y), At(cz + 6), 0, 0, 0,
-                                            0, 0, kBombers[0], i == 0 ? kLeader : kInForm, 0, 0, shape,
+                                            0, 0, kBombers[0], i == 0 ? kLeader : kInForm, kBombs, 0, shape,
                                             static_cast<uint32_t>(clearance), kGunnerSkill})});
   }
   std::vector<uint32_t> words = {kRoute[2]};
   for (int i = 0; i < 12; ++i) words.push_back(i < 4 ? kBombers[i] : 0);
   for (int i = 0; i < 9; ++i) words.push_back(i < 3 ? kRoute[i] : 0);
-  words.insert(words.end(), {0, 0, 0});
+  words.insert(words.end(), {0, 0, kBombs});
   qorfmt::Bytes block;
   for (uint32_t w : words)
     for (int b = 0; b < 4; ++b) block.push_back(static_cast<uint8_t>(w >> (8 * b)));
   layer.objects.push_back({kFormation, formationClass, 1, block});
 
+  // The strip's runway beacon at its western end, landing eastward along it.
+  const int32_t beaconX = s.x0 + 1;
+  const uint32_t beaconZ = At(cz) + 0x8000;
+  layer.objects.push_back({kRunway, ilsClass, 1,
+                           qorfmt::Words({At(beaconX), static_cast<uint32_t>(ground(beaconX, cz)), beaconZ, 0x4000,
+                                          3000, static_cast<uint32_t>(At(s.x1 - s.x0 - 2)), 0, kFriendlySide})});
+  // The transport: from the south-west to its point west of the strip, then
+  // home to the beacon.
+  const int32_t point[2] = {s.x0 - 12, cz - 6};
+  layer.objects.push_back({kTransportPoint, dummyClass, 0,
+                           qorfmt::Words({At(point[0]), static_cast<uint32_t>(ground(point[0], point[1])),
+                                          At(point[1])})});
+  const int32_t from[2] = {s.x0 - 26, cz - 20};
+  const int32_t transportY = ground(point[0], point[1]) - kTransportClearance;
+  layer.objects.push_back({kTransport, bomberClass, 1,
+                           qorfmt::Words({kFriendlySide, 0, kTransportPoint, 0, At(from[0]),
+                                          static_cast<uint32_t>(transportY), At(from[1]), 0, 0x2000, 0, 0, kRunway, 0,
+                                          kLone, 0, 0, transportShape, static_cast<uint32_t>(kTransportClearance),
+                                          0})});
+
   for (auto& [name, data] : qorai::BomberContentFiles())
-    if (name == qorai::kBomberShapes[kHeavyBomber] || name == qorai::kPropellerShape ||
-        name == qorai::kBomberGearShape)
+    if (name == qorai::kBomberShapes[kHeavyBomber] || name == qorai::kBomberShapes[kTransportType] ||
+        name == qorai::kPropellerShape || name == qorai::kBomberGearShape || name == qorai::kCargoShape ||
+        name == qorai::kHitPieceShape)
       f.shapes.push_back({name, data});
 }
 

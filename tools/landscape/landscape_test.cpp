@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xB1967D1208E0FD2Eull},
-               {"VELT", 0x7C905C54BD4183D2ull},
-               {"ORIM", 0xD0B49ADB897495F7ull},
-               {"TESK", 0x976E423C763463FBull}};
+  } pins[] = {{"SARN", 0x336ADA218696DCE8ull},
+               {"VELT", 0x6ACFF3C017B79AD1ull},
+               {"ORIM", 0xF6090410AB661165ull},
+               {"TESK", 0xF9F7B0E4E0AF5034ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
