@@ -88,13 +88,16 @@ TEST_F(TheatreBombersTest, TheFormationBombsTheStripAndTheTransportLands) {
     EXPECT_EQ(Bomber(leader)->payloadLoad, 6);
 
     bool formed = false, bombed = false, leaving = false;
+    int fallingTicks = 0;
     int worstStation = 0;
     for (int tick = 0; tick < 15000 && !(leaving && Bomber(transport)->state == BOMBER_TAXYING &&
                                            Bomber(transport)->speed == 0);
          ++tick) {
       _OM_DoAI(40);
       formed = formed || OM_HeapIndexOf(formation) >= OM_BENIGN_BASE;
-      bombed = bombed || !ObjectsOf(bombClass).empty();
+      // Bombs falling (a bomb whose shape did not load would end at once).
+      fallingTicks += !ObjectsOf(bombClass).empty();
+      bombed = fallingTicks > 100;
       if (const TyvBomberData* l = Bomber(leader)) leaving = leaving || l->state == BOMBER_GO_AWAY;
       ASSERT_NE(Bomber(transport), nullptr) << "the transport was lost at tick " << tick;
       for (ObjectId b : bombers) {

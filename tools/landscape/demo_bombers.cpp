@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tools/ai/bomber_content.h"
+#include "tools/formats/weapon_content.h"
 #include "tools/landscape/landscape.h"
 
 namespace qorland {
@@ -102,6 +103,9 @@ void AddDemoBombers(qorfmt::MissionFile& f, const Landscape& land) {
                                           kLone, 0, 0, transportShape, static_cast<uint32_t>(kTransportClearance),
                                           0})});
 
+  // The bay's bombs fall with their own shape.
+  for (auto& [name, data] : qorfmt::WeaponContentFiles())
+    if (name == "bomb.3dw") f.shapes.push_back({name, data});
   for (auto& [name, data] : qorai::BomberContentFiles())
     if (name == qorai::kBomberShapes[kHeavyBomber] || name == qorai::kBomberShapes[kTransportType] ||
         name == qorai::kPropellerShape || name == qorai::kBomberGearShape || name == qorai::kCargoShape ||

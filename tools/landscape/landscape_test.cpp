@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x336ADA218696DCE8ull},
-               {"VELT", 0x6ACFF3C017B79AD1ull},
-               {"ORIM", 0xF6090410AB661165ull},
-               {"TESK", 0xF9F7B0E4E0AF5034ull}};
+  } pins[] = {{"SARN", 0xF7853137732EC00Eull},
+               {"VELT", 0x1275DA3FDBA0CFFBull},
+               {"ORIM", 0x97C3B616833332CBull},
+               {"TESK", 0xA994E27AF214F87Eull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
