@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ class ScriptMissionTest : public missiontest::MissionTest {
       std::sort(ids.begin(), ids.end(), [](ObjectId a, ObjectId b) { return OM_SlotOf(a) < OM_SlotOf(b); });
     return out;
   }
+  // Ships start at sea and well apart, so that none rams another.
+  static void ExpectShipsApart(const std::vector<ObjectId>& ships) {
+    for (size_t i = 0; i < ships.size(); ++i) {
+      const pelObject& a = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[i])].data)->object;
+      EXPECT_GE(HeightAt(a.x, a.z), 0) << "at sea";
+      for (size_t j = 0; j < i; ++j) {
+        const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[j])].data)->object;
+        EXPECT_GT(std::hypot(double{a.x} - b.x, double{a.z} - b.z), 50000.0) << i << " and " << j;
+      }
+    }
+  }
   HMODULE library_ = nullptr;
 };
 
@@ -58,10 +70,7 @@ TEST_F(ScriptMissionTest, TheAirfieldTrafficMissionClearsItsFirstAircraftOnTime)
     EXPECT_EQ(objects[c].size(), 1u) << c;
   EXPECT_EQ(objects["TyvBomber"].size(), 3u);
   EXPECT_EQ(objects["TYVShip"].size(), 4u);
-  for (ObjectId ship : objects["TYVShip"]) {
-    const pelObject& o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ship)].data)->object;
-    EXPECT_GE(HeightAt(o.x, o.z), 0) << "at sea";
-  }
+  ExpectShipsApart(objects["TYVShip"]);
   EXPECT_EQ(objects["MasterControl"].size(), 0u) << "the demo's layer is not loaded";
   std::vector<PlaneData*> parked;
   for (ObjectId id : objects["Plane"]) {
@@ -92,6 +101,7 @@ TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
     for (const char* service : {"MissionState", "DeathManager", "IndentificationDatabase"})
       EXPECT_EQ(objects[service].size(), 1u) << service;
     EXPECT_EQ(objects["MasterControl"].size(), 0u);
+    ExpectShipsApart(objects["TYVShip"]);
     // The objectives start clear.
     ObjectiveReport* report = nullptr;
     EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report)), 1);

@@ -3,6 +3,10 @@
 // identification database, the player as the one its radio speaks to, and
 // the objects it watches: vehicles, fighters, guns, ships, a transport and
 // detectors, ahead of the jet's start over the map's middle.
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "tools/ai/bomber_content.h"
 #include "tools/formats/site_shapes.h"
 #include "tools/landscape/script_mission_places.h"
@@ -80,14 +84,26 @@ std::vector<uint32_t> AddGuns(qorfmt::MissionFile& f, qorfmt::MisLayer& layer, c
   return refs;
 }
 
+// How far apart (cells) a mission's ships start.
+constexpr int32_t kShipsApart = 8;
+using Starts = std::vector<std::pair<int32_t, int32_t>>;
+
 // Ships of a side sailing alone, each to a waypoint of its own (the
 // waypoint takes the reference after the ship's).
 std::vector<uint32_t> AddShips(qorfmt::MissionFile& f, qorfmt::MisLayer& layer, const Landscape& land, const Refs& r,
-                               uint32_t first, std::initializer_list<int> types, uint32_t side, int32_t x, int32_t z) {
+                               uint32_t first, std::initializer_list<int> types, uint32_t side, int32_t x, int32_t z,
+                               Starts& shipStarts) {
   std::vector<uint32_t> refs;
   int32_t i = 0;
   for (int type : types) {
-    const SeaCourse course = FindSeaCourse(land, x + 6 * i, z + 6 * i, 6);
+    // Each ship on water of its own, clear of the ships placed before it
+    // (of this mission's other groups too), so that none rams another.
+    const SeaCourse course = FindSeaCourse(land, x, z, 6, [&](int32_t px, int32_t pz) {
+      for (const auto& [sx, sz] : shipStarts)
+        if (std::abs(px - sx) < kShipsApart && std::abs(pz - sz) < kShipsApart) return false;
+      return true;
+    });
+    shipStarts.push_back(course.start);
     const uint32_t ship = r.unit(first + 2 * static_cast<uint32_t>(i)), waypoint = ship + 1;
     AddWaypoint(f, layer, waypoint, course.Ahead(6), 0);
     AddShip(f, layer, ship, type, side, course.start, waypoint,
@@ -175,8 +191,9 @@ void AddEth8ControlMission(qorfmt::MissionFile& f, const Landscape& land, uint32
 
 void AddSimpleControllerMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number) {
   const Refs r{760};
+  Starts shipStarts;
   qorfmt::MisLayer& layer = Begin(f, number, r);
-  const auto ships = AddShips(f, layer, land, r, 0, {2, 3}, kEnemy, kStart, kStart + 24);
+  const auto ships = AddShips(f, layer, land, r, 0, {2, 3}, kEnemy, kStart, kStart + 24, shipStarts);
   const auto fighters = AddFighters(f, layer, r, 4, 2);
   const auto bonus = AddVehicles(f, layer, land, r, 6, 2, kEnemy, kStart - 6, kStart + 16);
   AddController(f, layer, r, "SimpleController",
@@ -185,10 +202,11 @@ void AddSimpleControllerMission(qorfmt::MissionFile& f, const Landscape& land, u
 
 void AddEthiopia3ControlMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number) {
   const Refs r{780};
+  Starts shipStarts;
   qorfmt::MisLayer& layer = Begin(f, number, r);
   const auto fighters = AddFighters(f, layer, r, 0, 2);
-  const auto blockade = AddShips(f, layer, land, r, 2, {3, 3}, kEnemy, kStart + 6, kStart + 20);
-  const auto cargo = AddShips(f, layer, land, r, 6, {0}, kFriendly, kStart - 6, kStart + 16);
+  const auto blockade = AddShips(f, layer, land, r, 2, {3, 3}, kEnemy, kStart + 6, kStart + 20, shipStarts);
+  const auto cargo = AddShips(f, layer, land, r, 6, {0}, kFriendly, kStart - 6, kStart + 16, shipStarts);
   const auto guns = AddGuns(f, layer, land, r, 8, 2, kStart + 2, kStart + 14);
   AddController(f, layer, r, "Ethiopia3Control",
                 qorfmt::Ethiopia3ControlBlock(r.services(), r.player(), fighters, blockade, cargo, guns, {}, r.player()));

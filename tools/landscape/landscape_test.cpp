@@ -24,7 +24,7 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x765FB1FA5AF9A025ull},
+  } pins[] = {{"SARN", 0xB70170043394583Dull},
                {"VELT", 0x020401A006812FCEull},
                {"ORIM", 0x162A6ABCD37C438Full},
                {"TESK", 0x136D667A5BD0F7E3ull}};

@@ -62,7 +62,9 @@ struct SeaCourse {
     return {start.first + kStep[d][0] * cells, start.second + kStep[d][1] * cells};
   }
 };
-inline SeaCourse FindSeaCourse(const Landscape& land, int32_t x, int32_t z, int32_t length) {
+// Only start points that `away` accepts are taken (clear of other ships).
+template <typename Away>
+SeaCourse FindSeaCourse(const Landscape& land, int32_t x, int32_t z, int32_t length, Away away) {
   constexpr int32_t kStep[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
   auto open = [&](int32_t px, int32_t pz, int32_t d) {
     for (int32_t k = 0; k <= length + 1; ++k) {
@@ -73,6 +75,7 @@ inline SeaCourse FindSeaCourse(const Landscape& land, int32_t x, int32_t z, int3
   };
   int32_t direction = -1;
   const auto start = Nearest(x, z, [&](int32_t px, int32_t pz) {
+    if (!away(px, pz)) return false;
     for (int32_t d = 0; d < 4; ++d)
       if (open(px, pz, d)) {
         direction = d;
@@ -81,6 +84,9 @@ inline SeaCourse FindSeaCourse(const Landscape& land, int32_t x, int32_t z, int3
     return false;
   });
   return {start, direction};
+}
+inline SeaCourse FindSeaCourse(const Landscape& land, int32_t x, int32_t z, int32_t length) {
+  return FindSeaCourse(land, x, z, length, [](int32_t, int32_t) { return true; });
 }
 
 // The player's jet of the file's first layer, under a reference of its own.
