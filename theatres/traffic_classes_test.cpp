@@ -50,10 +50,9 @@ struct Outgoing {
 } outgoing;
 constexpr OM_Word kSend = 900;
 
-OM_Word ProbeCommand(OM_Word code, OM_Word a, OM_Word b, OM_Word) {
+OM_Word ProbeCommand(OM_Word code, OM_Word a, OM_Word, OM_Word) {
   if (code == kSend) return OM_Send(outgoing.target, outgoing.slot, outgoing.a, outgoing.b);
   heard.push_back({OM_MyId, OMSlot::Command, code, a, OM_SenderId});
-  (void)b;
   return 0;
 }
 
