@@ -109,6 +109,22 @@ TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
     EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
     for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
     EXPECT_TRUE(missiontest::boxes.empty());
+    if (i != 0) continue;
+    // The jet over a detector of the first mission: the detector's report
+    // meets the objective.
+    ASSERT_EQ(objects["Detector"].size(), 2u);
+    ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+    const pelObject& detector = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Detector"][0])].data)->object;
+    pelObject& jet = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Player_Plane"][0])].data)->object;
+    EXPECT_EQ(report->primary, 0u);
+    for (int tick = 0; tick < 50 && !report->primary; ++tick) {
+      jet.x = detector.x;
+      jet.y = HeightAt(detector.x, detector.z) - 100000;
+      jet.z = detector.z;
+      _OM_DoAI(40);
+    }
+    EXPECT_EQ(report->primary, 1u);
+    EXPECT_EQ(report->failed, 0u);
   }
 }
 
