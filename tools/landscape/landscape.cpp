@@ -1,4 +1,5 @@
 #include "tools/landscape/landscape.h"
+#include "tools/landscape/script_missions.h"
 
 #include "tools/formats/rail_content.h"
 #include "tools/formats/static_content.h"
@@ -615,6 +616,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
   AddDemoHelicopters(f, land);
+  AddInstantActionMission(f, land);
+  if (theatre == "TESK") AddBorderMission(f, land);
   return f;
 }
 
