@@ -235,8 +235,9 @@ TEST_F(TheatreLibrariesTest, TheLibraryLoadedLastFillsTheMissionGlobals) {
 
   MissionFileInfo info;
   ASSERT_EQ(sarn.fileInfo(Demo("SARN.MIS").c_str(), &info), 1);
-  EXPECT_EQ(info.missionCount, 2u);
+  EXPECT_EQ(info.missionCount, 3u);  // the demo by day and night, and instant action
   EXPECT_EQ(info.missions[1].slotCount, 1u);
+  EXPECT_EQ(info.missions[2].slotCount, 1u);
 }
 
 }  // namespace

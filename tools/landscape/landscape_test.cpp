@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x3E63938576D77F6Dull},
-               {"VELT", 0xA9EDE5374A5DDE73ull},
-               {"ORIM", 0x8DCB637643D3C909ull},
-               {"TESK", 0xAC7989610D6684C8ull}};
+  } pins[] = {{"SARN", 0x937D4D3188D9F37Cull},
+               {"VELT", 0xAAA520649869053Eull},
+               {"ORIM", 0x2EDE58FF4492486Cull},
+               {"TESK", 0x64F78EC45C3DF418ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
