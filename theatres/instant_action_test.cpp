@@ -535,7 +535,7 @@ TEST_F(GeneratorTest, ATransportWithOneBeaconStartsInTheAirBoundForIt) {
   const int32_t dx = static_cast<int32_t>(b[4]) - kMiddle, dz = static_cast<int32_t>(b[6]) - kMiddle;
   EXPECT_TRUE((dx == 0 || std::abs(dx) == 3932160) && (dz == 0 || std::abs(dz) == 3932160) && (dx || dz));
   EXPECT_EQ(static_cast<int32_t>(b[5]), -65536);
-  EXPECT_STREQ(OM_p_cGetStringFromRef_(static_cast<int32_t>(b[16])), "C130_1.3DW");
+  EXPECT_STREQ(planeShapeName_(b[16]), "C130_1.3DW");
   EXPECT_EQ(b[17], 100000u);
   // Cleared for take-off before it is registered.
   const ObjectId transport = made[0].to;

@@ -2,6 +2,7 @@
 // transport takes off from an ILS beacon near the anchor bound for another
 // beacon, or appears at a ring point far round the anchor bound for a
 // beacon; it is cleared for take-off at once.
+#include "engine/ai/plane.h"
 #include "engine/objects/collision.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/maths.h"
@@ -170,7 +171,7 @@ void TrySpawn(InstantTankActionData& me, const GameObject3D* anchor) {
   uint32_t block[32] = {255, OM_NO_OBJECT, destination, 0, static_cast<uint32_t>(at[0]), static_cast<uint32_t>(at[1]),
                         static_cast<uint32_t>(at[2]), angles[0], angles[1], angles[2], me.head.owner,
                         beacon ? start : destination, OM_NO_OBJECT, beacon ? 6u : 4u, 0, 0,
-                        instantShapeRef("C130_1.3DW"), 100000};
+                        planeShapeHandle_("C130_1.3DW"), 100000};
   ObjectId unit = instantSpawn(bomberClassId, block);
   if (unit == OM_NO_OBJECT) return;
   missionSend(unit, OMSlot::TakeOffMessage);

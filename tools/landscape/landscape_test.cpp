@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x937D4D3188D9F37Cull},
-               {"VELT", 0xAAA520649869053Eull},
-               {"ORIM", 0x2EDE58FF4492486Cull},
-               {"TESK", 0x64F78EC45C3DF418ull}};
+  } pins[] = {{"SARN", 0xD44B051935310A60ull},
+               {"VELT", 0x624CFDB96E439D7Bull},
+               {"ORIM", 0x162A6ABCD37C438Full},
+               {"TESK", 0x136D667A5BD0F7E3ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

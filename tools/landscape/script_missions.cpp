@@ -78,7 +78,7 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
     kVehicleControl, kTankControl, kIdentification,
     kVehicleGenerator = 520, kTankGenerator, kPlaneGenerator, kHeliGenerator, kTransportGenerator, kLaserGenerator,
     kShipGenerator,
-    kRoadStart = 530, kRoadEnd, kHangar, kTower, kStartSouth, kStartNorth,
+    kRoadStart = 530, kRoadEnd, kHangar, kTower, kStartSouth, kStartNorth, kBeacon,
   };
   const uint32_t layerIndex = static_cast<uint32_t>(f.layers.size());
   f.layers.emplace_back();
@@ -159,6 +159,12 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
         if (e.layer == 0) more.push_back({layerIndex, e.a, e.b});
       patch.entries.insert(patch.entries.end(), more.begin(), more.end());
     }
+
+  // The runway's beacon at the strip's western end, landing eastward: the
+  // transports' destination.
+  layer.objects.push_back({kBeacon, classOf("ILS"), 1,
+                           Words({At(s.x0 + 1), static_cast<uint32_t>(ground), At(midRow), 0x4000, 3000,
+                                  At(s.x1 - s.x0 - 2) & ~0xFFFFu, 0, 0})});
 
   // Start points in the air south and north of the airfield.
   const uint32_t dummy = classOf("Dummy");
