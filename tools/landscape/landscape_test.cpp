@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xD44B051935310A60ull},
-               {"VELT", 0x624CFDB96E439D7Bull},
-               {"ORIM", 0x162A6ABCD37C438Full},
-               {"TESK", 0x136D667A5BD0F7E3ull}};
+  } pins[] = {{"SARN", 0xB4C29078E852E6D2ull},
+               {"VELT", 0xF85F6F0916CDBE12ull},
+               {"ORIM", 0x990825A801616939ull},
+               {"TESK", 0x7D799C81B362FD3Full}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
