@@ -1,175 +1,131 @@
-// The script missions of the generated theatre files, loaded headless by
-// their libraries: a minute of each instant-action scenario brings enemy
-// aircraft to the airfield within the file's ceiling, and in the border
-// mission a crossing of the line and the way back are announced, the
-// interceptors launched between.
+// The script missions of the theatre files, loaded headless through their
+// libraries: the airfield traffic mission of VELT clears its first parked
+// aircraft on time, and each Ethiopia controller mission of SARN has its
+// controller as the mission's system object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <filesystem>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/net/lockstep.h"
-#include "engine/net/recording.h"
-#include "engine/objects/message_table.h"
-#include "engine/objects/object_refs.h"
+#include "engine/ai/plane.h"
 #include "engine/view/game_view.h"
-#include "engine/view/overlay/notify.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
-#include "theatres/instant_action.h"
-#include "engine/controls/controls.h"
-#include "engine/player/player_common.h"
-#include "engine/player/player_data.h"
 
 namespace {
 
-using missiontest::boxes;
-
-std::vector<ObjectId> ObjectsOf(const char* className, bool activeOnly = false) {
-  std::vector<ObjectId> found;
-  auto look = [&](int i) {
-    const OM_HeapEntry& e = _OM_HandlerHeap[i];
-    if (e.objectClass && std::strcmp(e.objectClass->name, className) == 0)
-      found.push_back(OM_Object3DOf(e.data)->owner);
-  };
-  for (int i = 0; i < OM_ActiveCount; ++i) look(i);
-  if (!activeOnly)
-    for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(i);
-  return found;
-}
-
-GameObject3D* Object3DOf(ObjectId id) { return OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
-
-// Every line the notification ring holds.
-std::vector<std::string> Notifications() {
-  std::vector<std::string> lines;
-  const usernotify::Ring& r = usernotify::Current();
-  for (int32_t i = 0; i < r.count; ++i)
-    lines.push_back(reinterpret_cast<const char*>(r.entries[(r.first + i) % usernotify::RING_ENTRIES] + 1));
-  return lines;
-}
-
-class ScriptMissionsTest : public missiontest::MissionTest {
+class ScriptMissionTest : public missiontest::MissionTest {
  protected:
   void TearDown() override {
-    GameView_LocalPlayerId = OM_NO_OBJECT;
     MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
+    if (library_) FreeLibrary(library_);
   }
-  ObjectId Load(const char* library, const char* missionFile, uint32_t number) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
+  void Load(const std::string& theatre, int32_t mission) {
+    if (library_) {
+      RestartObjects();
+      clean_ = nullptr;
+      FreeLibrary(library_);
+    }
+    library_ = LoadLibraryExA((theatre + "-MAP.dll").c_str(), nullptr, 0);
+    ASSERT_NE(library_, nullptr);
+    const auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library_, "_missionLoad"));
+    clean_ = reinterpret_cast<void (*)(void)>(GetProcAddress(library_, "_missionClean"));
+    ASSERT_TRUE(load && clean_);
     MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + missionFile;
-    return load(path.c_str(), number, &slots, nullptr, 0);
+    const std::string file = plat::ProgramDir() + "/" + theatre + ".MIS";
+    ASSERT_NE(load(file.c_str(), mission, &slots, nullptr, 0), OM_NO_OBJECT)
+        << (missiontest::boxes.empty() ? "" : missiontest::boxes.back());
   }
-  std::vector<HMODULE> loaded_;
-};
-
-TEST_F(ScriptMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithinTheCeiling) {
-  std::filesystem::current_path(plat::ProgramDir());
-  const struct {
-    const char* library;
-    const char* file;
-  } theatres[] = {{"SARN-MAP.dll", "SARN.MIS"}, {"VELT-MAP.dll", "VELT.MIS"}, {"ORIM-MAP.dll", "ORIM.MIS"},
-                  {"TESK-MAP.dll", "TESK.MIS"}};
-  for (const auto& t : theatres) {
-    SCOPED_TRACE(t.library);
-    _iNetwork_InitialiseLocalPlayer();
-    const ObjectId jet = Load(t.library, t.file, 2);
-    ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
-    const uint16_t system = OM_HeapIndexOf(OM_SystemObject);
-    ASSERT_NE(system, OM_NULL_HEAP_INDEX);
-    EXPECT_STREQ(_OM_HandlerHeap[system].objectClass->name, "instantFatController");
-    EXPECT_TRUE(ObjectsOf("MasterControl").empty());
-    // The anchors are the mission's two buildings; the aircraft's anchor is
-    // the first.
-    const std::vector<ObjectId> buildings = ObjectsOf("Building");
-    ASSERT_EQ(buildings.size(), 2u);
-    size_t most = 0;
-    int firstSeen = -1;
-    for (int tick = 0; tick < 1500; ++tick) {
-      _OM_DoAI(40);
-      const std::vector<ObjectId> planes = ObjectsOf("Plane");
-      most = std::max(most, planes.size());
-      if (!planes.empty() && firstSeen < 0) {
-        firstSeen = tick;
-        // At a ring point round the hangar, in the air.
-        const GameObject3D* p = Object3DOf(planes[0]);
-        bool nearOne = false;
-        for (ObjectId b : buildings) {
-          const GameObject3D* h = Object3DOf(b);
-          nearOne |= std::abs(p->object.x - h->object.x) <= 2097152 + 100000 &&
-                     std::abs(p->object.z - h->object.z) <= 2097152 + 100000;
-        }
-        EXPECT_TRUE(nearOne);
-        EXPECT_EQ(p->side, 255);
+  // The live objects by class name, in creation order.
+  static std::map<std::string, std::vector<ObjectId>> ByClass() {
+    std::map<std::string, std::vector<ObjectId>> out;
+    for (ObjectId id = 0; id < 0xFFFF; ++id)
+      if (OM_IsLive(id)) out[_OM_HandlerHeap[OM_HeapIndexOf(id)].objectClass->name].push_back(id);
+    for (auto& [name, ids] : out)
+      std::sort(ids.begin(), ids.end(), [](ObjectId a, ObjectId b) { return OM_SlotOf(a) < OM_SlotOf(b); });
+    return out;
+  }
+  // Ships start at sea and well apart, so that none rams another.
+  static void ExpectShipsApart(const std::vector<ObjectId>& ships) {
+    for (size_t i = 0; i < ships.size(); ++i) {
+      const pelObject& a = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[i])].data)->object;
+      EXPECT_GE(HeightAt(a.x, a.z), 0) << "at sea";
+      for (size_t j = 0; j < i; ++j) {
+        const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[j])].data)->object;
+        EXPECT_GT(std::hypot(double{a.x} - b.x, double{a.z} - b.z), 50000.0) << i << " and " << j;
       }
     }
-    EXPECT_EQ(firstSeen, 0) << "the aircraft generator spawns on its first tick";
-    EXPECT_GE(most, 1u);
-    EXPECT_LE(most, 2u) << "the file's ceiling";
   }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(ScriptMissionTest, TheAirfieldTrafficMissionClearsItsFirstAircraftOnTime) {
+  ASSERT_NO_FATAL_FAILURE(Load("VELT", 3));
+  auto objects = ByClass();
+  for (const char* c : {"takeoff", "landtaxi", "awac", "bombwayform", "wayPointJourney", "shipwayform"})
+    EXPECT_EQ(objects[c].size(), 1u) << c;
+  EXPECT_EQ(objects["TyvBomber"].size(), 3u);
+  EXPECT_EQ(objects["TYVShip"].size(), 4u);
+  ExpectShipsApart(objects["TYVShip"]);
+  EXPECT_EQ(objects["MasterControl"].size(), 0u) << "the demo's layer is not loaded";
+  std::vector<PlaneData*> parked;
+  for (ObjectId id : objects["Plane"]) {
+    auto* d = static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
+    if (d->mode == PLANE_MODE_TAXI) parked.push_back(d);
+  }
+  ASSERT_EQ(parked.size(), 3u);
+  // The first take-off 5000 ms after the mission starts, ticks of 40 ms from
+  // the tick that makes the objects active: on the 126th.
+  for (int tick = 1; tick <= 125; ++tick) _OM_DoAI(40);
+  for (PlaneData* d : parked) EXPECT_EQ(d->mode, PLANE_MODE_TAXI);
+  _OM_DoAI(40);
+  EXPECT_EQ(parked[0]->mode, PLANE_MODE_TAKE_OFF);
+  EXPECT_EQ(parked[1]->mode, PLANE_MODE_TAXI);
+  for (int tick = 0; tick < 500; ++tick) _OM_DoAI(40);
+  EXPECT_TRUE(missiontest::boxes.empty());
 }
 
-TEST_F(ScriptMissionsTest, TheBorderMissionAnnouncesACrossingAndTheWayBack) {
-  std::filesystem::current_path(plat::ProgramDir());
-  _iNetwork_InitialiseLocalPlayer();
-  const ObjectId jet = Load("TESK-MAP.dll", "TESK.MIS", 3);
-  ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
-  GameView_LocalPlayerId = jet;
-  UserNotify_Init_();
-  // The interceptors are the aircraft that wait benign.
-  _OM_DoAI(40);
-  std::vector<ObjectId> interceptors;
-  for (ObjectId p : ObjectsOf("Plane"))
-    if (OM_HeapIndexOf(p) >= OM_BENIGN_BASE) interceptors.push_back(p);
-  ASSERT_EQ(interceptors.size(), 2u);
-  auto heard = [&](int32_t message) {
-    const std::vector<std::string> lines = Notifications();
-    return std::find(lines.begin(), lines.end(), stGetMessageString_(message)) != lines.end();
-  };
-  // The jet flies north in lockstep, as in flight, until the message comes
-  // (message 0: for the frames given).
-  auto flyUntil = [&](int32_t message, int frames) {
-    for (int frame = 0; frame < frames && OM_IsLive(jet); ++frame) {
-      PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-      Controls c{};
-      std::memcpy(c.tag, "CTRLV1", 7);
-      c.throttle = 80;
-      _Network_SendControlsUpdate(d, &c, 40);
-      _vnUpdatePlayers(40);
-      if (message && heard(message)) return frame;
+TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
+  const char* controllers[] = {"Ethiopia10Control", "Eth7Cont", "Eth8Control", "SimpleController", "Ethiopia3Control"};
+  for (int32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(controllers[i]);
+    ASSERT_NO_FATAL_FAILURE(Load("SARN", 3 + i));
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, controllers[i]);
+    auto objects = ByClass();
+    for (const char* service : {"MissionState", "DeathManager", "IndentificationDatabase"})
+      EXPECT_EQ(objects[service].size(), 1u) << service;
+    EXPECT_EQ(objects["MasterControl"].size(), 0u);
+    ExpectShipsApart(objects["TYVShip"]);
+    // The objectives start clear.
+    ObjectiveReport* report = nullptr;
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report)), 1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
+    for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+    EXPECT_TRUE(missiontest::boxes.empty());
+    if (i != 0) continue;
+    // The jet over a detector of the first mission: the detector's report
+    // meets the objective.
+    ASSERT_EQ(objects["Detector"].size(), 2u);
+    ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+    const pelObject& detector = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Detector"][0])].data)->object;
+    pelObject& jet = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Player_Plane"][0])].data)->object;
+    EXPECT_EQ(report->primary, 0u);
+    for (int tick = 0; tick < 50 && !report->primary; ++tick) {
+      jet.x = detector.x;
+      jet.y = HeightAt(detector.x, detector.z) - 100000;
+      jet.z = detector.z;
+      _OM_DoAI(40);
     }
-    return -1;
-  };
-  // The line lies 3 miles ahead: crossed after about 27 s, seen at the
-  // check after it.
-  const int warned = flyUntil(8, 2000);
-  EXPECT_GE(warned, 1000) << "the crossing is seen at a check";
-  EXPECT_LE(warned, 1100);
-  for (ObjectId i : interceptors) EXPECT_GE(OM_HeapIndexOf(i), OM_BENIGN_BASE) << "the interceptors wait";
-  // 20 s later the interceptors are launched, each announced.
-  const int launched = flyUntil(9, 600);
-  EXPECT_GE(launched, 500);
-  flyUntil(0, 1);
-  for (ObjectId i : interceptors) EXPECT_LT(OM_HeapIndexOf(i), OM_BENIGN_BASE) << "launched";
-  // Put back south of the line: the next check welcomes the jet back.
-  PlayerPlacement back{};
-  back.x = 0x1000000;
-  back.y = -304800;
-  back.z = 0x1000000 - 10 * 185200;
-  back.speed = 300;
-  OM_Send(jet, OMSlot::Command, 39, reinterpret_cast<OM_Word>(&back));
-  EXPECT_GE(flyUntil(7, 600), 0) << "the welcome back";
+    EXPECT_EQ(report->primary, 1u);
+    EXPECT_EQ(report->failed, 0u);
+  }
 }
 
 }  // namespace

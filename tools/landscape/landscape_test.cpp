@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xB4C29078E852E6D2ull},
-               {"VELT", 0xF85F6F0916CDBE12ull},
-               {"ORIM", 0x990825A801616939ull},
-               {"TESK", 0x7D799C81B362FD3Full}};
+  } pins[] = {{"SARN", 0xB70170043394583Dull},
+               {"VELT", 0x020401A006812FCEull},
+               {"ORIM", 0x162A6ABCD37C438Full},
+               {"TESK", 0x136D667A5BD0F7E3ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
