@@ -298,35 +298,30 @@ TEST_F(GamePacketHandlerTest, RelaysGoOnWithOneHopLess) {
 }
 
 // The player aircraft's kill handler removes its lobby player inside a world
-// tick, with the sync lock held, while a receive thread holds the lobby lock
-// and waits for the sync lock to deliver a packet: the removal must not wait
-// for the lobby lock, and takes effect once the pass has ended.
+// tick: the removal waits for the end of the pass, and a receive thread's
+// packet taken meanwhile is handled once the pass has ended.
 TEST_F(GamePacketHandlerTest, ARemovalInsideAWorldTickWaitsForTheEndOfThePass) {
-  static std::atomic<bool> delivering;
   static std::thread receiver;
+  static bool listedAfterRemoval;
   static GameMessageHandler table[1] = {[](void*, int32_t, uint8_t*, int32_t) {}};
-  delivering = false;
+  listedAfterRemoval = false;
   vnInitialise_(16, [](int32_t) {
-    receiver = std::thread([] { Take(Sequenced(0, 0)); });
-    for (int i = 0; i < kWaitMs && !delivering; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(delivering);
+    receiver = std::thread([] { EXPECT_EQ(Take(Sequenced(0, 0, 0, 3)), 1); });
     EXPECT_EQ(DeletePlayerFromID_(2), 1);
+    std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
+    listedAfterRemoval = net::FindPlayer(2) != nullptr;
   }, table);
-  SetGameMessageHook_([](int32_t destination, uint32_t sender, const uint8_t* message, uint32_t length) {
-    if (sender == 2) delivering = true;  // the receiver holds the lobby lock here
-    return vnReceiveGameMessage(destination, sender, message, length);
-  });
+  SetGameMessageHook_(vnReceiveGameMessage);
   int key;
   ASSERT_NE(vnAddPlayer_(kOwn, &key), nullptr);
   const uint8_t controls[12] = {};
   ASSERT_EQ(vnSendControls_(&key, 40, controls, sizeof controls), 40u);
   EXPECT_EQ(_vnUpdatePlayers(40), 40u);
   receiver.join();
-  {
-    std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
-    EXPECT_EQ(net::FindPlayer(2), nullptr);
-    EXPECT_NE(net::FindPlayer(3), nullptr);
-  }
+  EXPECT_TRUE(listedAfterRemoval);
+  std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
+  EXPECT_EQ(net::FindPlayer(2), nullptr);
+  EXPECT_EQ(Record(3)->expectedSequence, 1);
   vnRemovePlayer_(&key);
 }
 

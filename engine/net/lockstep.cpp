@@ -7,6 +7,7 @@
 
 #include "engine/net/game_protocol.h"
 #include "engine/net/recording.h"
+#include "engine/net/transport.h"
 #include "pel/core/bytes.h"
 
 vnSchedulerState vnState{};
@@ -242,6 +243,12 @@ uint32_t _vnUpdatePlayers(uint32_t elapsedMs) {
     return 0;
   }
   {
+    // The lobby lock comes first, as on the receive threads (lobby, game
+    // delivery, sync): the world's ticks read the lobby's players (a player
+    // aircraft's creation fills its table of names from them), and waiting
+    // for the lobby lock while holding the sync lock could meet a receive
+    // thread waiting the other way round.
+    std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
     SyncLock hold;
     bool alone = !vnState.players->next;
     if (!alone) vnState.tickLength = VN_SHARED_TICK;
