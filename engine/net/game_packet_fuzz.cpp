@@ -89,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint32_t fields = std::min<uint32_t>(length, 7);
       uint8_t header[NET_GAME_HEADER_SIZE] = {NET_PACKET_MARK};
       const uint8_t* in = data + at;
-      if (fields > 0) header[1] = in[0];
+      // Byte 1 = 0xFE would make it a lobby-form header, which a receive
+      // thread hands over only when the datagram holds all 28 bytes of it.
+      if (fields > 0 && in[0] != NET_LONG_HEADER_MARK) header[1] = in[0];
       for (uint32_t i = 1; i < fields; ++i) header[3 + i] = in[i];
       if (form & 2) pelPut32(header + 4, kGame);
       const uint32_t payload = length - fields;
