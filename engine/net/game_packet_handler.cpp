@@ -163,7 +163,7 @@ After Control(const InFlight& p) {
 bool WellFormed(const InFlight& p) {
   if (p.length == 0) return false;
   const bool control = p.payload[0] <= NET_CONTROL_LAST || p.longForm;
-  if (!control) return p.length <= NET_SEQUENCED_PAYLOAD_MAX;
+  if (!control) return p.length <= NET_SEQUENCED_PAYLOAD_MAX && p.sequence() < 128;
   if (p.length < ControlMinimum(p.payload[0])) return false;
   if (p.payload[0] == NET_CONTROL_CHAT) return std::memchr(p.payload + 5, 0, p.length - 5) != nullptr;
   return true;

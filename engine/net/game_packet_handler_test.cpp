@@ -266,6 +266,8 @@ TEST_F(GamePacketHandlerTest, PacketsTooShortForTheirTypeAreDropped) {
   tooLong.resize(NET_GAME_HEADER_SIZE + NET_SEQUENCED_PAYLOAD_MAX + 1);
   tooLong[2] = NET_SEQUENCED_PAYLOAD_MAX + 1;
   EXPECT_EQ(Take(tooLong), 0);
+  EXPECT_EQ(Take(Sequenced(128, 0)), 0);  // sequence numbers run to 127
+  EXPECT_EQ(netReorder.storedCount, 0);
   EXPECT_EQ(Record(2)->expectedSequence, 0);
   // The longest one is stored whole and delivered whole.
   std::vector<uint8_t> longest = Sequenced(1, 0);
