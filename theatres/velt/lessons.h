@@ -105,3 +105,5 @@ inline GroupMember* lessonFirstEntry(const ObjectGroup* group) { return group->c
 // The Trainer's own services, for its tests.
 void Trainer_ArmPlayer(PlayerData* player);
 void Trainer_MeasureTargetRange(void);
+// sqrt(dx² + dy² + dz²) of two positions, truncated.
+int32_t Trainer_Escort_Distance(const int32_t* a, const int32_t* b);
