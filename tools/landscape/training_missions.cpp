@@ -106,11 +106,23 @@ Bytes DetectorBlock(uint32_t controller, int32_t x, int32_t y, int32_t z, int32_
                 static_cast<uint32_t>(z), 0, 0, 0, 0, 1});
 }
 
-// The runway's ILS at the strip's west end, facing east along it.
-Bytes IlsBlock(const Runway& r, const Strip& s) {
+// An ILS beacon on the strip's centre line, facing east along it.
+Bytes IlsBlock(const Runway& r, const Strip& s, int32_t x) {
   const int32_t width = (s.z1 - s.z0) << 16, length = (s.x1 - s.x0) << 16;
-  return Words({static_cast<uint32_t>(r.west), static_cast<uint32_t>(r.y), static_cast<uint32_t>(r.z), kEast,
+  return Words({static_cast<uint32_t>(x), static_cast<uint32_t>(r.y), static_cast<uint32_t>(r.z), kEast,
                 static_cast<uint32_t>(width), static_cast<uint32_t>(length), 0, 0});
+}
+
+// The airfield's beacons: the runway's ILS at the strip's west end (the
+// first reference), and more along the strip, so that a jet anywhere on it
+// stands within an airfield beacon's reach (a jet on its wheels away from
+// every airfield has its gear give way). Five patches apart: no point of the
+// centre line lies more than 163840 from one.
+void AddAirfieldBeacons(MissionFile& f, MisLayer& layer, const Landscape& land, uint32_t firstReference) {
+  const Runway r = RunwayOf(land);
+  uint32_t reference = firstReference;
+  for (int32_t x = r.west; x <= r.east + 0x30000; x += 5 << 16)
+    layer.objects.push_back({reference++, Class(f, "ILS"), 1, IlsBlock(r, land.strip, x)});
 }
 
 uint32_t AddMission(MissionFile& f, MisLayer layer) {
@@ -159,7 +171,7 @@ qorfmt::MissionFile TrainingMissionFile() {
 }
 
 uint32_t AddAttackLesson(MissionFile& f, const Landscape& land) {
-  enum : uint32_t { kJet = 600, kLesson, kState, kDeaths, kIdentification, kDrone, kPatrol };
+  enum : uint32_t { kJet = 600, kLesson, kState, kDeaths, kIdentification, kDrone, kPatrol, kBeacons };
   const Runway r = RunwayOf(land);
   // Waypoint 1 on the heading the lesson gives (170 degrees), 25 miles out;
   // the drone circles a point beside it about 6000 ft above the ground.
@@ -168,6 +180,7 @@ uint32_t AddAttackLesson(MissionFile& f, const Landscape& land) {
   const std::vector<Waypoint> route = {{r.west, r.y, r.z}, {one[0], patrolY, one[1]}, {r.east, r.y - Feet(3000), r.z}};
   MisLayer layer;
   layer.players.push_back({0, JetOnStrip(f, land, kJet, route)});
+  AddAirfieldBeacons(f, layer, land, kBeacons);
   const uint32_t name = String(f, "MIG-19 DRONE");
   layer.objects.push_back({kLesson, Class(f, "Trainer"), 1,
                            ScriptBlockWriter()
@@ -197,18 +210,19 @@ uint32_t AddAttackLesson(MissionFile& f, const Landscape& land) {
 }
 
 uint32_t AddTakeoffLesson(MissionFile& f, const Landscape& land) {
-  enum : uint32_t { kJet = 620, kLesson };
+  enum : uint32_t { kJet = 620, kLesson, kBeacons };
   const Runway r = RunwayOf(land);
   MisLayer layer;
   layer.players.push_back(
       {0, JetOnStrip(f, land, kJet, {{r.west, r.y, r.z}, {r.east + 10 * kMile, r.y - Feet(5000), r.z}})});
   layer.objects.push_back(
       {kLesson, Class(f, "Trainer_Takeoff"), 1, ScriptBlockWriter().Group({kJet}).Owner(kNone).bytes()});
+  AddAirfieldBeacons(f, layer, land, kBeacons);
   return AddMission(f, std::move(layer));
 }
 
 uint32_t AddEscortLesson(MissionFile& f, const Landscape& land) {
-  enum : uint32_t { kJet = 640, kLesson, kEscorted, kAmbush, kDestination, kIls };
+  enum : uint32_t { kJet = 640, kLesson, kEscorted, kAmbush, kDestination, kIls };  // kIls and on: the beacons
   const Runway r = RunwayOf(land);
   // Out 30 miles north-east at 3000 ft and back to the strip; the ambush
   // waits halfway out.
@@ -219,7 +233,7 @@ uint32_t AddEscortLesson(MissionFile& f, const Landscape& land) {
   layer.players.push_back({0, JetOnStrip(f, land, kJet, {{r.west, r.y, r.z}, {out[0], cruise, out[1]}})});
   layer.objects.push_back({kLesson, Class(f, "Trainer_Escort"), 1,
                            ScriptBlockWriter().Group({kEscorted}).Group({kAmbush}).Group({kJet}).Group({}).Owner(kNone).bytes()});
-  layer.objects.push_back({kIls, Class(f, "ILS"), 1, IlsBlock(r, land.strip)});
+  AddAirfieldBeacons(f, layer, land, kIls);
   layer.objects.push_back({kDestination, Class(f, "Dummy"), 0,
                            Words({static_cast<uint32_t>(out[0]), static_cast<uint32_t>(cruise), static_cast<uint32_t>(out[1])})});
   PlaneSpec escorted;
@@ -258,7 +272,7 @@ uint32_t AddWaypointLesson(MissionFile& f, const Landscape& land) {
 }
 
 uint32_t AddLandingLesson(MissionFile& f, const Landscape& land) {
-  enum : uint32_t { kJet = 680, kLesson, kIls, kThreshold, kApproachNorth, kApproachSouth, kApproach };
+  enum : uint32_t { kJet = 680, kLesson, kThreshold, kApproachNorth, kApproachSouth, kApproach, kIls };  // kIls and on: the beacons
   const Runway r = RunwayOf(land);
   // Waypoint 0 the threshold, waypoint 1 ten miles out on the runway's line
   // to the west at 8000 ft; the jet 8 miles further out, heading east.
@@ -275,7 +289,7 @@ uint32_t AddLandingLesson(MissionFile& f, const Landscape& land) {
                                .Group({kThreshold})
                                .Owner(kNone)
                                .bytes()});
-  layer.objects.push_back({kIls, Class(f, "ILS"), 1, IlsBlock(r, land.strip)});
+  AddAirfieldBeacons(f, layer, land, kIls);
   // Around waypoint 1: one on it and one a mile and a half to each side; at
   // the threshold: one on the runway's end, whose height is the runway's.
   const uint32_t detector = Class(f, "Detector");
