@@ -115,6 +115,24 @@ TEST_F(TrainingFileTest, EveryLessonLoadsWithItsJetAndItsLessonObject) {
   }
 }
 
+// The jets that start on the strip stand there, whole. (The escort lesson's
+// jet is left out: its area scan finds the escorted aircraft beside it, and
+// a scan pass that finds anything restarts the jet's beacon search, which
+// the runway's ILS can answer only once it takes part in area searches.)
+TEST_F(TrainingFileTest, TheJetsOnTheStripStandThereWhole) {
+  for (uint32_t mission : {0u, 1u}) {
+    SCOPED_TRACE(mission);
+    const ObjectId jet = Load(mission);
+    ASSERT_NE(jet, OM_NO_OBJECT);
+    for (int frame = 0; frame < 500 && OM_IsLive(jet); ++frame) Frame(jet);
+    const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+    ASSERT_NE(d, nullptr) << "the jet is gone: " << Latest();
+    EXPECT_TRUE(d->stateBits & PSB_ON_GROUND);
+    EXPECT_FALSE(d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) << d->stateBits;
+    EXPECT_EQ(d->deathBits & 1, 0);
+  }
+}
+
 TEST_F(TrainingFileTest, TheTakeoffLessonAsksForThrustAfterTwentySecondsOnTheStrip) {
   const ObjectId jet = Load(1);
   ASSERT_NE(jet, OM_NO_OBJECT);
