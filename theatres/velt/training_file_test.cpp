@@ -17,6 +17,7 @@
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
+#include "theatres/velt/lessons.h"
 
 namespace {
 
@@ -131,6 +132,30 @@ TEST_F(TrainingFileTest, TheJetsOnTheStripStandThereWhole) {
     EXPECT_FALSE(d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) << d->stateBits;
     EXPECT_EQ(d->deathBits & 1, 0);
   }
+}
+
+// Cleared for take-off (by the airfield's traffic object, as here by hand),
+// the escorted aircraft rolls down the strip and climbs away; the lesson
+// waits in step 4 for its take-off report.
+TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffFromTheStrip) {
+  const ObjectId jet = Load(2);
+  ASSERT_NE(jet, OM_NO_OBJECT);
+  const ObjectId lesson = OM_SystemObject;
+  ASSERT_STREQ(ClassOf(lesson), "Trainer_Escort");
+  EXPECT_EQ(Count("takeoff"), 1);
+  const TrainerEscortData& me = *static_cast<const TrainerEscortData*>(_OM_HandlerHeap[OM_HeapIndexOf(lesson)].data);
+  ASSERT_NE(me.escortedEntry, nullptr);
+  const ObjectId escorted = me.escortedEntry->id;
+  ASSERT_STREQ(ClassOf(escorted), "Plane");
+  _OM_DoAI(40);  // set up in full
+  const pelObject& o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(escorted)].data)->object;
+  const int32_t startY = o.y;
+  EXPECT_EQ(me.startHeight, startY);
+  OM_Send(escorted, OMSlot::TakeOffMessage);
+  for (int frame = 0; frame < 1500; ++frame) _OM_DoAI(40);
+  ASSERT_TRUE(OM_IsLive(escorted));
+  EXPECT_GT(int64_t{startY} - o.y, 70000) << "airborne and climbing";
+  EXPECT_GE(me.step, 4);
 }
 
 TEST_F(TrainingFileTest, TheTakeoffLessonAsksForThrustAfterTwentySecondsOnTheStrip) {

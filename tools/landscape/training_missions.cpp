@@ -222,7 +222,7 @@ uint32_t AddTakeoffLesson(MissionFile& f, const Landscape& land) {
 }
 
 uint32_t AddEscortLesson(MissionFile& f, const Landscape& land) {
-  enum : uint32_t { kJet = 640, kLesson, kEscorted, kAmbush, kDestination, kIls };  // kIls and on: the beacons
+  enum : uint32_t { kJet = 640, kLesson, kEscorted, kAmbush, kDestination, kIls, kClearance = 649 };  // 645-648 the beacons
   const Runway r = RunwayOf(land);
   // Out 30 miles north-east at 3000 ft and back to the strip; the ambush
   // waits halfway out.
@@ -236,8 +236,12 @@ uint32_t AddEscortLesson(MissionFile& f, const Landscape& land) {
   AddAirfieldBeacons(f, layer, land, kIls);
   layer.objects.push_back({kDestination, Class(f, "Dummy"), 0,
                            Words({static_cast<uint32_t>(out[0]), static_cast<uint32_t>(cruise), static_cast<uint32_t>(out[1])})});
+  // The escorted aircraft waits on the runway in its take-off mode until the
+  // airfield's traffic object clears it, just after the briefing.
+  layer.objects.push_back({kClearance, Class(f, "takeoff"), 1,
+                           ScriptBlockWriter().Word(12000).Word(0).Group({kEscorted}).Owner(kNone).bytes()});
   PlaneSpec escorted;
-  escorted.mode = 10;  // takes off at once
+  escorted.mode = 10;
   escorted.destination = kDestination, escorted.controller = kLesson, escorted.home = kIls, escorted.restraint = 3;
   escorted.x = r.west + 0x30000, escorted.y = r.y, escorted.z = r.z, escorted.heading = kEast;
   layer.objects.push_back({kEscorted, Class(f, "Plane"), 1, PlaneBlock(f, escorted)});
