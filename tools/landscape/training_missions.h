@@ -20,8 +20,10 @@ qorfmt::MissionFile TrainingBaseFile(Landscape* land = nullptr);
 qorfmt::MissionFile TrainingMissionFile();
 
 // Each adds one lesson as a new mission of the file (a new layer, and the
-// classes, strings and shapes it needs when the file lacks them) and returns
-// the mission's number. The file must have the landscape given.
+// classes and strings it needs when the file lacks them) and returns the
+// mission's number. The file must have the landscape given and carry the
+// jet's and the AI fighters' shapes with their stores (as the theatre's demo
+// file and TrainingBaseFile do).
 //
 // The air-to-air lesson (references 600-619): the jet at rest on the strip
 // with a route whose waypoint 1 lies on the lesson's heading of 170 degrees,
