@@ -32,8 +32,11 @@ class TrainingFileTest : public missiontest::MissionTest {
     MissionTest::SetUp();
     usernotify::ResetForTesting();
     UserNotify_Init_();
-    // The jet's flight model is read from the game's folder, as in flight.
+    // The jet's flight model and the AI aircraft's energy and climb tables
+    // are read from the game's folder, as in flight.
     std::filesystem::create_directory_symlink(plat::ProgramDir() + "/FlightModels", dir_.Join("FlightModels"));
+    for (const char* table : {"energy.dat", "climb.dat"})
+      std::filesystem::create_symlink(plat::ProgramDir() + "/" + table, dir_.Join(table));
     library_ = LoadLibraryExA("VELT-MAP.dll", nullptr, 0);
     ASSERT_NE(library_, nullptr);
   }
@@ -135,9 +138,9 @@ TEST_F(TrainingFileTest, TheJetsOnTheStripStandThereWhole) {
 }
 
 // Cleared for take-off (by the airfield's traffic object, as here by hand),
-// the escorted aircraft rolls down the strip and climbs away; the lesson
-// waits in step 4 for its take-off report.
-TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffFromTheStrip) {
+// the escorted aircraft rolls down the strip, climbs away and reports its
+// take-off: the escort begins and the ambush wakes.
+TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffAndTheEscortBegins) {
   const ObjectId jet = Load(2);
   ASSERT_NE(jet, OM_NO_OBJECT);
   const ObjectId lesson = OM_SystemObject;
@@ -147,15 +150,26 @@ TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffFromTheStrip) {
   ASSERT_NE(me.escortedEntry, nullptr);
   const ObjectId escorted = me.escortedEntry->id;
   ASSERT_STREQ(ClassOf(escorted), "Plane");
-  _OM_DoAI(40);  // set up in full
+  _OM_DoAI(40);  // set up in full; the lesson holds the ambush back
+  _OM_DoAI(40);
   const pelObject& o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(escorted)].data)->object;
   const int32_t startY = o.y;
   EXPECT_EQ(me.startHeight, startY);
+  EXPECT_GE(OM_HeapIndexOf(me.ambushEntry ? me.ambushEntry->id : OM_NO_OBJECT), OM_BENIGN_BASE) << "held back";
   OM_Send(escorted, OMSlot::TakeOffMessage);
-  for (int frame = 0; frame < 1500; ++frame) _OM_DoAI(40);
+  int frames = 0;
+  while (frames < 3000 && me.step != 1) {
+    _OM_DoAI(40);
+    ++frames;
+  }
   ASSERT_TRUE(OM_IsLive(escorted));
   EXPECT_GT(int64_t{startY} - o.y, 70000) << "airborne and climbing";
-  EXPECT_GE(me.step, 4);
+  EXPECT_EQ(me.airborne, 1) << "its take-off report";
+  EXPECT_EQ(me.step, 1) << "after " << frames * 40 << " ms";
+  ASSERT_NE(me.ambushEntry, nullptr);
+  const ObjectId ambush = me.ambushEntry->id;
+  _OM_DoAI(40);
+  EXPECT_LT(OM_HeapIndexOf(ambush), OM_BENIGN_BASE) << "the ambush is active";
 }
 
 TEST_F(TrainingFileTest, TheTakeoffLessonAsksForThrustAfterTwentySecondsOnTheStrip) {

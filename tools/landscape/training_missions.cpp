@@ -227,7 +227,9 @@ uint32_t AddEscortLesson(MissionFile& f, const Landscape& land) {
   // Out 30 miles north-east at 3000 ft and back to the strip; the ambush
   // waits halfway out.
   const auto out = Towards(r.east, r.z, 45.0, 30 * kMile);
-  const int32_t cruise = HighestGround(land, out[0], out[1], 6) - Feet(3000);
+  // 3000 ft over the strip or the ground out there, whichever is higher: the
+  // escort begins once the aircraft has climbed well clear of the strip.
+  const int32_t cruise = std::min(HighestGround(land, out[0], out[1], 6), r.y) - Feet(3000);
   const auto halfway = Towards(r.east, r.z, 45.0, 20 * kMile);
   MisLayer layer;
   layer.players.push_back({0, JetOnStrip(f, land, kJet, {{r.west, r.y, r.z}, {out[0], cruise, out[1]}})});
