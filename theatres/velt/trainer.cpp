@@ -8,7 +8,7 @@
 #include "engine/player/stores/armament.h"
 #include "theatres/mission_objectives.h"
 #include "theatres/script_classes.h"
-#include "theatres/script_distance.h"
+#include "theatres/flat_distance.h"
 #include "theatres/velt/lesson_frame.h"
 #include "theatres/velt/lessons.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "theatres/script_classes.h"
-#include "theatres/script_distance.h"
+#include "theatres/flat_distance.h"
 #include "theatres/velt/lesson_test_fixture.h"
 #include "theatres/velt/lessons.h"
 

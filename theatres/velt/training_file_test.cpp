@@ -137,7 +137,7 @@ TEST_F(TrainingFileTest, TheJetsOnTheStripStandThereWhole) {
   }
 }
 
-// Cleared for take-off (by the airfield's traffic object, as here by hand),
+// Cleared for take-off by the airfield's traffic object after the briefing,
 // the escorted aircraft rolls down the strip, climbs away and reports its
 // take-off: the escort begins and the ambush wakes.
 TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffAndTheEscortBegins) {
@@ -156,7 +156,6 @@ TEST_F(TrainingFileTest, TheEscortedAircraftTakesOffAndTheEscortBegins) {
   const int32_t startY = o.y;
   EXPECT_EQ(me.startHeight, startY);
   EXPECT_GE(OM_HeapIndexOf(me.ambushEntry ? me.ambushEntry->id : OM_NO_OBJECT), OM_BENIGN_BASE) << "held back";
-  OM_Send(escorted, OMSlot::TakeOffMessage);
   int frames = 0;
   while (frames < 3000 && me.step != 1) {
     _OM_DoAI(40);

@@ -24,8 +24,8 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xD44B051935310A60ull},
-               {"VELT", 0x624CFDB96E439D7Bull},
+  } pins[] = {{"SARN", 0xB70170043394583Dull},
+               {"VELT", 0x020401A006812FCEull},
                {"ORIM", 0x162A6ABCD37C438Full},
                {"TESK", 0x136D667A5BD0F7E3ull}};
   for (const auto& p : pins) {
