@@ -615,6 +615,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
   AddDemoHelicopters(f, land);
+  AddDemoConvoy(f, land);
   return f;
 }
 

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x3E63938576D77F6Dull},
-               {"VELT", 0xA9EDE5374A5DDE73ull},
-               {"ORIM", 0x8DCB637643D3C909ull},
-               {"TESK", 0xAC7989610D6684C8ull}};
+  } pins[] = {{"SARN", 0xF5F07BF96C0C961Full},
+               {"VELT", 0x4BE3DAA7D38B0455ull},
+               {"ORIM", 0xFE5FEC670D3C808Bull},
+               {"TESK", 0x98A817A3B904E49Aull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
