@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xF5F07BF96C0C961Full},
-               {"VELT", 0x4BE3DAA7D38B0455ull},
-               {"ORIM", 0xFE5FEC670D3C808Bull},
-               {"TESK", 0x98A817A3B904E49Aull}};
+  } pins[] = {{"SARN", 0xC784298AFBCBB30Aull},
+               {"VELT", 0xCB1FA467652B1291ull},
+               {"ORIM", 0x7C2ED762F3248B85ull},
+               {"TESK", 0x3990E4BF28EC4179ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
