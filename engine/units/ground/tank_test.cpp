@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/sound/sound.h"
+#include "engine/view/game_view.h"
 #include "engine/units/ground/tank_fixture.h"
+#include "platform/dsound.h"
+#include "platform/dynlib.h"
+#include "testing/test_window.h"
 
 namespace {
 
@@ -301,6 +306,69 @@ TEST_F(TankTest, CategoriesComeFromTheShapeName) {
       {"BARECAR.3DW", TANK_LORRY},     {"T80_1.3dwx", TANK_LORRY},     {"", TANK_LORRY},
   };
   for (const auto& [name, category] : cases) EXPECT_EQ(tankCategory_(name), category) << name;
+}
+
+// Heard through the sound manager on the test sink with the sound tests'
+// libraries: each vehicle runs its engine, and of the three that drive to a
+// stop only the lorry plays its stop sound.
+TEST_F(TankTest, OnlyLorriesPlayTheStopSound) {
+  qortest::TestWindow window;
+  const std::string programDir = plat::ProgramDir();
+  plat::SetProgramDirForTesting(programDir + "/sound_tests");
+  plat::UseSoundSinkForTesting(true);
+  ASSERT_EQ(smSoundInit_(), SM_INIT_OK);
+  ASSERT_EQ(smSelectWindow_(window.handle()), 1);
+  // The listener stands among the vehicles: a one-shot out of its range has
+  // ended before it began.
+  pelObject ear{};
+  Camera listener{};
+  listener.pelCamera = PELINITOBJECT(&ear);
+  _pelMoveTo(&ear, 120000, 0, 102000);
+  smAttachMike_(&listener);
+  struct SoundOff {
+    std::string dir;
+    ~SoundOff() {
+      smAttachMike_(nullptr);
+      smDestroySounds_();
+      smSoundClose_();
+      smClearSoundClasses_();
+      smFreeSoundLibrary_();
+      plat::UseSoundSinkForTesting(false);
+      plat::SetProgramDirForTesting(dir);
+    }
+  } soundOff{programDir};
+  for (uint8_t c : {TANK_SOUND_TRACKED_ENGINE, TANK_SOUND_LORRY_ENGINE, TANK_SOUND_LORRY_STOP, TANK_SOUND_LIGHT_ENGINE})
+    smRequestSoundClass_(c);
+  smLoadSoundClasses_();
+
+  const ObjectId a = Node(100000, 100000), b = Node(100000, 103000);
+  const char* shapes[] = {qorfmt::kTruckFile, qorfmt::kJeepFile, qorfmt::kT80File};
+  ObjectId tanks[3];
+  for (int i = 0; i < 3; ++i) tanks[i] = NewTank({.x = 100000 + 20000 * i, .start = a, .end = b, .shape = shapes[i]});
+  // Only the lorry on a route: the others drive there by SetTarget.
+  OM_Send(tanks[1], OMSlot::SetTarget, static_cast<OM_Word>(Point(120000, 103000)));
+  OM_Send(tanks[2], OMSlot::SetTarget, static_cast<OM_Word>(Point(140000, 103000)));
+  for (ObjectId id : tanks) {
+    ASSERT_NE(Data(id)->engineSound, nullptr);
+    EXPECT_EQ(smIsSoundPlaying_(Data(id)->engineSound), 1u);
+  }
+  EXPECT_NE(Data(tanks[0])->stopSound, nullptr);
+  EXPECT_EQ(Data(tanks[1])->stopSound, nullptr);
+  EXPECT_EQ(Data(tanks[2])->stopSound, nullptr);
+  bool stopHeard[3] = {};
+  int32_t wasMoving[3] = {};
+  for (int tick = 0; tick < 2000; ++tick) {
+    _OM_DoAI(40);
+    for (int i = 0; i < 3; ++i) {
+      const TankData* d = Data(tanks[i]);
+      if (wasMoving[i] && d->speed == 0 && d->stopSound) stopHeard[i] = smIsSoundPlaying_(d->stopSound) == 1;
+      wasMoving[i] = d->speed;
+    }
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Data(tanks[i])->state, TANK_STOPPED) << i;
+  EXPECT_TRUE(stopHeard[0]) << "the lorry";
+  EXPECT_FALSE(stopHeard[1]);
+  EXPECT_FALSE(stopHeard[2]);
 }
 
 // A shape that cannot be loaded shows as the T80 and takes its damage row.
