@@ -24,8 +24,8 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xC784298AFBCBB30Aull},
-               {"VELT", 0xCB1FA467652B1291ull},
+  } pins[] = {{"SARN", 0xC0D0EA72FC022089ull},
+               {"VELT", 0x63E4ADA0E9B8B785ull},
                {"ORIM", 0x7C2ED762F3248B85ull},
                {"TESK", 0x3990E4BF28EC4179ull}};
   for (const auto& p : pins) {
