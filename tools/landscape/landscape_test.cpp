@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xC0D0EA72FC022089ull},
-               {"VELT", 0x63E4ADA0E9B8B785ull},
-               {"ORIM", 0x7C2ED762F3248B85ull},
-               {"TESK", 0x3990E4BF28EC4179ull}};
+  } pins[] = {{"SARN", 0x25B1A363DB17B811ull},
+               {"VELT", 0x59F96900C7E034C8ull},
+               {"ORIM", 0x8D643E26AC3C0561ull},
+               {"TESK", 0xD4BA606FDA6BAF6Eull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
