@@ -72,7 +72,6 @@ void IlsInit();
 
 extern "C" {
 
-STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 ObjectClass ilsClass = {.name = "ILS", .size = sizeof(IlsStandin), .flags = 0, .init = IlsInit};
 uint16_t ilsClassId = 0xFFFF;
 STANDIN_CLASS_WITH_ID(sub, "Sub", 40, OCF_COLLIDABLE);

@@ -618,6 +618,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
+  AddDemoConvoy(f, land);
   // The script missions at their reserved numbers, each on its own layer.
   AddInstantActionMission(f, land);
   if (theatre == "TESK") AddBorderMission(f, land);

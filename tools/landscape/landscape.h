@@ -120,5 +120,8 @@ void AddDemoShips(qorfmt::MissionFile& file, const Landscape& land);
 // helicopter with its home and destination buildings, the transport
 // helicopter with its target and destination points, and their shapes.
 void AddDemoHelicopters(qorfmt::MissionFile& f, const Landscape& land);
+// Adds the demo missions' friendly convoy (references 400 to 405): a jeep and
+// three lorries driving the road beside the strip between two road nodes.
+void AddDemoConvoy(qorfmt::MissionFile& f, const Landscape& land);
 
 }  // namespace qorland
