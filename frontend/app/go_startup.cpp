@@ -316,13 +316,13 @@ int32_t goShowPictureZoom(const char* name) {
 int32_t goSetupInterface(HWND window) {
   goTrace("goSetupInterface 1", 0);
   PlayerArmament_InitialisePylonDatabase_();
-  goReadMissionList("INSTANTACTIONINFO.TXT", &goInstantList);
-  goReadMissionList("MULTIPLAYERINFO.TXT", &goMultiplayerList);
-  goMultiplayerList.current = goMultiplayerList.first;
-  goReadMissionList("TRAININGINFO.TXT", &goTrainingList);
-  goTrainingList.current = goTrainingList.first;
-  goReadMissionList("SINGLEPLAYERINFO.TXT", &goCampaignList);
-  goCampaignList.current = goCampaignList.first;
+  goInstantActionList = goReadMissionList("INSTANTACTIONINFO.TXT");
+  goMultiplayerList = goReadMissionList("MULTIPLAYERINFO.TXT");
+  goCurrentMultiplayerMission = goMultiplayerList;
+  goTrainingList = goReadMissionList("TRAININGINFO.TXT");
+  goCurrentTrainingMission = goTrainingList;
+  goCampaignList = goReadMissionList("SINGLEPLAYERINFO.TXT");
+  goCurrentCampaignMission = goCampaignList;
   goTrace("goSetupInterface 2", 0);
 
   goDefaultPilot(&goPilot);
@@ -347,17 +347,9 @@ int32_t goSetupInterface(HWND window) {
   if (last) goFree(last);
   goTrace("goSetupInterface 3", 0);
 
-  goCampaignList.current = goCampaignList.first;
-  goCampaignList.position = 0;
+  goCurrentCampaignMission = goCampaignList;
   goPilot.CampaignIndex = 0;
-  int32_t position = 0;
-  for (GoMissionInfo* m = goCampaignList.first; m; m = m->Next, ++position)
-    if (m->Title && !std::strcmp(m->Title, goPilot.CurrentMission)) {
-      goCampaignList.current = m;
-      goCampaignList.position = position;
-      goPilot.CampaignIndex = position;
-      break;
-    }
+  goFindCurrentMission();
   goClearTrainingSelection();
   goTrace("goSetupInterface 4", 0);
 
