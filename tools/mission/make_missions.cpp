@@ -1,9 +1,12 @@
-// Writes the demo mission file of each theatre into a folder: the build runs
-// it into the output folder, beside the theatre libraries.
+// Writes the mission files of each theatre into a folder: the demo file
+// "<theatre>.MIS" and "<theatre>-MAP.MIS", whose missions the front end's
+// mission descriptions name. The build runs it into the output folder,
+// beside the theatre libraries.
 #include <cstdio>
 #include <string>
 
 #include "tools/landscape/landscape.h"
+#include "tools/mission/map_missions.h"
 #include "tools/mission/mission_writer.h"
 
 int main(int argc, char** argv) {
@@ -11,22 +14,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  // Each theatre's file uses script classes its library registers.
-  const struct {
-    const char* theatre;
-    std::vector<std::string> classes;
-  } theatres[] = {
-      {"SARN", {"MasterControl", "MissionState", "DeathManager", "IndentificationDatabase"}},
-      {"VELT", {"MasterControl", "MissionState", "DeathManager", "timerActive"}},
-      {"ORIM", {"MasterControl", "MissionState", "DeathManager", "HeliLand"}},
-      {"TESK", {"MasterControl", "MissionState", "DeathManager", "FollowMe"}},
-  };
   bool written = true;
-  for (const auto& t : theatres) {
-    const std::string path = std::string(argv[1]) + "/" + t.theatre + ".MIS";
-    if (qorfmt::SaveBytes(path, qorfmt::WriteMissionFile(qorland::TheatreMissionFile(t.theatre, t.classes)))) continue;
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
-    written = false;
+  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
+    const std::string demo = std::string(argv[1]) + "/" + theatre + ".MIS";
+    const std::string map = std::string(argv[1]) + "/" + theatre + "-MAP.MIS";
+    if (!qorfmt::SaveBytes(demo, qorfmt::WriteMissionFile(
+                                     qorland::TheatreMissionFile(theatre, qormap::TheatreScriptClasses(theatre))))) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], demo.c_str());
+      written = false;
+    }
+    if (!qorfmt::SaveBytes(map, qormap::WriteTheatreMapFile(theatre))) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], map.c_str());
+      written = false;
+    }
   }
   return written ? 0 : 1;
 }
