@@ -231,9 +231,10 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
       goCreateLabel(m.screen, 62, 206, 512, 22, style, Text(204), kOrange, 5);
       FieldLabel(m.screen, 76, 231, style, 239);
       FieldLabel(m.screen, 76, 256, style, 72);
-      // The game list first: the pilot list's drop-down opens over it.
-      m.gameList = goCreateListBox(m.screen, 179, 257, 382, 22, style, 3, 12, goPilot.CurrentGame, nullptr);
+      // Older widgets are drawn over newer ones: the pilot list comes first,
+      // so that its drop-down opens over the game list.
       m.pilotList = goCreateListBox(m.screen, 179, 232, 382, 22, style, 3, 12, goPilot.PlayerName, nullptr);
+      m.gameList = goCreateListBox(m.screen, 179, 257, 382, 22, style, 3, 12, goPilot.CurrentGame, nullptr);
       m.savePilot = Button(m.screen, 76, 289, style, 266);
       m.deletePilot = Button(m.screen, 176, 289, style, 77);
       m.saveGame = Button(m.screen, 276, 289, style, 265);
