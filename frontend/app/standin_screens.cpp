@@ -1,7 +1,8 @@
 // Stand-in for the screens not built yet: each is a full-size screen with a
 // panel and its title and a button back to the main menu; the campaign
-// briefing also starts the current campaign mission, and the in-flight
-// loadout screen has an Okay button that takes the flight up again.
+// briefing also starts the current campaign mission or opens the new-game
+// screen, and the in-flight loadout screen has an Okay button that takes the
+// flight up again.
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
@@ -20,6 +21,13 @@ int32_t ToMainMenu(HWND, intptr_t, GoWidget*) {
 
 int32_t FlyCampaign(HWND window, intptr_t, GoWidget*) { return goFlyCampaignMission(window ? window : goWindow); }
 
+int32_t NewGame(HWND, intptr_t, GoWidget*) {
+  goReturnScreen = GO_SCREEN_BRIEFING;
+  goSetScreen(GO_SCREEN_NEW_GAME);
+  goScreenTransition(GO_SCREEN_NEW_GAME);
+  return 1;
+}
+
 int32_t ResumeFlight(HWND window, intptr_t, GoWidget*) { return goResumeFlight(window); }
 
 int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window, int32_t message, intptr_t p,
@@ -37,6 +45,8 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
     if (id == GO_SCREEN_BRIEFING) {
       GoButton* start = goCreateButton(screen, 276, 360, 88, 22, style, "Start");
       if (start) start->notify = FlyCampaign;
+      GoButton* fork = goCreateButton(screen, 276, 320, 88, 22, style, "New Game");
+      if (fork) fork->notify = NewGame;
     }
     // The in-flight loadout screen takes the flight up again.
     if (id == GO_SCREEN_LOADOUT) {
