@@ -9,7 +9,9 @@
 #include "engine/loader/loader.h"
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_mission_info.h"
+#include "frontend/shell/go_map.h"
 #include "frontend/shell/go_memory.h"
+#include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_neighbours.h"
 #include "platform/dynlib.h"
 #include "platform/resources.h"
@@ -245,6 +247,47 @@ TEST_F(MissionInfo, CampaignButtonsAndStatusFollowTheStateOfTheCurrentRecord) {
     EXPECT_EQ((previous.flags & GO_WIDGET_GREYED) != 0, c.previousGrey) << c.index;
     EXPECT_EQ((next.flags & GO_WIDGET_GREYED) != 0, c.nextGrey) << c.index;
   }
+}
+
+TEST_F(MissionInfo, HostPilotCountsStayFromTwoToFourAndSquadronsFollowThemDown) {
+  int32_t pilots = 0, squadrons = 0;
+  char pilotText[256] = "", squadronText[256] = "";
+  GoZoomView pilotControl{}, squadronControl{};
+  pilotControl.value = &pilots;
+  squadronControl.value = &squadrons;
+  GoEditField pilotField{}, squadronField{};
+  pilotField.text = pilotText;
+  squadronField.text = squadronText;
+  const struct {
+    int32_t pilots, squadrons;
+    int32_t wantPilots, wantSquadrons;
+    const char* pilotText;
+  } fromControl[] = {{7, 4, 4, 4, ""}, {1, 1, 2, 1, ""}, {3, 4, 3, 3, "3"}};
+  for (const auto& c : fromControl) {
+    pilots = c.pilots, squadrons = c.squadrons;
+    pilotText[0] = '\0';
+    goSyncPilotCountFromControl(&pilotControl, &pilotField, &squadronControl, &squadronField);
+    EXPECT_EQ(pilots, c.wantPilots);
+    EXPECT_EQ(squadrons, c.wantSquadrons);
+    EXPECT_STREQ(pilotText, c.pilotText);  // a clamped count leaves its text alone
+  }
+  const struct {
+    const char* typed;
+    int32_t wantPilots;
+    const char* text;
+  } fromEdit[] = {{"9", 4, "4"}, {"0", 2, "2"}, {"3", 3, "3"}, {"x", 2, "2"}};
+  for (const auto& c : fromEdit) {
+    std::strcpy(pilotText, c.typed);
+    squadrons = 4;
+    goSyncPilotCountFromEdit(&pilotField, &pilotControl, &squadronField, &squadronControl);
+    EXPECT_EQ(pilots, c.wantPilots) << c.typed;
+    EXPECT_STREQ(pilotText, c.text) << c.typed;
+    EXPECT_EQ(squadrons, c.wantPilots) << c.typed;
+  }
+  // Without squadron widgets only the pilots count.
+  std::strcpy(pilotText, "5");
+  goSyncPilotCountFromEdit(&pilotField, &pilotControl, nullptr, nullptr);
+  EXPECT_EQ(pilots, 4);
 }
 
 // The shipped descriptions, read from the data library in each language,
