@@ -37,6 +37,14 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q);
 int32_t goScreenNewGame(HWND window, int32_t message, intptr_t p, intptr_t q);
 int32_t goScreenCredits(HWND window, int32_t message, intptr_t p, intptr_t q);
 
+// Set by start-up when the last pilot's file was found damaged: the file is
+// left as it is until the player saves, chooses or deletes a pilot, so the
+// screens' own saves (activation, exit) skip it meanwhile.
+extern bool goPilotFileDamaged;
+// Saves the pilot, unless its file is damaged and kept, as the screens do
+// on their own.
+int32_t goSavePilotUnlessKept();
+
 // Saves the pilot and closes the front end's window.
 int32_t goExitProgram(HWND window);
 // The pilot is valid when named (not the name prompt); the game when named

@@ -29,7 +29,12 @@ void WriteGame(const std::string& folder, const std::string& file, int32_t earni
 
 class Home : public shelltest::ShellTest {
  protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    goFontLarge = large_;
+  }
   void TearDown() override {
+    goFontLarge = nullptr;
     plat::SetTickSourceForTesting(nullptr);
     goSetIdleTick(0);
     goPilot = GoPilot{};

@@ -50,6 +50,11 @@ uint64_t FileSize(std::FILE* file) {
 template <typename Use>
 bool WithFileInfo(const GoMissionInfo* record, Use use) {
   if (!record || !record->MISFile || !record->DLLFile || !LibraryOpens(record->DLLFile)) return false;
+  // A mission file that is not there is not asked about: the library would
+  // show its error box for each of the start-up's questions.
+  std::FILE* file = OpenMissionFile(record->MISFile);
+  if (!file) return false;
+  std::fclose(file);
   // The record is large and asked for twice per description: it goes back
   // to the heap at once.
   auto info = std::make_unique<MissionFileInfo>();
@@ -71,9 +76,6 @@ int32_t goReadMissionValues(const GoMissionInfo* record, uint32_t* offset, uint3
   if (offset) *offset = 0;
   if (length) *length = 0;
   return WithFileInfo(record, [&](const MissionFileInfo& info) {
-           std::FILE* file = OpenMissionFile(record->MISFile);
-           if (!file) return false;
-           std::fclose(file);
            const MissionInfoEntry& mission = info.missions[record->MissionNumber];
            if (mission.slotCount == 0) return false;
            if (offset) *offset = mission.slots[0].parameterOffset;

@@ -125,7 +125,7 @@ bool goGameValid(const GoPilot* pilot) {
 }
 
 int32_t goExitProgram(HWND window) {
-  goSavePilot(&goPilot);
+  goSavePilotUnlessKept();
   PostMessageA(Window(window), WM_DESTROY, 0, 0);
   return 1;
 }

@@ -120,6 +120,10 @@ void ForkGame(const char* typed) {
 
 }  // namespace
 
+bool goPilotFileDamaged = false;
+
+int32_t goSavePilotUnlessKept() { return goPilotFileDamaged ? 0 : goSavePilot(&goPilot); }
+
 void goFindCurrentMission() {
   GoMissionInfo* m = goCurrentCampaignMission;
   int32_t index = goPilot.CampaignIndex;
@@ -163,6 +167,7 @@ bool FillGameList() {
 // Both lists refilled; a fallback loads what the list now names.
 void Refill() {
   if (FillPilotList() && goPilotValid(&goPilot)) {
+    goPilotFileDamaged = false;
     char name[256];
     SetName(name, goPilot.PlayerName);
     if (goLoadPilot(name, &goPilot)) LoadGameOrNew();
@@ -178,6 +183,7 @@ void PilotEntered(HWND window) {
     goListBoxRevert(m.screen, m.pilotList);
     return;
   }
+  goPilotFileDamaged = false;
   char name[256];
   SetName(name, goPilot.PlayerName);
   if (goSelectPilot(name, &goPilot) == 0 && goLoadGame(&goPilot))
@@ -254,7 +260,7 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
         return 1;
       }
       m.screen->focused = m.okay;
-      goSavePilot(&goPilot);
+      goSavePilotUnlessKept();
       Refill();
       return 1;
     case GO_MSG_COMMAND: {
@@ -274,13 +280,16 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
           Refuse(window, 233);
         else if (!goGameValid(&goPilot))
           Refuse(window, 111);
-        else if (w == m.savePilot)
-          goSavePilot(&goPilot);
-        else
+        else if (w == m.saveGame)
           goSaveGame(&goPilot);
+        else {
+          goPilotFileDamaged = false;  // the player chose to write it
+          goSavePilot(&goPilot);
+        }
       } else if (w == m.deletePilot) {
         char name[256];
         SetName(name, goPilot.PlayerName);
+        goPilotFileDamaged = false;
         goDeletePilot(name);
         FillPilotList();
         if (goPilotValid(&goPilot)) {

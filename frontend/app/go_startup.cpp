@@ -166,7 +166,8 @@ void Shutdown(HWND window) {
   goFreeBackground(&goBackgroundSetL);
   goFreeBackground(&goBackgroundSetEnd);
   goFreeAll();
-  // The screens and texts went with the allocator.
+  // The screens, fonts and texts went with the allocator.
+  goFontLarge = goFontNormal = goFontSmall = goFontTiny = nullptr;
   goResetStringRing();
   goScreenList = nullptr;
   goCurrentScreen = -1;
@@ -326,6 +327,7 @@ int32_t goSetupInterface(HWND window) {
   goTrace("goSetupInterface 2", 0);
 
   goDefaultPilot(&goPilot);
+  goPilotFileDamaged = false;
   int32_t first = GO_SCREEN_MAIN_MENU;
   char* last = goGetLastPilot(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION);
   const char* unnamed = goGetString(goDataModule(), 74);
@@ -339,6 +341,7 @@ int32_t goSetupInterface(HWND window) {
     goPilot.PlayerName[sizeof goPilot.PlayerName - 1] = '\0';
     goPilot.CurrentGame[0] = '\0';
     if (!damaged) goSavePilot(&goPilot);
+    goPilotFileDamaged = damaged;
     first = GO_SCREEN_PILOTS;
   } else if (!goLoadGame(&goPilot)) {
     goPilot.CurrentGame[0] = '\0';
