@@ -1,4 +1,5 @@
 #include "tools/landscape/landscape.h"
+#include "tools/landscape/script_missions.h"
 
 #include "tools/formats/rail_content.h"
 #include "tools/formats/static_content.h"
@@ -617,6 +618,11 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
+  // The script missions at their reserved numbers, each on its own layer.
+  AddInstantActionMission(f, land);
+  if (theatre == "TESK") AddBorderMission(f, land);
+  if (theatre == "VELT") AddAirfieldTrafficMission(f, land, 3);
+  if (theatre == "SARN") AddEthiopiaControllerMissions(f, land, 3);
   return f;
 }
 

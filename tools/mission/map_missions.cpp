@@ -4,26 +4,42 @@
 #include <map>
 #include <stdexcept>
 
+#include "tools/landscape/script_missions.h"
+
 namespace qormap {
 
 namespace {
 
 using qordata::MissionKind;
 
-// A copy of an existing mission's record: the same layers, time of day and
-// words.
-uint32_t Repeat(qorfmt::MissionFile& file, uint32_t mission) {
-  file.missions.push_back(file.missions.at(mission));
+uint32_t Add(qorfmt::MissionFile& file, const qorfmt::MisMission& mission) {
+  file.missions.push_back(mission);
   return static_cast<uint32_t>(file.missions.size() - 1);
 }
 
-// The campaign flies the demo missions, day and night in turn.
-uint32_t CampaignMission(qorfmt::MissionFile& file, const qorland::Landscape&, int variant) {
-  return Repeat(file, static_cast<uint32_t>(variant % 2));
+const qorfmt::MisMission& TheatreMission(const MapFile& map, uint32_t number) {
+  return map.theatreMissions.at(number < map.theatreMissions.size() ? number : 0);
 }
 
-// Kinds whose own writers have not landed: demo mission 0 again.
-uint32_t DemoMission(qorfmt::MissionFile& file, const qorland::Landscape&, int) { return Repeat(file, 0); }
+// Demo mission 0 again.
+uint32_t DemoMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 0)); }
+
+// The campaign flies the theatre file's missions in turn: the demo's day and
+// night and its script missions, all but the instant-action scenario.
+uint32_t CampaignMission(MapFile& map, int variant) {
+  std::vector<uint32_t> flown;
+  for (uint32_t i = 0; i < map.theatreMissions.size(); ++i)
+    if (i != qorland::kInstantActionMission) flown.push_back(i);
+  return Add(map.file, TheatreMission(map, flown[static_cast<size_t>(variant) % flown.size()]));
+}
+
+// The instant-action scenario at one of the six times of day: sunrise,
+// morning, midday and afternoon by day, dusk and evening by night.
+uint32_t InstantMission(MapFile& map, int variant) {
+  qorfmt::MisMission mission = TheatreMission(map, qorland::kInstantActionMission);
+  mission.timeOfDay = variant >= 4 && map.file.timesOfDay.size() > 1 ? 1 : 0;
+  return Add(map.file, mission);
+}
 
 }  // namespace
 
@@ -36,11 +52,11 @@ std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
 }
 
 MissionWriter WriterFor(const std::string&, MissionKind kind) {
-  // Each kind's writer: the instant-action scenarios, the lessons and the
-  // two-side missions go through their own writers as they arrive.
+  // Each kind's writer; the lessons and the two-side missions go through
+  // their own writers as they arrive.
   switch (kind) {
     case MissionKind::Campaign: return CampaignMission;
-    case MissionKind::Instant: return DemoMission;
+    case MissionKind::Instant: return InstantMission;
     case MissionKind::Training: return DemoMission;
     case MissionKind::Multiplayer: return DemoMission;
   }
@@ -106,11 +122,10 @@ std::vector<uint32_t> MapPicture512(const qorland::Landscape& land) {
 qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre) {
   qorfmt::MissionFile file = qorland::TheatreMissionFile(theatre, TheatreScriptClasses(theatre));
   const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(theatre));
-  // Missions 0 and 1 are the demo's own; every further number is written by
-  // its kind's writer, in number order.
+  MapFile map{file, land, file.missions};
+  file.missions.clear();
   for (const MapMission& m : TheatreMapMissions(theatre)) {
-    if (m.number < static_cast<int>(file.missions.size())) continue;
-    const uint32_t index = m.described ? WriterFor(theatre, m.kind)(file, land, m.variant) : Repeat(file, 0);
+    const uint32_t index = m.described ? WriterFor(theatre, m.kind)(map, m.variant) : DemoMission(map, 0);
     if (index != static_cast<uint32_t>(m.number))
       throw std::logic_error(theatre + ": mission " + std::to_string(m.number) + " landed at " + std::to_string(index));
   }

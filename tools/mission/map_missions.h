@@ -3,9 +3,12 @@
 // names, each written by the writer of its kind, and the 512 x 512 map
 // picture the front end shows, placed by the header's front-end words.
 //
-// Each kind of mission has one writer here; a kind whose own writer is not
-// there yet repeats demo mission 0. A writer adds one mission to the file
-// (and whatever layers and objects it needs) and returns its index.
+// The file starts as the theatre's own "<theatre>.MIS" (its demo missions,
+// the script missions at their numbers there, every layer, shape and class
+// they need); its mission list is then laid out anew by number. Each kind of
+// mission has one writer here, drawing on the theatre file's missions; a kind
+// whose own writer is not there yet repeats demo mission 0. A writer adds
+// one mission to the file and returns its index.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +25,16 @@ namespace qormap {
 // The script classes each theatre's files register.
 std::vector<std::string> TheatreScriptClasses(const std::string& theatre);
 
+// What the writers work on: the file being written, its landscape, and the
+// missions of the theatre's own file by their numbers there.
+struct MapFile {
+  qorfmt::MissionFile& file;
+  const qorland::Landscape& land;
+  std::vector<qorfmt::MisMission> theatreMissions;
+};
 // Adds one mission of a kind (the description's variant) to the file;
 // returns its index in the file's missions.
-using MissionWriter =
-    std::function<uint32_t(qorfmt::MissionFile& file, const qorland::Landscape& land, int variant)>;
+using MissionWriter = std::function<uint32_t(MapFile& map, int variant)>;
 
 // The writer of a described mission's kind in that theatre.
 MissionWriter WriterFor(const std::string& theatre, qordata::MissionKind kind);
