@@ -1,11 +1,12 @@
 // Writes the mission files of each theatre into a folder: the demo file
-// "<theatre>.MIS" and "<theatre>-MAP.MIS", whose missions the front end's
-// mission descriptions name. The build runs it into the output folder,
-// beside the theatre libraries.
+// "<theatre>.MIS", "<theatre>-MAP.MIS", whose missions the front end's
+// mission descriptions name, and the training flights (TRAIN.MIS). The build
+// runs it into the output folder, beside the theatre libraries.
 #include <cstdio>
 #include <string>
 
 #include "tools/landscape/landscape.h"
+#include "tools/landscape/training_missions.h"
 #include "tools/mission/map_missions.h"
 #include "tools/mission/mission_writer.h"
 
@@ -15,18 +16,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   bool written = true;
+  auto save = [&](const std::string& path, const qorfmt::Bytes& bytes) {
+    if (qorfmt::SaveBytes(path, bytes)) return;
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
+    written = false;
+  };
   for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
-    const std::string demo = std::string(argv[1]) + "/" + theatre + ".MIS";
-    const std::string map = std::string(argv[1]) + "/" + theatre + "-MAP.MIS";
-    if (!qorfmt::SaveBytes(demo, qorfmt::WriteMissionFile(
-                                     qorland::TheatreMissionFile(theatre, qormap::TheatreScriptClasses(theatre))))) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], demo.c_str());
-      written = false;
-    }
-    if (!qorfmt::SaveBytes(map, qormap::WriteTheatreMapFile(theatre))) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], map.c_str());
-      written = false;
-    }
+    save(std::string(argv[1]) + "/" + theatre + ".MIS",
+         qorfmt::WriteMissionFile(qorland::TheatreMissionFile(theatre, qormap::TheatreScriptClasses(theatre))));
+    save(std::string(argv[1]) + "/" + theatre + "-MAP.MIS", qormap::WriteTheatreMapFile(theatre));
   }
+  // The training flights, beside VELT.MIS for the same library.
+  save(std::string(argv[1]) + "/TRAIN.MIS", qorfmt::WriteMissionFile(qorland::TrainingMissionFile()));
   return written ? 0 : 1;
 }

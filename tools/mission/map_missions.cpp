@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "tools/landscape/script_missions.h"
+#include "tools/landscape/training_missions.h"
 
 namespace qormap {
 
@@ -41,6 +42,16 @@ uint32_t InstantMission(MapFile& map, int variant) {
   return Add(map.file, mission);
 }
 
+// The lessons in the order of the training screen's pictures: take-off,
+// landing, navigation (the waypoint lesson), escort, air-to-air.
+uint32_t TrainingMission(MapFile& map, int variant) {
+  using Lesson = uint32_t (*)(qorfmt::MissionFile&, const qorland::Landscape&);
+  static const Lesson kLessons[5] = {qorland::AddTakeoffLesson, qorland::AddLandingLesson,
+                                     qorland::AddWaypointLesson, qorland::AddEscortLesson,
+                                     qorland::AddAttackLesson};
+  return kLessons[static_cast<size_t>(variant) % 5](map.file, map.land);
+}
+
 }  // namespace
 
 std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
@@ -52,12 +63,12 @@ std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
 }
 
 MissionWriter WriterFor(const std::string&, MissionKind kind) {
-  // Each kind's writer; the lessons and the two-side missions go through
-  // their own writers as they arrive.
+  // Each kind's writer; the two-side missions go through their own writer
+  // once it arrives.
   switch (kind) {
     case MissionKind::Campaign: return CampaignMission;
     case MissionKind::Instant: return InstantMission;
-    case MissionKind::Training: return DemoMission;
+    case MissionKind::Training: return TrainingMission;
     case MissionKind::Multiplayer: return DemoMission;
   }
   return DemoMission;
