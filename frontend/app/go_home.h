@@ -51,6 +51,12 @@ int32_t goExitProgram(HWND window);
 // (not the "no games" text).
 bool goPilotValid(const GoPilot* pilot);
 bool goGameValid(const GoPilot* pilot);
+// The pilots screen's lists: the pilot folders, or the current pilot's
+// games, cut to whole items within 1024 characters, the prompt alone when
+// there are none; a text that is no item becomes the first item (true then).
+struct GoListBox;
+bool goFillPilotList(GoListBox* box);
+bool goFillGameList(GoListBox* box);
 // Moves the campaign cursor forward from where it stands to the description
 // titled as the pilot's current mission, or back to the first.
 void goFindCurrentMission();

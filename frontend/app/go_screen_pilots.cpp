@@ -150,19 +150,22 @@ void goStartNewCampaign() {
   goNewCampaign(&goPilot);
 }
 
-namespace {
-
-bool FillPilotList() {
+bool goFillPilotList(GoListBox* box) {
   std::string list;
   goListPilots(&list);
-  return FillList(pilots.pilotList, list, 74);
+  return FillList(box, list, 74);
 }
 
-bool FillGameList() {
+bool goFillGameList(GoListBox* box) {
   std::string list;
   if (goPilotValid(&goPilot)) goListGames(goPilot.PlayerName, &list);
-  return FillList(pilots.gameList, list, 210);
+  return FillList(box, list, 210);
 }
+
+namespace {
+
+bool FillPilotList() { return goFillPilotList(pilots.pilotList); }
+bool FillGameList() { return goFillGameList(pilots.gameList); }
 
 // Both lists refilled; a fallback loads what the list now names.
 void Refill() {
