@@ -1,6 +1,7 @@
 // Stand-ins for the engine's classes whose modules have not landed yet: each
 // is registered with its name, instance size and flags and answers every
-// slot with the defaults. A class module that lands removes its line here.
+// slot with the defaults (the ILS also takes its place from its block and
+// grants approaches). A class module that lands removes its line here.
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/object_refs.h"
 #include "pel/core/bytes.h"
@@ -27,6 +28,9 @@ struct IlsStandin {
 OM_Word IlsSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
   const auto* b = reinterpret_cast<const uint8_t*>(block);
   auto* d = static_cast<IlsStandin*>(OM_MyData);
+  d->holder = OM_NO_OBJECT;
+  d->sinceAsked = 0;
+  if (!b) return 0;  // a record without parameters: at the origin
   pelObject& o = d->object->object;
   o.x = static_cast<int32_t>(pelGet32(b));
   o.z = static_cast<int32_t>(pelGet32(b + 8));
@@ -72,9 +76,7 @@ STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 ObjectClass ilsClass = {.name = "ILS", .size = sizeof(IlsStandin), .flags = 0, .init = IlsInit};
 uint16_t ilsClassId = 0xFFFF;
 STANDIN_CLASS_WITH_ID(sub, "Sub", 40, OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(tyvBomber, "TyvBomber", 800, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 STANDIN_CLASS(shipGenPoint, "ShipGenPoint", 12, OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(bomberFormation, "BomberFormation", 112, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(runwayPad, "Runway Pad", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(advIls, "AdvILS", 172, OCF_COLLIDABLE);
 
