@@ -617,6 +617,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
+  AddDemoFlights(f, land);
   return f;
 }
 
