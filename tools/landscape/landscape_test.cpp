@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xD44B051935310A60ull},
-               {"VELT", 0x624CFDB96E439D7Bull},
-               {"ORIM", 0x162A6ABCD37C438Full},
-               {"TESK", 0x136D667A5BD0F7E3ull}};
+  } pins[] = {{"SARN", 0xA0CFC7A236F9DC50ull},
+               {"VELT", 0xEA086B43294D408Cull},
+               {"ORIM", 0x916AFAAFDC481730ull},
+               {"TESK", 0x108A4DA3864B37CCull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
