@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -27,10 +26,8 @@
 #include "engine/objects/object_refs.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/player/player_common.h"
-#include "engine/player/player_flight.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
-#include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/ai/ai_content.h"
