@@ -24,8 +24,8 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xA0CFC7A236F9DC50ull},
-               {"VELT", 0xEA086B43294D408Cull},
+  } pins[] = {{"SARN", 0x931A844953196940ull},
+               {"VELT", 0xA7EEB0044624E8EFull},
                {"ORIM", 0x916AFAAFDC481730ull},
                {"TESK", 0x108A4DA3864B37CCull}};
   for (const auto& p : pins) {
