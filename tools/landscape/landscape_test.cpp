@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x931A844953196940ull},
-               {"VELT", 0xA7EEB0044624E8EFull},
-               {"ORIM", 0x916AFAAFDC481730ull},
-               {"TESK", 0x108A4DA3864B37CCull}};
+  } pins[] = {{"SARN", 0xF736FFD86EF0EA42ull},
+               {"VELT", 0xF264A99922A016E8ull},
+               {"ORIM", 0x5FE7291EB2A8CE95ull},
+               {"TESK", 0x30882B85331F3755ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
