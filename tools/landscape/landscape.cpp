@@ -619,6 +619,7 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
   AddDemoConvoy(f, land);
+  AddDemoFlights(f, land);
   // The script missions at their reserved numbers, each on its own layer.
   AddInstantActionMission(f, land);
   if (theatre == "TESK") AddBorderMission(f, land);
