@@ -17,7 +17,6 @@ void DefaultHandlers() {
   ObjectClass className##Class = { \
       .name = #className, .size = sizeof(ScriptObjectData), .flags = 0, .init = DefaultHandlers<&className##Class>}
 
-PLACEHOLDER(attack);
 PLACEHOLDER(attackGroup);
 PLACEHOLDER(bomber_refuel);
 PLACEHOLDER(bordercheck);
@@ -30,7 +29,6 @@ PLACEHOLDER(detectimertakeoff);
 PLACEHOLDER(detMessage);
 PLACEHOLDER(detStop);
 PLACEHOLDER(escortGroup);
-PLACEHOLDER(FollowMe);
 PLACEHOLDER(GoChinookGo);
 PLACEHOLDER(goneHome);
 PLACEHOLDER(GrpAttk);
@@ -56,14 +54,6 @@ PLACEHOLDER(Mad3Cont);
 PLACEHOLDER(mm3_plane_death);
 PLACEHOLDER(MM3Detect);
 PLACEHOLDER(MM3FollowMe);
-PLACEHOLDER(Moroc_Multi_2_PlanesDead);
-PLACEHOLDER(Moroc_Multi_2_RwayDead);
-PLACEHOLDER(Moroc_multi_Home);
-PLACEHOLDER(Moroc_multi_PlaneAttack);
-PLACEHOLDER(Moroc_multi_planecheck);
-PLACEHOLDER(Moroc_multi_planes_dead);
-PLACEHOLDER(Moroc_multi_Truck);
-PLACEHOLDER(MultiplayerControl);
 PLACEHOLDER(PlaneKiller);
 PLACEHOLDER(Planes_Dead_Obj_Done);
 PLACEHOLDER(ReturnFire);
