@@ -128,4 +128,72 @@ TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
   }
 }
 
+TEST_F(ScriptMissionTest, TwoSideMissionsAnswerTheLocalPlayersSide) {
+  const struct {
+    const char* theatre;
+    int32_t mission;
+    uint32_t bonus;  // a guarded bonus counts from the start
+  } missions[] = {{"ORIM", 3, 0}, {"TESK", 4, 1}};
+  for (const auto& m : missions) {
+    SCOPED_TRACE(m.theatre);
+    missiontest::boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Load(m.theatre, m.mission));
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "MultiplayerControl");
+    auto objects = ByClass();
+    EXPECT_EQ(objects["MissionState"].size(), 2u);
+    EXPECT_EQ(objects["MasterControl"].size(), 0u);
+    ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+    for (int tick = 0; tick < 200; ++tick) _OM_DoAI(40);
+    // The end-of-flight query as the game view asks it: routed by the local
+    // player to side A's keeper, whose flags are still clear.
+    ObjectiveQuery query{nullptr, objects["Player_Plane"][0]};
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&query)), 1);
+    ASSERT_NE(query.record, nullptr);
+    EXPECT_EQ(query.record->primary, 0u);
+    EXPECT_EQ(query.record->secondary, 0u);
+    EXPECT_EQ(query.record->failed, 0u);
+    EXPECT_EQ(query.record->bonus, m.bonus);
+    // Someone on neither side gets no answer.
+    ObjectiveQuery stranger{nullptr, OM_NO_OBJECT};
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&stranger)), 0);
+    EXPECT_EQ(stranger.record, nullptr);
+    EXPECT_TRUE(missiontest::boxes.empty());
+  }
+}
+
+TEST_F(ScriptMissionTest, TheMoroccoDemoInterceptionSendsTheAircraftToTheStripWhenTheJetCloses) {
+  ASSERT_NO_FATAL_FAILURE(Load("TESK", 0));
+  auto objects = ByClass();
+  ASSERT_EQ(objects["FollowMe"].size(), 1u);
+  ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+  // The aircraft to talk down: the one Plane of side 2.
+  ObjectId follower = OM_NO_OBJECT;
+  for (ObjectId id : objects["Plane"])
+    if (OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->side == 2) follower = id;
+  ASSERT_NE(follower, OM_NO_OBJECT);
+  auto& plane = *static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(follower)].data);
+  const ObjectId ownCourse = plane.destination;
+  const ObjectId jet = objects["Player_Plane"][0];
+  // Far from the jet it keeps its own course through the first evaluation.
+  for (int tick = 0; tick < 300; ++tick) _OM_DoAI(40);
+  EXPECT_EQ(plane.destination, ownCourse);
+  // The aircraft kept 100000 ahead of the jet (where the jet tells its
+  // position): at the next evaluation (every 10240 ms) it is sent to the
+  // landing place on the strip.
+  for (int tick = 0; tick < 300; ++tick) {
+    const auto* pose = reinterpret_cast<const GameObject3D*>(OM_Send(jet, OMSlot::Get3DObject));
+    ASSERT_NE(pose, nullptr);
+    plane.object3D->object.x = pose->object.x;
+    plane.object3D->object.y = pose->object.y;
+    plane.object3D->object.z = pose->object.z + 100000;
+    _OM_DoAI(40);
+  }
+  ASSERT_NE(plane.destination, ownCourse);
+  ASSERT_TRUE(OM_IsLive(plane.destination));
+  EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(plane.destination)].objectClass->name, "Dummy");
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
 }  // namespace
