@@ -621,7 +621,11 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // The script missions at their reserved numbers, each on its own layer.
   if (theatre == "VELT") AddAirfieldTrafficMission(f, land, 3);
   if (theatre == "SARN") AddEthiopiaControllerMissions(f, land, 3);
-  if (theatre == "ORIM") AddRiftValleyTwoSideMission(f, land, 3);
+  if (theatre == "ORIM") {
+    AddRiftValleyHeliLanding(f, land);
+    AddRiftValleyTwoSideMission(f, land, 3);
+    AddRiftValleySteeringMission(f, land, 5);
+  }
   if (theatre == "TESK") {
     AddMoroccoInterception(f, land);
     AddMoroccoTwoSideMission(f, land, 4);

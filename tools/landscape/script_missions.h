@@ -39,4 +39,14 @@ void AddMoroccoTwoSideMission(qorfmt::MissionFile& f, const Landscape& land, uin
 // landing place and MasterControl as owner. References 830-832.
 void AddMoroccoInterception(qorfmt::MissionFile& f, const Landscape& land);
 
+// The Rift Valley demo's helicopter round: the demo layer's HeliLand object
+// leads two gunships through three points around the strip, landing at the
+// second. References 870-874.
+void AddRiftValleyHeliLanding(qorfmt::MissionFile& f, const Landscape& land);
+// MM3FollowMe steering a neutral aircraft toward the side with more aircraft
+// near it (the jet and two wingmen, or two enemy fighters), hercdetect
+// telling MasterControl when detectors see it, and Wait holding an enemy
+// flight until a detector sees the jet. References 840-863.
+void AddRiftValleySteeringMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = 5);
+
 }  // namespace qorland
