@@ -17,44 +17,21 @@ void DefaultHandlers() {
   ObjectClass className##Class = { \
       .name = #className, .size = sizeof(ScriptObjectData), .flags = 0, .init = DefaultHandlers<&className##Class>}
 
-PLACEHOLDER(attackGroup);
 PLACEHOLDER(bomber_refuel);
-PLACEHOLDER(bordercheck);
 PLACEHOLDER(changeSide);
 PLACEHOLDER(circWyPntJrny);
 PLACEHOLDER(DelayedAttack);
-PLACEHOLDER(detActiveGroup);
 PLACEHOLDER(detectGo);
 PLACEHOLDER(detectimertakeoff);
-PLACEHOLDER(detMessage);
 PLACEHOLDER(escortGroup);
 PLACEHOLDER(GoChinookGo);
 PLACEHOLDER(goneHome);
-PLACEHOLDER(GrpAttk);
-PLACEHOLDER(helpme);
 PLACEHOLDER(Herc_interceptor_m10);
 PLACEHOLDER(ilsteam);
-PLACEHOLDER(instantcontrol);
-PLACEHOLDER(instantFatController);
-PLACEHOLDER(InstantHeliAction);
-PLACEHOLDER(InstantLaserAction);
-PLACEHOLDER(InstantPlaneAction);
-PLACEHOLDER(instantPlayerManager);
-PLACEHOLDER(InstantShipAction);
-PLACEHOLDER(instantshipcontrol);
-PLACEHOLDER(instantStartPointManager);
-PLACEHOLDER(InstantTankAction);
-PLACEHOLDER(instanttankcontrol);
-PLACEHOLDER(InstantTransportAction);
-PLACEHOLDER(instanttransportcontrol);
 PLACEHOLDER(Mad3Cont);
-PLACEHOLDER(PlaneKiller);
 PLACEHOLDER(ReturnFire);
-PLACEHOLDER(samradar);
 PLACEHOLDER(shipsretreat);
-PLACEHOLDER(targetGroup);
 PLACEHOLDER(timerActive);
-PLACEHOLDER(trainController);
 PLACEHOLDER(Trainer);
 PLACEHOLDER(Trainer_Escort);
 PLACEHOLDER(Trainer_Takeoff);

@@ -8,7 +8,7 @@
 #include "engine/objects/class_registry.h"
 #include "engine/objects/message_table.h"
 #include "theatres/script_classes.h"
-#include "theatres/script_probes.h"
+#include "theatres/unit_probes.h"
 
 namespace {
 

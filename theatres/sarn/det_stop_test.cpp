@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "theatres/script_classes.h"
-#include "theatres/script_probes.h"
+#include "theatres/unit_probes.h"
 
 namespace {
 

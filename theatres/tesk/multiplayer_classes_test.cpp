@@ -7,7 +7,7 @@
 #include "engine/objects/message_table.h"
 #include "engine/view/game_view.h"
 #include "theatres/script_classes.h"
-#include "theatres/script_probes.h"
+#include "theatres/unit_probes.h"
 
 namespace {
 

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xB70170043394583Dull},
-               {"VELT", 0x020401A006812FCEull},
-               {"ORIM", 0x162A6ABCD37C438Full},
-               {"TESK", 0x136D667A5BD0F7E3ull}};
+  } pins[] = {{"SARN", 0xCAF6E2062DCEFCAAull},
+               {"VELT", 0x5185D5E37DFD6D98ull},
+               {"ORIM", 0x990825A801616939ull},
+               {"TESK", 0x7D799C81B362FD3Full}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,4 +1,4 @@
-#include "theatres/script_probes.h"
+#include "theatres/unit_probes.h"
 
 #include <ostream>
 
