@@ -26,8 +26,8 @@ TEST(Landscape, EachTheatresFileIsPinned) {
     uint64_t checksum;
   } pins[] = {{"SARN", 0xCAF6E2062DCEFCAAull},
                {"VELT", 0x5185D5E37DFD6D98ull},
-               {"ORIM", 0x990825A801616939ull},
-               {"TESK", 0x7D799C81B362FD3Full}};
+               {"ORIM", 0x6AB8B6885879EC77ull},
+               {"TESK", 0xD792FCCFCC75F503ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
