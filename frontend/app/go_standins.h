@@ -6,15 +6,11 @@
 #include <cstdint>
 
 #include "frontend/app/go_home.h"
+#include "frontend/app/go_launch.h"
 #include "frontend/app/go_mission_info.h"
 #include "frontend/app/go_pilot.h"
 #include "platform/win32_types.h"
 
-// The training screen's chosen lesson.
-void goClearTrainingSelection();
-// The campaign's launcher: starts the current campaign mission's flight
-// for that many players from that slot; 1 when the flight has begun.
-int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot);
 // The loadout's filter: empties the pylons whose stores the mission's
 // allowed-stores text forbids; the number of pylons emptied.
 int32_t goRemoveDisallowedStores(uint8_t* configuration, const char* weaponsAllowed);
@@ -25,9 +21,7 @@ int32_t goNetCheckPassword(const char* text);
 int32_t goNetJoinGame(HWND window);
 int32_t goJoinListGameCount();
 
-// The campaign's results, lobby events.
-int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
-                              int32_t g);
+// Lobby events.
 int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);
 int32_t goNetClose(HWND window);
 int32_t goNetStartSearch(HWND window);
@@ -35,20 +29,14 @@ int32_t goNetStartSearch(HWND window);
 int32_t goConfigurationValue(const uint8_t* configuration);
 // The in-flight loadout screen edits this configuration in place.
 extern uint8_t* goLoadoutConfiguration;
-// The instant-action set-up a flight's system object takes, or none.
-extern void* goInstantSetup;
 // A theatre library loaded by a mission, or none.
 
 // The screens other than the two message boxes.
 #define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
-GO_STANDIN_SCREEN(goScreenBriefing)
 GO_STANDIN_SCREEN(goScreenWeapons)
-GO_STANDIN_SCREEN(goScreenPilotStatus)
 GO_STANDIN_SCREEN(goScreenDebriefing)
-GO_STANDIN_SCREEN(goScreenInstantSetup)
 GO_STANDIN_SCREEN(goScreenInstantWeapons)
 GO_STANDIN_SCREEN(goScreenInstantDebrief)
-GO_STANDIN_SCREEN(goScreenTraining)
 GO_STANDIN_SCREEN(goScreenDisplaySetup)
 GO_STANDIN_SCREEN(goScreenSoundSetup)
 GO_STANDIN_SCREEN(goScreenProtocolSetup)
