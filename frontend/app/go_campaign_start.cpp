@@ -59,6 +59,7 @@ int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot) {
   if (!record || !goCurrentCampaignMission) return 0;
   goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(record->Armament));
   goSetFlightTimeCounter(&record->FlightTime);
+  goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentCampaignMission, 0, 0, 0, 0, players, slot)) return 0;
   goBeginFlight(window, players, record->WaypointCount > GO_MAX_WAYPOINTS ? GO_MAX_WAYPOINTS : record->WaypointCount,
                 reinterpret_cast<int32_t(*)[3]>(record->Waypoints), nullptr, goCurrentCampaignMission->CDTrack);
@@ -74,6 +75,7 @@ int32_t goStartTraining(HWND window, int32_t players, int32_t slot) {
   _PlayerArmament_InitialiseConfiguration(&loadout);
   goLoadPresetStores(goGetString(goDataModule(), 75), reinterpret_cast<uint8_t*>(&loadout), nullptr);
   goSetFlightLoadout(&loadout);
+  goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentTrainingMission, 0, 0, 0, 0, players, slot)) return 0;
   goBeginFlight(window, players, 0, nullptr, nullptr, 0);
   TakeOff(window);

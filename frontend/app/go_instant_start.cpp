@@ -135,6 +135,7 @@ int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t
   goSetFlightTimeCounter(&record->FlightTime);
   record->FlightTime = 0;
 
+  goChooseDisplayIfNone();
   if (!goStartGame(window, &mission, networkGame, gameId, block->NoCroundCollision, block->NoHits, players, slot))
     return 0;
   goGameView.options = (goGameView.options & ~(1u << 16)) | (static_cast<uint32_t>(block->WeaponsAndFuel) & 1u) << 16;
