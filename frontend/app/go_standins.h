@@ -53,12 +53,9 @@ void goClearTrainingSelection();
 // 10), else read from its mission file; nothing written when unavailable.
 void goReadWaypoints(const GoMissionInfo* record, uint8_t waypoints[10][12], uint32_t* count);
 
-// The campaign's results, lobby events.
+// The campaign's results.
 int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
                               int32_t g);
-int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);
-int32_t goNetClose(HWND window);
-int32_t goNetStartSearch(HWND window);
 // The loadout's prices.
 int32_t goConfigurationValue(const uint8_t* configuration);
 // The mission descriptions the flights take their texts from.

@@ -1,7 +1,6 @@
 // Stand-ins for the parts of the front end that are not here yet: the mission
 // lists (none) and the routes of their missions (the cached ones), the
-// campaign's results, the loadout's prices (nothing costs anything), lobby
-// events and the network (nothing).
+// campaign's results and the loadout's prices (nothing costs anything).
 #include <cstring>
 
 #include "frontend/app/go_program.h"
@@ -29,6 +28,3 @@ void goReadWaypoints(const GoMissionInfo* record, uint8_t waypoints[10][12], uin
   *count = record->WaypointCount;
 }
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
-int32_t goNetClose(HWND) { return 1; }
-int32_t goNetStartSearch(HWND) { return 1; }
