@@ -104,7 +104,15 @@ int32_t goNetEnterFlight(HWND window, int32_t players);
 // What the lobby screens offer the lobby: the chat panels of screens 85, 86,
 // 89 and 90.
 int32_t goNetAppendChat(HWND window, const char* text);
-// The instant-action start: 1 when the flight has begun.
+// The instant-action start: 1 when the flight has begun. Until it exists,
+// the last request is kept.
+struct GoInstantStartRequest {
+  int32_t made;
+  int32_t players, index, networkGame;
+  uint32_t gameId;
+  InstantActionBlock block;
+};
+extern GoInstantStartRequest goInstantStartRequest;
 int32_t goStartInstantAction(HWND window, int32_t players, int32_t index, int32_t networkGame, uint32_t gameId,
                              InstantActionBlock* block);
 

@@ -1,12 +1,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <mutex>
+
 #include "engine/net/lobby.h"
+#include "engine/net/transport.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_net_fixture.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"
+#include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -194,6 +199,55 @@ TEST_F(LobbyTest, AStartThatCannotGoAheadReturnsToTheJoinList) {
     ShowCursor(FALSE);
     goSetScreen(GO_SCREEN_JOIN_GAME);
   }
+}
+
+TEST_F(LobbyTest, AClientStartsAsItsPlaceInTheStartListWithTheHostsSettings) {
+  ListGame(5, "Melee", 2);
+  {
+    // The host's settings block: a frag limit only.
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    NetGameNode* game = net::FindGame(5);
+    ASSERT_NE(game, nullptr);
+    std::strcpy(reinterpret_cast<char*>(game->record.instantSettings), "Rift Valley");
+    game->record.instantSettings[78] = 0;
+    game->record.instantSettings[79] = 15;
+    game->record.missionNumber = 14;
+  }
+  goNetGameId = 5;
+  goNetMyId = 4;
+  goInstantStartRequest = {};
+  goSetScreen(GO_SCREEN_CLIENT_LOBBY_INSTANT);
+  StartList list{};
+  list.count = 5;
+  const uint32_t ids[5] = {1, 2, 7, 4, 3};
+  std::memcpy(list.ids, ids, sizeof ids);
+  Post(STARTGAME, reinterpret_cast<intptr_t>(&list));
+  ASSERT_EQ(goInstantStartRequest.made, 1);
+  EXPECT_EQ(goInstantStartRequest.players, 5);
+  EXPECT_EQ(goInstantStartRequest.index, 3);
+  EXPECT_EQ(goInstantStartRequest.networkGame, 1);
+  EXPECT_EQ(goInstantStartRequest.gameId, 5u);
+  EXPECT_STREQ(goInstantStartRequest.block.Area, "Rift Valley");
+  EXPECT_EQ(goInstantStartRequest.block.FragLimit, 1);
+  EXPECT_EQ(goInstantStartRequest.block.Frags, 15);
+  EXPECT_EQ(goInstantStartRequest.block.TimeLimit, 0);
+  EXPECT_EQ(goInstantStartRequest.block.MissionNumber, 14);
+  // The start failed here: the lobby withdraws and searches again.
+  EXPECT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+  EXPECT_EQ(goNetPlayers, nullptr);
+}
+
+DWORD clockNow = 1000;
+
+TEST_F(LobbyTest, AFailedSynchronisationEndsThroughTheEndOfFlight) {
+  // No host answers: the client's wait runs out on a clock that moves 50 ms
+  // at every look.
+  plat::SetTickSourceForTesting([] { return clockNow += 50; });
+  const HWND window = window_.handle();
+  goReturnScreen = GO_SCREEN_CLIENT_LOBBY_MISSION;
+  EXPECT_EQ(goNetEnterFlight(window, 2), 0);
+  plat::SetTickSourceForTesting(nullptr);
+  EXPECT_EQ(GetWindowLongPtrA(window, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(goWindowProc));
 }
 
 }  // namespace
