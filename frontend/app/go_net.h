@@ -7,18 +7,14 @@
 #include <cstdint>
 
 #include "engine/net/network.h"
+#include "frontend/app/go_home.h"
 #include "frontend/app/go_pilot.h"
 #include "frontend/shell/go_scroll_list.h"
 #include "platform/win32_types.h"
 
-// Lobby screens.
-constexpr int32_t GO_SCREEN_HOST_MISSION = 81;
-constexpr int32_t GO_SCREEN_HOST_INSTANT = 83;
+// The host lobby screens (the others are in go_home.h).
 constexpr int32_t GO_SCREEN_HOST_LOBBY_MISSION = 85;
 constexpr int32_t GO_SCREEN_HOST_LOBBY_INSTANT = 86;
-constexpr int32_t GO_SCREEN_JOIN_GAME = 87;
-constexpr int32_t GO_SCREEN_CLIENT_LOBBY_MISSION = 89;
-constexpr int32_t GO_SCREEN_CLIENT_LOBBY_INSTANT = 90;
 
 // A name list: the caller holds the first entry, which is the list itself
 // and lives as long as the list. Names are the entries' own copies from the

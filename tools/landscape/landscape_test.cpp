@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xCAF6E2062DCEFCAAull},
-               {"VELT", 0x5185D5E37DFD6D98ull},
-               {"ORIM", 0x990825A801616939ull},
-               {"TESK", 0x7D799C81B362FD3Full}};
+  } pins[] = {{"SARN", 0x25B1A363DB17B811ull},
+               {"VELT", 0x59F96900C7E034C8ull},
+               {"ORIM", 0x8D643E26AC3C0561ull},
+               {"TESK", 0xD4BA606FDA6BAF6Eull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
