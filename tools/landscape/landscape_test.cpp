@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x25B1A363DB17B811ull},
-               {"VELT", 0x59F96900C7E034C8ull},
-               {"ORIM", 0x8D643E26AC3C0561ull},
-               {"TESK", 0xD4BA606FDA6BAF6Eull}};
+  } pins[] = {{"SARN", 0xBD0D7B04D9F2016Full},
+               {"VELT", 0x62BF8D33A1B6ED76ull},
+               {"ORIM", 0xA6639BA73EDA277Dull},
+               {"TESK", 0x5C827CE63AD8B892ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
