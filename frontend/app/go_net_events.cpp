@@ -88,7 +88,7 @@ void DropOut(HWND window, int32_t text, int32_t caption) {
   _InitNewGameCallBack();
 }
 
-void NewGame(HWND window, int32_t id) {
+void NewGame(int32_t id) {
   NetGameRecord game;
   if (!_GetGameFromID(static_cast<uint32_t>(id), &game)) return;
   char name[20];
@@ -98,7 +98,6 @@ void NewGame(HWND window, int32_t id) {
   else
     goNetAddEntry(goNetGames, name, id, 0);
   if (goNetJoinList) goScrollListAdd(goNetJoinList, goNetGetNameFromID(goNetGames, id));
-  (void)window;
 }
 
 void TextMessage(HWND window, char* block) {
@@ -229,10 +228,10 @@ void goNetInstantBlockFromGame(const NetGameRecord& game, InstantActionBlock* bl
 
 void goNetEventName(WPARAM code, LPARAM data) {
   static const char* const kNames[19] = {
-      "UNKNOWN",     "NEWGAMEFOUND",  "GAMEGONE",     "NEWPEERFOUND",       "PEERGONE",
-      "JOINREQUESTREPLY", "GAMESTARTING", "NEWAPPLICANT", "APPLICANTGONE",  "MYASSIGNEDID",
-      "TERMINATEGAME", "TXTMSG",      "GAMESTATUSCHANGE", "STARTGAME",       "GAMEINFOCHANGE",
-      "NET_CRITICAL_ERROR", "LOSTPLAYER", "PLAYERKICKED", "PLAYERLIST"};
+      "UNKNOWN",       "NEWGAMEFOUND",     "GAMEGONE",       "NEWPEERFOUND",   "PEERGONE",
+      "JOINREQUESTREPLY", "GAMESTARTING",  "NEWAPPLICANT",   "APPLICANTGONE",  "MYASSIGNEDID",
+      "TERMINATEGAME", "TXTMSG",           "GAMESTATUSCHANGE", "STARTGAME",    "GAMEINFOCHANGE",
+      "NET_CRITICAL_ERROR", "LOSTPLAYER",  "PLAYERKICKED",   "PLAYERLIST"};
   goTrace(kNames[code < 19 ? code : 0], static_cast<intptr_t>(data));
 }
 
@@ -240,7 +239,7 @@ int32_t goNetEvent(HWND window, WPARAM code, LPARAM data) {
   goNetEventName(code, data);
   const auto id = static_cast<int32_t>(data);
   switch (code) {
-    case NEWGAMEFOUND: NewGame(window, id); break;
+    case NEWGAMEFOUND: NewGame(id); break;
     case GAMEGONE:
       Remove(window, goNetJoinList, goNetGetNameFromID(goNetGames, id));
       if (goNetGames) goNetDeleteEntryUsingID(goNetGames, id);
