@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/ai/ai_content.h"
+#include "tools/ai/bomber_content.h"
 #include "tools/formats/cockpit_shape.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/landscape/landscape.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   if (!game) {
     files = qorfmt::DemoContentFiles();
     for (auto& file : qorai::AiContentFiles()) files.push_back(std::move(file));
+    for (auto& file : qorai::BomberContentFiles()) files.push_back(std::move(file));
   } else {
     // The AI aircraft read their energy and climb tables from the game's
     // folder; the missions carry their shapes.

@@ -24,8 +24,6 @@ void DefaultHandlers() {
 extern "C" {
 
 STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(tyvBomber, "TyvBomber", 800, OCF_GRID_TRACKED | OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(bomberFormation, "BomberFormation", 112, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(planeFormation, "PlaneFormation", 84, OCF_COLLIDABLE);
 
 }  // extern "C"

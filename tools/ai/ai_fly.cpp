@@ -9,28 +9,49 @@
 //   NAME: transit (the default; one aircraft over the ridge to a waypoint),
 //         dogfight (two enemy fighters head-on), strike (a bombing run on a
 //         target behind the ridge), airfield (take-off, approach, landing and
-//         taxi to a parking spot), wingman (a pair in formation)
+//         taxi to a parking spot), wingman (a pair in formation),
+//         helicopter, tranheli (the helicopters to their waypoints),
+//         bombers (a formation of four heavy bombers on a route), raid (a
+//         lone bomber's bomb run), bomber-airfield (a transport taking off,
+//         flying out and home, landing and taxiing to its parking point)
 //   S: seconds to fly instead of the scenario's own length
 // The exit status is 0 when the flight showed what the scenario is for.
 // Run it in the folder with the AI content ("energy.dat", "climb.dat", the
 // AI aircraft and weapon shapes): the aircraft read them from the current
 // folder, as the game reads them from its own.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
 #include "engine/objects/class_registry.h"
 #include "pel/pel.h"
 #include "tools/ai/ai_scenarios.h"
+#include "tools/ai/bomber_scenario.h"
 #include "tools/library_setup.h"
 
 namespace {
 
 constexpr int32_t kTick = 40;
 
+// The bombers' flights keep their own loop and lines: a formation, a raid
+// and a transport at the airfield, each judged by what its bombers did.
+struct BomberRun {
+  const char* name;
+  double seconds;
+  int (*run)(double, std::FILE*);
+};
+constexpr BomberRun kBomberRuns[] = {
+    {"bombers", 480.0, qorai::RunBombersScenario},
+    {"raid", 120.0, qorai::RunRaidScenario},
+    {"bomber-airfield", 600.0, qorai::RunAirfieldScenario},
+};
+
 int Usage(const char* program) {
   std::fprintf(stderr, "usage: %s [--scenario NAME] [--time S]\n  NAME:", program);
   for (const std::string& name : qorai::ScenarioNames()) std::fprintf(stderr, " %s", name.c_str());
+  for (const BomberRun& run : kBomberRuns) std::fprintf(stderr, " %s", run.name);
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -50,7 +71,10 @@ int main(int argc, char** argv) {
       return Usage(argv[0]);
     }
   }
-  if (!qorai::MakeScenario(name)) {
+  const BomberRun* bomberRun = std::find_if(std::begin(kBomberRuns), std::end(kBomberRuns),
+                                            [&](const BomberRun& run) { return name == run.name; });
+  if (bomberRun == std::end(kBomberRuns)) bomberRun = nullptr;
+  if (!bomberRun && !qorai::MakeScenario(name)) {
     std::fprintf(stderr, "%s: no scenario \"%s\"\n", argv[0], name.c_str());
     return Usage(argv[0]);
   }
@@ -62,6 +86,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   classInit_();
+  if (bomberRun) {
+    const int status = bomberRun->run(seconds < 0 ? bomberRun->seconds : seconds, stdout);
+    _OM_CleanUp(0);
+    return status;
+  }
   std::unique_ptr<qorai::Scenario> scenario = qorai::MakeScenario(name);
   qorai::FlightLog log;
   if (!scenario->Start(log)) {

@@ -93,5 +93,9 @@ std::vector<SoundEntry> JetSoundEntries(const WaveSpec& form);
 // and their library entries.
 std::vector<float> SynthesiseRotorSound(uint32_t soundClass, uint32_t rate);
 std::vector<SoundEntry> RotorSoundEntries(const WaveSpec& form);
+// The AI bombers' and transports' engines (class 9 the business jet, 10
+// the propellers), looped, and their library entries.
+std::vector<float> SynthesiseBomberSound(uint32_t soundClass, uint32_t rate);
+std::vector<SoundEntry> BomberSoundEntries(const WaveSpec& form);
 
 }  // namespace qorfmt

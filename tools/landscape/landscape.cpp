@@ -614,6 +614,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
       if (name == seat) f.shapes.push_back({name, data});
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
+  // After the ships: the transport comes in away from the enemy's warships.
+  AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
   return f;
 }

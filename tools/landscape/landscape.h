@@ -101,6 +101,12 @@ std::vector<uint32_t> MapPicture(const Landscape& land);
 // "TESK"); others get the default.
 LandCharacter TheatreCharacter(const std::string& theatre);
 
+// Adds the enemy bomber formation to the first layer of a theatre's demo
+// missions, with its route, its target on the strip and its shapes, and the
+// friendly transport with the strip's beacon (after the ships: it keeps
+// clear of the enemy's warships).
+void AddDemoBombers(qorfmt::MissionFile& file, const Landscape& land);
+
 // A theatre's demo mission file with its generated landscape and times of
 // day (the script classes as for qorfmt::DemoMissionFile).
 qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses);

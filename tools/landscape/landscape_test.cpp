@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x3E63938576D77F6Dull},
-               {"VELT", 0xA9EDE5374A5DDE73ull},
-               {"ORIM", 0x8DCB637643D3C909ull},
-               {"TESK", 0xAC7989610D6684C8ull}};
+  } pins[] = {{"SARN", 0xD44B051935310A60ull},
+               {"VELT", 0x624CFDB96E439D7Bull},
+               {"ORIM", 0x162A6ABCD37C438Full},
+               {"TESK", 0x136D667A5BD0F7E3ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
