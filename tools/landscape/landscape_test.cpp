@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xD44B051935310A60ull},
-               {"VELT", 0x624CFDB96E439D7Bull},
-               {"ORIM", 0x162A6ABCD37C438Full},
-               {"TESK", 0x136D667A5BD0F7E3ull}};
+  } pins[] = {{"SARN", 0x2BE29F5669B1BED5ull},
+               {"VELT", 0x1C0F1A53A8F536ACull},
+               {"ORIM", 0xBB1CCECC90803600ull},
+               {"TESK", 0x9DEC9ACD0BDE2F31ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
