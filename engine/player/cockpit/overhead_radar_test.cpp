@@ -198,6 +198,23 @@ TEST_F(OverheadGeometryTest, PixelsShowTheirCellsNorthUp) {
   }
 }
 
+// Mission data the picture cannot use: a map index past the tile records
+// shows texel 0, and a divisor of 0 draws nothing.
+TEST_F(OverheadGeometryTest, IndexPastTheRecordsAndDivisorZero) {
+  tileTypes_[size_t(100) * 512 + 100] = 4 * 8 + 1;  // 8 tile types, four orientations each
+  Screen(8, 16, 16);
+  const OverheadRadarRequest r = {&screen_, 16, 16, 4096, 0, 0, 100 * kCell + kCell / 2, 100 * kCell + kCell / 2,
+                                  0, 0, 0};
+  cockpitDrawOverHeadRadar_(&r);
+  EXPECT_EQ(At8(8, 8), 0xEE);
+  Screen(8, 16, 16, 0x5A);
+  OverheadRadarRequest none = r;
+  none.divisor = 0;
+  EXPECT_EQ(cockpitDrawOverHeadRadar_(&none), 1);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) ASSERT_EQ(At8(x, y), 0x5A);
+}
+
 // Turned a quarter: the picture's right points south (heading up: the
 // world turns the other way), rows step along x.
 TEST_F(OverheadGeometryTest, TurnedQuarter) {
