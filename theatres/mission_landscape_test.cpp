@@ -153,6 +153,14 @@ TEST_F(LandscapeTest, UsedLandTextureMapsGetTheirTexturesAndMipTiles) {
     }
     // 8-bit pages start on multiples of 256: a level-0 tile at a half page.
     EXPECT_EQ(reinterpret_cast<uintptr_t>(r.texture8[1]) % 128, 0u);
+    // 32-bit pages start on multiples of their size: every tile's texel
+    // offset in its page leaves room for the whole tile.
+    for (int l = 0; l < 7; ++l) {
+      const uintptr_t inPage = reinterpret_cast<uintptr_t>(r.texture32[1 + l]) % LAND_TILE_PAGE32_BYTES;
+      const uintptr_t side = 128u >> l;
+      EXPECT_LE(inPage / 4 % 256 + side, 256u) << "32-bit level " << l;
+      EXPECT_LE(inPage / 4 / 256 + side, 256u) << "32-bit level " << l;
+    }
     // The tiles of the map's land carry the record's textures and tiles.
     for (int k = 0; k < 4; ++k) {
       const LandTileRecord& t = renderer_landTiles[i * 4 + k];

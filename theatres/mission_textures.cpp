@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/view/render/land_tile.h"
 #include "pel/core/memory.h"
 #include "pel/io/resources.h"
 #include "theatres/mission.h"
@@ -142,10 +143,14 @@ uint8_t* NewPage8() {
   return reinterpret_cast<uint8_t*>(at);
 }
 
+// A 32-bit page starts on a multiple of its size (the renderer finds a
+// tile's page and place from its address).
 uint32_t* NewPage32() {
-  auto* page = static_cast<uint32_t*>(missionAlloc(kPage32Bytes));
-  if (!page) missionFatalError(kTextures, "Memory allocation failure");
-  return page;
+  static_assert(kPage32Bytes == LAND_TILE_PAGE32_BYTES);
+  auto* raw = static_cast<uint8_t*>(missionAlloc(2 * kPage32Bytes));
+  if (!raw) missionFatalError(kTextures, "Memory allocation failure");
+  const uintptr_t at = (reinterpret_cast<uintptr_t>(raw) + kPage32Bytes - 1) & ~uintptr_t{kPage32Bytes - 1};
+  return reinterpret_cast<uint32_t*>(at);
 }
 
 // Every level's pages for the numbered textures: one page past the last

@@ -10,6 +10,10 @@ extern "C" {
 
 constexpr int LAND_TILE_ORIENTATIONS = 4;
 constexpr int LAND_TILE_TEXTURES = 8;  // a texture, then its 7 mip tiles
+// The 32-bit mip tiles sit in atlas pages of 256 x 256 texels, each page
+// aligned on its own size, so that a tile's page and its column and row in
+// it follow from the tile's address (the 8-bit pages do the same with 256).
+constexpr uint32_t LAND_TILE_PAGE32_BYTES = 256 * 256 * 4;
 
 // One orientation of a tile type. The tile type map holds 4 x tile + k for
 // orientation k; orientation k holds the corner pairs of orientation 0

@@ -209,12 +209,22 @@ void rendererDrawTerrainTile_(pelSurface* surface, int32_t x, int32_t z) {
   // At 8 bits without land-texture detail the record has no mip words: level 0.
   if (flat) level = 0;
   uintptr_t word = flat ? PaletteColour(record.last) : reinterpret_cast<uintptr_t>(image);
-  int32_t pageOffset = 0;
+  int32_t pageOffset = 0, pageRow = 0;
   if (!flat && rendererBitsPerPixel == 8) {
     // An 8-bit image sits in a 256-aligned atlas page: the low byte is its
     // column in the page.
     pageOffset = static_cast<int32_t>(word & 0xFF) << 16;
     word &= ~uintptr_t{0xFF};
+  } else if (!flat && level > 0) {
+    // A 32-bit mip tile sits in an atlas page aligned on its size. The
+    // filler's texel index wraps within the 256 x 256 texels from the word
+    // it is given, so it is given the page, with the tile's column and row
+    // in u and v: a coordinate that strays past the tile's edge then reads
+    // within the page, never past its end.
+    const auto texel = static_cast<uint32_t>((word & (LAND_TILE_PAGE32_BYTES - 1)) / 4);
+    pageOffset = static_cast<int32_t>(texel % 256) << 16;
+    pageRow = static_cast<int32_t>(texel / 256) << 16;
+    word &= ~uintptr_t{LAND_TILE_PAGE32_BYTES - 1};
   }
 
   // Corners: A takes c3, B c0, C c1, D c2.
@@ -224,7 +234,7 @@ void rendererDrawTerrainTile_(pelSurface* surface, int32_t x, int32_t z) {
     uint32_t u = record.first[c], v = record.second[c];
     if (!override) {
       u = (u >> level) + static_cast<uint32_t>(kInset[orientation][c][0] + pageOffset);
-      v = (v >> level) + static_cast<uint32_t>(kInset[orientation][c][1]);
+      v = (v >> level) + static_cast<uint32_t>(kInset[orientation][c][1] + pageRow);
     }
     p[i]->attributes[0] = u;
     p[i]->attributes[1] = v;

@@ -151,7 +151,8 @@ class TerrainTile : public RendererTest {
       }
       for (int k = 0; k < LAND_TILE_TEXTURES; ++k) {
         r.texture8[k] = reinterpret_cast<void*>(uintptr_t{0x80000} * (k + 1) + 0x40);
-        r.texture32[k] = reinterpret_cast<void*>(uintptr_t{0x10000} * (k + 1));
+        // Mip tiles at the start of pages aligned on the page's size.
+        r.texture32[k] = reinterpret_cast<void*>(uintptr_t{LAND_TILE_PAGE32_BYTES} * (k + 1));
       }
       r.last = 0x1234;
     }
@@ -222,6 +223,18 @@ TEST_F(TerrainTile, MipLevelFromTheScreenSize) {
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].texture, reinterpret_cast<uintptr_t>(tiles_[6].texture32[c.level])) << c.ac << " " << c.db;
     EXPECT_EQ(drawn[0].attributes[1][0], (tiles_[6].first[0] >> c.level) - 0x10000) << "u by the level";
+  }
+  // A 32-bit mip tile inside its page: the page is drawn, with the tile's
+  // column and row added to u and v, so that the filler's index, which wraps
+  // at 256 texels, stays inside the page.
+  tiles_[6].texture32[1] = reinterpret_cast<void*>(uintptr_t{LAND_TILE_PAGE32_BYTES} * 9 + (128 * 256 + 64) * 4);
+  ScreenSize(200, 63);
+  {
+    const std::vector<DrawnPolygon> drawn = Draw();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].texture, uintptr_t{LAND_TILE_PAGE32_BYTES} * 9);
+    EXPECT_EQ(drawn[0].attributes[1][0], (tiles_[6].first[0] >> 1) - 0x10000 + (64u << 16));
+    EXPECT_EQ(drawn[0].attributes[1][1], (tiles_[6].second[0] >> 1) - 0x10000 + (128u << 16));
   }
   rendererSetMipmapping_(0);
   ScreenSize(0, 0);
