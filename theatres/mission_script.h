@@ -39,6 +39,11 @@ OM_Word missionRelay(ObjectId id, int slot, OM_Word a = 0, OM_Word b = 0, OM_Wor
 
 // The running handler's object, its id and the sender of its message.
 void* missionMyData(void);
+// The running handler's instance data as its class's record.
+template <typename T>
+T& scriptMy() {
+  return *static_cast<T*>(missionMyData());
+}
 ObjectId missionMyId(void);
 ObjectId missionSenderId(void);
 

@@ -78,6 +78,12 @@ void groupFree(ObjectGroup* group) {
 
 ObjectId groupFirstMember(const ObjectGroup* group) { return group->count ? group->members[0].id : OM_NO_OBJECT; }
 
+ObjectId groupMemberAt(const ObjectGroup* group, int32_t index) {
+  return index >= 0 && index < group->count && group->members ? group->members[index].id : OM_NO_OBJECT;
+}
+
+bool groupHasSender(const ObjectGroup* group) { return (MyHead().lastSenderBit & group->mask) != 0; }
+
 void scriptResetHead(void) {
   ScriptObjectHead& head = MyHead();
   for (ObjectId& m : head.members) m = OM_NO_OBJECT;

@@ -42,6 +42,12 @@ void groupClear(ObjectGroup* group);
 void groupFree(ObjectGroup* group);
 // The group's first member, 0xFFFF when it has none.
 ObjectId groupFirstMember(const ObjectGroup* group);
+// The member at an index, 0xFFFF past the group's end: nothing is read
+// outside the member array.
+ObjectId groupMemberAt(const ObjectGroup* group, int32_t index);
+// Whether the running object's last sender is in the group (its group bit
+// is in the group's mask).
+bool groupHasSender(const ObjectGroup* group);
 
 // Empties the running object's head before Setup fills it: no members, no
 // owner.

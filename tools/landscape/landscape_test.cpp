@@ -24,8 +24,8 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x2BE29F5669B1BED5ull},
-               {"VELT", 0x1C0F1A53A8F536ACull},
+  } pins[] = {{"SARN", 0xFEC269291A359A8Cull},
+               {"VELT", 0x70873229D80C05F6ull},
                {"ORIM", 0xBB1CCECC90803600ull},
                {"TESK", 0x9DEC9ACD0BDE2F31ull}};
   for (const auto& p : pins) {

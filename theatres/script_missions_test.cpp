@@ -1,0 +1,131 @@
+// The script missions of the theatre files, loaded headless through their
+// libraries: the airfield traffic mission of VELT clears its first parked
+// aircraft on time, and each Ethiopia controller mission of SARN has its
+// controller as the mission's system object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/ai/plane.h"
+#include "engine/view/game_view.h"
+#include "pel/fill/terrain.h"
+#include "platform/dynlib.h"
+#include "theatres/mission_test_fixture.h"
+
+namespace {
+
+class ScriptMissionTest : public missiontest::MissionTest {
+ protected:
+  void TearDown() override {
+    MissionTest::TearDown();
+    if (library_) FreeLibrary(library_);
+  }
+  void Load(const std::string& theatre, int32_t mission) {
+    if (library_) {
+      RestartObjects();
+      clean_ = nullptr;
+      FreeLibrary(library_);
+    }
+    library_ = LoadLibraryExA((theatre + "-MAP.dll").c_str(), nullptr, 0);
+    ASSERT_NE(library_, nullptr);
+    const auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library_, "_missionLoad"));
+    clean_ = reinterpret_cast<void (*)(void)>(GetProcAddress(library_, "_missionClean"));
+    ASSERT_TRUE(load && clean_);
+    MissionSlotTable slots = missiontest::Slots({1});
+    const std::string file = plat::ProgramDir() + "/" + theatre + ".MIS";
+    ASSERT_NE(load(file.c_str(), mission, &slots, nullptr, 0), OM_NO_OBJECT)
+        << (missiontest::boxes.empty() ? "" : missiontest::boxes.back());
+  }
+  // The live objects by class name, in creation order.
+  static std::map<std::string, std::vector<ObjectId>> ByClass() {
+    std::map<std::string, std::vector<ObjectId>> out;
+    for (ObjectId id = 0; id < 0xFFFF; ++id)
+      if (OM_IsLive(id)) out[_OM_HandlerHeap[OM_HeapIndexOf(id)].objectClass->name].push_back(id);
+    for (auto& [name, ids] : out)
+      std::sort(ids.begin(), ids.end(), [](ObjectId a, ObjectId b) { return OM_SlotOf(a) < OM_SlotOf(b); });
+    return out;
+  }
+  // Ships start at sea and well apart, so that none rams another.
+  static void ExpectShipsApart(const std::vector<ObjectId>& ships) {
+    for (size_t i = 0; i < ships.size(); ++i) {
+      const pelObject& a = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[i])].data)->object;
+      EXPECT_GE(HeightAt(a.x, a.z), 0) << "at sea";
+      for (size_t j = 0; j < i; ++j) {
+        const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[j])].data)->object;
+        EXPECT_GT(std::hypot(double{a.x} - b.x, double{a.z} - b.z), 50000.0) << i << " and " << j;
+      }
+    }
+  }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(ScriptMissionTest, TheAirfieldTrafficMissionClearsItsFirstAircraftOnTime) {
+  ASSERT_NO_FATAL_FAILURE(Load("VELT", 3));
+  auto objects = ByClass();
+  for (const char* c : {"takeoff", "landtaxi", "awac", "bombwayform", "wayPointJourney", "shipwayform"})
+    EXPECT_EQ(objects[c].size(), 1u) << c;
+  EXPECT_EQ(objects["TyvBomber"].size(), 3u);
+  EXPECT_EQ(objects["TYVShip"].size(), 4u);
+  ExpectShipsApart(objects["TYVShip"]);
+  EXPECT_EQ(objects["MasterControl"].size(), 0u) << "the demo's layer is not loaded";
+  std::vector<PlaneData*> parked;
+  for (ObjectId id : objects["Plane"]) {
+    auto* d = static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
+    if (d->mode == PLANE_MODE_TAXI) parked.push_back(d);
+  }
+  ASSERT_EQ(parked.size(), 3u);
+  // The first take-off 5000 ms after the mission starts, ticks of 40 ms from
+  // the tick that makes the objects active: on the 126th.
+  for (int tick = 1; tick <= 125; ++tick) _OM_DoAI(40);
+  for (PlaneData* d : parked) EXPECT_EQ(d->mode, PLANE_MODE_TAXI);
+  _OM_DoAI(40);
+  EXPECT_EQ(parked[0]->mode, PLANE_MODE_TAKE_OFF);
+  EXPECT_EQ(parked[1]->mode, PLANE_MODE_TAXI);
+  for (int tick = 0; tick < 500; ++tick) _OM_DoAI(40);
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
+  const char* controllers[] = {"Ethiopia10Control", "Eth7Cont", "Eth8Control", "SimpleController", "Ethiopia3Control"};
+  for (int32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(controllers[i]);
+    ASSERT_NO_FATAL_FAILURE(Load("SARN", 3 + i));
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, controllers[i]);
+    auto objects = ByClass();
+    for (const char* service : {"MissionState", "DeathManager", "IndentificationDatabase"})
+      EXPECT_EQ(objects[service].size(), 1u) << service;
+    EXPECT_EQ(objects["MasterControl"].size(), 0u);
+    ExpectShipsApart(objects["TYVShip"]);
+    // The objectives start clear.
+    ObjectiveReport* report = nullptr;
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report)), 1);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->primary + report->secondary + report->bonus + report->failed, 0u);
+    for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+    EXPECT_TRUE(missiontest::boxes.empty());
+    if (i != 0) continue;
+    // The jet over a detector of the first mission: the detector's report
+    // meets the objective.
+    ASSERT_EQ(objects["Detector"].size(), 2u);
+    ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+    const pelObject& detector = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Detector"][0])].data)->object;
+    pelObject& jet = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["Player_Plane"][0])].data)->object;
+    EXPECT_EQ(report->primary, 0u);
+    for (int tick = 0; tick < 50 && !report->primary; ++tick) {
+      jet.x = detector.x;
+      jet.y = HeightAt(detector.x, detector.z) - 100000;
+      jet.z = detector.z;
+      _OM_DoAI(40);
+    }
+    EXPECT_EQ(report->primary, 1u);
+    EXPECT_EQ(report->failed, 0u);
+  }
+}
+
+}  // namespace

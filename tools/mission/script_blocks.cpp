@@ -1,0 +1,128 @@
+#include "tools/mission/script_blocks.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace qorfmt {
+
+namespace {
+
+References One(uint32_t reference) { return reference ? References{reference} : References{}; }
+
+ScriptBlockWriter Services(const ControllerServices& s, ScriptBlockWriter w = {}) {
+  w.Group(One(s.deathManager)).Group(One(s.missionState)).Group(One(s.identification));
+  return w;
+}
+
+}  // namespace
+
+Bytes TakeoffBlock(int32_t firstDelay, int32_t interval, const References& aircraft, uint32_t owner) {
+  return ScriptBlockWriter()
+      .Word(static_cast<uint32_t>(firstDelay))
+      .Word(static_cast<uint32_t>(interval))
+      .Group(aircraft)
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes LandtaxiBlock(const References& taxiway, const References& parking, uint32_t owner) {
+  return ScriptBlockWriter().Group(taxiway).Group(parking).Owner(owner).bytes();
+}
+
+Bytes AwacBlock(const References& aircraft, const References& circuit, uint32_t owner) {
+  return ScriptBlockWriter().Group(aircraft).Group(circuit).Owner(owner).bytes();
+}
+
+Bytes BombwayformBlock(const References& bombers, const References& route, const References& landing,
+                       const References& watchers, uint32_t owner) {
+  return ScriptBlockWriter().Group(bombers).Group(route).Group(landing).Group(watchers).Owner(owner).bytes();
+}
+
+Bytes WayPointJourneyBlock(const References& units, const References& waypoints, uint32_t owner) {
+  return ScriptBlockWriter().Group(units).Group(waypoints).Owner(owner).bytes();
+}
+
+Bytes ShipwayformBlock(const References& ships, const References& waypoints, uint32_t owner) {
+  return ScriptBlockWriter().Group(ships).Group(waypoints).Owner(owner).bytes();
+}
+
+Bytes Ethiopia10ControlBlock(const ControllerServices& s, int32_t minimumRemaining, uint32_t messageTarget,
+                             const References& limited, const References& untouchable, const References& detectors,
+                             uint32_t owner) {
+  return Services(s, ScriptBlockWriter().Word(static_cast<uint32_t>(minimumRemaining)))
+      .Group(One(messageTarget))
+      .Group(limited)
+      .Group(untouchable)
+      .Group(detectors)
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes Eth7ContBlock(const ControllerServices& s, const References& groundTargets, const References& fighters,
+                    const References& wingmen, uint32_t sideChanger, uint32_t messageTarget, uint32_t owner) {
+  return Services(s)
+      .Group(groundTargets)
+      .Group(fighters)
+      .Group(wingmen)
+      .Group(One(sideChanger))
+      .Group(One(messageTarget))
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes Eth8ControlBlock(const ControllerServices& s, const References& fighters, const References& guns,
+                       const References& transport, uint32_t messageTarget, uint32_t owner) {
+  return Services(s).Group(fighters).Group(guns).Group(transport).Group(One(messageTarget)).Owner(owner).bytes();
+}
+
+Bytes SimpleControllerBlock(const ControllerServices& s, const References& primary, const References& secondary,
+                            const References& bonus, uint32_t messageTarget, uint32_t owner) {
+  return Services(s).Group(primary).Group(secondary).Group(bonus).Group(One(messageTarget)).Owner(owner).bytes();
+}
+
+Bytes Ethiopia3ControlBlock(const ControllerServices& s, uint32_t messageTarget, const References& fighters,
+                            const References& blockade, const References& cargo, const References& guns,
+                            const References& spare, uint32_t owner) {
+  return Services(s)
+      .Group(One(messageTarget))
+      .Group(fighters)
+      .Group(blockade)
+      .Group(cargo)
+      .Group(guns)
+      .Group(spare)
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes DeathManagerBlock(uint32_t owner) { return Words({0, owner}); }
+Bytes MissionStateBlock(uint32_t owner) { return Words({0, owner}); }
+// Member table, side 0, no named objects, no next database, the owner.
+Bytes PlainIdentificationBlock(uint32_t owner) { return Words({0, 0, 0, 0, owner}); }
+
+uint32_t ClassNumber(MissionFile& file, const char* name) {
+  const auto at = std::find(file.classes.begin(), file.classes.end(), name);
+  if (at != file.classes.end()) return static_cast<uint32_t>(at - file.classes.begin());
+  file.classes.push_back(name);
+  return static_cast<uint32_t>(file.classes.size() - 1);
+}
+
+uint32_t StringNumber(MissionFile& file, const std::string& text) {
+  const auto at = std::find(file.strings.begin(), file.strings.end(), text);
+  if (at != file.strings.end()) return static_cast<uint32_t>(at - file.strings.begin());
+  file.strings.push_back(text);
+  return static_cast<uint32_t>(file.strings.size() - 1);
+}
+
+uint32_t AddScriptMission(MissionFile& file, uint32_t number) {
+  if (file.missions.empty()) throw std::logic_error("a script mission needs mission 0 to copy");
+  const MisMission first = file.missions[0];
+  while (file.missions.size() <= number) file.missions.push_back(first);
+  const uint32_t layer = static_cast<uint32_t>(file.layers.size());
+  file.layers.emplace_back();
+  MisMission mission = first;
+  mission.layers = {layer};
+  file.missions[number] = mission;
+  return layer;
+}
+
+}  // namespace qorfmt

@@ -1,0 +1,74 @@
+// Parameter blocks of the unit controllers of airfields, circuits,
+// formations and journeys, and of the Ethiopia theatre's mission
+// controllers, by mission reference numbers (or object ids, for blocks built
+// by code); and the placing of a script mission at its number in a file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/mission/mission_writer.h"
+
+namespace qorfmt {
+
+using References = std::vector<uint32_t>;
+
+// ---- Airfield traffic, circuits, formations and journeys ----
+
+// Aircraft cleared for take-off in turn: the first after firstDelay ms, the
+// next every interval ms (0: the class's default).
+Bytes TakeoffBlock(int32_t firstDelay, int32_t interval, const References& aircraft, uint32_t owner);
+// Landed aircraft led along the taxi waypoints to the parking spots.
+Bytes LandtaxiBlock(const References& taxiway, const References& parking, uint32_t owner);
+// One aircraft (the first) flying the circuit of waypoints round and round.
+Bytes AwacBlock(const References& aircraft, const References& circuit, uint32_t owner);
+// Bombers in formation order on a route; their landings and finished routes
+// of others go to the first landing relay, their reports to the watchers.
+Bytes BombwayformBlock(const References& bombers, const References& route, const References& landing,
+                       const References& watchers, uint32_t owner);
+// Units led along a route of waypoints from its second one.
+Bytes WayPointJourneyBlock(const References& units, const References& waypoints, uint32_t owner);
+// Ships in formation order (the first leads) on a route of waypoints.
+Bytes ShipwayformBlock(const References& ships, const References& waypoints, uint32_t owner);
+
+// ---- The Ethiopia theatre's mission controllers ----
+
+// The service objects a controller hands on to; a reference of 0 leaves
+// its group empty (as does a message target of 0).
+struct ControllerServices {
+  uint32_t deathManager = 0, missionState = 0, identification = 0;
+};
+
+Bytes Ethiopia10ControlBlock(const ControllerServices& s, int32_t minimumRemaining, uint32_t messageTarget,
+                             const References& limited, const References& untouchable, const References& detectors,
+                             uint32_t owner);
+Bytes Eth7ContBlock(const ControllerServices& s, const References& groundTargets, const References& fighters,
+                    const References& wingmen, uint32_t sideChanger, uint32_t messageTarget, uint32_t owner);
+Bytes Eth8ControlBlock(const ControllerServices& s, const References& fighters, const References& guns,
+                       const References& transport, uint32_t messageTarget, uint32_t owner);
+Bytes SimpleControllerBlock(const ControllerServices& s, const References& primary, const References& secondary,
+                            const References& bonus, uint32_t messageTarget, uint32_t owner);
+Bytes Ethiopia3ControlBlock(const ControllerServices& s, uint32_t messageTarget, const References& fighters,
+                            const References& blockade, const References& cargo, const References& guns,
+                            const References& spare, uint32_t owner);
+
+// The blocks of the three services of a controller, each owned by it: the
+// death manager, the mission state and an identification database that
+// names nothing (so it answers with shape descriptions).
+Bytes DeathManagerBlock(uint32_t owner);
+Bytes MissionStateBlock(uint32_t owner);
+Bytes PlainIdentificationBlock(uint32_t owner);
+
+// ---- Script missions ----
+
+// The class number of a class name in the file, added when missing.
+uint32_t ClassNumber(MissionFile& file, const char* name);
+// The index of a text in the file's string table, added when missing.
+uint32_t StringNumber(MissionFile& file, const std::string& text);
+// Puts a mission at its number on a new layer of its own and returns that
+// layer's index: the mission copies mission 0's record (map, time of day,
+// the front end's words) with the new layer alone; numbers below it that no
+// mission holds yet repeat mission 0.
+uint32_t AddScriptMission(MissionFile& file, uint32_t number);
+
+}  // namespace qorfmt
