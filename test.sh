@@ -38,12 +38,16 @@ stage "test release" ctest --test-dir build/release --output-on-failure -j "$job
 
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the
-# audio thread; the intro's timer thread against the window's); only they are
-# built here.
+# audio thread; the intro's timer thread against the window's; two peers flying
+# a game); only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test sound_threads_test intro_threads_test
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test
 stage "test tsan net" build/tsan/bin/net_threads_test
 stage "test tsan net transports" build/tsan/bin/net_transport_test
+for scenario in clean drop lost; do
+  stage "test tsan net flight $scenario" bash tools/net_peer/fly_check.sh "$PWD/build/tsan/bin/net_peer" \
+    "$PWD/build/tsan/fly_check_$scenario" "$scenario"
+done
 stage "test tsan sound" build/tsan/bin/sound_threads_test
 stage "test tsan intro" build/tsan/bin/intro_threads_test

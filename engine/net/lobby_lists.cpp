@@ -5,14 +5,36 @@
 #include <cstring>
 #include <new>
 
+#include <mutex>
+#include <vector>
+
 #include "engine/net/game_messages.h"
+#include "engine/net/game_protocol.h"
 #include "engine/net/lobby.h"
+#include "engine/net/lockstep.h"
 #include "engine/net/transport.h"
 
 NetLobbyState netLobby;
 NetEventState netEvents;
 
+namespace {
+
+// Removals asked for while the calling thread held the sync lock.
+std::mutex g_deferredLock;
+std::vector<uint32_t> g_deferred;
+
+}  // namespace
+
 namespace net {
+
+void RemoveDeferredPlayers() {
+  std::vector<uint32_t> ids;
+  {
+    std::lock_guard<std::mutex> lock(g_deferredLock);
+    ids.swap(g_deferred);
+  }
+  for (uint32_t id : ids) DeletePlayerFromID_(id);
+}
 
 NetGameNode* FindGame(uint32_t gameId) {
   for (NetGameNode* n = netLobby.games; n; n = n->next)
@@ -156,8 +178,17 @@ int32_t AddPlayerToList_(const NetPlayerRecord* player) {
   return 1;
 }
 
-// Also called by the in-flight layer when a player is lost.
+// Also called by the in-flight layer when a player is lost, and by the
+// player aircraft's kill handler inside a world tick: the scheduler then
+// holds the sync lock, and the receive threads take the lobby lock before
+// it, so the removal waits until the scheduler's pass has ended (1: it will
+// be made).
 int32_t DeletePlayerFromID_(uint32_t playerId) {
+  if (net::SyncLockHeldHere()) {
+    std::lock_guard<std::mutex> lock(g_deferredLock);
+    g_deferred.push_back(playerId);
+    return 1;
+  }
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
   for (NetPlayerNode** at = &netLobby.players; *at; at = &(*at)->next)
     if ((*at)->record.playerId == playerId) {

@@ -5,14 +5,18 @@
 #include <cstring>
 #include <new>
 
+#include "engine/net/game_protocol.h"
 #include "engine/net/recording.h"
+#include "engine/net/transport.h"
 #include "pel/core/bytes.h"
 
 vnSchedulerState vnState{};
 
 namespace {
 
-using SyncLock = std::lock_guard<std::recursive_mutex>;
+using SyncLock = net::SyncHold;
+
+thread_local uint32_t t_syncDepth = 0;
 
 constexpr uint32_t kReceiveQueueCapacity = 1024;
 constexpr uint32_t kReceiveQueueGrowth = 64;
@@ -97,6 +101,16 @@ void ApplyControls(SyncPlayer* player, uint32_t tick) {
 
 namespace net {
 
+SyncHold::SyncHold() {
+  vnState.syncLock.lock();
+  ++t_syncDepth;
+}
+SyncHold::~SyncHold() {
+  --t_syncDepth;
+  vnState.syncLock.unlock();
+}
+bool SyncLockHeldHere() { return t_syncDepth > 0; }
+
 bool SendControlsMessage(uint32_t playerNumber, uint32_t deltaMs, const uint8_t* controls, uint32_t length) {
   if (!vnState.send || length > VN_GAME_MESSAGE_MAX_DATA || (length && !controls)) return false;
   uint8_t message[1 + 4 + VN_GAME_MESSAGE_MAX_DATA];
@@ -113,7 +127,7 @@ bool SendControlsMessage(uint32_t playerNumber, uint32_t deltaMs, const uint8_t*
 extern "C" {
 
 void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessageHandler* handlerTable) {
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   vnState.tickLength = static_cast<uint32_t>(tickLengthMs);
   vnState.tick = tickFunction;
   vnState.handlers = handlerTable;
@@ -121,7 +135,7 @@ void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessag
 }
 
 SyncPlayer* vnAddPlayer_(uint32_t playerNumber, void* key) {
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   if (vnFindPlayerByNumber_(playerNumber) || vnFindPlayerByKey_(key)) return nullptr;
   auto* player = new (std::nothrow) SyncPlayer{};
   if (!player) return nullptr;
@@ -141,7 +155,7 @@ SyncPlayer* vnAddPlayer_(uint32_t playerNumber, void* key) {
 }
 
 void vnRemovePlayer_(void* key) {
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   for (SyncPlayer** link = &vnState.players; *link; link = &(*link)->next) {
     SyncPlayer* player = *link;
     if (player->key != key) continue;
@@ -201,7 +215,7 @@ uint32_t vnSendGameMessage_(void* toKey, void* fromKey, uint32_t n, const void* 
 int32_t vnReceiveGameMessage(int32_t destination, uint32_t senderNumber, const uint8_t* message,
                              uint32_t length) {
   if (!message || length == 0) return 0;
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   SyncPlayer* player = vnFindPlayerByNumber_(senderNumber);
   if (!player) return 0;
   uint8_t type = message[0];
@@ -228,27 +242,38 @@ uint32_t _vnUpdatePlayers(uint32_t elapsedMs) {
     }
     return 0;
   }
-  SyncLock hold(vnState.syncLock);
-  bool alone = !vnState.players->next;
-  if (!alone) vnState.tickLength = VN_SHARED_TICK;
-  uint32_t slowest = UINT32_MAX;
-  for (SyncPlayer* player = vnState.players; player; player = player->next) {
-    player->availableMs += elapsedMs;
-    if (alone) {
-      // One player runs its own time, in equal slices of at most 50 ms.
-      uint32_t available = player->availableMs;
-      vnState.tickLength = available > VN_LONGEST_TICK ? available / (available / VN_LONGEST_TICK + 1) : available;
+  {
+    // The lobby lock comes first, as on the receive threads (lobby, game
+    // delivery, sync): the world's ticks read the lobby's players (a player
+    // aircraft's creation fills its table of names from them), and waiting
+    // for the lobby lock while holding the sync lock could meet a receive
+    // thread waiting the other way round.
+    std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
+    SyncLock hold;
+    bool alone = !vnState.players->next;
+    if (!alone) vnState.tickLength = VN_SHARED_TICK;
+    uint32_t slowest = UINT32_MAX;
+    for (SyncPlayer* player = vnState.players; player; player = player->next) {
+      player->availableMs += elapsedMs;
+      if (alone) {
+        // One player runs its own time, in equal slices of at most 50 ms.
+        uint32_t available = player->availableMs;
+        vnState.tickLength = available > VN_LONGEST_TICK ? available / (available / VN_LONGEST_TICK + 1) : available;
+      }
+      ApplyControls(player, vnState.tickLength);
+      slowest = std::min(slowest, player->ticksAhead);
     }
-    ApplyControls(player, vnState.tickLength);
-    slowest = std::min(slowest, player->ticksAhead);
+    // All control handlers have run; the world follows the slowest player.
+    for (uint32_t i = 0; i < slowest; ++i) {
+      if (vnState.tick) vnState.tick(static_cast<int32_t>(vnState.tickLength));
+    }
+    // A player aircraft created during these ticks has no ticks ahead yet.
+    for (SyncPlayer* player = vnState.players; player; player = player->next)
+      player->ticksAhead = player->ticksAhead > slowest ? player->ticksAhead - slowest : 0;
   }
-  // All control handlers have run; the world follows the slowest player.
-  for (uint32_t i = 0; i < slowest; ++i) {
-    if (vnState.tick) vnState.tick(static_cast<int32_t>(vnState.tickLength));
-  }
-  // A player aircraft created during these ticks has no ticks ahead yet.
-  for (SyncPlayer* player = vnState.players; player; player = player->next)
-    player->ticksAhead = player->ticksAhead > slowest ? player->ticksAhead - slowest : 0;
+  // Lobby players removed inside the ticks (a player aircraft's kill) leave
+  // the lobby list now that the sync lock is released.
+  net::RemoveDeferredPlayers();
   return elapsedMs;
 }
 

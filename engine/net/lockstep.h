@@ -103,6 +103,17 @@ PEL_API uint32_t _vnUpdatePlayers(uint32_t elapsedMs);
 
 namespace net {
 
+// Holds the sync lock and notes, for the calling thread, that it holds it:
+// the lobby's list operations must not wait for the lobby lock then.
+class SyncHold {
+ public:
+  SyncHold();
+  ~SyncHold();
+  SyncHold(const SyncHold&) = delete;
+  SyncHold& operator=(const SyncHold&) = delete;
+};
+bool SyncLockHeldHere();
+
 // Sends one controls message for the delta from the player number, in its
 // shortest form. False when nothing could be sent.
 bool SendControlsMessage(uint32_t playerNumber, uint32_t deltaMs, const uint8_t* controls, uint32_t length);

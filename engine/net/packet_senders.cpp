@@ -12,6 +12,8 @@
 
 namespace {
 
+std::atomic<net::OutgoingFilter> g_outgoingFilter{nullptr};
+
 constexpr int kSendAttempts = 100;  // a per-destination send, 5 ms apart
 constexpr uint32_t kSendWaitMs = 5;
 constexpr int kAllAttempts = 51;  // a send to all, 1 ms apart
@@ -71,6 +73,8 @@ uint32_t PacketSize(const uint8_t* packet) {
 }
 
 }  // namespace
+
+void net::SetOutgoingFilter(OutgoingFilter keep) { g_outgoingFilter = keep; }
 
 extern "C" {
 
@@ -159,6 +163,7 @@ void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destin
 }
 
 void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
+  if (net::OutgoingFilter keep = g_outgoingFilter.load(); keep && !keep(packet, size)) return;
   std::lock_guard<std::recursive_mutex> lock(netLocks.send);
   if (netTransport.ipxSocket != INVALID_SOCKET) {
     const SOCKADDR_IPX to = IpxBroadcastAddress();

@@ -9,7 +9,7 @@ RecordingState netRecording{};
 
 namespace {
 
-using SyncLock = std::lock_guard<std::recursive_mutex>;
+using SyncLock = net::SyncHold;
 
 ControlsTickRecord PackControls(Controls* controls) {
   ControlsTickRecord record{};
@@ -72,7 +72,7 @@ uint32_t vnSaveRecordStream_(RecordStream* stream, const char* name) {
 }
 
 uint32_t vnCloseRecordStream_(RecordStream* stream, const char* name) {
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   if (!stream) return 0;
   uint32_t saved = 0;
   if (stream->totalMs && name && ByteQueue_Save_(stream->queue, name, stream->totalMs)) saved = stream->totalMs;
@@ -86,7 +86,7 @@ uint32_t vnCloseRecordStream_(RecordStream* stream, const char* name) {
 }
 
 uint32_t vnLoadPlayback_(void* key, const char* name) {
-  SyncLock hold(vnState.syncLock);
+  SyncLock hold;
   SyncPlayer* player = vnFindPlayerByKey_(key);
   if (!player) return 0;
   ByteQueue_Destroy_(player->playbackQueue);

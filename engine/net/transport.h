@@ -177,6 +177,11 @@ bool ReadSerialPacket(const SerialSource& source, uint32_t sourceCode, NetPacket
 // The bytes of a port that a serial receive thread reads.
 SerialSource PortSource(HCOMM port);
 
+// Decides, for each packet SendPacketToAll_ sends, whether it goes (null:
+// every packet goes). A tool's switch that loses a share of the datagrams.
+using OutgoingFilter = bool (*)(const uint8_t* packet, uint32_t size);
+void SetOutgoingFilter(OutgoingFilter keep);
+
 // Joins every receive thread after waking it; used by the network's close and
 // by a start over a network left open.
 void StopReceiveThreads();

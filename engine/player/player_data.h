@@ -2,6 +2,7 @@
 // it embeds. Fields keep their order; address fields are pointer-sized.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/net/byte_queue.h"
@@ -230,3 +231,5 @@ struct PlayerSetupBlock {
   uint32_t last;
 };
 static_assert(sizeof(PlayerSetupBlock) == 184, "the set-up block is read from mission files");
+// Command 39 places the jet from the 13-word head alone: up to the speed.
+static_assert(offsetof(PlayerSetupBlock, initialSpeed) == 48 && offsetof(PlayerSetupBlock, shape) == 52);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "engine/net/lockstep.h"
@@ -279,8 +280,10 @@ OM_Word QorPlayer_AreaScanHit_(OM_Word hitWord, OM_Word, OM_Word, OM_Word) {
 OM_Word QorPlayer_Command_(OM_Word code, OM_Word blockWord, OM_Word, OM_Word) {
   if (static_cast<uint16_t>(code) != QOR_PLAYER_COMMAND_REPOSITION || !blockWord) return 0;
   PlayerData* d = Me();
-  PlayerSetupBlock b;
-  std::memcpy(&b, reinterpret_cast<const uint8_t*>(blockWord), sizeof b);
+  // The placement record is the block's 13-word head (up to the speed):
+  // nothing past it is read.
+  PlayerSetupBlock b{};
+  std::memcpy(&b, reinterpret_cast<const uint8_t*>(blockWord), offsetof(PlayerSetupBlock, shape));
   int32_t position[3];
   int16_t angles[3];
   StartPose(b, position, angles);

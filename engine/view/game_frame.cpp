@@ -132,7 +132,8 @@ void GameView_RenderFrame_(GameView* view, int32_t time) {
 }
 
 void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag) {
-  GameView_FrameTime = GetTickCount();
+  // The network's receive threads read the frame time as they take packets.
+  __atomic_store_n(&GameView_FrameTime, GetTickCount(), __ATOMIC_RELAXED);
   bool presenting = true;
   if (!view || !view->camera || (view->viewFlags & GVF_MINIMISED)) return;
   if (GameView_FullScreenCamera && GameView_FullScreenCamera != view->camera) return;

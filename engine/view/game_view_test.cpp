@@ -3,7 +3,11 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/net/network.h"
 #include "engine/view/view_fixture.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -360,20 +364,53 @@ TEST_F(GameViewTest, SmallExports) {
   GameView_DebugTools_(0);
 }
 
+// The wait box stays open while the handshake waits; its button, pressed as
+// the Enter key presses it, arrives as a window message that the handshake's
+// first phase dispatches, and ends it as a failed start.
 TEST_F(GameViewTest, TheMultiplayerStartWaitsBehindAnAbortBox) {
   _p_GVInputHandler_ActivateGameView(&view_);
   const std::vector<InputLayer*> before = Layers();
-  SyncGames_Abort = 1;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_USER) {
+      UserNotify_MenuEnterDown_();
+      UserNotify_MenuEnterUp_();
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+  };
+  wc.lpszClassName = "sync_box_events";
+  RegisterClassA(&wc);
+  static HWND events;
+  events = CreateWindowExA(0, "sync_box_events", "", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(events, nullptr);
+  _SetNetCallBackFunction(events, nullptr);
+  // The clock moves 50 ms at every look; once the handshake has waited past
+  // its first two seconds the button is pressed, once.
+  static uint32_t now;
+  static int32_t boxWhileWaiting;
+  now = 0;
+  boxWhileWaiting = -1;
+  plat::SetTickSourceForTesting([]() -> DWORD {
+    now += 50;
+    if (now > 3000 && boxWhileWaiting < 0) {
+      boxWhileWaiting = usermenu::Current().state;
+      PostMessageA(events, WM_USER, 0, 0);
+    }
+    return now;
+  });
   GameView_FrameTime = 0xDEADBEEF;
-  EXPECT_EQ(iGameView_SyncMultiplayerGames_(3), 0);
-  EXPECT_EQ(viewNeighbourCalls.syncBoxState, usermenu::QUESTION_BOX);  // open while waiting
+  EXPECT_EQ(iGameView_SyncMultiplayerGames_(3), 1);  // a client no host answered
+  plat::SetTickSourceForTesting(nullptr);
+  EXPECT_EQ(boxWhileWaiting, usermenu::QUESTION_BOX);
   EXPECT_EQ(usermenu::Current().texts[0], stGetMessageString_(118));
   EXPECT_EQ(usermenu::Current().texts[1], stGetMessageString_(117));
   EXPECT_NE(GameView_FrameTime, 0xDEADBEEFu);  // one frame of the active view
-  EXPECT_EQ(viewNeighbourCalls.syncArgument, 3);
+  EXPECT_LT(now, 10000u);  // ended by the button, long before any time-out
   EXPECT_EQ(usermenu::Current().state, usermenu::NONE);
   EXPECT_EQ(Layers(), before);  // the box's layer is gone again
-  EXPECT_EQ(SyncGames_Abort, 0);  // closing the box answers 0
+  EXPECT_EQ(SyncGames_Abort, 1);
+  _SetNetCallBackFunction(nullptr, nullptr);
+  DestroyWindow(events);
 }
 
 }  // namespace

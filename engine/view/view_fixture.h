@@ -57,11 +57,8 @@ inline ObjectClass jetClass = {.name = "Jet", .size = sizeof(JetData), .flags = 
 // viewed-player bit, which the frame sets on a jet's view record).
 inline pelKindFunctions sizedRow;
 
-// What the game view's stand-ins were asked, as their watcher records it.
+// What the game view's neighbours were asked.
 struct ViewNeighbourCalls {
-  int32_t syncArgument;
-  int32_t syncAbortSeen;               // the abort flag while the synchronisation ran
-  int32_t syncBoxState;                // and the in-flight box then open
   std::vector<std::string> events;     // the frame's calls in order
 };
 inline ViewNeighbourCalls viewNeighbourCalls;
@@ -69,16 +66,6 @@ inline ViewNeighbourCalls viewNeighbourCalls;
 // Records a call; a long flight keeps only the first thousand of each list.
 inline void NoteViewCall(std::vector<std::string>& list, std::string line) {
   if (list.size() < 1000) list.push_back(std::move(line));
-}
-
-// The watcher of the stand-ins, recording into viewNeighbourCalls.
-inline void WatchViewStandins() {
-  viewNeighbourCalls = {};
-  viewStandinWatcher.sync = [](int32_t argument) {
-    viewNeighbourCalls.syncArgument = argument;
-    viewNeighbourCalls.syncAbortSeen = SyncGames_Abort;
-    viewNeighbourCalls.syncBoxState = usermenu::Current().state;
-  };
 }
 
 class ViewTest : public omtest::ObjectsTest {
@@ -97,7 +84,7 @@ class ViewTest : public omtest::ObjectsTest {
 
     thing_ = OM_CreateClass_(&thingClass);
     jetType_ = OM_CreateClass_(&jetClass);
-    WatchViewStandins();
+    viewNeighbourCalls = {};
     GameView_LocalPlayerId = OM_NO_OBJECT;
     GameView_FullScreenCamera = nullptr;
     GameView_ViewCycleCategory = 0;
@@ -107,7 +94,6 @@ class ViewTest : public omtest::ObjectsTest {
     ResetOverlay();
   }
   void TearDown() override {
-    viewStandinWatcher = {};
     ResetOverlay();
     _p_GVInputHandler_ActivateGameView(nullptr);
     _HeightData = nullptr;

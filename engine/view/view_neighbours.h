@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/net/game_messages.h"
 #include "engine/objects/message_table.h"
 #include "engine/objects/objects.h"
 #include "engine/player/cockpit/cockpit.h"
@@ -47,16 +48,5 @@ extern void* PlayerCommon_ArmamentTable;
 extern uint32_t PlayerCommon_RouteCount;
 extern int32_t (*PlayerCommon_Route)[3];
 
-// Network: the start-of-flight synchronisation and its abort flag (the chat
-// sender is engine/net/network.h's).
-PEL_API int32_t _SyncGames(int32_t argument);
-extern int32_t SyncGames_Abort;
-
 }  // extern "C"
 
-// The stand-ins above tell a watcher what they were asked, when one is set:
-// the tests set one, the game none. Goes with the last stand-in.
-struct ViewStandinWatcher {
-  void (*sync)(int32_t argument);
-};
-extern ViewStandinWatcher viewStandinWatcher;

@@ -621,6 +621,8 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   AddDemoRunways(f, land);
   AddDemoHelicopters(f, land);
   // The script missions at their reserved numbers, each on its own layer.
+  AddInstantActionMission(f, land);
+  if (theatre == "TESK") AddBorderMission(f, land);
   if (theatre == "VELT") AddAirfieldTrafficMission(f, land, 3);
   if (theatre == "SARN") AddEthiopiaControllerMissions(f, land, 3);
   return f;

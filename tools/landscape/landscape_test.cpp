@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xFEC269291A359A8Cull},
-               {"VELT", 0x70873229D80C05F6ull},
-               {"ORIM", 0xBB1CCECC90803600ull},
-               {"TESK", 0x9DEC9ACD0BDE2F31ull}};
+  } pins[] = {{"SARN", 0xC7B369117404D489ull},
+               {"VELT", 0x08BA286F1EBC1FD3ull},
+               {"ORIM", 0x17FC0C0341771BD0ull},
+               {"TESK", 0xDCC0B3609D09E4C3ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

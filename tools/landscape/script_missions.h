@@ -1,8 +1,11 @@
-// The script missions of the theatre files, each on a layer of its own at
-// the number reserved for it: the airfield traffic mission of VELT and the
-// five Ethiopia controller missions of SARN. The files' writers (the
-// theatres' demo files and the map libraries' files) call these on a file
-// that already holds its demo missions, shapes and classes.
+// Writers of the script missions that follow a theatre's demo missions in
+// its mission file, each on a layer of its own at the number reserved for
+// it: the instant-action scenario (mission 2, every theatre), the border
+// mission (mission 3, TESK), the airfield traffic mission of VELT and the
+// five Ethiopia controller missions of SARN. A lower number not yet written
+// repeats mission 0. The files' writers (the theatres' demo files and the
+// map libraries' files) call these on a file that already holds its demo
+// missions, shapes and classes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,26 @@
 #include "tools/landscape/landscape.h"
 
 namespace qorland {
+
+constexpr uint32_t kInstantActionMission = 2;
+constexpr uint32_t kBorderMission = 3;
+
+// Puts a mission at its number in the file's mission list.
+void SetMission(qorfmt::MissionFile& f, uint32_t number, const qorfmt::MisMission& mission);
+
+// The instant-action scenario: the jet in the air south of the airfield,
+// instantFatController as the system object with its ten groups filled
+// (player and start-point managers, the kill counter, six spawn controllers,
+// the identification database), generators at the airfield's buildings and
+// at the ends of the road, and a shape under every name they draw.
+// References 500-549.
+void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land);
+
+// The border mission: two markers set a line across the jet's course, a
+// bordercheck announcing through MasterControl with two interceptors
+// waiting unseen, and a targetGroup over two friendly vehicles feeding an
+// attackGroup of two enemy aircraft. References 550-599.
+void AddBorderMission(qorfmt::MissionFile& f, const Landscape& land);
 
 // Parked aircraft cleared in turn by takeoff, an aircraft on a circuit of
 // three waypoints, a formation of transports on a route with a landtaxi for

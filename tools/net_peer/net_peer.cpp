@@ -3,7 +3,7 @@
 // command line, printing each call's result and every event as it arrives.
 //
 //   net_peer --free-port                      prints a UDP port no socket holds
-//   net_peer --port P [--timeout-ms N] STEP...
+//   net_peer --port P [--timeout-ms N] [--drop PERCENT] STEP...
 //
 // Steps (arguments after ':'):
 //   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given)
@@ -18,6 +18,11 @@
 //   start                  _StartGame
 //   wait:MS                lets MS milliseconds of events arrive
 //   close                  _CloseMultiPlayer
+//   fly:SECONDS            after the start: loads the two-slot mission, waits
+//                          for every player, flies SECONDS of scripted
+//                          controls and prints a checksum of every jet after
+//                          each world tick (ends early on LOSTPLAYER)
+// --drop PERCENT loses that share of the outgoing in-flight datagrams.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
 // broadcasts on the loopback.
 #include <netinet/in.h>
@@ -37,6 +42,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "tools/net_peer/net_fly.h"
 
 namespace {
 
@@ -52,6 +58,8 @@ struct Arrived {
 std::deque<Arrived> g_arrived;  // events not yet awaited
 uint32_t g_lastGame = 0;
 uint32_t g_lastApplicant = 0;
+uint32_t g_players = 0;  // of the started game
+uint32_t g_dropPercent = 0;
 
 std::string Describe(uint32_t code, intptr_t data) {
   char text[512];
@@ -84,6 +92,7 @@ LRESULT EventWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   g_arrived.push_back({code, code == TXTMSG ? 0 : lParam});
   if (code == NEWGAMEFOUND) g_lastGame = static_cast<uint32_t>(lParam);
   if (code == NEWAPPLICANT) g_lastApplicant = static_cast<uint32_t>(lParam);
+  if (code == STARTGAME) g_players = reinterpret_cast<const StartList*>(lParam)->count;
   return 0;
 }
 
@@ -97,6 +106,21 @@ void Pump(uint32_t milliseconds) {
     }
     WaitMessage();
   } while (std::chrono::steady_clock::now() < end);
+}
+
+// Dispatches what is pending; true once LOSTPLAYER has arrived.
+bool PumpAndLost() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  for (auto it = g_arrived.begin(); it != g_arrived.end(); ++it)
+    if (it->code == LOSTPLAYER) {
+      g_arrived.erase(it);
+      return true;
+    }
+  return false;
 }
 
 bool Await(const std::string& name, uint32_t timeoutMs) {
@@ -150,6 +174,7 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     std::strncpy(game.host.name, "Host", sizeof game.host.name - 1);
     std::strncpy(game.gameName, arg(1).c_str(), sizeof game.gameName - 1);
     game.gameKind = 1;
+    game.host.squadron = 1;
     const int32_t result = _CreateNewGame(&game);
     std::printf("host 0x%08X -> %d\n", game.gameId, result);
     return result == 1 ? 0 : 1;
@@ -181,9 +206,16 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
                 _SendGameChatMsg(text.c_str(), static_cast<int32_t>(text.size()), _GetCurrentGameID(), 0xFFFFFFFF));
   } else if (what == "start") {
     const StartList* list = _StartGame();
+    g_players = list->count;
     std::printf("start %s\n", Describe(STARTGAME, reinterpret_cast<intptr_t>(list)).c_str());
   } else if (what == "wait") {
     Pump(static_cast<uint32_t>(std::atoi(arg(1).c_str())));
+  } else if (what == "fly") {
+    netfly::Options options;
+    options.seconds = static_cast<uint32_t>(std::atoi(arg(1).c_str()));
+    options.dropPercent = g_dropPercent;
+    options.pumpAndLost = PumpAndLost;
+    return netfly::Fly(options, g_players);
   } else if (what == "close") {
     std::printf("close -> %d\n", _CloseMultiPlayer());
   } else {
@@ -204,10 +236,11 @@ int main(int argc, char** argv) {
   int first = 1;
   for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
     if (std::strcmp(argv[first], "--port") == 0) port = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+    else if (std::strcmp(argv[first], "--drop") == 0) g_dropPercent = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--timeout-ms") == 0) timeoutMs = static_cast<uint32_t>(std::atoi(argv[first + 1]));
   }
   if (!port || first >= argc) {
-    std::fprintf(stderr, "usage: net_peer --free-port | net_peer --port P [--timeout-ms N] STEP...\n");
+    std::fprintf(stderr, "usage: net_peer --free-port | net_peer --port P [--timeout-ms N] [--drop PERCENT] STEP...\n");
     return 2;
   }
 

@@ -39,6 +39,7 @@
 #include "tools/flightmodel/qor_flightmodel.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/net_formats.h"
+#include "tools/replay/jet_checksum.h"
 
 #include <unistd.h>
 
@@ -87,45 +88,6 @@ qorfmt::RecordedControls ScriptAt(int frame) {
 
 // --- The world ---------------------------------------------------------------------
 
-// 64-bit FNV-1a over the bytes of the jet's simulated state: no addresses,
-// and none of the bits that the set-up leaves as the instance memory held them
-// (its data is not zero-filled, and what the last world freed differs from one
-// world to the next): the state bits above 0x100, the control bits other than
-// the airbrake, switched, eject and failure bits, the change bits above 7 and
-// tank 6's fill (the stores set it).
-struct Checksum {
-  uint64_t h = 0xcbf29ce484222325ull;
-  template <typename T>
-  void Add(const T& value) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
-    for (size_t i = 0; i < sizeof value; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
-  }
-};
-
-uint64_t JetChecksum(const PlayerData* d) {
-  Checksum c;
-  const pelObject& v = d->view.object;
-  for (const pelObject* o : {&v, static_cast<const pelObject*>(&d->object->object)}) {
-    c.Add(o->x), c.Add(o->y), c.Add(o->z);
-    c.Add(o->pitch), c.Add(o->yaw), c.Add(o->roll);
-  }
-  c.Add(d->inputs);
-  c.Add(d->state);
-  c.Add(d->publishedTime), c.Add(d->publishedPose.position), c.Add(d->publishedPose.angles);
-  c.Add(d->publishedSpeed), c.Add(d->publishedTurnRate), c.Add(d->flightPathAngles), c.Add(d->flightPathDirection);
-  c.Add(d->publishedFlags);
-  constexpr uint32_t kSimulatedControlBits = PCW_AIRBRAKE | PCW_SWITCHED | PCW_EJECT_ARMED | PCW_EJECT_COMMITTED |
-                                             0x7C000000u;  // failures 26 to 30
-  c.Add(static_cast<uint16_t>(d->stateBits & 0x1FF)), c.Add(d->deathBits);
-  c.Add(d->controlWord & kSimulatedControlBits), c.Add(d->changeWord & 0xFF);
-  for (int tank = 0; tank < 6; ++tank) c.Add(d->tankFill[tank]);
-  c.Add(d->transferPool), c.Add(d->stepAccumulator);
-  c.Add(d->gAccumulator), c.Add(d->redOut), c.Add(d->blackOut), c.Add(d->unconscious);
-  c.Add(d->heightAboveGround), c.Add(d->heightAboveGroundFt), c.Add(d->flightTime);
-  c.Add(d->afterburnerFlame), c.Add(d->engineLevel);
-  return c.h;
-}
-
 const PlayerData* g_jet = nullptr;
 vnTickFunction g_worldTick = nullptr;
 std::vector<uint64_t>* g_sums = nullptr;
@@ -139,7 +101,7 @@ void TickAndSum(int32_t tickMs) {
   const int tick = static_cast<int>(g_sums->size());
   if (g_jet->autopilot.apMode == AP_RETURN && g_returnStart < 0) g_returnStart = tick;
   if (g_jet->autopilot.apMode != AP_RETURN && g_returnStart >= 0 && g_returnEnd < 0) g_returnEnd = tick;
-  g_sums->push_back(JetChecksum(g_jet));
+  g_sums->push_back(qortool::JetChecksum(g_jet));
 }
 
 uint32_t g_startTime = 36000000;

@@ -1,0 +1,175 @@
+// The script missions of the generated theatre files, loaded headless by
+// their libraries: a minute of each instant-action scenario brings enemy
+// aircraft to the airfield within the file's ceiling, and in the border
+// mission a crossing of the line and the way back are announced, the
+// interceptors launched between.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/net/lockstep.h"
+#include "engine/net/recording.h"
+#include "engine/objects/message_table.h"
+#include "engine/objects/object_refs.h"
+#include "engine/view/game_view.h"
+#include "engine/view/overlay/notify.h"
+#include "pel/fill/terrain.h"
+#include "platform/dynlib.h"
+#include "theatres/mission_test_fixture.h"
+#include "theatres/instant_action.h"
+#include "engine/controls/controls.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+
+namespace {
+
+using missiontest::boxes;
+
+std::vector<ObjectId> ObjectsOf(const char* className, bool activeOnly = false) {
+  std::vector<ObjectId> found;
+  auto look = [&](int i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    if (e.objectClass && std::strcmp(e.objectClass->name, className) == 0)
+      found.push_back(OM_Object3DOf(e.data)->owner);
+  };
+  for (int i = 0; i < OM_ActiveCount; ++i) look(i);
+  if (!activeOnly)
+    for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(i);
+  return found;
+}
+
+GameObject3D* Object3DOf(ObjectId id) { return OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
+
+// Every line the notification ring holds.
+std::vector<std::string> Notifications() {
+  std::vector<std::string> lines;
+  const usernotify::Ring& r = usernotify::Current();
+  for (int32_t i = 0; i < r.count; ++i)
+    lines.push_back(reinterpret_cast<const char*>(r.entries[(r.first + i) % usernotify::RING_ENTRIES] + 1));
+  return lines;
+}
+
+class InstantBorderMissionsTest : public missiontest::MissionTest {
+ protected:
+  void TearDown() override {
+    GameView_LocalPlayerId = OM_NO_OBJECT;
+    MissionTest::TearDown();
+    for (HMODULE m : loaded_) FreeLibrary(m);
+  }
+  ObjectId Load(const char* library, const char* missionFile, uint32_t number) {
+    HMODULE m = LoadLibraryExA(library, nullptr, 0);
+    EXPECT_NE(m, nullptr) << library;
+    loaded_.push_back(m);
+    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
+    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
+    RestartObjects();
+    MissionSlotTable slots = missiontest::Slots({1});
+    const std::string path = plat::ProgramDir() + "/" + missionFile;
+    return load(path.c_str(), number, &slots, nullptr, 0);
+  }
+  std::vector<HMODULE> loaded_;
+};
+
+TEST_F(InstantBorderMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithinTheCeiling) {
+  std::filesystem::current_path(plat::ProgramDir());
+  const struct {
+    const char* library;
+    const char* file;
+  } theatres[] = {{"SARN-MAP.dll", "SARN.MIS"}, {"VELT-MAP.dll", "VELT.MIS"}, {"ORIM-MAP.dll", "ORIM.MIS"},
+                  {"TESK-MAP.dll", "TESK.MIS"}};
+  for (const auto& t : theatres) {
+    SCOPED_TRACE(t.library);
+    _iNetwork_InitialiseLocalPlayer();
+    const ObjectId jet = Load(t.library, t.file, 2);
+    ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+    const uint16_t system = OM_HeapIndexOf(OM_SystemObject);
+    ASSERT_NE(system, OM_NULL_HEAP_INDEX);
+    EXPECT_STREQ(_OM_HandlerHeap[system].objectClass->name, "instantFatController");
+    EXPECT_TRUE(ObjectsOf("MasterControl").empty());
+    // The anchors are the mission's two buildings; the aircraft's anchor is
+    // the first.
+    const std::vector<ObjectId> buildings = ObjectsOf("Building");
+    ASSERT_EQ(buildings.size(), 2u);
+    size_t most = 0;
+    int firstSeen = -1;
+    for (int tick = 0; tick < 1500; ++tick) {
+      _OM_DoAI(40);
+      const std::vector<ObjectId> planes = ObjectsOf("Plane");
+      most = std::max(most, planes.size());
+      if (!planes.empty() && firstSeen < 0) {
+        firstSeen = tick;
+        // At a ring point round the hangar, in the air.
+        const GameObject3D* p = Object3DOf(planes[0]);
+        bool nearOne = false;
+        for (ObjectId b : buildings) {
+          const GameObject3D* h = Object3DOf(b);
+          nearOne |= std::abs(p->object.x - h->object.x) <= 2097152 + 100000 &&
+                     std::abs(p->object.z - h->object.z) <= 2097152 + 100000;
+        }
+        EXPECT_TRUE(nearOne);
+        EXPECT_EQ(p->side, 255);
+      }
+    }
+    EXPECT_EQ(firstSeen, 0) << "the aircraft generator spawns on its first tick";
+    EXPECT_GE(most, 1u);
+    EXPECT_LE(most, 2u) << "the file's ceiling";
+  }
+}
+
+TEST_F(InstantBorderMissionsTest, TheBorderMissionAnnouncesACrossingAndTheWayBack) {
+  std::filesystem::current_path(plat::ProgramDir());
+  _iNetwork_InitialiseLocalPlayer();
+  const ObjectId jet = Load("TESK-MAP.dll", "TESK.MIS", 3);
+  ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+  GameView_LocalPlayerId = jet;
+  UserNotify_Init_();
+  // The interceptors are the aircraft that wait benign.
+  _OM_DoAI(40);
+  std::vector<ObjectId> interceptors;
+  for (ObjectId p : ObjectsOf("Plane"))
+    if (OM_HeapIndexOf(p) >= OM_BENIGN_BASE) interceptors.push_back(p);
+  ASSERT_EQ(interceptors.size(), 2u);
+  auto heard = [&](int32_t message) {
+    const std::vector<std::string> lines = Notifications();
+    return std::find(lines.begin(), lines.end(), stGetMessageString_(message)) != lines.end();
+  };
+  // The jet flies north in lockstep, as in flight, until the message comes
+  // (message 0: for the frames given).
+  auto flyUntil = [&](int32_t message, int frames) {
+    for (int frame = 0; frame < frames && OM_IsLive(jet); ++frame) {
+      PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+      Controls c{};
+      std::memcpy(c.tag, "CTRLV1", 7);
+      c.throttle = 80;
+      _Network_SendControlsUpdate(d, &c, 40);
+      _vnUpdatePlayers(40);
+      if (message && heard(message)) return frame;
+    }
+    return -1;
+  };
+  // The line lies 3 miles ahead: crossed after about 27 s, seen at the
+  // check after it.
+  const int warned = flyUntil(8, 2000);
+  EXPECT_GE(warned, 1000) << "the crossing is seen at a check";
+  EXPECT_LE(warned, 1100);
+  for (ObjectId i : interceptors) EXPECT_GE(OM_HeapIndexOf(i), OM_BENIGN_BASE) << "the interceptors wait";
+  // 20 s later the interceptors are launched, each announced.
+  const int launched = flyUntil(9, 600);
+  EXPECT_GE(launched, 500);
+  flyUntil(0, 1);
+  for (ObjectId i : interceptors) EXPECT_LT(OM_HeapIndexOf(i), OM_BENIGN_BASE) << "launched";
+  // Put back south of the line: the next check welcomes the jet back.
+  PlayerPlacement back{};
+  back.x = 0x1000000;
+  back.y = -304800;
+  back.z = 0x1000000 - 10 * 185200;
+  back.speed = 300;
+  OM_Send(jet, OMSlot::Command, 39, reinterpret_cast<OM_Word>(&back));
+  EXPECT_GE(flyUntil(7, 600), 0) << "the welcome back";
+}
+
+}  // namespace

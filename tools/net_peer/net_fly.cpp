@@ -1,0 +1,279 @@
+#include "tools/net_peer/net_fly.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/controls/controls.h"
+#include "engine/net/game_messages.h"
+#include "engine/net/lockstep.h"
+#include "engine/net/network.h"
+#include "engine/net/recording.h"
+#include "engine/net/transport.h"
+#include "engine/objects/startup.h"
+#include "engine/player/player_common.h"
+#include "engine/view/game_view.h"
+#include "pel/core/bytes.h"
+#include "pel/core/memory.h"
+#include "pel/core/state.h"
+#include "pel/scene/maths.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "theatres/mission.h"
+#include "tools/flightmodel/qor_flightmodel.h"
+#include "tools/mission/mission_writer.h"
+#include "tools/replay/jet_checksum.h"
+
+namespace netfly {
+namespace {
+
+constexpr const char* kTheatreLibrary = "SARN-MAP.dll";
+constexpr const char* kMissionFile = "FLY2.MIS";
+constexpr uint32_t kFrameMs = 20;          // the frame loop's pace
+constexpr uint32_t kMile = 185200;         // the jets start a mile apart
+constexpr uint32_t kGiveUpMs = 90000;      // beyond the flight: the peer is not coming
+constexpr uint32_t kTickMs = 32;           // the shared tick of two or more players
+
+// The demo mission's jet twice: slot 0 for squadron 1, slot 1 for squadron 2
+// a mile to the east; nothing else flies.
+qorfmt::MissionFile TwoSlotMission() {
+  qorfmt::MissionFile f = qorfmt::DemoMissionFile({});
+  qorfmt::MisLayer& layer = f.layers.at(0);
+  layer.objects.clear();
+  qorfmt::MisPlayer second = layer.players.at(0);
+  second.slotWord = 1;
+  second.object.reference = 2;
+  pelPut32(second.object.parameters.data() + 8, pelGet32(second.object.parameters.data() + 8) + kMile);
+  layer.players.push_back(second);
+  f.missions.resize(1);
+  return f;
+}
+
+bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// The slots as the front end gives them: each player, by its number, takes
+// the first free slot of its squadron; the own number is the local slot.
+bool AssignSlots(const qorfmt::MissionFile& f, MissionSlotTable* slots) {
+  const qorfmt::MisLayer& layer = f.layers[0];
+  const uint32_t own = netTransport.ownPlayerId.load();
+  NetPlayerRecord player;
+  for (uint32_t i = 1; _GetPlayerFromID(i, &player); ++i) {
+    uint32_t slot = 0;
+    while (slot < layer.players.size() &&
+           (layer.players[slot].slotWord != player.squadron - 1 || slots->active[slot] == 1))
+      ++slot;
+    if (slot == layer.players.size()) {
+      std::printf("fly: player %u (squadron %u) finds no slot\n", i, player.squadron);
+      return false;
+    }
+    slots->active[slot] = 1;
+    slots->parameter[slot] = i;
+    if (i == own) slots->localSlot = slot;
+    std::printf("fly: player %u flies slot %u%s\n", i, slot, i == own ? " (me)" : "");
+  }
+  return true;
+}
+
+// The script of the own jet: throttle steps and stick sweeps, mirrored for
+// even player numbers, so that the two jets fly differently.
+int32_t Sweep(uint32_t t, int32_t amplitude, uint32_t period) {
+  const int32_t phase = static_cast<int32_t>(t % period), quarter = static_cast<int32_t>(period / 4);
+  if (phase < quarter) return amplitude * phase / quarter;
+  if (phase < 3 * quarter) return amplitude - amplitude * (phase - quarter) / quarter;
+  return -amplitude + amplitude * (phase - 3 * quarter) / quarter;
+}
+
+Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted) {
+  Controls c{};
+  std::memcpy(c.tag, "CTRLV1", 7);
+  c.throttle = 80;
+  if (!scripted) return c;
+  const int32_t side = number % 2 ? 1 : -1;
+  c.throttle = static_cast<uint8_t>(t < 8000 ? 80 : t < 14000 ? 100 : 70);
+  c.ailerons = static_cast<int8_t>(side * Sweep(t, 25, 4000));
+  c.elevators = static_cast<int8_t>(Sweep(t + 1000, 12, 6000));
+  c.rudder = static_cast<int8_t>(t > 10000 ? side * Sweep(t, 20, 3000) : 0);
+  return c;
+}
+
+// Each jet is flown by its control handler, one call per tick of its
+// controls, and may run ahead of the world by the ticks whose controls came
+// early; so every jet's flight state is summed after each of its control
+// ticks, and after world tick n the n-th sum of every jet is printed with
+// what the world tick published of it (the world waits for the slowest, so
+// every jet has had n control ticks by then). Ticks past the checked flight
+// are counted only.
+struct JetHistory {
+  const void* key;
+  uint32_t number;
+  std::vector<uint64_t> sums;
+};
+std::vector<JetHistory> g_jets;
+GameMessageHandler g_controlHandler = nullptr;
+vnTickFunction g_worldTick = nullptr;
+uint32_t g_ticks = 0, g_checkedTicks = 0;
+
+uint64_t FlightSum(const PlayerData* d) {
+  qortool::Checksum c;
+  qortool::AddFlightState(c, d);
+  return c.h;
+}
+
+void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
+  g_controlHandler(key, tickMs, record, length);
+  if (tickMs <= 0) return;  // a game message, not a tick of controls
+  for (JetHistory& jet : g_jets)
+    if (jet.key == key && jet.sums.size() < g_checkedTicks)
+      jet.sums.push_back(FlightSum(static_cast<const PlayerData*>(key)));
+}
+
+void TickAndSum(int32_t tickMs) {
+  if (g_ticks >= g_checkedTicks) {
+    ++g_ticks;
+    return;
+  }
+  g_worldTick(tickMs);
+  qortool::Checksum all;
+  for (const JetHistory& jet : g_jets) {
+    all.Add(jet.number);
+    all.Add(g_ticks < jet.sums.size() ? jet.sums[g_ticks] : 0);
+    qortool::AddPublishedState(all, static_cast<const PlayerData*>(jet.key));
+  }
+  ++g_ticks;
+  std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
+}
+
+// The frame time at which the last message from another player arrived,
+// which the silent-player watch compares with the current frame time.
+std::atomic<uint32_t> g_lastHeard{0};
+
+int32_t HearAndDeliver(int32_t destination, uint32_t sender, const uint8_t* message, uint32_t length) {
+  if (sender != netTransport.ownPlayerId.load()) g_lastHeard = __atomic_load_n(&GameView_FrameTime, __ATOMIC_RELAXED);
+  return vnReceiveGameMessage(destination, sender, message, length);
+}
+
+std::atomic<uint32_t> g_dropPercent{0};
+std::atomic<uint64_t> g_outgoing{0};
+
+// Evenly spread: the packet is dropped when the running share crosses a
+// whole packet.
+bool KeepOutgoing(const uint8_t* packet, uint32_t) {
+  if (packet[1] == NET_LONG_HEADER_MARK) return true;  // control messages in the lobby form go
+  const uint64_t n = g_outgoing++;
+  const uint32_t percent = g_dropPercent.load();
+  return (n * percent) / 100 == ((n + 1) * percent) / 100;
+}
+
+}  // namespace
+
+void DropOutgoing(uint32_t percent) {
+  g_dropPercent = percent;
+  net::SetOutgoingFilter(percent ? KeepOutgoing : nullptr);
+}
+
+int Fly(const Options& options, uint32_t players) {
+  // The jet's flight model descriptions and the mission, in the own folder.
+  const qorfmt::MissionFile mission = TwoSlotMission();
+  if (!fmw::WriteFiles(".", fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions())) ||
+      !WriteBytes(kMissionFile, qorfmt::WriteMissionFile(mission))) {
+    std::printf("fly: cannot write the mission\n");
+    return 1;
+  }
+  MissionSlotTable slots{};
+  if (!AssignSlots(mission, &slots)) return 1;
+
+  _pelRestoreAll();
+  _pelSetBitsPerPixel(32);
+  _mvInitialiseTheThreeDeeLibrary();
+  OM_ModuleLinks links{};
+  if (_OM_InitObjectManager(&links) != 1) return 1;
+  PELINITRND(7);
+  HMODULE library = LoadLibraryExA(kTheatreLibrary, nullptr, 0);
+  auto load = library ? reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library, "_missionLoad")) : nullptr;
+  auto clean = library ? reinterpret_cast<void (*)(void)>(GetProcAddress(library, "_missionClean")) : nullptr;
+  char path[4096];
+  const std::string file = std::string(getcwd(path, sizeof path) ? path : ".") + "/" + kMissionFile;
+  const ObjectId local = load ? load(file.c_str(), 0, &slots, nullptr, 0) : OM_NO_OBJECT;
+  PlayerData* own = local != OM_NO_OBJECT ? p_PlayerCommon_PlayerData_(local) : nullptr;
+  if (!own) {
+    std::printf("fly: the mission did not load\n");
+    if (library) FreeLibrary(library);
+    return 1;
+  }
+  _iNetwork_InitialiseLocalPlayer();
+  for (SyncPlayer* p = vnState.players; p; p = p->next) g_jets.push_back({p->key, p->playerNumber, {}});
+  g_controlHandler = vnState.handlers[0];
+  vnState.handlers[0] = ControlAndSum;
+  g_worldTick = vnState.tick;
+  vnState.tick = TickAndSum;
+  SetGameMessageHook_(HearAndDeliver);
+  g_checkedTicks = options.seconds * 1000 / kTickMs;
+  DropOutgoing(options.dropPercent);
+
+  const int32_t synced = iGameView_SyncMultiplayerGames_(static_cast<int32_t>(players));
+  std::printf("sync -> %d\n", synced);
+  int result = 1;
+  if (synced == 0) {
+    const uint32_t number = netTransport.ownPlayerId.load();
+    const uint32_t flightMs = options.seconds * 1000;
+    const DWORD begin = GetTickCount();
+    DWORD last = begin, reachedAt = 0;
+    uint32_t sentMs = 0;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
+      if (options.pumpAndLost && options.pumpAndLost()) {
+        std::printf("fly: lost a player %u ms after its last message, at tick %u\n",
+                    __atomic_load_n(&GameView_FrameTime, __ATOMIC_RELAXED) - g_lastHeard.load(), g_ticks);
+        result = 0;
+        break;
+      }
+      const DWORD now = GetTickCount();
+      const uint32_t delta = now - last;
+      if (!delta) continue;
+      last = now;
+      __atomic_store_n(&GameView_FrameTime, now, __ATOMIC_RELAXED);
+      Controls controls = ScriptedControls(sentMs, number, sentMs < flightMs);
+      sentMs += delta;
+      _Network_SendControlsUpdate(own, &controls, delta);
+      _vnUpdatePlayers(delta);
+      if (g_ticks >= g_checkedTicks && !reachedAt) reachedAt = now;
+      if (reachedAt && now - reachedAt >= options.lingerMs) {
+        std::printf("ticks %u\nflight done\n", g_checkedTicks);
+        result = 0;
+        break;
+      }
+      if (now - begin > flightMs + kGiveUpMs) {
+        std::printf("fly: only %u of %u ticks ran\n", g_ticks, g_checkedTicks);
+        break;
+      }
+    }
+  }
+  if (options.dropPercent)
+    std::printf("dropped %llu of %llu outgoing in-flight datagrams\n",
+                static_cast<unsigned long long>((g_outgoing.load() * options.dropPercent) / 100),
+                static_cast<unsigned long long>(g_outgoing.load()));
+  DropOutgoing(0);
+  SetGameMessageHook_(vnReceiveGameMessage);
+  vnState.tick = g_worldTick;
+  vnState.handlers[0] = g_controlHandler;
+  g_jets.clear();
+  _iNetwork_InitialiseLocalPlayer();
+  if (clean) clean();
+  _OM_CleanUp(1);
+  FreeLibrary(library);
+  _pelRestoreAll();
+  return result;
+}
+
+}  // namespace netfly

@@ -1,0 +1,27 @@
+// The flight of a started game, as each machine flies it: the generated
+// two-slot mission loaded with the players' slots as the front end assigns
+// them, the start-of-flight handshake, then scripted controls for the own jet
+// frame by frame with real frame times, a checksum of every jet printed after
+// each world tick.
+#pragma once
+
+#include <cstdint>
+
+namespace netfly {
+
+struct Options {
+  uint32_t seconds = 20;      // of scripted controls
+  uint32_t dropPercent = 0;   // of the outgoing in-flight datagrams
+  uint32_t lingerMs = 5000;   // of flying on after the last checked tick, for the peers' resends
+  // Dispatches pending window messages; true when LOSTPLAYER has arrived.
+  bool (*pumpAndLost)() = nullptr;
+};
+
+// 0 when every tick of the flight ran (or a player was reported lost), 1 on
+// a failure; says why on the standard output.
+int Fly(const Options& options, uint32_t players);
+
+// Drops the share of outgoing in-flight datagrams (0: none), evenly spread.
+void DropOutgoing(uint32_t percent);
+
+}  // namespace netfly
