@@ -17,39 +17,19 @@ void DefaultHandlers() {
   ObjectClass className##Class = { \
       .name = #className, .size = sizeof(ScriptObjectData), .flags = 0, .init = DefaultHandlers<&className##Class>}
 
-PLACEHOLDER(attack);
 PLACEHOLDER(bomber_refuel);
 PLACEHOLDER(changeSide);
 PLACEHOLDER(circWyPntJrny);
 PLACEHOLDER(DelayedAttack);
 PLACEHOLDER(detectGo);
 PLACEHOLDER(detectimertakeoff);
-PLACEHOLDER(detStop);
 PLACEHOLDER(escortGroup);
-PLACEHOLDER(FollowMe);
 PLACEHOLDER(GoChinookGo);
 PLACEHOLDER(goneHome);
-PLACEHOLDER(HeliLand);
 PLACEHOLDER(Herc_interceptor_m10);
-PLACEHOLDER(hercdetect);
 PLACEHOLDER(ilsteam);
 PLACEHOLDER(Mad3Cont);
-PLACEHOLDER(mm3_plane_death);
-PLACEHOLDER(MM3Detect);
-PLACEHOLDER(MM3FollowMe);
-PLACEHOLDER(Moroc_Multi_2_PlanesDead);
-PLACEHOLDER(Moroc_Multi_2_RwayDead);
-PLACEHOLDER(Moroc_multi_Home);
-PLACEHOLDER(Moroc_multi_PlaneAttack);
-PLACEHOLDER(Moroc_multi_planecheck);
-PLACEHOLDER(Moroc_multi_planes_dead);
-PLACEHOLDER(Moroc_multi_Truck);
-PLACEHOLDER(MultiplayerControl);
-PLACEHOLDER(Planes_Dead_Obj_Done);
 PLACEHOLDER(ReturnFire);
 PLACEHOLDER(shipsretreat);
-PLACEHOLDER(test_for_lear_death);
-PLACEHOLDER(test_for_tgt_death);
 PLACEHOLDER(timerActive);
-PLACEHOLDER(Wait);
 PLACEHOLDER(ZedriCP);

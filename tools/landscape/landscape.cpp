@@ -620,11 +620,21 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   AddDemoBombers(f, land);
   AddDemoRunways(f, land);
   AddDemoHelicopters(f, land);
+  AddDemoConvoy(f, land);
+  AddDemoFlights(f, land);
+  // The demo layer's script objects of each theatre get their groups.
+  if (theatre == "ORIM") AddRiftValleyHeliLanding(f, land);
+  if (theatre == "TESK") AddMoroccoInterception(f, land);
   // The script missions at their reserved numbers, each on its own layer.
   AddInstantActionMission(f, land);
   if (theatre == "TESK") AddBorderMission(f, land);
   if (theatre == "VELT") AddAirfieldTrafficMission(f, land, 3);
   if (theatre == "SARN") AddEthiopiaControllerMissions(f, land, 3);
+  if (theatre == "ORIM") {
+    AddRiftValleyTwoSideMission(f, land, 3);
+    AddRiftValleySteeringMission(f, land, 5);
+  }
+  if (theatre == "TESK") AddMoroccoTwoSideMission(f, land, 4);
   return f;
 }
 

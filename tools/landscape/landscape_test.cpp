@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xC7B369117404D489ull},
-               {"VELT", 0x08BA286F1EBC1FD3ull},
-               {"ORIM", 0x17FC0C0341771BD0ull},
-               {"TESK", 0xDCC0B3609D09E4C3ull}};
+  } pins[] = {{"SARN", 0x7950DBA16AC2C10Eull},
+               {"VELT", 0xF89385CDB94DCAAFull},
+               {"ORIM", 0xD16C10837DAE9440ull},
+               {"TESK", 0x95D16A4153318C8Dull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
