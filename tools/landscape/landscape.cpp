@@ -615,8 +615,10 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
       if (name == seat) f.shapes.push_back({name, data});
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
+  AddDemoSubmarine(f, land);
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
+  AddDemoRunways(f, land);
   AddDemoHelicopters(f, land);
   AddDemoConvoy(f, land);
   AddDemoFlights(f, land);
