@@ -18,22 +18,10 @@ void DefaultHandlers() {
       .name = #className, .size = sizeof(ScriptObjectData), .flags = 0, .init = DefaultHandlers<&className##Class>}
 
 PLACEHOLDER(attack);
-PLACEHOLDER(bomber_refuel);
-PLACEHOLDER(changeSide);
-PLACEHOLDER(circWyPntJrny);
-PLACEHOLDER(DelayedAttack);
-PLACEHOLDER(detectGo);
-PLACEHOLDER(detectimertakeoff);
 PLACEHOLDER(detStop);
-PLACEHOLDER(escortGroup);
 PLACEHOLDER(FollowMe);
-PLACEHOLDER(GoChinookGo);
-PLACEHOLDER(goneHome);
 PLACEHOLDER(HeliLand);
-PLACEHOLDER(Herc_interceptor_m10);
 PLACEHOLDER(hercdetect);
-PLACEHOLDER(ilsteam);
-PLACEHOLDER(Mad3Cont);
 PLACEHOLDER(mm3_plane_death);
 PLACEHOLDER(MM3Detect);
 PLACEHOLDER(MM3FollowMe);
@@ -46,15 +34,11 @@ PLACEHOLDER(Moroc_multi_planes_dead);
 PLACEHOLDER(Moroc_multi_Truck);
 PLACEHOLDER(MultiplayerControl);
 PLACEHOLDER(Planes_Dead_Obj_Done);
-PLACEHOLDER(ReturnFire);
-PLACEHOLDER(shipsretreat);
 PLACEHOLDER(test_for_lear_death);
 PLACEHOLDER(test_for_tgt_death);
-PLACEHOLDER(timerActive);
 PLACEHOLDER(Trainer);
 PLACEHOLDER(Trainer_Escort);
 PLACEHOLDER(Trainer_Takeoff);
 PLACEHOLDER(Trainer_Waypoint);
 PLACEHOLDER(TrainerLanding);
 PLACEHOLDER(Wait);
-PLACEHOLDER(ZedriCP);
