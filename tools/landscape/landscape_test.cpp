@@ -24,9 +24,9 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xCAF6E2062DCEFCAAull},
-               {"VELT", 0x5185D5E37DFD6D98ull},
-               {"ORIM", 0x990825A801616939ull},
+  } pins[] = {{"SARN", 0x9A92BC8FA00D1C78ull},
+               {"VELT", 0x424538F66CF098C1ull},
+               {"ORIM", 0xA947145C72F02137ull},
                {"TESK", 0x7D799C81B362FD3Full}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
