@@ -54,10 +54,18 @@ int32_t smPlayFileWithOwner_(const char* fileName, int8_t priority, ObjectId own
     TellPlayed(owner);
     return 1;
   }
-  if (smFileQueueCount >= SM_FILE_QUEUE_SIZE) return 0;
+  // A file that cannot be queued or opened will never be heard: its owner
+  // is told at once, as without a device, rather than left waiting.
+  if (smFileQueueCount >= SM_FILE_QUEUE_SIZE) {
+    TellPlayed(owner);
+    return 0;
+  }
   if (smFileQueueCount == 0) {
+    if (wsOpen_(smDevice, &smFileStream, fileName) != WS_STARTED) {
+      TellPlayed(owner);
+      return 0;
+    }
     g_currentOwner = owner;
-    if (wsOpen_(smDevice, &smFileStream, fileName) != WS_STARTED) return 0;
     smFileQueue[0] = {fileName, priority, owner};
     smFileQueueCount = 1;
     return 1;
@@ -87,12 +95,21 @@ void smUpdateFileQueue_(void) {
   TellPlayed(g_currentOwner);
   wsClose_(&smFileStream);
   RemoveFirst();
-  // The next file that opens plays; those that do not are dropped unheard.
+  // The next file that opens plays; those that do not are dropped unheard,
+  // and their owners told so once the queue is settled (an owner may queue
+  // a file of its own when told).
+  ObjectId dropped[SM_FILE_QUEUE_SIZE];
+  uint32_t droppedCount = 0;
+  g_currentOwner = kNobody;
   while (smFileQueueCount > 0) {
-    g_currentOwner = smFileQueue[0].owner;
-    if (wsOpen_(smDevice, &smFileStream, smFileQueue[0].fileName) == WS_STARTED) return;
+    if (wsOpen_(smDevice, &smFileStream, smFileQueue[0].fileName) == WS_STARTED) {
+      g_currentOwner = smFileQueue[0].owner;
+      break;
+    }
+    dropped[droppedCount++] = smFileQueue[0].owner;
     RemoveFirst();
   }
+  for (uint32_t i = 0; i < droppedCount; ++i) TellPlayed(dropped[i]);
 }
 
 int32_t smFilePlayTimeEstimate_(const char* fileName) {

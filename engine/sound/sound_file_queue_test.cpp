@@ -99,16 +99,23 @@ TEST_F(FileQueueTest, HigherPrioritiesFirstEqualOnesInTurnAndFiftyAtMost) {
   EXPECT_STREQ(smFileQueue[0].fileName, "first.wav");
   EXPECT_STREQ(smFileQueue[1].fileName, "urgent");
   while (smFileQueueCount < SM_FILE_QUEUE_SIZE) ASSERT_EQ(smPlayFile_("more", kPriority), 1);
-  EXPECT_EQ(smPlayFileWithOwner_("one too many", kPriority, Owner()), 0);
+  // One too many is refused, and its owner told at once: it will never be
+  // heard.
+  const ObjectId late = Owner();
+  EXPECT_EQ(smPlayFileWithOwner_("one too many", kPriority, late), 0);
   EXPECT_EQ(smFileQueueCount, static_cast<uint32_t>(SM_FILE_QUEUE_SIZE));
+  ASSERT_EQ(soundEvents.size(), 1u);
+  EXPECT_EQ(soundEvents[0].first, late);
 
   // Cleared: nobody is told.
   smClearFileQueue_();
   EXPECT_EQ(smFileQueueCount, 0u);
   Run(1.0);
-  EXPECT_TRUE(soundEvents.empty());
+  EXPECT_EQ(soundEvents.size(), 1u);
 }
 
+// A file that cannot be opened is skipped, and its owner told when its turn
+// comes, so that nobody waits for a speech that never plays.
 TEST_F(FileQueueTest, FilesPlayInTurnAndThoseThatCannotOpenAreSkipped) {
   Wave("one.wav", {11025, 8, 1}, 2000);
   Wave("two.wav", {11025, 8, 1}, 2000);
@@ -116,15 +123,20 @@ TEST_F(FileQueueTest, FilesPlayInTurnAndThoseThatCannotOpenAreSkipped) {
   ASSERT_EQ(smPlayFileWithOwner_("one.wav", kPriority, a), 1);
   ASSERT_EQ(smPlayFileWithOwner_("nowhere.wav", kPriority, missing), 1);
   ASSERT_EQ(smPlayFileWithOwner_("two.wav", kPriority, b), 1);
-  Run(7.0);
-  ASSERT_EQ(soundEvents.size(), 2u);
+  const Timeline t = Run(7.0);
+  ASSERT_EQ(soundEvents.size(), 3u);
   EXPECT_EQ(soundEvents[0].first, a);
-  EXPECT_EQ(soundEvents[1].first, b);
+  EXPECT_EQ(soundEvents[1].first, missing);
+  EXPECT_EQ(soundEvents[2].first, b);
+  EXPECT_EQ(t.events[0], t.events[1]) << "told as the first ends, not after the second";
   EXPECT_EQ(smFileQueueCount, 0u);
 
-  // The first file of an empty queue that cannot play is refused.
+  // The first file of an empty queue that cannot play is refused, and its
+  // owner told at once.
   EXPECT_EQ(smPlayFileWithOwner_("nowhere.wav", kPriority, a), 0);
   EXPECT_EQ(smFileQueueCount, 0u);
+  ASSERT_EQ(soundEvents.size(), 4u);
+  EXPECT_EQ(soundEvents[3].first, a);
 }
 
 TEST_F(FileQueueTest, UnusableFilesAreRefusedAndEstimatedAtMinusOne) {
