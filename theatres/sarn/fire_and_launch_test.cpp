@@ -13,7 +13,7 @@ namespace {
 using namespace triggers;
 using qorfmt::ScriptBlockWriter;
 
-constexpr OM_Word W(ObjectId id) { return static_cast<OM_Word>(id); }
+constexpr uint32_t W(ObjectId id) { return id; }
 
 class FireAndLaunchTest : public TriggerTest {
  protected:
@@ -88,7 +88,9 @@ TEST_F(FireAndLaunchTest, ReturnFireWithoutASiteSearchesAtTheNullObjectsPosition
   ASSERT_EQ(colScannerCount(), 1);
   const auto* null3D = reinterpret_cast<const GameObject3D*>(OM_Send(OM_NO_OBJECT, OMSlot::Get3DObject));
   const Search s = LastSearch();
-  if (null3D) EXPECT_EQ((std::vector<int32_t>{s.x, s.y, s.z}), (std::vector<int32_t>{null3D->object.x, null3D->object.y, null3D->object.z}));
+  ASSERT_NE(null3D, nullptr);
+  EXPECT_EQ((std::vector<int32_t>{s.x, s.y, s.z}),
+            (std::vector<int32_t>{null3D->object.x, null3D->object.y, null3D->object.z}));
   EXPECT_EQ(s.radius512, 1000 >> 9);
 }
 

@@ -16,7 +16,7 @@ namespace {
 using namespace triggers;
 using qorfmt::ScriptBlockWriter;
 
-constexpr OM_Word W(ObjectId id) { return static_cast<OM_Word>(id); }
+constexpr uint32_t W(ObjectId id) { return id; }
 
 // ShowMessage then SpeakMessage of a message, to a target.
 std::vector<Heard> Announced(ObjectId to, ObjectId from, std::initializer_list<int32_t> messages) {
