@@ -129,6 +129,144 @@ TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {
   }
 }
 
+TEST_F(ScriptMissionTest, TwoSideMissionsAnswerTheLocalPlayersSide) {
+  const struct {
+    const char* theatre;
+    int32_t mission;
+    uint32_t bonus;  // a guarded bonus counts from the start
+  } missions[] = {{"ORIM", 3, 0}, {"TESK", 4, 1}};
+  for (const auto& m : missions) {
+    SCOPED_TRACE(m.theatre);
+    missiontest::boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(Load(m.theatre, m.mission));
+    _OM_DoAI(40);
+    ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+    EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "MultiplayerControl");
+    auto objects = ByClass();
+    EXPECT_EQ(objects["MissionState"].size(), 2u);
+    EXPECT_EQ(objects["MasterControl"].size(), 0u);
+    ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+    for (int tick = 0; tick < 200; ++tick) _OM_DoAI(40);
+    // The end-of-flight query as the game view asks it: routed by the local
+    // player to side A's keeper, whose flags are still clear.
+    ObjectiveQuery query{nullptr, objects["Player_Plane"][0]};
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&query)), 1);
+    ASSERT_NE(query.record, nullptr);
+    EXPECT_EQ(query.record->primary, 0u);
+    EXPECT_EQ(query.record->secondary, 0u);
+    EXPECT_EQ(query.record->failed, 0u);
+    EXPECT_EQ(query.record->bonus, m.bonus);
+    // Someone on neither side gets no answer.
+    ObjectiveQuery stranger{nullptr, OM_NO_OBJECT};
+    EXPECT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&stranger)), 0);
+    EXPECT_EQ(stranger.record, nullptr);
+    EXPECT_TRUE(missiontest::boxes.empty());
+  }
+}
+
+TEST_F(ScriptMissionTest, TheMoroccoDemoInterceptionSendsTheAircraftToTheStripWhenTheJetCloses) {
+  ASSERT_NO_FATAL_FAILURE(Load("TESK", 0));
+  auto objects = ByClass();
+  ASSERT_EQ(objects["FollowMe"].size(), 1u);
+  ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+  // The aircraft to talk down: the one Plane of side 2.
+  ObjectId follower = OM_NO_OBJECT;
+  for (ObjectId id : objects["Plane"])
+    if (OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->side == 2) follower = id;
+  ASSERT_NE(follower, OM_NO_OBJECT);
+  auto& plane = *static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(follower)].data);
+  const ObjectId ownCourse = plane.destination;
+  const ObjectId jet = objects["Player_Plane"][0];
+  // Far from the jet it keeps its own course through the first evaluation.
+  for (int tick = 0; tick < 300; ++tick) _OM_DoAI(40);
+  EXPECT_EQ(plane.destination, ownCourse);
+  // The aircraft kept 100000 ahead of the jet (where the jet tells its
+  // position): at the next evaluation (every 10240 ms) it is sent to the
+  // landing place on the strip.
+  for (int tick = 0; tick < 300; ++tick) {
+    const auto* pose = reinterpret_cast<const GameObject3D*>(OM_Send(jet, OMSlot::Get3DObject));
+    ASSERT_NE(pose, nullptr);
+    plane.object3D->object.x = pose->object.x;
+    plane.object3D->object.y = pose->object.y;
+    plane.object3D->object.z = pose->object.z + 100000;
+    _OM_DoAI(40);
+  }
+  ASSERT_NE(plane.destination, ownCourse);
+  ASSERT_TRUE(OM_IsLive(plane.destination));
+  EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(plane.destination)].objectClass->name, "Dummy");
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheRiftValleySteeringMissionFollowsTheJetAndReportsTheSighting) {
+  ASSERT_NO_FATAL_FAILURE(Load("ORIM", 5));
+  _OM_DoAI(40);
+  ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+  EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "MasterControl");
+  auto objects = ByClass();
+  for (const char* c : {"MM3FollowMe", "hercdetect", "Wait"}) EXPECT_EQ(objects[c].size(), 1u) << c;
+  ASSERT_EQ(objects["Player_Plane"].size(), 1u);
+  ASSERT_EQ(objects["Detector"].size(), 3u);
+  ObjectId neutral = OM_NO_OBJECT;
+  std::vector<ObjectId> enemies;
+  for (ObjectId id : objects["Plane"]) {
+    const uint8_t side = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->side;
+    if (side == 2) neutral = id;
+  }
+  ASSERT_NE(neutral, OM_NO_OBJECT);
+  // Wait has put its flight to sleep: two aircraft benign from the start.
+  _OM_DoAI(40);
+  int benign = 0;
+  for (ObjectId id : objects["Plane"]) benign += OM_HeapIndexOf(id) >= OM_BENIGN_BASE;
+  EXPECT_EQ(benign, 2);
+
+  // The neutral aircraft kept beside the jet: the jet's side has more
+  // aircraft near it, so the aircraft is sent to the jet's strip.
+  auto& plane = *static_cast<PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(neutral)].data);
+  const ObjectId home = plane.destination;
+  const ObjectId jet = objects["Player_Plane"][0];
+  for (int tick = 0; tick < 300; ++tick) {
+    const auto* pose = reinterpret_cast<const GameObject3D*>(OM_Send(jet, OMSlot::Get3DObject));
+    ASSERT_NE(pose, nullptr);
+    plane.object3D->object.x = pose->object.x;
+    plane.object3D->object.y = pose->object.y;
+    plane.object3D->object.z = pose->object.z + 100000;
+    _OM_DoAI(40);
+  }
+  EXPECT_NE(plane.destination, home);
+  ASSERT_TRUE(OM_IsLive(plane.destination));
+  EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(plane.destination)].objectClass->name, "Dummy");
+
+  // Over a detector of hercdetect, the sighting meets MasterControl's
+  // primary objective.
+  ObjectiveReport* report = nullptr;
+  OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report));
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->primary, 0u);
+  const ObjectId detector = objects["Detector"][0];
+  const pelObject& d = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(detector)].data)->object;
+  for (int tick = 0; tick < 100 && !report->primary; ++tick) {
+    plane.object3D->object.x = d.x;
+    plane.object3D->object.y = HeightAt(d.x, d.z) - 100000;
+    plane.object3D->object.z = d.z;
+    _OM_DoAI(40);
+  }
+  EXPECT_EQ(report->primary, 1u);
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheRiftValleyDemoSendsItsHelicoptersToTheFirstPoint) {
+  ASSERT_NO_FATAL_FAILURE(Load("ORIM", 0));
+  auto objects = ByClass();
+  ASSERT_EQ(objects["HeliLand"].size(), 1u);
+  const ObjectId heliLand = objects["HeliLand"][0];
+  for (int tick = 0; tick < 3; ++tick) _OM_DoAI(40);
+  // The first leg sent, it sleeps until the helicopters report.
+  EXPECT_TRUE(OM_IsLive(heliLand));
+  EXPECT_GE(OM_HeapIndexOf(heliLand), OM_BENIGN_BASE);
+  for (int tick = 0; tick < 250; ++tick) _OM_DoAI(40);
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
 bool Ticking(ObjectId id) { return OM_HeapIndexOf(id) < OM_BENIGN_BASE; }
 
 // The demo's timerActive holds the second enemy flight for a minute.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/objects/class_registry.h"
+#include "engine/objects/object_refs.h"
 #include "engine/view/game_view.h"
 #include "engine/view/render/renderer_links.h"
 #include "pel/fill/terrain.h"
@@ -185,7 +186,8 @@ TEST_F(TheatreLibrariesTest, TheTrainRunsItsLineBetweenItsNodes) {
     for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
       const std::string name = _OM_HandlerHeap[i].objectClass->name;
       const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner;
-      if (name == "RoadNode") nodes.push_back(id);
+      // The convoy's own nodes (references from 400) are the convoy test's.
+      if (name == "RoadNode" && OM_GetRefFromId_(id) < 400) nodes.push_back(id);
       if (name == "Train") trains.push_back(id);
     }
     ASSERT_EQ(nodes.size(), 4u);

@@ -1,6 +1,7 @@
 // The Plane's behaviours at the airfield, on ground-attack runs, in transit,
 // in formation and leaving, against beacon, target, leader and controller
 // doubles on flat land with a ridge.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ai/plane_doubles.h"
@@ -250,6 +251,43 @@ TEST_F(FlownTest, FormationFlying) {
     As(id, [&](PlaneData*) { planeFormationFly_(); });
     EXPECT_EQ(d->wantSpeed, 300000);
   }
+}
+
+// Escorting a bomber flying north, the fighter closes on the point behind
+// it, then runs out to the point ahead and back, staying with it and never
+// below its cruise speed; over a bomber on the ground it circles at cruise
+// speed; a bomber that is gone ends the escort.
+TEST_F(FlownTest, EscortFlown) {
+  const int32_t at[3] = {256 * qorai::kCell, qorai::kFlatY - 100000, 150 * qorai::kCell};
+  const int32_t bomberSpeed = 120000;
+  const ObjectId bomber = MakeDouble(6, 1, at, bomberSpeed);
+  const ObjectId id = Plane(PLANE_MODE_ESCORT, 60000, 100000, -60000, 0);
+  PlaneData* d = Data(id);
+  d->destination = bomber;
+  pelObject& b = aitest::DoubleData_(bomber)->object->object;
+  int legChanges = 0;
+  for (int tick = 0; tick < 6000; ++tick) {  // four minutes
+    const uint8_t leg = d->escortLeg;
+    _OM_DoAI(40);
+    b.z += bomberSpeed * 40 / 10240;
+    ASSERT_EQ(d->mode, PLANE_MODE_ESCORT) << tick;
+    legChanges += leg != d->escortLeg;
+    EXPECT_LT(d->escortLeg, 2);
+    EXPECT_GE(d->wantSpeed, d->planeType->cruiseSpeed);
+  }
+  EXPECT_GE(legChanges, 2) << "ahead and back again";
+  const double dx = double(Object(id).x) - b.x, dz = double(Object(id).z) - b.z;
+  EXPECT_LT(std::sqrt(dx * dx + dz * dz), 250000) << "stays with the bomber";
+
+  // On the ground: circling 60000 above it at cruise speed.
+  b.y = HeightAt(b.x, b.z);
+  Object(id).y = b.y - 60000;
+  As(id, [&](PlaneData*) { planeEscortBomber_(); });
+  EXPECT_EQ(d->wantSpeed, d->planeType->cruiseSpeed);
+  // Gone: the next task.
+  aitest::DoubleData_(bomber)->alive = 0;
+  As(id, [&](PlaneData*) { planeEscortBomber_(); });
+  EXPECT_NE(d->mode, PLANE_MODE_ESCORT);
 }
 
 // Leaving, the aircraft flies to the exit over the map's corner and is

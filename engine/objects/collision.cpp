@@ -1,6 +1,8 @@
 // The collision rings and the collision pass: sort and sweep along x.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/objects/collision.h"
 
@@ -165,25 +167,28 @@ void colInit_(void) {
 
 void colSortRing_(CollisionObject* head) {
   if (col::Empty(head)) return;
-  // An insertion sort into a temporary ring, from the back: the order left
-  // by the previous tick changes little, so most objects stop at once.
-  CollisionObject sorted;
-  MakeEmpty(&sorted);
-  for (CollisionObject* b = head->next; b != head;) {
-    CollisionObject* const following = b->next;
-    const int32_t key = col::Lo(b);
-    CollisionObject* a = sorted.previous;
-    while (a != &sorted && col::Lo(a) < key) a = a->previous;
-    b->previous = a;
-    b->next = a->next;
-    a->next->previous = b;
-    a->next = b;
-    b = following;
+  // Ordered by the low end of the swept interval, largest first, objects of
+  // equal keys kept in ring order. A ring already in order is left as it
+  // is; any other is sorted whole (the scanners, filed anew each tick in the
+  // order their owners run, are far from it).
+  static std::vector<CollisionObject*> ring;
+  ring.clear();
+  bool ordered = true;
+  for (CollisionObject* b = head->next; b != head; b = b->next) {
+    if (!ring.empty() && col::Lo(ring.back()) < col::Lo(b)) ordered = false;
+    ring.push_back(b);
   }
-  head->next = sorted.next;
-  head->previous = sorted.previous;
-  head->next->previous = head;
-  head->previous->next = head;
+  if (ordered) return;
+  std::stable_sort(ring.begin(), ring.end(),
+                   [](const CollisionObject* a, const CollisionObject* b) { return col::Lo(a) > col::Lo(b); });
+  CollisionObject* previous = head;
+  for (CollisionObject* b : ring) {
+    previous->next = b;
+    b->previous = previous;
+    previous = b;
+  }
+  previous->next = head;
+  head->previous = previous;
 }
 
 void colDoCollisions_(void) {
@@ -207,7 +212,9 @@ void colDoCollisions_(void) {
       },
       [](CollisionObject*) { return false; },
       [](Scanner* s, CollisionObject* o) {
-        if (colScannerTypeMask(s) & (1u << col::KindOf(&o->game))) colScanHit_(s, o);
+        // Most objects a search meets along x lie out of its reach: they
+        // are passed over here, without the call.
+        if ((colScannerTypeMask(s) & (1u << col::KindOf(&o->game))) && !col::ScanMisses(s, o)) colScanHit_(s, o);
       });
   // Objects added during this tick, also by the handlers of this pass, are
   // first tested in the next one.

@@ -72,12 +72,10 @@ void IlsInit();
 
 extern "C" {
 
-STANDIN_CLASS_WITH_ID(tank, "Tank", 308, OCF_GRID_TRACKED | OCF_COLLIDABLE);
 ObjectClass ilsClass = {.name = "ILS", .size = sizeof(IlsStandin), .flags = 0, .init = IlsInit};
 uint16_t ilsClassId = 0xFFFF;
 STANDIN_CLASS_WITH_ID(sub, "Sub", 40, OCF_COLLIDABLE);
 STANDIN_CLASS(shipGenPoint, "ShipGenPoint", 12, OCF_COLLIDABLE);
-STANDIN_CLASS_WITH_ID(planeFormation, "PlaneFormation", 84, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(runwayPad, "Runway Pad", 40, OCF_COLLIDABLE);
 STANDIN_CLASS_WITH_ID(advIls, "AdvILS", 172, OCF_COLLIDABLE);
 

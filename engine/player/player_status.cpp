@@ -59,13 +59,6 @@ void RewriteStatusMenu(const ObjectiveReport& report) {
   statusMenu[4].messageId = any ? kSeparator : MENUITEM_HIDDEN;
 }
 
-// The system object's objective query: it writes the record's address into
-// the first word.
-struct ObjectiveQuery {
-  ObjectiveReport* record;
-  uint32_t player;
-};
-
 bool IsLocal(ObjectId id) { return id == GameView_LocalPlayerId_(); }
 
 void Request(GameView* view, int32_t bit) {

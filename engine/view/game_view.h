@@ -179,6 +179,14 @@ struct ObjectiveReport {
   uint32_t failed;
 };
 
+// The block of Command 38: the answer word that receives the address of the
+// objective flags, then the asking player (a multiplayer mission's
+// controller routes the query to that player's side by it).
+struct ObjectiveQuery {
+  ObjectiveReport* record;
+  ObjectId player;
+};
+
 // The block of Command 37: the player asked about, and the answer word that
 // receives the address of its 16 kill lists.
 struct KillListQuery {

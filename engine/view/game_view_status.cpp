@@ -61,8 +61,11 @@ void GameView_ComputeLocalPlayerExitStatus_(void) {
   status = {};
   status.done = 1;
 
-  ObjectiveReport* report = nullptr;
-  OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&report));
+  // The asker goes with the query, so that a two-side mission answers with
+  // the local player's side.
+  ObjectiveQuery objectives{nullptr, GameView_LocalPlayerId};
+  OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&objectives));
+  const ObjectiveReport* report = objectives.record;
   if (report) {
     status.missionFailed = static_cast<uint8_t>(report->failed);
     status.primaryComplete = static_cast<uint8_t>(report->primary);

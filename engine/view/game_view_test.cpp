@@ -191,8 +191,14 @@ TEST_F(GameViewTest, StartingPlayClampsTheVolumeAndResetsTheFlightsRecords) {
 ObjectiveReport g_report;
 int g_killLists[16];
 ObjectId g_askedAbout;
+ObjectId g_objectivesAsker;
 OM_Word AnswerCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
-  if (code == GAMEVIEW_COMMAND_OBJECTIVES) *reinterpret_cast<ObjectiveReport**>(out) = &g_report;
+  if (code == GAMEVIEW_COMMAND_OBJECTIVES) {
+    // The answer goes to the first word, as every objective keeper writes it;
+    // the asker follows it.
+    *reinterpret_cast<ObjectiveReport**>(out) = &g_report;
+    g_objectivesAsker = reinterpret_cast<ObjectiveQuery*>(out)->player;
+  }
   if (code == GAMEVIEW_COMMAND_KILL_LISTS) {
     auto* query = reinterpret_cast<KillListQuery*>(out);
     g_askedAbout = query->player;
@@ -259,6 +265,7 @@ TEST_F(GameViewTest, TheExitStatusIsComputedOncePerFlight) {
     EXPECT_EQ(s->missionFailed, 0) << n;
     EXPECT_EQ(s->killLists, g_killLists) << n;
     EXPECT_EQ(g_askedAbout, jet) << n;
+    EXPECT_EQ(g_objectivesAsker, jet) << n;
   }
 
   // Once computed, a later death changes nothing.

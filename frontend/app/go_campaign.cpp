@@ -126,8 +126,8 @@ int32_t goResetCampaignMission(const GoMissionInfo* description, GoCampaignMissi
 }
 
 int32_t goNewCampaign(GoPilot* pilot) {
-  if (!pilot || !pilot->Campaign || !goCampaignList.first) return 0;
-  const GoMissionInfo* description = goCampaignList.first;
+  if (!pilot || !pilot->Campaign || !goCampaignList) return 0;
+  const GoMissionInfo* description = goCampaignList;
   if (description->Title) {
     std::strncpy(pilot->CurrentMission, description->Title, sizeof pilot->CurrentMission - 1);
     pilot->CurrentMission[sizeof pilot->CurrentMission - 1] = '\0';

@@ -29,6 +29,7 @@
 #include "engine/view/render/renderer_links.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/quit_helper.h"
 #include "frontend/shell/go_display.h"
 #include "pel/display/screen.h"
 #include "pel/io/resources.h"
@@ -231,7 +232,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK && ticks < lastTick) Look(ticks);
   if (!ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     ended = true;
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    qortest::PostCloseAndAnswerYes(window);
   }
   return result;
 }

@@ -14,6 +14,7 @@
 #include "engine/view/render/renderer.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/quit_helper.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_screens.h"
@@ -105,7 +106,7 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     flight.screenAfter = goCurrentScreen;
     flight.returnScreen = goReturnScreen;
     flight.activeAfter = OM_ActiveCount;
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    qortest::PostCloseAndAnswerYes(window);
   }
   return result;
 }
@@ -172,7 +173,7 @@ LRESULT WatchingTheDrawnFlight(HWND window, UINT message, WPARAM wParam, LPARAM 
   }
   if (!f.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     f.ended = true;
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    qortest::PostCloseAndAnswerYes(window);
   }
   return result;
 }
@@ -230,7 +231,7 @@ LRESULT WatchingTheEjection(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     e.ended = true;
     e.deviceClosed = goRenderDevice == nullptr;
     e.screenAfter = goCurrentScreen;
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    qortest::PostCloseAndAnswerYes(window);
   }
   return result;
 }
@@ -371,7 +372,7 @@ TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {
     if (std::strcmp(text, "goFlyFromCommandLine") == 0) {
       EXPECT_EQ(value, 0);
       EXPECT_EQ(goCurrentScreen, 0);  // the OK box
-      PostMessageA(goWindow, WM_CLOSE, 0, 0);
+      qortest::PostCloseAndAnswerYes(goWindow);
     }
   };
   std::string line;

@@ -18,6 +18,7 @@
 #include "engine/view/overlay/overlay_2d.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_screens.h"
@@ -210,7 +211,7 @@ TEST_P(Player, TabMovesTheFocusWithoutErasingTheScreenAndAClickReachesTheButton)
     switch (seen.step++) {
       case 0:
         seen.window = WindowSize();
-        seen.titleBefore = Shown(320, 60);
+        seen.titleBefore = Shown(320, 178);
         // The player switches to another program and back: the display
         // mode goes and comes back with new surfaces.
         SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
@@ -218,14 +219,15 @@ TEST_P(Player, TabMovesTheFocusWithoutErasingTheScreenAndAClickReachesTheButton)
         PostMessageA(window, kStep, 0, 0);
         break;
       case 1:
-        seen.titleAfterSwitch = Shown(320, 60);
+        seen.titleAfterSwitch = Shown(320, 178);
         Key(window, VK_TAB);
         PostMessageA(window, kStep, 0, 0);
         break;
       case 2:
-        seen.titleAfter = Shown(320, 60);
-        // The pilots screen's "Main Menu" button lies at (276, 400), 88 x 22.
-        ClickAt(WindowPointOf(320, 411));
+        seen.titleAfter = Shown(320, 178);
+        // The pilots screen's "Okay" button lies at (476, 289), 88 x 22;
+        // without a pilot it answers with a box.
+        ClickAt(WindowPointOf(520, 300));
         PostMessageA(window, kStep, 0, 0);
         break;
       case 3:  // the click's messages come in behind this step
@@ -234,8 +236,14 @@ TEST_P(Player, TabMovesTheFocusWithoutErasingTheScreenAndAClickReachesTheButton)
       case 4:
         seen.screenAfterClick = goCurrentScreen;
         CloseTheWindow();
+        PostMessageA(window, kStep, 0, 0);
         break;
       default:
+        // The close asks whether to exit: Yes, once the question shows.
+        if (goCurrentScreen == GO_SCREEN_YES_NO_BOX)
+          ClickAt(WindowPointOf(270, 275));
+        else if (seen.step < 60)
+          PostMessageA(window, kStep, 0, 0);
         break;
     }
   };
@@ -251,7 +259,7 @@ TEST_P(Player, TabMovesTheFocusWithoutErasingTheScreenAndAClickReachesTheButton)
   EXPECT_NE(seen.titleBefore, 0u);
   EXPECT_EQ(seen.titleAfterSwitch, seen.titleBefore) << "the screen is drawn again on the new surfaces";
   EXPECT_EQ(seen.titleAfter, seen.titleBefore) << "the screen around the focused button stays";
-  EXPECT_EQ(seen.screenAfterClick, GO_SCREEN_MAIN_MENU);
+  EXPECT_EQ(seen.screenAfterClick, GO_SCREEN_OK_BOX);
 }
 
 // --- In flight ---------------------------------------------------------------

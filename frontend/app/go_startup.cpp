@@ -166,7 +166,8 @@ void Shutdown(HWND window) {
   goFreeBackground(&goBackgroundSetL);
   goFreeBackground(&goBackgroundSetEnd);
   goFreeAll();
-  // The screens and texts went with the allocator.
+  // The screens, fonts and texts went with the allocator.
+  goFontLarge = goFontNormal = goFontSmall = goFontTiny = nullptr;
   goResetStringRing();
   goScreenList = nullptr;
   goCurrentScreen = -1;
@@ -316,16 +317,17 @@ int32_t goShowPictureZoom(const char* name) {
 int32_t goSetupInterface(HWND window) {
   goTrace("goSetupInterface 1", 0);
   PlayerArmament_InitialisePylonDatabase_();
-  goReadMissionList("INSTANTACTIONINFO.TXT", &goInstantList);
-  goReadMissionList("MULTIPLAYERINFO.TXT", &goMultiplayerList);
-  goMultiplayerList.current = goMultiplayerList.first;
-  goReadMissionList("TRAININGINFO.TXT", &goTrainingList);
-  goTrainingList.current = goTrainingList.first;
-  goReadMissionList("SINGLEPLAYERINFO.TXT", &goCampaignList);
-  goCampaignList.current = goCampaignList.first;
+  goInstantActionList = goReadMissionList("INSTANTACTIONINFO.TXT");
+  goMultiplayerList = goReadMissionList("MULTIPLAYERINFO.TXT");
+  goCurrentMultiplayerMission = goMultiplayerList;
+  goTrainingList = goReadMissionList("TRAININGINFO.TXT");
+  goCurrentTrainingMission = goTrainingList;
+  goCampaignList = goReadMissionList("SINGLEPLAYERINFO.TXT");
+  goCurrentCampaignMission = goCampaignList;
   goTrace("goSetupInterface 2", 0);
 
   goDefaultPilot(&goPilot);
+  goPilotFileDamaged = false;
   int32_t first = GO_SCREEN_MAIN_MENU;
   char* last = goGetLastPilot(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION);
   const char* unnamed = goGetString(goDataModule(), 74);
@@ -339,6 +341,7 @@ int32_t goSetupInterface(HWND window) {
     goPilot.PlayerName[sizeof goPilot.PlayerName - 1] = '\0';
     goPilot.CurrentGame[0] = '\0';
     if (!damaged) goSavePilot(&goPilot);
+    goPilotFileDamaged = damaged;
     first = GO_SCREEN_PILOTS;
   } else if (!goLoadGame(&goPilot)) {
     goPilot.CurrentGame[0] = '\0';
@@ -347,17 +350,9 @@ int32_t goSetupInterface(HWND window) {
   if (last) goFree(last);
   goTrace("goSetupInterface 3", 0);
 
-  goCampaignList.current = goCampaignList.first;
-  goCampaignList.position = 0;
+  goCurrentCampaignMission = goCampaignList;
   goPilot.CampaignIndex = 0;
-  int32_t position = 0;
-  for (GoMissionInfo* m = goCampaignList.first; m; m = m->Next, ++position)
-    if (m->Title && !std::strcmp(m->Title, goPilot.CurrentMission)) {
-      goCampaignList.current = m;
-      goCampaignList.position = position;
-      goPilot.CampaignIndex = position;
-      break;
-    }
+  goFindCurrentMission();
   goClearTrainingSelection();
   goTrace("goSetupInterface 4", 0);
 

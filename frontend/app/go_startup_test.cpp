@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/app/go_program.h"
+#include "frontend/app/quit_helper.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
@@ -39,11 +40,20 @@ int BoxSink(const char* text, const char* caption, UINT type) {
 
 // What the window's first message after start-up found, and the presents.
 int32_t screenAtFirstMessage = -1;
+// A pilot's file as start-up left it, read at the first message.
+std::string fileAtFirstMessage;
+std::string fileToWatch;
 int presents = 0;
 WNDPROC frontEndProc = nullptr;
 
 LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (screenAtFirstMessage < 0) screenAtFirstMessage = goCurrentScreen;
+  if (screenAtFirstMessage < 0) {
+    screenAtFirstMessage = goCurrentScreen;
+    if (!fileToWatch.empty()) {
+      std::ifstream in(fileToWatch, std::ios::binary);
+      fileAtFirstMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
   return frontEndProc(window, message, wParam, lParam);
 }
 
@@ -59,7 +69,7 @@ void CloseWhenReady(const char* text, intptr_t) {
     if (goStyle.pictures[i]) styleWords.push_back(i);
   frontEndProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching)));
-  PostMessageA(goWindow, WM_CLOSE, 0, 0);
+  qortest::PostCloseAndAnswerYes(goWindow);
 }
 
 class StartUp : public qortest::PelTest {
@@ -212,7 +222,8 @@ TEST_F(StartUp, ALastPilotNamedLikeTheNamePromptStartsOnThePilotsScreen) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
   EXPECT_STREQ(goPilot.PlayerName, "Bob");
-  EXPECT_STREQ(goPilot.CurrentGame, "");
+  // The pilots screen names the missing game.
+  EXPECT_STREQ(goPilot.CurrentGame, "No games saved");
   EXPECT_TRUE(dir_.Exists("SAVED/Bob/Bob.CFG"));
   EXPECT_TRUE(boxes.empty());
 }
@@ -235,17 +246,21 @@ TEST_F(StartUp, TheLastPilotComesBackWithItsGameAndADamagedFileIsLeftAsItIs) {
   EXPECT_EQ(goPilot.Clouds, 1);
   EXPECT_TRUE(boxes.empty());
 
-  // The same file cut short: the pilots screen, one box, the file untouched.
+  // The same file cut short: the pilots screen, one box, the file untouched
+  // by start-up. The pilots screen then keeps what could be read, with the
+  // pilot's game, which it loads.
   const std::string damaged = dir_.Read("SAVED/Bob/Bob.CFG").substr(0, 30);
   dir_.Write("SAVED/Bob/Bob.CFG", damaged);
   screenAtFirstMessage = -1;
+  fileToWatch = dir_.Join("SAVED/Bob/Bob.CFG");
   EXPECT_EQ(Run(), 0);
+  fileToWatch.clear();
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Data error!");
-  EXPECT_EQ(dir_.Read("SAVED/Bob/Bob.CFG"), damaged);
+  EXPECT_EQ(fileAtFirstMessage, damaged);
   EXPECT_STREQ(goPilot.PlayerName, "Bob");
-  EXPECT_STREQ(goPilot.CurrentGame, "");
+  EXPECT_STREQ(goPilot.CurrentGame, "Run");
 }
 
 TEST(CommandLine, OptionsTakeWhatTheyMay) {

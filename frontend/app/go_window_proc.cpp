@@ -158,19 +158,19 @@ void ToggleCheatMode() {
 
 void MarkAllComplete(HWND window) {
   const int32_t cheat = goCheatMode;
-  GoMissionInfo* entry = goCampaignList.current;
-  const int32_t position = goCampaignList.position;
+  GoMissionInfo* entry = goCurrentCampaignMission;
+  const int32_t position = goPilot.CampaignIndex;
   goCheatMode = 1;
-  goCampaignList.current = goCampaignList.first;
-  goCampaignList.position = 0;
+  goCurrentCampaignMission = goCampaignList;
+  goPilot.CampaignIndex = 0;
   for (int i = 0; i < kCampaignRuns; ++i) {
     goMarkMissionComplete(window, 0, 1, 1, 1, 0, 0, 0);
-    if (goCampaignList.current) goCampaignList.current = goCampaignList.current->Next;
-    ++goCampaignList.position;
+    if (goCurrentCampaignMission) goCurrentCampaignMission = goCurrentCampaignMission->Next;
+    ++goPilot.CampaignIndex;
   }
   goCheatMode = cheat;
-  goCampaignList.current = entry;
-  goCampaignList.position = position;
+  goCurrentCampaignMission = entry;
+  goPilot.CampaignIndex = position;
   if (goCurrentScreen >= 33 && goCurrentScreen <= 38) {
     SendToCurrent(nullptr, GO_MSG_ACTIVATE, goCurrentScreen, 1);
     SendMessageA(window, WM_PAINT, 0, 0);

@@ -55,13 +55,13 @@ void PilotTest::SetUp() {
   dataRecord = {};
   dataRecord.module = data_;
   goDataFile = &dataRecord;
-  goCampaignList = GoMissionList{};
+  goCampaignList = goCurrentCampaignMission = nullptr;
   ASSERT_EQ(goDefaultPilot(&pilot_), 1);
 }
 
 void PilotTest::TearDown() {
   EXPECT_EQ(chdir(previous_.c_str()), 0);
-  goCampaignList = GoMissionList{};
+  goCampaignList = goCurrentCampaignMission = nullptr;
   goDataFile = nullptr;
   FreeLibrary(data_);
   goFreeAll();
@@ -83,8 +83,8 @@ void PilotTest::MakeCampaignList(int n) {
     d.Next = i + 1 < n ? &descriptions_[static_cast<size_t>(i) + 1] : nullptr;
     d.Previous = i > 0 ? &descriptions_[static_cast<size_t>(i) - 1] : nullptr;
   }
-  goCampaignList = GoMissionList{};
-  if (n) goCampaignList.first = goCampaignList.current = descriptions_.data();
+  goCampaignList = goCurrentCampaignMission = nullptr;
+  if (n) goCampaignList = goCurrentCampaignMission = descriptions_.data();
 }
 
 std::vector<int> PilotTest::Codes(const std::string& rel) const {

@@ -1,33 +1,36 @@
-// Stand-ins for the parts of the front end that are not here yet: the mission
-// lists (none) and the routes of their missions (the cached ones), the
-// campaign's results, the loadout's prices (nothing costs anything), lobby
-// events and the network (nothing).
+// Stand-ins for the parts of the front end that are not here yet: the
+// campaign's launcher (the current campaign mission flown as the command
+// line flies one), the campaign's results, the loadout's prices and filter
+// (nothing costs anything, everything is allowed), lobby events and the
+// network (nothing: no game is ever found or joined).
 #include <cstring>
 
+#include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 
-GoMissionList goInstantList{}, goMultiplayerList{}, goTrainingList{}, goCampaignList{};
-
-GoMissionInfo* goCurrentCampaignMission = nullptr;
-GoMissionInfo* goCurrentMultiplayerMission = nullptr;
 uint8_t* goLoadoutConfiguration = nullptr;
 void* goInstantSetup = nullptr;
 
 int32_t goConfigurationValue(const uint8_t*) { return 0; }
 
-int32_t goReadMissionList(const char*, GoMissionList* list) {
-  *list = GoMissionList{};
-  return 0;
-}
 void goClearTrainingSelection() {}
 
-void goReadWaypoints(const GoMissionInfo* record, uint8_t waypoints[10][12], uint32_t* count) {
-  // Only the cached route: no mission file is read yet.
-  if (!record || record->WaypointCount > 10) return;
-  std::memcpy(waypoints, record->Waypoints, sizeof record->Waypoints);
-  *count = record->WaypointCount;
+int32_t goStartCampaignMission(HWND window, int32_t, int32_t) {
+  const GoMissionInfo* mission = goCurrentCampaignMission;
+  if (!mission) return 0;
+  // The launch names the training screen as the way back; the campaign's
+  // caller chose its own.
+  const int32_t back = goReturnScreen;
+  const int32_t started =
+      goFlyFromCommandLine(window, mission->DLLFile, mission->MISFile, mission->MissionNumber, nullptr, nullptr);
+  goReturnScreen = back;
+  return started;
 }
+int32_t goRemoveDisallowedStores(uint8_t*, const char*) { return 0; }
+int32_t goNetCheckPassword(const char*) { return 0; }
+int32_t goNetJoinGame(HWND) { return 0; }
+int32_t goJoinListGameCount() { return 0; }
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
 int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
 int32_t goNetClose(HWND) { return 1; }

@@ -1,9 +1,8 @@
-// Stand-in for the screens other than the message boxes: each is a full-size
-// screen with a panel and its title. The main menu answers the exit request
-// by closing the front end, the pilots screen, where start-up lands without a
-// pilot, and the training screen, where a flight from the command line ends,
-// offer a button to the main menu, and the in-flight loadout screen an Okay
-// button that takes the flight up again.
+// Stand-in for the screens not built yet: each is a full-size screen with a
+// panel and its title and a button back to the main menu; the campaign
+// briefing also starts the current campaign mission or opens the new-game
+// screen, and the in-flight loadout screen has an Okay button that takes the
+// flight up again.
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
@@ -20,6 +19,15 @@ int32_t ToMainMenu(HWND, intptr_t, GoWidget*) {
   return 1;
 }
 
+int32_t FlyCampaign(HWND window, intptr_t, GoWidget*) { return goFlyCampaignMission(window ? window : goWindow); }
+
+int32_t NewGame(HWND, intptr_t, GoWidget*) {
+  goReturnScreen = GO_SCREEN_BRIEFING;
+  goSetScreen(GO_SCREEN_NEW_GAME);
+  goScreenTransition(GO_SCREEN_NEW_GAME);
+  return 1;
+}
+
 int32_t ResumeFlight(HWND window, intptr_t, GoWidget*) { return goResumeFlight(window); }
 
 int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window, int32_t message, intptr_t p,
@@ -30,19 +38,21 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
     goAddScreenPanel(screen, 40, 30, 560, 60, GO_PANEL_RAISED);
     const auto* style = reinterpret_cast<const GoStyle*>(q);
     goCreateLabel(screen, 40, 30, 560, 60, style, title, GO_WHITE_TEXT, 5);
-    if (id == GO_SCREEN_PILOTS || id == GO_SCREEN_TRAINING) {
+    if (id != GO_SCREEN_LOADOUT) {
       GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
       if (next) next->notify = ToMainMenu;
+    }
+    if (id == GO_SCREEN_BRIEFING) {
+      GoButton* start = goCreateButton(screen, 276, 360, 88, 22, style, "Start");
+      if (start) start->notify = FlyCampaign;
+      GoButton* fork = goCreateButton(screen, 276, 320, 88, 22, style, "New Game");
+      if (fork) fork->notify = NewGame;
     }
     // The in-flight loadout screen takes the flight up again.
     if (id == GO_SCREEN_LOADOUT) {
       GoButton* okay = goCreateButton(screen, 276, 400, 88, 22, style, "Okay");
       if (okay) okay->notify = ResumeFlight;
     }
-    return 1;
-  }
-  if (message == GO_MSG_EXIT_REQUEST && id == GO_SCREEN_MAIN_MENU) {
-    SendMessageA(goWindow, WM_DESTROY, 0, 0);
     return 1;
   }
   (void)window;
@@ -55,15 +65,10 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
     return Screen(id, title, name, window, message, p, q);                    \
   }
-GO_STANDIN_SCREEN(goScreenMainMenu, 17, "Main Menu")
-GO_STANDIN_SCREEN(goScreenSinglePlayer, 23, "Single Player")
-GO_STANDIN_SCREEN(goScreenMultiplayer, 22, "Multiplayer")
-GO_STANDIN_SCREEN(goScreenPilots, 18, "Pilots")
 GO_STANDIN_SCREEN(goScreenBriefing, 33, "Mission Briefing")
 GO_STANDIN_SCREEN(goScreenWeapons, 35, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenPilotStatus, 36, "Pilot Status")
 GO_STANDIN_SCREEN(goScreenDebriefing, 38, "Debriefing")
-GO_STANDIN_SCREEN(goScreenNewGame, 20, "New Game")
 GO_STANDIN_SCREEN(goScreenInstantSetup, 49, "Instant")
 GO_STANDIN_SCREEN(goScreenInstantWeapons, 50, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenInstantDebrief, 51, "Debriefing")
@@ -81,8 +86,6 @@ GO_STANDIN_SCREEN(goScreenJoinGame, 87, "Join Game")
 GO_STANDIN_SCREEN(goScreenJoinWeapons, 88, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenClientLobbyMission, 89, "Current Game")
 GO_STANDIN_SCREEN(goScreenClientLobbyInstant, 90, "Current Game")
-GO_STANDIN_SCREEN(goScreenPassword, 91, "Password")
 GO_STANDIN_SCREEN(goScreenNetMissionDebrief, 92, "Debriefing")
 GO_STANDIN_SCREEN(goScreenNetInstantDebrief, 93, "Debriefing")
-GO_STANDIN_SCREEN(goScreenCredits, 25, "Credits")
 GO_STANDIN_SCREEN(goScreenLoadout, 26, "Weapons & Fuel")

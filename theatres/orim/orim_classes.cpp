@@ -1,9 +1,6 @@
 // The classes of ORIM-MAP, in registration order: class ids follow this
 // order after the engine's own classes.
-#include <initializer_list>
-
 #include "theatres/mission.h"
-#include "theatres/object_groups.h"
 #include "theatres/script_classes.h"
 
 namespace {

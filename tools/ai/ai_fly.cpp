@@ -10,6 +10,7 @@
 //         dogfight (two enemy fighters head-on), strike (a bombing run on a
 //         target behind the ridge), airfield (take-off, approach, landing and
 //         taxi to a parking spot), wingman (a pair in formation),
+//         flight (a formation controller's flight of four on a circuit),
 //         helicopter, tranheli (the helicopters to their waypoints),
 //         bombers (a formation of four heavy bombers on a route), raid (a
 //         lone bomber's bomb run), bomber-airfield (a transport taking off,

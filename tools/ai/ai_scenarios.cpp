@@ -87,11 +87,12 @@ std::unique_ptr<Scenario> MakeScenario(const std::string& name) {
   if (name == "transit") return std::make_unique<Transit>();
   if (name == "dogfight") return std::make_unique<Dogfight>();
   if (auto task = MakeTaskScenario(name)) return task;
+  if (auto flight = MakeFlightScenario(name)) return flight;
   return MakeHelicopterScenario(name);
 }
 
 std::vector<std::string> ScenarioNames() {
-  return {"transit", "dogfight", "strike", "airfield", "wingman", "helicopter", "tranheli"};
+  return {"transit", "dogfight", "strike", "airfield", "wingman", "helicopter", "tranheli", "flight"};
 }
 
 }  // namespace qorai

@@ -34,6 +34,9 @@ std::unique_ptr<Scenario> MakeTaskScenario(const std::string& name);
 // The helicopters' scenarios: helicopter, tranheli.
 std::unique_ptr<Scenario> MakeHelicopterScenario(const std::string& name);
 
+// The formation's scenario: flight.
+std::unique_ptr<Scenario> MakeFlightScenario(const std::string& name);
+
 // The set-up block of a fighter of the test flight: mode 0 against a
 // target, the fighter shape, loadout group 0, no formation or controller.
 void FighterBlock(uint32_t side, ObjectId target, const int32_t* position, uint16_t heading, uint32_t skill,

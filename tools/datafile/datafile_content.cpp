@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
 #include "tools/formats/front_pictures.h"
 #include "tools/formats/sound_writer.h"
@@ -206,92 +207,6 @@ std::vector<uint8_t> Sound(const std::string& name) {
     v[static_cast<size_t>(i)] = static_cast<float>(0.5 * envelope * std::sin(phase));
   }
   return qorfmt::WaveImage(form, qorfmt::QuantiseSamples(form, v));
-}
-
-// The mission description texts: one record per mission, fields as
-// key = "value".
-struct Mission {
-  std::string title, description, mis, dll;
-  int number;
-  std::string screenshot;
-};
-
-std::string Record(const Mission& m, int language, bool multiplayer) {
-  const bool de = language == 7, fr = language == 12;
-  std::string r = "#START\n";
-  auto field = [&](const char* key, const std::string& value) { r += std::string(key) + " = \"" + value + "\"\n"; };
-  field("Title", m.title);
-  field("MissionDescription", m.description);
-  field("PrimaryObjective", de ? "Alle Ziele zerstören." : fr ? "Détruire toutes les cibles." : "Destroy all targets.");
-  field("SecondaryObjective", de ? "Sicher landen." : fr ? "Se poser sans dommage." : "Land safely.");
-  field("PrimaryReward", "50000");
-  field("SecondaryReward", "20000");
-  field("SuccessfulText", de ? "Gut geflogen." : fr ? "Bien joué." : "Well flown.");
-  field("UnsuccessfulText", de ? "Einsatz gescheitert." : fr ? "Mission ratée." : "Mission failed.");
-  if (multiplayer) {
-    field("SuccessfulText2", de ? "Staffel 2 siegt." : fr ? "L'escadrille 2 gagne." : "Squadron 2 wins.");
-    field("UnsuccessfulText2", de ? "Staffel 2 verliert." : fr ? "L'escadrille 2 perd." : "Squadron 2 loses.");
-  }
-  field("MISFile", m.mis);
-  field("DLLFile", m.dll);
-  r += "MissionNumber = \"" + std::to_string(m.number) + "\"\n";
-  if (!m.screenshot.empty()) field("Screenshot", m.screenshot);
-  r += "#END\n\n";
-  return r;
-}
-
-std::string MissionText(const std::string& name, int language) {
-  const bool de = language == 7, fr = language == 12;
-  struct Theatre {
-    const char* en;
-    const char* de;
-    const char* fr;
-    const char* map;
-  };
-  // The campaign's order: Morocco, Ethiopia, Rift Valley, Madagascar.
-  const Theatre theatres[4] = {{"Morocco", "Marokko", "Maroc", "TESK-MAP"},
-                               {"Ethiopia", "Äthiopien", "Éthiopie", "SARN-MAP"},
-                               {"Rift Valley", "Rift Valley", "Vallée du Rift", "ORIM-MAP"},
-                               {"Madagascar", "Madagaskar", "Madagascar", "VELT-MAP"}};
-  auto areaName = [&](const Theatre& t) { return std::string(de ? t.de : fr ? t.fr : t.en); };
-  std::string text = "// " + name + "\n\n";
-  if (name == "INSTANTACTIONINFO.TXT") {
-    const int numbers[4] = {14, 11, 3, 1};
-    for (int i = 0; i < 4; ++i)
-      text += Record({areaName(theatres[i]),
-                      de ? "Freie Jagd über " + areaName(theatres[i]) + "."
-                         : fr ? "Chasse libre au-dessus de " + areaName(theatres[i]) + "."
-                              : "Free hunt over " + areaName(theatres[i]) + ".",
-                      std::string(theatres[i].map) + ".MIS", std::string(theatres[i].map) + ".DLL", numbers[i], ""},
-                     language, false);
-  } else if (name == "MULTIPLAYERINFO.TXT") {
-    for (int i = 0; i < 4; ++i)
-      text += Record({(de ? "Luftkampf " : fr ? "Combat " : "Dogfight ") + std::to_string(i + 1),
-                      de ? "Zwei Staffeln, ein Himmel." : fr ? "Deux escadrilles, un ciel." : "Two squadrons, one sky.",
-                      std::string(theatres[i].map) + ".MIS", std::string(theatres[i].map) + ".DLL", i + 1, ""},
-                     language, true);
-  } else if (name == "TRAININGINFO.TXT") {
-    const char* shots[5] = {"TAKEOFF.TGA", "LANDING.TGA", "NAVIGATION.TGA", "ESCORT.TGA", "TARGET.TGA"};
-    const char* en[5] = {"Take-off", "Landing", "Navigation", "Escort", "Targets"};
-    const char* ge[5] = {"Start", "Landung", "Navigation", "Begleitschutz", "Ziele"};
-    const char* fe[5] = {"Décollage", "Atterrissage", "Navigation", "Escorte", "Cibles"};
-    for (int i = 0; i < 5; ++i)
-      text += Record({de ? ge[i] : fr ? fe[i] : en[i],
-                      de ? "Übungsflug über Madagaskar." : fr ? "Vol d'entraînement à Madagascar."
-                                                          : "Training flight over Madagascar.",
-                      "VELT-MAP.MIS", "VELT-MAP.DLL", 7 + i, shots[i]},
-                     language, false);
-  } else {
-    for (int t = 0; t < 4; ++t)
-      for (int i = 0; i < 10; ++i)
-        text += Record({areaName(theatres[t]) + " " + std::to_string(i + 1),
-                        de ? "Einsatz " + std::to_string(i + 1) + " des Feldzugs."
-                           : fr ? "Mission " + std::to_string(i + 1) + " de la campagne."
-                                : "Campaign mission " + std::to_string(i + 1) + ".",
-                        std::string(theatres[t].map) + ".MIS", std::string(theatres[t].map) + ".DLL", i + 1, ""},
-                       language, false);
-  }
-  return text;
 }
 
 // UTF-8 text in the ANSI code page the front end reads (the Latin-1 range).

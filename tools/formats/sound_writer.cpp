@@ -305,6 +305,7 @@ std::vector<SoundEntry> GameSoundEntries(const WaveSpec& form) {
   };
   for (SoundEntry& e : JetSoundEntries(form)) entries.push_back(std::move(e));
   for (SoundEntry& e : RotorSoundEntries(form)) entries.push_back(std::move(e));
+  for (SoundEntry& e : VehicleSoundEntries(form)) entries.push_back(std::move(e));
   for (SoundEntry& e : BomberSoundEntries(form)) entries.push_back(std::move(e));
   return entries;
 }

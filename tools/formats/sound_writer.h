@@ -93,6 +93,9 @@ std::vector<SoundEntry> JetSoundEntries(const WaveSpec& form);
 // and their library entries.
 std::vector<float> SynthesiseRotorSound(uint32_t soundClass, uint32_t rate);
 std::vector<SoundEntry> RotorSoundEntries(const WaveSpec& form);
+// The road vehicles' classes: guns 0 and 11, engines, stop and turret 25-29.
+std::vector<float> SynthesiseVehicleSound(uint32_t soundClass, uint32_t rate);
+std::vector<SoundEntry> VehicleSoundEntries(const WaveSpec& form);
 // The AI bombers' and transports' engines (class 9 the business jet, 10
 // the propellers), looped, and their library entries.
 std::vector<float> SynthesiseBomberSound(uint32_t soundClass, uint32_t rate);

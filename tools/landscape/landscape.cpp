@@ -618,6 +618,11 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
   AddDemoHelicopters(f, land);
+  AddDemoConvoy(f, land);
+  AddDemoFlights(f, land);
+  // The demo layer's script objects of each theatre get their groups.
+  if (theatre == "ORIM") AddRiftValleyHeliLanding(f, land);
+  if (theatre == "TESK") AddMoroccoInterception(f, land);
   // The script missions at their reserved numbers, each on its own layer.
   AddInstantActionMission(f, land);
   if (theatre == "TESK") AddBorderMission(f, land);
@@ -631,7 +636,12 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
     AddEthiopiaControllerMissions(f, land, 3);
     AddFireAndLaunchMission(f, land);
   }
-  if (theatre == "ORIM") AddTimedLaunchMission(f, land);
+  if (theatre == "ORIM") {
+    AddRiftValleyTwoSideMission(f, land, 3);
+    AddTimedLaunchMission(f, land);
+    AddRiftValleySteeringMission(f, land, 5);
+  }
+  if (theatre == "TESK") AddMoroccoTwoSideMission(f, land, 4);
   return f;
 }
 

@@ -120,5 +120,14 @@ void AddDemoShips(qorfmt::MissionFile& file, const Landscape& land);
 // helicopter with its home and destination buildings, the transport
 // helicopter with its target and destination points, and their shapes.
 void AddDemoHelicopters(qorfmt::MissionFile& f, const Landscape& land);
+// Adds the demo missions' friendly convoy (references 400 to 405): a jeep and
+// three lorries driving the road beside the strip between two road nodes.
+void AddDemoConvoy(qorfmt::MissionFile& f, const Landscape& land);
+// Adds the demo missions' flights and lone AI aircraft on tasks: an enemy
+// flight of four on a circuit, the player's own flight of two wingmen, an
+// enemy pair, an enemy striker at a point beside the strip and a friendly
+// fighter on the approach to the strip's beacon (after the bombers, whose
+// file part places that beacon).
+void AddDemoFlights(qorfmt::MissionFile& f, const Landscape& land);
 
 }  // namespace qorland

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x9A92BC8FA00D1C78ull},
-               {"VELT", 0x424538F66CF098C1ull},
-               {"ORIM", 0xA947145C72F02137ull},
-               {"TESK", 0x7D799C81B362FD3Full}};
+  } pins[] = {{"SARN", 0x0EC988FAE603B5F4ull},
+               {"VELT", 0x4E72EABE6CA4FC07ull},
+               {"ORIM", 0x02BB12A70B0BCB4Full},
+               {"TESK", 0x5C827CE63AD8B892ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -73,4 +73,26 @@ constexpr uint32_t kTimedLaunchMission = 4;
 void AddFireAndLaunchMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kFireAndLaunchMission);
 void AddTimedLaunchMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kTimedLaunchMission);
 
+// The two-side missions: MultiplayerControl as system object, the player in
+// side A's players, a MissionState keeper per side, a death manager and an
+// identification database; watchers over enemy fighters (Rift Valley), and
+// over fighters, trucks, a vehicle on the runway and two wingmen (Morocco).
+// References 800-829.
+void AddRiftValleyTwoSideMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = 3);
+void AddMoroccoTwoSideMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = 4);
+// Morocco's demo interception: the demo layer's FollowMe object gets an
+// aircraft ahead of the jet to talk down, the jet as leader, the strip as
+// landing place and MasterControl as owner. References 830-832.
+void AddMoroccoInterception(qorfmt::MissionFile& f, const Landscape& land);
+
+// The Rift Valley demo's helicopter round: the demo layer's HeliLand object
+// leads two gunships through three points around the strip, landing at the
+// second. References 870-874.
+void AddRiftValleyHeliLanding(qorfmt::MissionFile& f, const Landscape& land);
+// MM3FollowMe steering a neutral aircraft toward the side with more aircraft
+// near it (the jet and two wingmen, or two enemy fighters), hercdetect
+// telling MasterControl when detectors see it, and Wait holding an enemy
+// flight until a detector sees the jet. References 840-863.
+void AddRiftValleySteeringMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = 5);
+
 }  // namespace qorland

@@ -1,11 +1,13 @@
-// Writes the demo mission file of each theatre and the training flights
-// into a folder: the build runs it into the output folder, beside the
-// theatre libraries.
+// Writes the mission files of each theatre into a folder: the demo file
+// "<theatre>.MIS", "<theatre>-MAP.MIS", whose missions the front end's
+// mission descriptions name, and the training flights (TRAIN.MIS). The build
+// runs it into the output folder, beside the theatre libraries.
 #include <cstdio>
 #include <string>
 
 #include "tools/landscape/landscape.h"
 #include "tools/landscape/training_missions.h"
+#include "tools/mission/map_missions.h"
 #include "tools/mission/mission_writer.h"
 
 int main(int argc, char** argv) {
@@ -13,28 +15,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
     return 2;
   }
-  // Each theatre's file uses script classes its library registers.
-  const struct {
-    const char* theatre;
-    std::vector<std::string> classes;
-  } theatres[] = {
-      {"SARN", {"MasterControl", "MissionState", "DeathManager", "IndentificationDatabase"}},
-      {"VELT", {"MasterControl", "MissionState", "DeathManager", "timerActive"}},
-      {"ORIM", {"MasterControl", "MissionState", "DeathManager", "HeliLand"}},
-      {"TESK", {"MasterControl", "MissionState", "DeathManager", "FollowMe"}},
-  };
   bool written = true;
-  for (const auto& t : theatres) {
-    const std::string path = std::string(argv[1]) + "/" + t.theatre + ".MIS";
-    if (qorfmt::SaveBytes(path, qorfmt::WriteMissionFile(qorland::TheatreMissionFile(t.theatre, t.classes)))) continue;
+  auto save = [&](const std::string& path, const qorfmt::Bytes& bytes) {
+    if (qorfmt::SaveBytes(path, bytes)) return;
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], path.c_str());
     written = false;
+  };
+  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
+    save(std::string(argv[1]) + "/" + theatre + ".MIS",
+         qorfmt::WriteMissionFile(qorland::TheatreMissionFile(theatre, qormap::TheatreScriptClasses(theatre))));
+    save(std::string(argv[1]) + "/" + theatre + "-MAP.MIS", qormap::WriteTheatreMapFile(theatre));
   }
   // The training flights, beside VELT.MIS for the same library.
-  const std::string training = std::string(argv[1]) + "/TRAIN.MIS";
-  if (!qorfmt::SaveBytes(training, qorfmt::WriteMissionFile(qorland::TrainingMissionFile()))) {
-    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], training.c_str());
-    written = false;
-  }
+  save(std::string(argv[1]) + "/TRAIN.MIS", qorfmt::WriteMissionFile(qorland::TrainingMissionFile()));
   return written ? 0 : 1;
 }

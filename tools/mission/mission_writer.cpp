@@ -10,6 +10,7 @@
 #include "tools/formats/lens_content.h"
 #include "tools/formats/pel_formats.h"
 #include "tools/formats/store_shapes.h"
+#include "tools/formats/vehicle_shapes.h"
 #include "tools/formats/weapon_content.h"
 
 namespace qorfmt {
@@ -362,7 +363,10 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   f.timesOfDay = {{0, 14, 30, "Afternoon"}, {1, 2, 0, "Night"}};
   f.textureSets = 2;
   f.strings = {"Qor", "Base", kDemoTankFile, "PRIMARY TARGET", "FRIENDLY CONVOY", "", kDemoJetFile, qorai::kFighterShape};
-  constexpr uint32_t kTankShape = 2, kTargetName = 3, kConvoyName = 4, kNoName = 5, kJetShape = 6, kFighterShape = 7;
+  constexpr uint32_t kTargetName = 3, kConvoyName = 4, kNoName = 5, kJetShape = 6, kFighterShape = 7;
+  const uint32_t kT80Shape = static_cast<uint32_t>(f.strings.size()), kZsuShape = kT80Shape + 1,
+                 kLorryShape = kT80Shape + 2;
+  f.strings.insert(f.strings.end(), {kT80File, kZsu23File, kTruckFile});
   f.classes = {"Player_Plane", "Plane", "Tank", "MasterControl", "MissionState", "PrimaryControl", "FailedControl",
                "DeathManager", "IndentificationDatabase"};
   std::vector<uint32_t> extraClasses;
@@ -413,15 +417,19 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   o.names = {{kTargetName, kNoName}, {kTargetName, kNoName}, {kConvoyName, kNoName}};
   const std::vector<Bytes> blocks = DemoObjectiveBlocks(o);
   for (uint32_t i = 0; i < blocks.size(); ++i) layer.objects.push_back({o.master + i, 3 + i, 1, blocks[i]});
-  // The vehicles: two enemy primary targets and a friendly one to protect,
-  // standing on no road; each reports to its controller.
-  const auto vehicle = [&](uint32_t reference, int32_t x, uint32_t side, uint32_t controller) {
+  // The vehicles: two enemy primary targets, a battle tank whose gun takes
+  // on ground units and large buildings and an anti-aircraft tank, and a
+  // friendly lorry to protect, standing on no road; each reports to its
+  // controller.
+  const auto vehicle = [&](uint32_t reference, int32_t x, uint32_t weaponType, uint32_t targetClass, uint32_t side,
+                           uint32_t controller, uint32_t shape) {
     layer.objects.push_back({reference, 2, 1,
-                             Words({static_cast<uint32_t>(x), 0x1180000, 0, 0, 0, side, 0, 0, 0, 0, controller, kTankShape})});
+                             Words({static_cast<uint32_t>(x), 0x1180000, 0, weaponType, targetClass, side, 0, 0, 0, 0,
+                                    controller, shape})});
   };
-  vehicle(o.targets[0], 0x1280000, 1, o.primary);
-  vehicle(o.targets[1], 0x1300000, 1, o.primary);
-  vehicle(o.protectedObjects[0], 0x1080000, 0, o.failed);
+  vehicle(o.targets[0], 0x1280000, 1, 4, 1, o.primary, kT80Shape);
+  vehicle(o.targets[1], 0x1300000, 2, 0, 1, o.primary, kZsuShape);
+  vehicle(o.protectedObjects[0], 0x1080000, 0, 0, 0, o.failed, kLorryShape);
   uint32_t reference = 12;
   for (uint32_t c : extraClasses) {
     // No members; the player aircraft is the owner.
@@ -476,6 +484,7 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
   }
   for (auto& [name, data] : DemoShapeFiles())
     if (name != kDemoWindowTexture) f.shapes.push_back({name, data});
+  for (auto& [name, data] : VehicleShapeFiles()) f.shapes.push_back({name, data});
   // The fighters' shape and the shapes of their stores and decoys.
   const std::vector<std::string> fighterShapes = {qorai::kFighterShape, "Aim-9.3dw", "Agm-65a.3dw", "Gbu-10.3dw",
                                                   "flare.3dw", "chaff.3dw"};

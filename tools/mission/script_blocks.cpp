@@ -126,6 +126,46 @@ uint32_t AddScriptMission(MissionFile& file, uint32_t number) {
   return layer;
 }
 
+Bytes MultiplayerControlBlock(const MultiplayerGuards& guards, const std::vector<References>& groups, uint32_t owner) {
+  ScriptBlockWriter w;
+  w.Word(guards.secondaryA).Word(guards.secondaryB).Word(guards.bonusA).Word(guards.bonusB);
+  for (size_t g = 0; g < 16; ++g) w.Group(g < groups.size() ? groups[g] : References{});
+  return w.Owner(owner).bytes();
+}
+
+Bytes GroupsBlock(const std::vector<References>& groups, uint32_t owner) {
+  ScriptBlockWriter w;
+  for (const References& g : groups) w.Group(g);
+  return w.Owner(owner).bytes();
+}
+
+Bytes WordGroupsBlock(uint32_t word, const std::vector<References>& groups, uint32_t owner) {
+  ScriptBlockWriter w;
+  w.Word(word);
+  for (const References& g : groups) w.Group(g);
+  return w.Owner(owner).bytes();
+}
+
+Bytes FollowMeBlock(int32_t arrival, uint32_t follower, uint32_t leader, uint32_t landing, uint32_t destination,
+                    uint32_t owner) {
+  return ScriptBlockWriter()
+      .Word(static_cast<uint32_t>(arrival))
+      .Group(One(follower))
+      .Group(One(leader))
+      .Group(One(landing))
+      .Group(One(destination))
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes HeliLandBlock(const References& points, const References& landings, const References& helicopters,
+                    uint32_t owner, const std::vector<int32_t>& stopSeconds) {
+  ScriptBlockWriter w;
+  w.Group(points).Group(landings).Group(helicopters).Owner(owner);
+  for (size_t i = 0; i < points.size(); ++i) w.Word(static_cast<uint32_t>(i < stopSeconds.size() ? stopSeconds[i] : 0));
+  return w.bytes();
+}
+
 // ---- The Madagascar theatre's triggers and naval controller ----
 
 Bytes TimerActiveBlock(int32_t delay, const References& held, uint32_t owner) {

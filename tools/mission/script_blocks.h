@@ -59,6 +59,33 @@ Bytes DeathManagerBlock(uint32_t owner);
 Bytes MissionStateBlock(uint32_t owner);
 Bytes PlainIdentificationBlock(uint32_t owner);
 
+// ---- Two-side missions and their watchers ----
+
+// The two-side mission controller: the guards (nonzero: that objective
+// counts as met from the start and its Notify fails it) and its sixteen
+// groups: per side the primary, secondary, bonus and failure signallers, the
+// objective keeper and the players (0-5 side A, 6-11 side B), then an unused
+// group, the report target, the describer and the report watchers.
+struct MultiplayerGuards {
+  uint32_t secondaryA = 0, secondaryB = 0, bonusA = 0, bonusB = 0;
+};
+Bytes MultiplayerControlBlock(const MultiplayerGuards& guards, const std::vector<References>& groups, uint32_t owner);
+// A script object whose block is its groups in order, then the owner: the
+// objective watchers, attack (aircraft, detectors), the target sharing
+// (attackers, targets, fallback), the destruction and detection triggers.
+Bytes GroupsBlock(const std::vector<References>& groups, uint32_t owner);
+// One leading word, then the groups and the owner.
+Bytes WordGroupsBlock(uint32_t word, const std::vector<References>& groups, uint32_t owner);
+// The interception: the follower talked down to the landing place while the
+// leader is near, else flying to its own destination; arrival 0 is the
+// class's default.
+Bytes FollowMeBlock(int32_t arrival, uint32_t follower, uint32_t leader, uint32_t landing, uint32_t destination,
+                    uint32_t owner);
+// Helicopters led through points in order, landing at the marked ones, with
+// a stop time (seconds) at each point.
+Bytes HeliLandBlock(const References& points, const References& landings, const References& helicopters,
+                    uint32_t owner, const std::vector<int32_t>& stopSeconds);
+
 // ---- The Madagascar theatre's triggers and naval controller ----
 
 // Holds a group dormant from the first tick and wakes it after delay ms.

@@ -83,6 +83,13 @@ std::vector<SoundEntry> Entries(const WaveSpec& gun) {
   flyBy.volume = 100;
   entries.push_back(flyBy);
 
+  // The road vehicles' engines (looped by their owners) and the lorry's stop.
+  for (uint32_t vehicle : {25u, 26u, 27u, 28u}) {
+    SoundEntry e = Entry(vehicle, mono16, 2205);
+    e.props = near;
+    entries.push_back(e);
+  }
+
   for (uint32_t pool : {32u, 47u}) {
     SoundEntry e = Entry(pool, mono16, 441);
     e.props = near;

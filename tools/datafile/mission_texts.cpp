@@ -1,0 +1,216 @@
+#include "tools/datafile/mission_texts.h"
+
+namespace qordata {
+
+namespace {
+
+struct Lang {
+  int language;
+  const char* operator()(const char* en, const char* de, const char* fr) const {
+    return language == 7 ? de : language == 12 ? fr : en;
+  }
+};
+
+// The lessons in the order of their pictures.
+const char* const kShots[5] = {"TAKEOFF.TGA", "LANDING.TGA", "NAVIGATION.TGA", "ESCORT.TGA", "TARGET.TGA"};
+constexpr int kFirstLesson = 7;
+
+std::string Field(const char* key, const std::string& value) { return std::string(key) + " = \"" + value + "\"\n"; }
+
+// A long value written as two quoted pieces on two lines, as the files'
+// authors split long briefings.
+std::string SplitField(const char* key, const std::string& first, const std::string& second) {
+  return std::string(key) + " = \"" + first + "\"\n    \"" + second + "\"\n";
+}
+
+std::string Number(const char* key, int value) { return std::string(key) + " = \"" + std::to_string(value) + "\"\n"; }
+
+struct CampaignMission {
+  const char *en, *de, *fr;
+};
+const CampaignMission kCampaignMissions[10] = {
+    {"Airfield Strike", "Angriff auf den Flugplatz", "Frappe sur l'aérodrome"},
+    {"Convoy Hunt", "Jagd auf den Konvoi", "Chasse au convoi"},
+    {"Radar Site", "Radarstellung", "Site radar"},
+    {"Escort Duty", "Begleitschutz", "Mission d'escorte"},
+    {"Interception", "Abfangjagd", "Interception"},
+    {"Harbour Raid", "Angriff auf den Hafen", "Raid sur le port"},
+    {"SAM Suppression", "Niederhalten der Flugabwehr", "Suppression des SAM"},
+    {"Close Support", "Luftnahunterstützung", "Appui rapproché"},
+    {"Bridgehead", "Brückenkopf", "Tête de pont"},
+    {"Final Strike", "Der letzte Schlag", "Frappe finale"},
+};
+
+struct CampaignName {
+  const char *en, *de, *fr;
+};
+const CampaignName kCampaignTitles[4] = {
+    {"Operation Sandstorm", "Operation Sandsturm", "Opération Tempête de sable"},
+    {"Operation Highland", "Operation Hochland", "Opération Hauts Plateaux"},
+    {"Operation Rift", "Operation Grabenbruch", "Opération Rift"},
+    {"Operation Island", "Operation Insel", "Opération Île"},
+};
+
+std::string Area(const DescribedTheatre& t, const Lang& l) { return l(t.en, t.de, t.fr); }
+
+std::string CampaignRecord(const DescribedTheatre& t, int theatreIndex, int i, const Lang& l) {
+  const CampaignMission& m = kCampaignMissions[i];
+  const CampaignName& c = kCampaignTitles[theatreIndex];
+  const std::string area = Area(t, l);
+  std::string r = "#START\n";
+  r += Field("Title", area + " " + std::to_string(i + 1) + ": " + l(m.en, m.de, m.fr));
+  r += SplitField("MissionDescription",
+                  std::string("[B") + l(m.en, m.de, m.fr) + "[B\\n\\n",
+                  l("Take off, follow the route on the map and strike the marked targets. Enemy fighters "
+                    "patrol the area; the friendly convoy must come through.",
+                    "Starten Sie, folgen Sie der Route auf der Karte und greifen Sie die markierten Ziele an. "
+                    "Feindliche Jäger patrouillieren; der eigene Konvoi muss durchkommen.",
+                    "Décollez, suivez la route sur la carte et frappez les cibles marquées. Des chasseurs "
+                    "ennemis patrouillent; le convoi ami doit passer."));
+  r += Field("CampaignTitle", l(c.en, c.de, c.fr));
+  r += Field("CampaignDescription",
+             l("The campaign over ", "Der Feldzug über ", "La campagne au-dessus de ") + area + ".");
+  r += Field("PrimaryObjective", l("Destroy the two vehicles marked as primary targets.",
+                                   "Zerstören Sie die beiden als Hauptziel markierten Fahrzeuge.",
+                                   "Détruire les deux véhicules marqués comme cibles principales."));
+  r += Field("SecondaryObjective", l("Keep the friendly convoy alive.", "Schützen Sie den eigenen Konvoi.",
+                                     "Protéger le convoi ami."));
+  // Every third mission has no bonus: its objective and reward read "0".
+  if (i % 3 != 2) {
+    r += Field("BonusObjective", l("Shoot down the enemy fighters.", "Schießen Sie die feindlichen Jäger ab.",
+                                   "Abattre les chasseurs ennemis."));
+    r += Field("BonusReward", i % 2 ? l("Medal of Valour", "Tapferkeitsmedaille", "Médaille de la bravoure")
+                                    : std::to_string(50000 * (i + 1)));
+  }
+  r += Field("PrimaryReward", std::to_string(250000 + 50000 * i));
+  r += Field("SecondaryReward", i == 9 ? l("Promotion", "Beförderung", "Promotion") : std::to_string(100000));
+  r += Field("SuccessfulText", l("Well flown: the targets are destroyed.", "Gut geflogen: die Ziele sind zerstört.",
+                                 "Bien joué: les cibles sont détruites."));
+  r += Field("UnsuccessfulText", l("The targets survived. Try again.", "Die Ziele haben überlebt. Versuchen Sie es "
+                                   "noch einmal.", "Les cibles ont survécu. Recommencez."));
+  r += Field("MISFile", std::string(t.code) + "-MAP.MIS");
+  r += Field("DLLFile", std::string(t.code) + "-MAP.DLL");
+  r += Number("MissionNumber", i + 1);
+  // Allowed stores: a list of the only ones, a list of the forbidden ones,
+  // or none at all.
+  const std::string fuel = l("Fuel", "Treibstoff", "Kérosène");
+  if (i % 3 == 0)
+    r += Field("WeaponsAllowed", fuel + ", AIM-7D, AIM-7E, AIM-7F, AIM-7P, AIM-9B, AIM-9E, AIM-9J, AIM-9L, AIM-9M, "
+                                        "AIM-120, AGM-65D, MK-82, GBU-12");
+  else if (i % 3 == 1)
+    r += Field("WeaponsAllowed", "AllExcept AGM-84, AGM-119A");
+  r += Number("NumberOfWingmen", i % 4);
+  // The tracks 2 to 11 in turn; the last mission of a theatre leaves the
+  // track to chance.
+  if (i != 9) r += Number("CDTrack", 2 + (theatreIndex * 3 + i) % 10);
+  r += "#END\n\n";
+  return r;
+}
+
+std::string TrainingRecord(int lesson, const Lang& l) {
+  static const CampaignMission kLessons[5] = {
+      {"Take-off", "Start", "Décollage"},
+      {"Landing", "Landung", "Atterrissage"},
+      {"Navigation", "Navigation", "Navigation"},
+      {"Escort", "Begleitschutz", "Escorte"},
+      {"Air to Air", "Luftkampf", "Combat aérien"},
+  };
+  const CampaignMission& m = kLessons[lesson];
+  std::string r = "#START\n";
+  r += Field("Title", l(m.en, m.de, m.fr));
+  r += Field("MissionDescription", std::string("[B") + l(m.en, m.de, m.fr) + "[B\\n" +
+                                       l("A lesson over Madagascar.", "Eine Übungsstunde über Madagaskar.",
+                                         "Une leçon au-dessus de Madagascar."));
+  r += Field("PrimaryObjective", l("Complete the lesson.", "Schließen Sie die Übung ab.", "Terminer la leçon."));
+  r += Field("MISFile", "VELT-MAP.MIS");
+  r += Field("DLLFile", "VELT-MAP.DLL");
+  r += Number("MissionNumber", kFirstLesson + lesson);
+  r += Field("Screenshot", kShots[lesson]);
+  r += Number("CDTrack", 3 + lesson);
+  r += "#END\n\n";
+  return r;
+}
+
+std::string MultiplayerRecord(const DescribedTheatre& t, int index, const Lang& l) {
+  std::string r = "#START\n";
+  r += Field("Title", l("Dogfight over ", "Luftkampf über ", "Combat au-dessus de ") + Area(t, l));
+  r += Field("MissionDescription", l("Two squadrons, one sky. The side that holds its airfield wins.",
+                                     "Zwei Staffeln, ein Himmel. Wer seinen Flugplatz hält, gewinnt.",
+                                     "Deux escadrilles, un ciel. Le camp qui garde son aérodrome gagne."));
+  r += Field("PrimaryObjective", l("Destroy the enemy squadron's airfield.", "Zerstören Sie den Flugplatz der "
+                                   "feindlichen Staffel.", "Détruire l'aérodrome de l'escadrille ennemie."));
+  // The multiplayer file spells this key with an s.
+  r += Field("SecondaryObjectives", l("None.", "Keines.", "Aucun."));
+  r += Field("SuccessfulText", l("Squadron 1 holds the sky.", "Staffel 1 beherrscht den Himmel.",
+                                 "L'escadrille 1 tient le ciel."));
+  r += Field("UnsuccessfulText", l("Squadron 1 has lost.", "Staffel 1 hat verloren.", "L'escadrille 1 a perdu."));
+  r += Field("SuccessfulText2", l("Squadron 2 holds the sky.", "Staffel 2 beherrscht den Himmel.",
+                                  "L'escadrille 2 tient le ciel."));
+  r += Field("UnsuccessfulText2", l("Squadron 2 has lost.", "Staffel 2 hat verloren.", "L'escadrille 2 a perdu."));
+  r += Field("MISFile", std::string(t.code) + "-MAP.MIS");
+  r += Field("DLLFile", std::string(t.code) + "-MAP.DLL");
+  r += Number("MissionNumber", t.multiplayerNumber);
+  r += Number("CDTrack", 8 + index);
+  r += "#END\n\n";
+  return r;
+}
+
+std::string InstantRecord(const DescribedTheatre& t, const Lang& l) {
+  std::string r = "#START\n";
+  r += Field("Title", Area(t, l));
+  r += Field("MissionDescription", l("Free hunt over ", "Freie Jagd über ", "Chasse libre au-dessus de ") +
+                                       Area(t, l) + ".");
+  r += Field("MISFile", std::string(t.code) + "-MAP.MIS");
+  r += Field("DLLFile", std::string(t.code) + "-MAP.DLL");
+  r += Number("MissionNumber", t.instantFirst);
+  r += "#END\n\n";
+  return r;
+}
+
+}  // namespace
+
+const std::vector<DescribedTheatre>& DescribedTheatres() {
+  static const std::vector<DescribedTheatre> theatres = {
+      {"TESK", "Morocco", "Marokko", "Maroc", 14, 20},
+      {"SARN", "Ethiopia", "Äthiopien", "Éthiopie", 11, 17},
+      {"ORIM", "Rift Valley", "Rift Valley", "Vallée du Rift", 3, 11},
+      {"VELT", "Madagascar", "Madagaskar", "Madagascar", 1, 12},
+  };
+  return theatres;
+}
+
+std::vector<DescribedMission> DescribedMissions() {
+  std::vector<DescribedMission> out;
+  const auto& theatres = DescribedTheatres();
+  for (size_t t = 0; t < theatres.size(); ++t) {
+    for (int i = 0; i < 10; ++i) out.push_back({theatres[t].code, i + 1, MissionKind::Campaign, i});
+    for (int i = 0; i < 6; ++i) out.push_back({theatres[t].code, theatres[t].instantFirst + i, MissionKind::Instant, i});
+    out.push_back({theatres[t].code, theatres[t].multiplayerNumber, MissionKind::Multiplayer, static_cast<int>(t)});
+  }
+  for (int i = 0; i < 5; ++i) out.push_back({"VELT", kFirstLesson + i, MissionKind::Training, i});
+  return out;
+}
+
+std::string MissionText(const std::string& name, int language) {
+  const Lang l{language};
+  const auto& theatres = DescribedTheatres();
+  std::string text = "/* " + name + "\n   " +
+                     l("Mission descriptions of Qor Halvane.", "Einsatzbeschreibungen von Qor Halvane.",
+                       "Descriptions des missions de Qor Halvane.") +
+                     " */\n\n";
+  if (name == "INSTANTACTIONINFO.TXT") {
+    for (const DescribedTheatre& t : theatres) text += InstantRecord(t, l);
+  } else if (name == "MULTIPLAYERINFO.TXT") {
+    for (size_t i = 0; i < theatres.size(); ++i) text += MultiplayerRecord(theatres[i], static_cast<int>(i), l);
+  } else if (name == "TRAININGINFO.TXT") {
+    for (int i = 0; i < 5; ++i) text += TrainingRecord(i, l);
+  } else if (name == "SINGLEPLAYERINFO.TXT") {
+    for (size_t t = 0; t < theatres.size(); ++t) {
+      text += "// " + Area(theatres[t], l) + "\n";
+      for (int i = 0; i < 10; ++i) text += CampaignRecord(theatres[t], static_cast<int>(t), i, l);
+    }
+  }
+  return text;
+}
+
+}  // namespace qordata

@@ -1,0 +1,155 @@
+#include "tools/mission/map_missions.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "tools/landscape/script_missions.h"
+#include "tools/landscape/training_missions.h"
+
+namespace qormap {
+
+namespace {
+
+using qordata::MissionKind;
+
+uint32_t Add(qorfmt::MissionFile& file, const qorfmt::MisMission& mission) {
+  file.missions.push_back(mission);
+  return static_cast<uint32_t>(file.missions.size() - 1);
+}
+
+const qorfmt::MisMission& TheatreMission(const MapFile& map, uint32_t number) {
+  return map.theatreMissions.at(number < map.theatreMissions.size() ? number : 0);
+}
+
+// Demo mission 0 again.
+uint32_t DemoMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 0)); }
+
+// The campaign flies the theatre file's missions in turn: the demo's day and
+// night and its script missions, all but the instant-action scenario.
+uint32_t CampaignMission(MapFile& map, int variant) {
+  std::vector<uint32_t> flown;
+  for (uint32_t i = 0; i < map.theatreMissions.size(); ++i)
+    if (i != qorland::kInstantActionMission) flown.push_back(i);
+  return Add(map.file, TheatreMission(map, flown[static_cast<size_t>(variant) % flown.size()]));
+}
+
+// The instant-action scenario at one of the six times of day: sunrise,
+// morning, midday and afternoon by day, dusk and evening by night.
+uint32_t InstantMission(MapFile& map, int variant) {
+  qorfmt::MisMission mission = TheatreMission(map, qorland::kInstantActionMission);
+  mission.timeOfDay = variant >= 4 && map.file.timesOfDay.size() > 1 ? 1 : 0;
+  return Add(map.file, mission);
+}
+
+// The lessons in the order of the training screen's pictures: take-off,
+// landing, navigation (the waypoint lesson), escort, air-to-air.
+uint32_t TrainingMission(MapFile& map, int variant) {
+  using Lesson = uint32_t (*)(qorfmt::MissionFile&, const qorland::Landscape&);
+  static const Lesson kLessons[5] = {qorland::AddTakeoffLesson, qorland::AddLandingLesson,
+                                     qorland::AddWaypointLesson, qorland::AddEscortLesson,
+                                     qorland::AddAttackLesson};
+  return kLessons[static_cast<size_t>(variant) % 5](map.file, map.land);
+}
+
+}  // namespace
+
+std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
+  if (theatre == "SARN") return {"MasterControl", "MissionState", "DeathManager", "IndentificationDatabase"};
+  if (theatre == "VELT") return {"MasterControl", "MissionState", "DeathManager", "timerActive"};
+  if (theatre == "ORIM") return {"MasterControl", "MissionState", "DeathManager", "HeliLand"};
+  if (theatre == "TESK") return {"MasterControl", "MissionState", "DeathManager", "FollowMe"};
+  return {"MasterControl", "MissionState", "DeathManager"};
+}
+
+MissionWriter WriterFor(const std::string&, MissionKind kind) {
+  // Each kind's writer; the two-side missions go through their own writer
+  // once it arrives.
+  switch (kind) {
+    case MissionKind::Campaign: return CampaignMission;
+    case MissionKind::Instant: return InstantMission;
+    case MissionKind::Training: return TrainingMission;
+    case MissionKind::Multiplayer: return DemoMission;
+  }
+  return DemoMission;
+}
+
+std::vector<MapMission> TheatreMapMissions(const std::string& theatre) {
+  // The kinds in order of precedence where numbers meet: an instant-action
+  // or training mission also serves the campaign description of its number.
+  auto rank = [](MissionKind k) {
+    switch (k) {
+      case MissionKind::Training: return 0;
+      case MissionKind::Instant: return 1;
+      case MissionKind::Multiplayer: return 2;
+      case MissionKind::Campaign: return 3;
+    }
+    return 4;
+  };
+  std::map<int, qordata::DescribedMission> chosen;
+  for (const qordata::DescribedMission& d : qordata::DescribedMissions()) {
+    if (d.theatre != theatre) continue;
+    auto [at, inserted] = chosen.emplace(d.number, d);
+    if (!inserted && rank(d.kind) < rank(at->second.kind)) at->second = d;
+  }
+  std::vector<MapMission> table;
+  const int last = chosen.empty() ? 1 : std::max(1, chosen.rbegin()->first);
+  for (int n = 0; n <= last; ++n) {
+    if (const auto it = chosen.find(n); it != chosen.end())
+      table.push_back({n, true, it->second.kind, it->second.variant});
+    else
+      table.push_back({n, false, MissionKind::Campaign, n});
+  }
+  return table;
+}
+
+std::vector<uint32_t> MapPicture512(const qorland::Landscape& land) {
+  constexpr int32_t kSide = qorland::kGrid;
+  std::vector<uint32_t> pixels(static_cast<size_t>(kSide) * kSide);
+  const qorland::Strip& s = land.strip;
+  for (int32_t row = 0; row < kSide; ++row) {
+    // The picture row of map y is 512 - y; the top row shows the last cells.
+    const int32_t z = std::min(kSide - 1, kSide - row);
+    for (int32_t x = 0; x < kSide; ++x) {
+      const uint8_t code = qorland::SeaCodeAt(land.map.seaCodes, x, z);
+      const uint32_t h = land.map.heights[static_cast<size_t>(z) * kSide + static_cast<size_t>(x)];
+      uint32_t colour;
+      if (x >= s.x0 && x <= s.x1 && z >= s.z0 && z <= s.z1)
+        colour = 0xFF909090u;
+      else if (code == qorland::SEA)
+        colour = 0xFF1E3C8Cu + ((h / 8) << 8);
+      else if (code == qorland::SEA_COAST)
+        colour = 0xFFC8B478u;
+      else
+        colour = 0xFF000000u | (40 + h / 3) << 16 | (90 + h / 2) << 8 | (30 + h / 4);
+      // A faint grid every 32 cells, as on a chart.
+      if (x % 32 == 0 || z % 32 == 0) colour = (colour & 0xFEFEFEFEu) >> 1 | 0xFF000000u;
+      pixels[static_cast<size_t>(row) * kSide + static_cast<size_t>(x)] = colour;
+    }
+  }
+  return pixels;
+}
+
+qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre) {
+  qorfmt::MissionFile file = qorland::TheatreMissionFile(theatre, TheatreScriptClasses(theatre));
+  const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(theatre));
+  MapFile map{file, land, file.missions};
+  file.missions.clear();
+  for (const MapMission& m : TheatreMapMissions(theatre)) {
+    const uint32_t index = m.described ? WriterFor(theatre, m.kind)(map, m.variant) : DemoMission(map, 0);
+    if (index != static_cast<uint32_t>(m.number))
+      throw std::logic_error(theatre + ": mission " + std::to_string(m.number) + " landed at " + std::to_string(index));
+  }
+  if (file.missions.size() > 25) throw std::logic_error(theatre + ": more than 25 missions");
+  // The map picture goes after everything the file holds; the header's
+  // third and fourth front-end words say where.
+  const uint32_t mapBytes = qorland::kGrid * qorland::kGrid * 4;
+  file.frontEndWords[2] = static_cast<uint32_t>(qorfmt::WriteMissionFile(file).size());
+  file.frontEndWords[3] = mapBytes;
+  qorfmt::Bytes bytes = qorfmt::WriteMissionFile(file);
+  for (uint32_t p : MapPicture512(land))
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(p >> (8 * i)));
+  return bytes;
+}
+
+}  // namespace qormap
