@@ -42,6 +42,11 @@ uint32_t InstantMission(MapFile& map, int variant) {
   return Add(map.file, mission);
 }
 
+// The multiplayer missions: the theatre's two-side mission where it has one
+// (the Rift Valley's mission 3, Morocco's mission 4), else demo mission 0.
+uint32_t RiftValleyTwoSideMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 3)); }
+uint32_t MoroccoTwoSideMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 4)); }
+
 // The lessons in the order of the training screen's pictures: take-off,
 // landing, navigation (the waypoint lesson), escort, air-to-air.
 uint32_t TrainingMission(MapFile& map, int variant) {
@@ -62,14 +67,15 @@ std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
   return {"MasterControl", "MissionState", "DeathManager"};
 }
 
-MissionWriter WriterFor(const std::string&, MissionKind kind) {
-  // Each kind's writer; the two-side missions go through their own writer
-  // once it arrives.
+MissionWriter WriterFor(const std::string& theatre, MissionKind kind) {
   switch (kind) {
     case MissionKind::Campaign: return CampaignMission;
     case MissionKind::Instant: return InstantMission;
     case MissionKind::Training: return TrainingMission;
-    case MissionKind::Multiplayer: return DemoMission;
+    case MissionKind::Multiplayer:
+      if (theatre == "ORIM") return RiftValleyTwoSideMission;
+      if (theatre == "TESK") return MoroccoTwoSideMission;
+      return DemoMission;
   }
   return DemoMission;
 }
