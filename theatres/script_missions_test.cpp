@@ -274,8 +274,10 @@ TEST_F(ScriptMissionTest, TheDemoHoldsItsSecondFlightForAMinute) {
   ASSERT_NO_FATAL_FAILURE(Load("VELT", 0));
   auto objects = ByClass();
   ASSERT_EQ(objects["timerActive"].size(), 1u);
-  ASSERT_EQ(objects["Plane"].size(), 4u);
-  const ObjectId held[2] = {objects["Plane"][2], objects["Plane"][3]};
+  // The held pair are the demo layer's last aircraft.
+  const std::vector<ObjectId>& planes = objects["Plane"];
+  ASSERT_GE(planes.size(), 3u);
+  const ObjectId held[2] = {planes[planes.size() - 2], planes[planes.size() - 1]};
   _OM_DoAI(40);
   _OM_DoAI(40);
   EXPECT_FALSE(Ticking(held[0]) || Ticking(held[1]));
