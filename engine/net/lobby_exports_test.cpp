@@ -1,6 +1,7 @@
 // The lobby's exports: ids around gaps, the accepted count and the quiet
 // status bit, chat, the start, joining (against a peer that answers as a
 // host), passwords, kicks, withdrawals and the events they raise.
+#include <chrono>
 #include <thread>
 
 #include "engine/net/lobby_test_fixture.h"
@@ -189,10 +190,14 @@ TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
   EXPECT_EQ(netLobby.ownPlayer.playerId, 6u);
   EXPECT_EQ(netLobby.ownPlayer.squadron, 2u);
 
-  // The handler sends the own record and asks for everyone's.
+  // The handler sends the own record and asks for everyone's, on its own
+  // thread: waited for (at most 10 s), as a busy machine may run it late.
   std::vector<uint8_t> fromHandler;
-  for (int i = 0; i < 1000 && fromHandler.size() < 2; ++i)
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fromHandler.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
     for (uint8_t t : Types(Drain())) fromHandler.push_back(t);
+    if (fromHandler.size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(fromHandler, (std::vector<uint8_t>{LOBBY_PLAYER, LOBBY_ALL_RECORDS}));
 
   // Withdrawn: not accepted, then gone, then no game.
