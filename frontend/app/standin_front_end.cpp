@@ -1,8 +1,7 @@
 // Stand-ins for the parts of the front end that are not here yet: the
 // campaign's launcher (the current campaign mission flown as the command
 // line flies one), the campaign's results, the loadout's prices and filter
-// (nothing costs anything, everything is allowed), lobby events and the
-// network (nothing: no game is ever found or joined).
+// (nothing costs anything, everything is allowed).
 #include <cstring>
 
 #include "frontend/app/go_flight.h"
@@ -28,10 +27,4 @@ int32_t goStartCampaignMission(HWND window, int32_t, int32_t) {
   return started;
 }
 int32_t goRemoveDisallowedStores(uint8_t*, const char*) { return 0; }
-int32_t goNetCheckPassword(const char*) { return 0; }
-int32_t goNetJoinGame(HWND) { return 0; }
-int32_t goJoinListGameCount() { return 0; }
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
-int32_t goNetClose(HWND) { return 1; }
-int32_t goNetStartSearch(HWND) { return 1; }
