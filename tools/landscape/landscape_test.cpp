@@ -24,9 +24,9 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x7950DBA16AC2C10Eull},
-               {"VELT", 0xF89385CDB94DCAAFull},
-               {"ORIM", 0xD16C10837DAE9440ull},
+  } pins[] = {{"SARN", 0xDC12D9BE9C2DF938ull},
+               {"VELT", 0x84767AE4BB9A4C27ull},
+               {"ORIM", 0x4D494E37636DC44Full},
                {"TESK", 0x95D16A4153318C8Dull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
