@@ -8,6 +8,7 @@
 #include "engine/net/recording.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_launch.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_pictures.h"
@@ -55,6 +56,7 @@ int32_t Abandon() {
 }  // namespace
 
 void* goInstantSetup = nullptr;
+GoInstantStartRequest goInstantStartRequest;
 
 int32_t goTimeOfDayOffset(const char* text) {
   static const int32_t strings[6] = {291, 192, 184, 6, 86, 100};
@@ -112,8 +114,9 @@ int32_t goFragLimitReached(ObjectId) {
 }
 
 int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t networkGame, uint32_t gameId,
-                             const InstantActionBlock* block) {
+                             InstantActionBlock* block) {
   if (!block) return Abandon();
+  goInstantStartRequest = {1, players, slot, networkGame, gameId, *block};
   InstantActionSetup setup;
   goBuildInstantSetup(block, &setup);
 

@@ -26,7 +26,7 @@ extern int32_t goTrainingIndex;
 int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot);
 int32_t goStartTraining(HWND window, int32_t players, int32_t slot);
 int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t networkGame, uint32_t gameId,
-                             const InstantActionBlock* block);
+                             InstantActionBlock* block);
 int32_t goFlyInstantAction(HWND window);
 
 // The set-up a block asks for (start slots, the six unit groups, limits).

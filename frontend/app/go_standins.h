@@ -14,17 +14,7 @@
 // The loadout's filter: empties the pylons whose stores the mission's
 // allowed-stores text forbids; the number of pylons emptied.
 int32_t goRemoveDisallowedStores(uint8_t* configuration, const char* weaponsAllowed);
-// Joining a network game: the typed password checked for the chosen game,
-// the join (the game's kind, 1 or 2, or 0), and how many games the join list
-// shows.
-int32_t goNetCheckPassword(const char* text);
-int32_t goNetJoinGame(HWND window);
-int32_t goJoinListGameCount();
 
-// Lobby events.
-int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);
-int32_t goNetClose(HWND window);
-int32_t goNetStartSearch(HWND window);
 // The loadout's prices.
 int32_t goConfigurationValue(const uint8_t* configuration);
 // The in-flight loadout screen edits this configuration in place.

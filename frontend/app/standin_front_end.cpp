@@ -1,7 +1,6 @@
 // Stand-ins for the parts of the front end that are not here yet: the
-// loadout's prices and filter
-// (nothing costs anything, everything is allowed), lobby events and the
-// network (nothing: no game is ever found or joined).
+// loadout's prices and filter (nothing costs anything, everything is
+// allowed).
 #include <cstring>
 
 #include "frontend/app/go_flight.h"
@@ -13,9 +12,3 @@ uint8_t* goLoadoutConfiguration = nullptr;
 int32_t goConfigurationValue(const uint8_t*) { return 0; }
 
 int32_t goRemoveDisallowedStores(uint8_t*, const char*) { return 0; }
-int32_t goNetCheckPassword(const char*) { return 0; }
-int32_t goNetJoinGame(HWND) { return 0; }
-int32_t goJoinListGameCount() { return 0; }
-int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
-int32_t goNetClose(HWND) { return 1; }
-int32_t goNetStartSearch(HWND) { return 1; }
