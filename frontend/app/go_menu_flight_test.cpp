@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -150,9 +151,15 @@ class MenuFlight : public qortest::PelTest {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     previous_ = here;
-    // The program's folder holds the missions; the pilots go to a folder of
-    // the test's own.
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+    // The program runs in a folder of the test's own that shows the
+    // program folder's files (missions, flight models, libraries), so that
+    // its pilots never meet those of tests running beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
+      if (entry.path().filename() == "SAVED") continue;
+      std::error_code ignored;
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename(), ignored);
+    }
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
   }
