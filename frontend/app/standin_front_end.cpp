@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the front end that are not here yet: the
 // campaign's launcher (the current campaign mission flown as the command
-// line flies one), the campaign's results, the loadout's prices and filter
-// (nothing costs anything, everything is allowed), lobby events and the
+// line flies one), the instant-action launcher, the campaign's results, lobby
+// events and the
 // network (nothing: no game is ever found or joined).
 #include <cstring>
 
@@ -9,10 +9,7 @@
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 
-uint8_t* goLoadoutConfiguration = nullptr;
 void* goInstantSetup = nullptr;
-
-int32_t goConfigurationValue(const uint8_t*) { return 0; }
 
 void goClearTrainingSelection() {}
 
@@ -27,7 +24,19 @@ int32_t goStartCampaignMission(HWND window, int32_t, int32_t) {
   goReturnScreen = back;
   return started;
 }
-int32_t goRemoveDisallowedStores(uint8_t*, const char*) { return 0; }
+// Flies the pilot's instant-action set-up as the first instant-action
+// mission's theatre file, the way the command line flies one.
+int32_t goFlyInstantAction(HWND window) {
+  const GoMissionInfo* mission = goInstantActionList;
+  if (!mission) return 0;
+  goSavePilot(&goPilot);
+  const int32_t back = goCurrentScreen;
+  const int32_t started =
+      goFlyFromCommandLine(window, mission->DLLFile, mission->MISFile, mission->MissionNumber, nullptr, nullptr);
+  goReturnScreen = back;
+  return started;
+}
+int32_t goNetGameNeedsPassword() { return 0; }
 int32_t goNetCheckPassword(const char*) { return 0; }
 int32_t goNetJoinGame(HWND) { return 0; }
 int32_t goJoinListGameCount() { return 0; }
