@@ -314,6 +314,11 @@ void goFormatKilograms(double grams, char* out, size_t size) {
   if (out && size) std::snprintf(out, size, "%gKg", grams * 0.001);
 }
 
+void goForgetStorePictures() {
+  for (int32_t store = 0; store < PYLON_UNIT_TYPES; ++store)
+    if (PylonUnitDBE* e = WritableStore(store)) e->pictureCache = e->maskCache = nullptr;
+}
+
 int32_t goCategoryStoreGroup(int32_t category) {
   switch (category) {
     case GO_CATEGORY_ALL: return GO_ANY_STORE_GROUP;

@@ -71,6 +71,9 @@ void goHidePylonPictures(GoPylonPictures* pictures);
 void goShowPylonPictures(HWND window, GoPylonPictures* pictures, const ArmamentConfiguration* configuration);
 int32_t goShowStoreDetails(HWND window, GoLabel* name, GoPicture* picture, GoLabel* weight,
                            GoTextPanel* description, int32_t store);
+// Drops the store pictures cached in the database: they live in the
+// interface allocator, which a front end's end frees.
+void goForgetStorePictures();
 void goShowLoadoutTotals(HWND window, GoLabel* remaining, const ArmamentConfiguration* configuration);
 int32_t goCategoryStoreGroup(int32_t category);
 int32_t goPreviousStore(int32_t left, int32_t right, int32_t current);

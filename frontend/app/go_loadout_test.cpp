@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/app/go_flight.h"
 #include "frontend/app/go_loadout.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"
@@ -71,6 +72,7 @@ class Loadout : public shelltest::ShellTest {
     record_.module = data_;
     goDataFile = &record_;
     PlayerArmament_InitialisePylonDatabase_();
+    goForgetStorePictures();  // pictures of an earlier test's allocator
     goCheatMode = 0;
     goLastPreset[0] = '\0';
   }
@@ -477,6 +479,153 @@ TEST_F(Debriefing, SquadronsAboveOneReadTheSecondPair) {
   record_.Flags = 0;
   goFillNetDebriefing(nullptr, &mission_, &record_, &w_, 2);
   EXPECT_EQ(Text(w_.result), "Won");
+}
+
+}  // namespace
+
+namespace {
+
+// The weapons pages and the debriefings as the front end builds them, with
+// a campaign of one mission whose text forbids the AIM-120.
+class WeaponsPages : public Loadout {
+ protected:
+  void SetUp() override {
+    Loadout::SetUp();
+    goScreenYesNoBox(nullptr, GO_MSG_CREATE, reinterpret_cast<intptr_t>(MakeBackground()),
+                     reinterpret_cast<intptr_t>(&style_));
+    for (GoScreenHandler h : {goScreenWeapons, goScreenInstantWeapons, goScreenJoinWeapons, goScreenHostInstantWeapons,
+                              goScreenHostMissionWeapons, goScreenLoadout, goScreenDebriefing, goScreenInstantDebrief})
+      h(nullptr, GO_MSG_CREATE, reinterpret_cast<intptr_t>(MakeBackground()), reinterpret_cast<intptr_t>(&style_));
+    savedPilot_ = goPilot;
+    savedMission_ = goCurrentCampaignMission;
+    goPilot = GoPilot{};
+    goPilot.Campaign = campaign_;
+    goPilot.CampaignIndex = 0;
+    for (GoCampaignMission& r : campaign_) {
+      r = GoCampaignMission{};
+      goEmptyArmament(r.Armament);
+      r.Money = 100000000;
+      r.Flags = GO_MISSION_NOT_COMPLETED;  // not flown yet: Start shows
+    }
+    goEmptyArmament(goPilot.InstantAction.InstantRecord.Armament);
+    goEmptyArmament(goPilot.MultiplayerRecord.Armament);
+    mission_.Title = const_cast<char*>("Border Patrol");
+    mission_.WeaponsAllowed = const_cast<char*>("AllExcept AIM-120");
+    goCurrentCampaignMission = &mission_;
+  }
+  void TearDown() override {
+    goCurrentCampaignMission = savedMission_;
+    goPilot = savedPilot_;
+    Loadout::TearDown();
+  }
+  static Config& Of(uint8_t* bytes) { return *reinterpret_cast<Config*>(bytes); }
+  // The widget of that kind whose rectangle starts at (x, y) on the screen.
+  template <class W>
+  static W* At(int32_t id, uint8_t type, int32_t x, int32_t y) {
+    for (GoWidget* w = goFindScreen(id)->widgets; w; w = w->next)
+      if (w->type == type && w->rectangle.left == x && w->rectangle.top == y) return static_cast<W*>(w);
+    return nullptr;
+  }
+  static GoTextList* PylonList(int32_t id, int32_t pylon) {
+    static const int32_t xs[PYLON_COUNT] = {498, 478, 458, 438, 373, 308, 288, 268, 248};
+    static const int32_t ys[PYLON_COUNT] = {97, 122, 147, 172, 97, 172, 147, 122, 97};
+    for (GoWidget* w = goFindScreen(id)->widgets; w; w = w->next)
+      if (w->type == GO_TEXT_LIST && w->rectangle.left >= xs[pylon] - 2 && w->rectangle.left <= xs[pylon] + 2 &&
+          w->rectangle.top >= ys[pylon] - 2 && w->rectangle.top <= ys[pylon] + 2)
+        return static_cast<GoTextList*>(w);
+    return nullptr;
+  }
+  static GoButton* ButtonAt(int32_t id, int32_t x) {
+    for (GoWidget* w = goFindScreen(id)->widgets; w; w = w->next)
+      if (w->type == GO_PUSH_BUTTON && w->rectangle.left >= x - 1 && w->rectangle.left <= x + 1 &&
+          w->rectangle.top >= 453 && w->rectangle.top <= 455 && (w->flags & GO_WIDGET_SHOWN))
+        return static_cast<GoButton*>(w);
+    return nullptr;
+  }
+  static void Command(int32_t id, GoWidget* w) {
+    ASSERT_NE(w, nullptr);
+    goFindScreen(id)->handler(nullptr, GO_MSG_COMMAND, reinterpret_cast<intptr_t>(w), 0);
+  }
+  static bool TabShown(int32_t id, int32_t x) {
+    for (GoWidget* w = goFindScreen(id)->widgets; w; w = w->next)
+      if (w->type == GO_TAB && w->rectangle.left >= x - 1 && w->rectangle.left <= x + 1)
+        return w->flags & GO_WIDGET_SHOWN;
+    return false;
+  }
+
+  GoCampaignMission campaign_[GO_CAMPAIGN_RECORDS];
+  GoPilot savedPilot_{};
+  GoMissionInfo* savedMission_ = nullptr;
+  GoMissionInfo mission_{};
+};
+
+TEST_F(WeaponsPages, CampaignPageDropsForbiddenStoresAndShowsDebriefingOnlyAfterAFlight) {
+  Config& c = Of(campaign_[0].Armament);
+  Put(c, 0, PUT_AIM120, 1);
+  Put(c, 3, PUT_MK82, 2);
+  goSetScreen(35);
+  EXPECT_EQ(c.pylons[0].units, 0u);
+  EXPECT_EQ(c.pylons[3].units, 2u);
+  EXPECT_STREQ(PylonList(35, 0)->text, "None");
+  EXPECT_STREQ(PylonList(35, 3)->text, "MK-82");
+  EXPECT_FALSE(TabShown(35, 320));
+  campaign_[0].FlightTime = 1000;
+  goSetScreen(35);
+  EXPECT_TRUE(TabShown(35, 320));
+  // The instant-action page's tab follows the instant-action record.
+  goSetScreen(50);
+  EXPECT_FALSE(TabShown(50, 220));
+  goPilot.InstantAction.InstantRecord.FlightTime = 5;
+  goSetScreen(50);
+  EXPECT_TRUE(TabShown(50, 220));
+}
+
+TEST_F(WeaponsPages, TheThreeMultiplayerPagesEditOneLoadout) {
+  goSetScreen(88);
+  GoTextList* list = PylonList(88, 3);
+  ASSERT_NE(list, nullptr);
+  std::snprintf(list->text, 256, "%s", "LAU-3A x 2");
+  Command(88, list);
+  EXPECT_EQ(Of(goPilot.MultiplayerRecord.Armament).pylons[3].units, 2u);
+  for (int32_t id : {84, 82}) {
+    goSetScreen(id);
+    EXPECT_STREQ(PylonList(id, 3)->text, "LAU-3A") << id;
+  }
+}
+
+TEST_F(WeaponsPages, AnEmptyLoadoutMakesStartAskFirst) {
+  goSetScreen(50);
+  Command(50, ButtonAt(50, 276));
+  EXPECT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+  goFindScreen(50)->handler(nullptr, GO_MSG_ANSWER, 0, 0);  // No stays
+  goSetScreen(38);
+  Command(38, ButtonAt(38, 276));
+  EXPECT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+  goFindScreen(38)->handler(nullptr, GO_MSG_ANSWER, 0, 0);  // No opens the weapons page
+  EXPECT_EQ(goCurrentScreen, 35);
+}
+
+TEST_F(WeaponsPages, ThePopupEditsTheFirstArmamentEntryWithTheCampaignsFilter) {
+  ArmamentConfiguration& c = goArmamentTable[0].configuration;
+  const ArmamentConfiguration saved = c;
+  _PlayerArmament_InitialiseConfiguration(&c);
+  goFlightSuspended = 1;
+  const int32_t back = goReturnScreen;
+  goReturnScreen = 35;
+  goSetScreen(GO_SCREEN_LOADOUT);
+  EXPECT_EQ(std::string(PylonList(GO_SCREEN_LOADOUT, 0)->items->text).find("AIM-120"), std::string::npos);
+  std::snprintf(PylonList(GO_SCREEN_LOADOUT, 0)->text, 256, "%s", "AIM-9M");
+  Command(GO_SCREEN_LOADOUT, PylonList(GO_SCREEN_LOADOUT, 0));
+  EXPECT_EQ(c.pylons[0].store, PUT_AIM9M);
+  // Esc does nothing on the popup.
+  EXPECT_EQ(goFindScreen(GO_SCREEN_LOADOUT)->handler(nullptr, GO_MSG_ACTIVATE, 26, 0), 0);
+  // From instant action nothing is forbidden.
+  goReturnScreen = 50;
+  goSetScreen(GO_SCREEN_LOADOUT);
+  EXPECT_EQ(std::string(PylonList(GO_SCREEN_LOADOUT, 0)->items->text), "AIM-120");
+  goReturnScreen = back;
+  goFlightSuspended = 0;
+  c = saved;
 }
 
 }  // namespace

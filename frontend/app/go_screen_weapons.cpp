@@ -201,6 +201,7 @@ void Create(Page& p, int32_t id, GoScreenHandler handler, GoBackground* backgrou
   if (goFontSmall) small.font = goFontSmall;
 
   if (id == kScreenWeapons) {
+    goForgetStorePictures();
     outline = goLoadPicture("Qor&LINES.TGA", 361, 194);
     for (int32_t i = 0; i < GO_PYLON_SLOTS; ++i) pylonPictures[i] = goLoadPicture(kPylonPictureNames[i], 28, 23);
   }
