@@ -35,6 +35,11 @@ void GoTo(int32_t id) {
   goSetScreen(id);
   goScreenTransition(id);
 }
+void Repaint() {
+  if (!goBackSurface) return;
+  goDrawScreen(goCurrentScreen, goBackSurface);
+  goUpdate();
+}
 void SetText(HWND window, GoWidget* w, const char* text) {
   if (w && w->setText) w->setText(window, w, text ? text : "");
 }
@@ -314,7 +319,7 @@ void Command(HWND window, int32_t id, Debrief& d, GoWidget* w) {
   for (int32_t i = 0; i < 3; ++i) {
     if (w != d.tabs[i]) continue;
     goSetScreen(d.tabTargets[i]);
-    goReactivateScreen();
+    Repaint();
     return;
   }
   if (w == d.okay) {
@@ -335,7 +340,7 @@ void Command(HWND window, int32_t id, Debrief& d, GoWidget* w) {
   } else if (w == d.previousMission) {
     goPreviousCampaignMission();
     RefreshCampaign(window, d);
-    goReactivateScreen();
+    Repaint();
   } else if (w == d.nextMission) {
     const int32_t i = goPilot.CampaignIndex;
     if (i >= GO_CAMPAIGN_RECORDS - 1 || !goPilot.Campaign) return;
@@ -346,7 +351,7 @@ void Command(HWND window, int32_t id, Debrief& d, GoWidget* w) {
     } else {
       goSetScreen(GO_SCREEN_BRIEFING);
     }
-    goReactivateScreen();
+    Repaint();
   }
 }
 

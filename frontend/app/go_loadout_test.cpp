@@ -13,6 +13,8 @@
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/shell_fixture.h"
+#include "frontend/shell/go_transition.h"
+#include "testing/reference_image.h"
 #include "engine/loader/loader.h"
 #include "platform/dynlib.h"
 
@@ -626,6 +628,58 @@ TEST_F(WeaponsPages, ThePopupEditsTheFirstArmamentEntryWithTheCampaignsFilter) {
   goReturnScreen = back;
   goFlightSuspended = 0;
   c = saved;
+}
+
+}  // namespace
+
+namespace {
+
+qortest::Image Capture(const std::vector<uint32_t>& shown) {
+  qortest::Image image;
+  image.width = 640;
+  image.height = 480;
+  for (uint32_t p : shown) {
+    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
+    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
+    image.rgb.push_back(static_cast<uint8_t>(p));
+  }
+  return image;
+}
+
+// What a player sees: the campaign page with a loadout and the AIM-120's
+// details, and the campaign debriefing after a flight.
+TEST_F(WeaponsPages, CampaignPageAndDebriefingAsThePlayerSeesThem) {
+  Config& c = Of(campaign_[0].Armament);
+  Put(c, 3, PUT_MK82, 3);
+  Put(c, 5, PUT_LAU3A, 2);
+  Put(c, 0, 7 /* AIM-9L */, 1);
+  Put(c, 8, 7, 1);
+  Put(c, 4, PUT_FUEL_FUSELAGE, 1);
+  Put(c, 2, PUT_AGM65D + 2 /* AGM-65G */, 2);
+  mission_.WeaponsAllowed = nullptr;
+  goSetScreen(35);
+  GoWidget* next = nullptr;
+  for (GoWidget* w = goFindScreen(35)->widgets; w; w = w->next)
+    if (w->type == GO_PUSH_BUTTON && w->rectangle.left >= 124 && w->rectangle.left <= 126 && w->rectangle.top >= 338 &&
+        w->rectangle.top <= 340)
+      next = w;
+  for (int i = 0; i < 9; ++i) Command(35, next);  // AIM-7D on to the AIM-120
+  goScreenTransition(35);
+  EXPECT_TRUE(qortest::MatchesReference(Capture(Shown()), "frontend/app/testdata/weapons_campaign.png"));
+
+  GoCampaignMission& r = campaign_[0];
+  r.Flags = GO_MISSION_PRIMARY_COMPLETE | GO_MISSION_BONUS_COMPLETE;
+  r.FlightTime = 1234000;
+  r.Results[0] = 4;
+  r.Results[13] = 2;
+  r.Results[36] = 1;
+  mission_.SuccessfulText = const_cast<char*>("The convoy never reached the border. Well flown.");
+  mission_.PrimaryReward = const_cast<char*>("250000");
+  mission_.SecondaryReward = const_cast<char*>("100000");
+  mission_.BonusReward = const_cast<char*>("Medal of Valour");
+  goSetScreen(38);
+  goScreenTransition(38);
+  EXPECT_TRUE(qortest::MatchesReference(Capture(Shown()), "frontend/app/testdata/debriefing_campaign.png"));
 }
 
 }  // namespace

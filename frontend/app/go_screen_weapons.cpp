@@ -125,7 +125,11 @@ void ShowDetails(HWND window, Page& p) {
   goShowStoreDetails(window, p.widgets.name, p.widgets.picture, p.widgets.weight, p.widgets.description, p.current);
 }
 
-void Repaint() { goReactivateScreen(); }
+void Repaint() {
+  if (!goBackSurface) return;
+  goDrawScreen(goCurrentScreen, goBackSurface);
+  goUpdate();
+}
 
 void SetTabShown(Tab& t, bool shown) {
   if (shown) {
@@ -225,19 +229,23 @@ void Create(Page& p, int32_t id, GoScreenHandler handler, GoBackground* backgrou
   }
   goAddScreenPanel(s, 370, 94, 98, 24, GO_PANEL_SUNKEN_DARK);
 
-  // The outline first, the pylon pictures over it, the lists over both.
-  GoPicture* jet = goCreatePicture(s, 237, 128, 361, 194, style);
-  goSetPicture(jet, outline, nullptr, 361, 194);
+  GoLoadoutWidgets& w = p.widgets;
+  // Widgets are drawn newest first: the lists are made first so that they lie
+  // over the pylon pictures, and those over the outline, made last of them.
+  for (int32_t pylon = 0; pylon < PYLON_COUNT; ++pylon)
+    w.pylons[pylon] = goCreateTextList(s, kListPlaces[pylon].x, kListPlaces[pylon].y, 92, 20, style, 13, 12,
+                                       p.pylonText[pylon], "");
   for (int32_t pylon = 0; pylon < PYLON_COUNT; ++pylon)
     for (int32_t slot = 0; slot < GO_PYLON_SLOTS; ++slot) {
       if (!(kSlotsPresent[pylon] >> slot & 1)) continue;
-      GoPicture* w = goCreatePicture(s, kSlotPlaces[pylon].x, kSlotPlaces[pylon].y, 28, 23, style);
-      goSetPicture(w, pylonPictures[slot], nullptr, 28, 23);
-      goHideWidget(w);
-      p.pictures.slots[pylon][slot] = w;
+      GoPicture* picture = goCreatePicture(s, kSlotPlaces[pylon].x, kSlotPlaces[pylon].y, 28, 23, style);
+      goSetPicture(picture, pylonPictures[slot], nullptr, 28, 23);
+      goHideWidget(picture);
+      p.pictures.slots[pylon][slot] = picture;
     }
+  GoPicture* jet = goCreatePicture(s, 237, 128, 361, 194, style);
+  goSetPicture(jet, outline, nullptr, 361, 194);
 
-  GoLoadoutWidgets& w = p.widgets;
   w.name = goCreateLabel(s, 38, 76, 173, 20, style, nullptr, kValue, GO_TEXT_CENTRE);
   w.picture = goCreatePicture(s, 35, 95, 180, 80, style);
   goCreateLabel(s, 38, 191, goTextWidth(Text(324), style->font), 15, style, Text(324), kCaption, 0);
@@ -257,10 +265,6 @@ void Create(Page& p, int32_t id, GoScreenHandler handler, GoBackground* backgrou
   }
   goCreateLabel(s, 426, 341, 180, 15, style, Text(247), kCaption, 0);
   w.presets = goCreateTextList(s, 426, 384, 177, 20, style, 3, 12, p.presetText, Text(320));
-  // Drawn last of the page, so an open list lies over everything else.
-  for (int32_t pylon = PYLON_COUNT - 1; pylon >= 0; --pylon)
-    w.pylons[pylon] = goCreateTextList(s, kListPlaces[pylon].x, kListPlaces[pylon].y, 92, 20, style, 13, 12,
-                                       p.pylonText[pylon], "");
 
   switch (id) {
     case kScreenWeapons:

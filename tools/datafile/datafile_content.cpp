@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/datafile/loadout_pictures.h"
 #include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
 #include "tools/formats/front_pictures.h"
@@ -154,6 +155,7 @@ int TitleWidth(const std::string& text, int scale) {
 
 Picture MakePicture(const std::string& name, int language, int width, int height) {
   if (Picture widget = WidgetPicture(name, width, height); !widget.empty()) return widget;
+  if (Picture loadout = LoadoutPicture(name, width, height); !loadout.empty()) return loadout;
   Picture p(static_cast<size_t>(width) * height);
   const uint32_t seed = Seed(name) + static_cast<uint32_t>(language);
   const bool mask = name.size() > 5 && name.compare(name.size() - 5, 5, "M.TGA") == 0 && width <= 180;
