@@ -42,7 +42,7 @@ stage "test release" ctest --test-dir build/release --output-on-failure -j "$job
 # a game); only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test qor_net_lobby_test
 stage "test tsan net" build/tsan/bin/net_threads_test
 stage "test tsan net transports" build/tsan/bin/net_transport_test
 for scenario in clean drop lost; do
@@ -51,3 +51,4 @@ for scenario in clean drop lost; do
 done
 stage "test tsan sound" build/tsan/bin/sound_threads_test
 stage "test tsan intro" build/tsan/bin/intro_threads_test
+stage "test tsan lobby" build/tsan/bin/qor_net_lobby_test

@@ -85,6 +85,8 @@ struct NetLobbyState {
   NetPlayerNode* players;     // in order of arrival
   std::atomic<int32_t> joinState;
   std::atomic<int32_t> joinInProgress;
+  // A joined client has seen itself in the host's player list since the join.
+  bool ownListed;
   std::atomic<UINT_PTR> announceTimer;
   std::atomic<UINT_PTR> joinTimer;
   // The player list asked for with _GetPlayerList.

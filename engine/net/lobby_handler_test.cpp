@@ -348,6 +348,33 @@ TEST_F(LobbyHandler, AClientMissingFromTheHostsListBeepsWaitsAndIsGone) {
   EXPECT_EQ(got.back().data, 5);
 }
 
+TEST_F(LobbyHandler, AJoinedClientStaysUntilTheHostHasListedItAndThenDropsIt) {
+  Joined(kOtherGame, 5, "Me");
+  ClearEvents();
+  auto departures = [&] {
+    int n = 0;
+    for (const auto& e : Events()) n += e.code == PEERGONE && e.data == 5;
+    return n;
+  };
+  // A list sent before the host had this machine's record.
+  Handle(List(LOBBY_PLAYER_LIST, kOtherGame, {Player(1, "Host", NET_STATUS_HOST)}));
+  EXPECT_TRUE(beeps.empty());
+  EXPECT_EQ(departures(), 0);
+  EXPECT_EQ(_GetPlayerFromID(5, nullptr), 1);
+  EXPECT_EQ(OwnGameId(), kOtherGame);
+  // Admitted, the host's copy differs from the own one: it stays.
+  Handle(List(LOBBY_PLAYER_LIST, kOtherGame,
+              {Player(1, "Host", NET_STATUS_HOST), Player(5, "Me", NET_STATUS_ACCEPTED)}));
+  EXPECT_TRUE(beeps.empty());
+  EXPECT_EQ(departures(), 0);
+  EXPECT_EQ(_GetPlayerFromID(5, nullptr), 1);
+  // Then left out of the host's list: out of the game.
+  Handle(List(LOBBY_PLAYER_LIST, kOtherGame, {Player(1, "Host", NET_STATUS_HOST)}));
+  EXPECT_EQ(beeps, std::vector<UINT>{MB_OK});
+  EXPECT_EQ(departures(), 1);
+  EXPECT_EQ(OwnGameId(), 0u);
+}
+
 TEST_F(LobbyHandler, AStartForAnotherGameRemovesItAndRenumberingKeepsEachIdApart) {
   Joined(kOtherGame, 3);
   Handle(WithGame(LOBBY_ANNOUNCE, Announced(0x0C00007F)));

@@ -92,6 +92,7 @@ void ResetLobby() {
   netLobby.host = 0;
   netLobby.joinState = NET_JOIN_WAITING;
   netLobby.joinInProgress = 0;
+  netLobby.ownListed = false;
   netLobby.listRequested = 0;
   netLobby.listGameId = 0;
   netLobby.listBuffer = nullptr;

@@ -38,6 +38,7 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
     return After::NoRelay;
   netLobby.ownPlayer.playerId = m.Word(5);
   netTransport.ownPlayerId = netLobby.ownPlayer.playerId;
+  netLobby.ownListed = false;
   if (AddPlayerToList_(&netLobby.ownPlayer)) {
     if (UINT_PTR t = netLobby.joinTimer.exchange(0)) KillTimer(nullptr, t);
     int32_t waiting = NET_JOIN_WAITING;
@@ -170,6 +171,13 @@ After Squadron(const Message& m) {
   return After::Relay;
 }
 
+// An entry of a host's list that names this machine's player: its id and
+// name.
+static bool OwnEntry(const uint8_t* entry) {
+  const NetPlayerRecord record = net::ReadPlayerRecord(entry);
+  return record.playerId == netLobby.ownPlayer.playerId && std::memcmp(record.name, netLobby.ownPlayer.name, 20) == 0;
+}
+
 // The host's list against the own: a listed player is kept only when one
 // entry equals its record byte for byte; entries take over squadrons and new
 // entries join. A client missing from the host's list, once it has asked to
@@ -186,6 +194,10 @@ After Reconcile(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
     bool found = false;
     for (uint32_t i = 0; i < count; ++i)
       if (std::memcmp(mine, entries + NET_LIST_ENTRY_SIZE * i, NET_PLAYER_RECORD_SIZE) == 0) found = true;
+    // This machine's own entry differs from the host's copy (status,
+    // address) and may be missing from a list sent before the host had its
+    // record: it stays; whether the host lists it is decided below.
+    if (node->record.playerId == netLobby.ownPlayer.playerId) found = true;
     for (uint32_t i = 0; i < count; ++i) {
       const NetPlayerRecord entry = net::ReadPlayerRecord(entries + NET_LIST_ENTRY_SIZE * i);
       if (entry.playerId == node->record.playerId && entry.squadron != node->record.squadron) {
@@ -202,11 +214,19 @@ After Reconcile(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
     node = next;
   }
   if (netLobby.joinState.load() == NET_JOIN_WAITING) return After::Relay;
+  bool ownIdListed = false;
   for (uint32_t i = 0; i < count; ++i) {
-    const NetPlayerRecord entry = net::ReadPlayerRecord(entries + NET_LIST_ENTRY_SIZE * i);
-    if (entry.playerId == netLobby.ownPlayer.playerId && std::memcmp(entry.name, netLobby.ownPlayer.name, 20) == 0)
+    const uint8_t* entry = entries + NET_LIST_ENTRY_SIZE * i;
+    if (OwnEntry(entry)) {
+      netLobby.ownListed = true;
       return After::Relay;
+    }
+    ownIdListed = ownIdListed || pelGet32(entry) == netLobby.ownPlayer.playerId;
   }
+  // A list sent before the host had this machine's record (the announcement
+  // between the join's answer and the record's arrival) says nothing yet;
+  // once listed, or with the own id given to another name, the client is out.
+  if (!ownIdListed && !netLobby.ownListed) return After::Relay;
   const uint32_t own = netLobby.ownPlayer.playerId;
   if (netLobby.host) {
     net::RaiseEvent(APPLICANTGONE, own);

@@ -12,6 +12,7 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_loadout.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
@@ -289,7 +290,7 @@ void Activate(HWND window, int32_t id, Debrief& d) {
     case kScreenNetMission:
       goShowMissionTexts(d.screen, goCurrentMultiplayerMission, nullptr, nullptr, d.title);
       goFillNetDebriefing(window, goCurrentMultiplayerMission, &goPilot.MultiplayerRecord, &d.widgets,
-                          static_cast<int32_t>(goLocalSquadron));
+                          goNetSquadron);
       d.screen->focused = d.okay;
       break;
     default:

@@ -14,6 +14,7 @@
 #include "engine/sound/sound.h"
 #include "engine/view/input/input_handler.h"
 #include "frontend/app/go_flight.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_cd.h"

@@ -7,6 +7,7 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_intro.h"
 #include "frontend/app/go_mission_info.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"

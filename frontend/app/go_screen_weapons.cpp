@@ -9,6 +9,7 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_loadout.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"

@@ -19,21 +19,10 @@ int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot);
 // The instant-action launcher: saves the pilot and flies the pilot's
 // instant-action set-up; 1 when the flight has begun.
 int32_t goFlyInstantAction(HWND window);
-// Joining a network game: the typed password checked for the chosen game,
-// the join (the game's kind, 1 or 2, or 0), and how many games the join list
-// shows.
-int32_t goNetCheckPassword(const char* text);
-int32_t goNetJoinGame(HWND window);
-int32_t goJoinListGameCount();
-// Whether the game chosen in the join list asks for a password.
-int32_t goNetGameNeedsPassword();
 
-// The campaign's results, lobby events.
+// The campaign's results.
 int32_t goMarkMissionComplete(HWND window, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f,
                               int32_t g);
-int32_t goNetEvent(HWND window, WPARAM type, LPARAM data);
-int32_t goNetClose(HWND window);
-int32_t goNetStartSearch(HWND window);
 // The instant-action set-up a flight's system object takes, or none.
 extern void* goInstantSetup;
 // A theatre library loaded by a mission, or none.

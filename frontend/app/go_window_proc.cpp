@@ -5,6 +5,7 @@
 
 #include "engine/net/network.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_cd.h"

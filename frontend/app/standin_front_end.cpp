@@ -1,13 +1,14 @@
 // Stand-ins for the parts of the front end that are not here yet: the
 // campaign's launcher (the current campaign mission flown as the command
-// line flies one), the instant-action launcher, the campaign's results, lobby
-// events and the
-// network (nothing: no game is ever found or joined).
+// line flies one), the instant-action launcher and the campaign's results.
 #include <cstring>
 
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/shell/go_transition.h"
+#include "platform/cursor.h"
 
 void* goInstantSetup = nullptr;
 
@@ -24,23 +25,15 @@ int32_t goStartCampaignMission(HWND window, int32_t, int32_t) {
   goReturnScreen = back;
   return started;
 }
-// Flies the pilot's instant-action set-up as the first instant-action
-// mission's theatre file, the way the command line flies one.
+// The instant-action start as the Start buttons make it: the pilot saved,
+// the loading screen shown, the pilot's set-up flown.
 int32_t goFlyInstantAction(HWND window) {
-  const GoMissionInfo* mission = goInstantActionList;
-  if (!mission) return 0;
   goSavePilot(&goPilot);
-  const int32_t back = goCurrentScreen;
-  const int32_t started =
-      goFlyFromCommandLine(window, mission->DLLFile, mission->MISFile, mission->MissionNumber, nullptr, nullptr);
-  goReturnScreen = back;
-  return started;
+  while (ShowCursor(FALSE) >= 0) {
+  }
+  goReturnScreen = goCurrentScreen;
+  goSetScreen(GO_SCREEN_LOADING);
+  goScreenTransition(GO_SCREEN_LOADING);
+  return goStartInstantAction(window, 1, 0, 0, 0, &goPilot.InstantAction) ? 1 : 0;
 }
-int32_t goNetGameNeedsPassword() { return 0; }
-int32_t goNetCheckPassword(const char*) { return 0; }
-int32_t goNetJoinGame(HWND) { return 0; }
-int32_t goJoinListGameCount() { return 0; }
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
-int32_t goNetEvent(HWND, WPARAM, LPARAM) { return 0; }
-int32_t goNetClose(HWND) { return 1; }
-int32_t goNetStartSearch(HWND) { return 1; }

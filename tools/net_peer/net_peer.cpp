@@ -14,6 +14,9 @@
 //   join:NAME:SQUADRON     _JoinGame on the game found last
 //   peers                  _TerminateNewGameCallBack, then _InitPeerCallBack
 //   accept                 _SetApplicantStatus(last applicant, accepted)
+//   squadron:N             _UpdatePlayer with squadron N for the own player
+//                          (once the host's list has named it), then the
+//                          chooser's notice {4, own id} as chat
 //   chat:TEXT              _SendGameChatMsg to every player of the own game
 //   start                  _StartGame
 //   wait:MS                lets MS milliseconds of events arrive
@@ -58,6 +61,7 @@ struct Arrived {
 std::deque<Arrived> g_arrived;  // events not yet awaited
 uint32_t g_lastGame = 0;
 uint32_t g_lastApplicant = 0;
+uint32_t g_myId = 0;  // from MYASSIGNEDID
 uint32_t g_players = 0;  // of the started game
 uint32_t g_dropPercent = 0;
 
@@ -92,6 +96,7 @@ LRESULT EventWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   g_arrived.push_back({code, code == TXTMSG ? 0 : lParam});
   if (code == NEWGAMEFOUND) g_lastGame = static_cast<uint32_t>(lParam);
   if (code == NEWAPPLICANT) g_lastApplicant = static_cast<uint32_t>(lParam);
+  if (code == MYASSIGNEDID) g_myId = static_cast<uint32_t>(lParam);
   if (code == STARTGAME) g_players = reinterpret_cast<const StartList*>(lParam)->count;
   return 0;
 }
@@ -174,6 +179,7 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     std::strncpy(game.host.name, "Host", sizeof game.host.name - 1);
     std::strncpy(game.gameName, arg(1).c_str(), sizeof game.gameName - 1);
     game.gameKind = 1;
+    game.playerLimit = 8;
     game.host.squadron = 1;
     const int32_t result = _CreateNewGame(&game);
     std::printf("host 0x%08X -> %d\n", game.gameId, result);
@@ -200,6 +206,14 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     std::printf("join -> %d\n", _JoinGame(g_lastGame, &me));
   } else if (what == "accept") {
     std::printf("accept %u -> %d\n", g_lastApplicant, _SetApplicantStatus(g_lastApplicant, NET_STATUS_ACCEPTED));
+  } else if (what == "squadron") {
+    const auto squadron = static_cast<uint32_t>(std::atoi(arg(1).c_str()));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int32_t updated = 0;
+    while (!(updated = _UpdatePlayer(g_myId, 0, squadron)) && std::chrono::steady_clock::now() < end) Pump(5);
+    const char notice[2] = {static_cast<char>(NET_PLAYER_NOTICE), static_cast<char>(g_myId & 0xFF)};
+    std::printf("squadron %u -> %d %d\n", squadron, updated,
+                _SendGameChatMsg(notice, 2, _GetCurrentGameID(), 0xFFFFFFFF));
   } else if (what == "chat") {
     const std::string text = arg(1);
     std::printf("chat -> %d\n",
