@@ -378,6 +378,11 @@ int32_t Handle(int32_t id, GoScreenHandler self, HWND window, int32_t message, i
       else
         GoTo(id == kScreenDebriefing ? kScreenWeapons : kScreenInstantWeapons);
       return 1;
+    case GO_MSG_AFTER_DRAW:
+      // Only the last page of a finished campaign is marked here.
+      if (id == kScreenDebriefing && goCampaignMissionState() == 3)
+        goDrawCampaignOverlay(reinterpret_cast<IDirectDrawSurface*>(p), 3);
+      return 1;
     case GO_MSG_DESTROY:
       if (id == kScreenInstantDebrief) clipart = nullptr;  // the allocator's block goes with the front end
       return 1;

@@ -83,6 +83,11 @@ int32_t goChooseCategoryRight(int32_t* left, int32_t right, int32_t current);
 // "%gKg" of grams.
 void goFormatKilograms(double grams, char* out, size_t size);
 
+// The campaign pages' overlay for a campaign state: 2 "COMPLETE.TGA", 3
+// "COMPLETE2.TGA" over the screen, black transparent; other states nothing.
+class IDirectDrawSurface;
+void goDrawCampaignOverlay(IDirectDrawSurface* surface, int32_t state);
+
 // The weapons screens.
 int32_t goScreenWeapons(HWND window, int32_t message, intptr_t p, intptr_t q);
 int32_t goScreenInstantWeapons(HWND window, int32_t message, intptr_t p, intptr_t q);

@@ -4,6 +4,7 @@
 // differ in the loadout they edit, the stores they allow, the money that caps
 // a choice, their tabs and their buttons.
 #include <cstring>
+#include <vector>
 
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_home.h"
@@ -55,6 +56,24 @@ const Place kSlotPlaces[PYLON_COUNT] = {{587, 257}, {546, 275}, {515, 275}, {470
                                         {339, 278}, {294, 275}, {265, 275}, {220, 257}};
 // Which slots each pylon's rules can need, one bit per slot.
 const uint16_t kSlotsPresent[PYLON_COUNT] = {0x001, 0x001, 0x0FF, 0x3F9, 0x200, 0x3F9, 0x0FF, 0x001, 0x001};
+
+// The campaign's full-screen "complete" pictures, black transparent: drawn
+// through a mask made from each picture once per front end.
+struct Overlay {
+  const uint32_t* picture = nullptr;
+  std::vector<uint32_t> mask;
+} overlays[2];
+
+void LoadOverlays() {
+  const char* const names[2] = {"COMPLETE.TGA", "COMPLETE2.TGA"};
+  for (int i = 0; i < 2; ++i) {
+    Overlay& o = overlays[i];
+    o.picture = goLoadPicture(names[i], GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+    o.mask.assign(o.picture ? size_t{GO_DISPLAY_WIDTH} * GO_DISPLAY_HEIGHT : 0, 0xFF000000u);
+    for (size_t k = 0; k < o.mask.size(); ++k)
+      if (o.picture[k] & 0x00FFFFFFu) o.mask[k] = 0xFFFFFFFFu;
+  }
+}
 
 struct Tab {
   GoWidget* area;
@@ -207,6 +226,7 @@ void Create(Page& p, int32_t id, GoScreenHandler handler, GoBackground* backgrou
 
   if (id == kScreenWeapons) {
     goForgetStorePictures();
+    LoadOverlays();
     outline = goLoadPicture("Qor&LINES.TGA", 361, 194);
     for (int32_t i = 0; i < GO_PYLON_SLOTS; ++i) pylonPictures[i] = goLoadPicture(kPylonPictureNames[i], 28, 23);
   }
@@ -468,12 +488,22 @@ int32_t Handle(int32_t id, GoScreenHandler self, HWND window, int32_t message, i
     case GO_MSG_ANSWER:
       if (p == 1) Launch(window, page);
       return 1;
+    case GO_MSG_AFTER_DRAW:
+      if (id == kScreenWeapons) goDrawCampaignOverlay(reinterpret_cast<IDirectDrawSurface*>(p), goCampaignMissionState());
+      return 1;
     case GO_MSG_DESTROY: return 1;
     default: return 0;
   }
 }
 
 }  // namespace
+
+void goDrawCampaignOverlay(IDirectDrawSurface* surface, int32_t state) {
+  if (state != 2 && state != 3) return;
+  const Overlay& o = overlays[state - 2];
+  if (o.picture && !o.mask.empty())
+    goDrawMaskedPicture(surface, o.picture, o.mask.data(), 0, 0, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+}
 
 #define GO_WEAPONS_SCREEN(name, id) \
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) { return Handle(id, name, window, message, p, q); }

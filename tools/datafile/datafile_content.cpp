@@ -187,6 +187,9 @@ Picture MakePicture(const std::string& name, int language, int width, int height
     std::string title = name == "END.TGA" ? "THE END" : "QOR HALVANE";
     if (name.rfind("COMPLETE", 0) == 0)
       title = language == 7 ? "FELDZUG BEENDET" : language == 12 ? "CAMPAGNE FINIE" : "CAMPAIGN COMPLETE";
+    // The campaign pages draw these over themselves with black transparent:
+    // only the stamp shows.
+    if (name.rfind("COMPLETE", 0) == 0) std::fill(p.begin(), p.end(), 0xFF000000u);
     const int scale = title.size() > 12 ? 5 : 8;
     DrawTitle(p, width, height, (width - TitleWidth(title, scale)) / 2 + 3, 163, title, scale, 0xFF101010u);
     DrawTitle(p, width, height, (width - TitleWidth(title, scale)) / 2, 160, title, scale, 0xFFE8E0C0u);
