@@ -1,7 +1,5 @@
 // The mission-script classes of the theatre libraries, each one static
-// descriptor named as mission files name the class. Classes not built yet
-// are placeholders (standin_script_classes.cpp) that answer every message
-// with the defaults, so that registration order and class ids are right.
+// descriptor named as mission files name the class.
 #pragma once
 
 #include <cstddef>

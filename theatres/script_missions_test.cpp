@@ -1,7 +1,8 @@
 // The script missions of the theatre files, loaded headless through their
 // libraries: the airfield traffic mission of VELT clears its first parked
 // aircraft on time, and each Ethiopia controller mission of SARN has its
-// controller as the mission's system object.
+// controller as the mission's system object; the Madagascar, Ethiopia and
+// Rift Valley trigger missions load and hold their sleepers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -263,6 +264,101 @@ TEST_F(ScriptMissionTest, TheRiftValleyDemoSendsItsHelicoptersToTheFirstPoint) {
   EXPECT_TRUE(OM_IsLive(heliLand));
   EXPECT_GE(OM_HeapIndexOf(heliLand), OM_BENIGN_BASE);
   for (int tick = 0; tick < 250; ++tick) _OM_DoAI(40);
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+bool Ticking(ObjectId id) { return OM_HeapIndexOf(id) < OM_BENIGN_BASE; }
+
+// The demo's timerActive holds the second enemy flight for a minute.
+TEST_F(ScriptMissionTest, TheDemoHoldsItsSecondFlightForAMinute) {
+  ASSERT_NO_FATAL_FAILURE(Load("VELT", 0));
+  auto objects = ByClass();
+  ASSERT_EQ(objects["timerActive"].size(), 1u);
+  // The held pair are the demo layer's last aircraft.
+  const std::vector<ObjectId>& planes = objects["Plane"];
+  ASSERT_GE(planes.size(), 3u);
+  const ObjectId held[2] = {planes[planes.size() - 2], planes[planes.size() - 1]};
+  _OM_DoAI(40);
+  _OM_DoAI(40);
+  EXPECT_FALSE(Ticking(held[0]) || Ticking(held[1]));
+  EXPECT_TRUE(Ticking(objects["Plane"][0]));
+  // Woken on the 1501st countdown tick (60000 ms reach 0 on the 1500th).
+  for (int tick = 2; tick <= 1501; ++tick) _OM_DoAI(40);
+  EXPECT_FALSE(Ticking(held[0]) || Ticking(held[1]));
+  _OM_DoAI(40);
+  EXPECT_TRUE(Ticking(held[0]) && Ticking(held[1]));
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheNavalMissionHasItsControllerAsSystemObjectAndTheTriggerSendsTheFighters) {
+  ASSERT_NO_FATAL_FAILURE(Load("VELT", 4));
+  _OM_DoAI(40);
+  ASSERT_TRUE(OM_IsLive(OM_SystemObject));
+  EXPECT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "Mad3Cont");
+  auto objects = ByClass();
+  for (const char* c : {"shipsretreat", "ZedriCP", "MissionState", "DeathManager", "IndentificationDatabase"})
+    EXPECT_EQ(objects[c].size(), 1u) << c;
+  EXPECT_EQ(objects["MasterControl"].size(), 0u);
+  EXPECT_EQ(objects["TYVShip"].size(), 5u);
+  EXPECT_EQ(objects["Plane"].size(), 2u);
+  ExpectShipsApart(objects["TYVShip"]);
+  for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+  const ObjectId trigger = objects["ZedriCP"][0];
+  EXPECT_TRUE(Ticking(trigger)) << "the player is still far";
+  // The jet (where its Get3DObject says) beside the convoy's leader: the
+  // trigger fires and sleeps.
+  const pelObject& leader = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(objects["TYVShip"][0])].data)->object;
+  const ObjectId player = objects["Player_Plane"][0];
+  for (int tick = 0; tick < 2; ++tick) {
+    auto* jet = reinterpret_cast<GameObject3D*>(OM_Send(player, OMSlot::Get3DObject));
+    ASSERT_NE(jet, nullptr);
+    jet->object.x = leader.x + 100000;
+    jet->object.z = leader.z;
+    _OM_DoAI(40);
+  }
+  EXPECT_FALSE(Ticking(trigger));
+  for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheEvacuationKeepsItsHelicoptersDormantUntilTheVehiclesFall) {
+  ASSERT_NO_FATAL_FAILURE(Load("VELT", 5));
+  auto objects = ByClass();
+  for (const char* c : {"GoChinookGo", "detectGo", "goneHome", "MissionState"}) EXPECT_EQ(objects[c].size(), 1u) << c;
+  EXPECT_EQ(objects["Detector"].size(), 2u);
+  ASSERT_EQ(objects["Tranheli"].size(), 2u);
+  ASSERT_EQ(objects["Helicopter"].size(), 2u);
+  for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+  for (const char* c : {"Tranheli", "Helicopter"})
+    for (ObjectId id : objects[c]) EXPECT_FALSE(Ticking(id)) << c;
+  EXPECT_TRUE(Ticking(objects["GoChinookGo"][0]));
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheWakeOnFireMissionKeepsItsGunsAsleep) {
+  ASSERT_NO_FATAL_FAILURE(Load("SARN", 8));
+  auto objects = ByClass();
+  for (const char* c : {"ReturnFire", "DelayedAttack", "takeoff", "circWyPntJrny", "ilsteam", "bomber_refuel", "ILS",
+                        "TyvBomber", "MissionState"})
+    EXPECT_EQ(objects[c].size(), 1u) << c;
+  ASSERT_EQ(objects["AA_Base_Gun"].size(), 3u);
+  EXPECT_EQ(objects["MasterControl"].size(), 0u);
+  for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+  for (ObjectId id : objects["AA_Base_Gun"]) EXPECT_FALSE(Ticking(id));
+  EXPECT_TRUE(Ticking(objects["ReturnFire"][0]));
+  EXPECT_FALSE(Ticking(objects["DelayedAttack"][0])) << "its aircraft are not airborne";
+  EXPECT_TRUE(missiontest::boxes.empty());
+}
+
+TEST_F(ScriptMissionTest, TheLaunchMissionHoldsItsWokenFlight) {
+  ASSERT_NO_FATAL_FAILURE(Load("ORIM", 4));
+  auto objects = ByClass();
+  for (const char* c : {"detectimertakeoff", "Herc_interceptor_m10", "Detector", "ILS"}) EXPECT_EQ(objects[c].size(), 1u) << c;
+  ASSERT_EQ(objects["Plane"].size(), 5u);
+  for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);
+  EXPECT_FALSE(Ticking(objects["Plane"][3]) || Ticking(objects["Plane"][4])) << "woken only with the interceptor";
+  EXPECT_FALSE(Ticking(objects["detectimertakeoff"][0])) << "nothing detected yet";
+  EXPECT_TRUE(Ticking(objects["Herc_interceptor_m10"][0]));
   EXPECT_TRUE(missiontest::boxes.empty());
 }
 

@@ -237,10 +237,11 @@ TEST_F(TheatreLibrariesTest, TheLibraryLoadedLastFillsTheMissionGlobals) {
 
   MissionFileInfo info;
   ASSERT_EQ(sarn.fileInfo(Demo("SARN.MIS").c_str(), &info), 1);
-  // The demo missions 0 and 1, instant action at 2 and the controller
-  // missions 3 to 7, each with the player's slot.
-  EXPECT_EQ(info.missionCount, 8u);
-  for (uint32_t m = 1; m < 8; ++m) EXPECT_EQ(info.missions[m].slotCount, 1u) << m;
+  // The demo missions 0 and 1, instant action at 2, the controller
+  // missions 3 to 7 and the wake-on-fire mission 8, each with the player's
+  // slot.
+  EXPECT_EQ(info.missionCount, 9u);
+  for (uint32_t m = 1; m < 9; ++m) EXPECT_EQ(info.missions[m].slotCount, 1u) << m;
 }
 
 }  // namespace

@@ -143,6 +143,9 @@ TEST_F(TheatreUnitsTest, TheLandVehicleDrivesToItsDummyAndTheMarkerWearsItsBuild
     _iNetwork_InitialiseLocalPlayer();
     const ObjectId jet = Load(t);
     ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+    // The submarine hunts the freighter (theatre_runways_test watches it);
+    // here the freighter sails its voyage undisturbed.
+    for (ObjectId sub : ObjectsOf("Sub")) OM_DestroyObject_(sub);
     // The buildings the mission places by class (the static scenery has
     // objects of its own).
     std::vector<ObjectId> buildings;

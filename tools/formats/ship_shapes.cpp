@@ -145,6 +145,26 @@ Bytes BowWave(int row) {
   return wave.Write();
 }
 
+Bytes SubmarineShape() {
+  constexpr int32_t kLength = 9000, kRadius = 420;
+  ShapeFile sub;
+  ShapeLevel& fine = LitLevel(sub, 90000);
+  // The hull: a round section along z, pointed at the bow and narrower
+  // astern, its axis at the waterline.
+  const Section hull = Ring(10, 0, 0, kRadius);
+  fine.Prism(Axis::kZ, hull, -kLength / 2 + 900, kLength / 2 - 1200, kHullBlack);
+  fine.Prism(Axis::kZ, hull, kLength / 2 - 1200, kLength / 2, kHullBlack, 20);
+  fine.Prism(Axis::kZ, Ring(10, 0, 0, kRadius * 3 / 5), -kLength / 2, -kLength / 2 + 900, kHullBlack);
+  // The conning tower with its periscope, and the rudder.
+  fine.Box({-180, -1250, -300}, {180, -kRadius + 40, 1100}, kHullBlack);
+  fine.Box({-20, -1700, 500}, {20, -1250, 560}, kBlack);
+  fine.Box({-20, -700, -kLength / 2 + 100}, {20, 200, -kLength / 2 + 600}, kBlack);
+  ShapeLevel& far = LitLevel(sub, 900000);
+  far.Box({-kRadius, -kRadius, -kLength / 2}, {kRadius, kRadius / 2, kLength / 2}, kHullBlack);
+  far.Box({-180, -1250, -300}, {180, -kRadius, 1100}, kHullBlack);
+  return sub.Write();
+}
+
 std::string SternWakeFile(int row) { return "WAKE1_" + std::to_string(row) + ".3DW"; }
 std::string BowWaveFile(int row) { return "WAKE2_" + std::to_string(row) + ".3DW"; }
 

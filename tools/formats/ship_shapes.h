@@ -17,6 +17,7 @@ inline const char kFreighterFile[] = "FREIGHTR.3DW";
 inline const char kCruiserFile[] = "CRUISER.3DW";
 inline const char kDestroyerFile[] = "DESTROYR.3DW";
 inline const char kFastAttackFile[] = "FASTATTK.3DW";
+inline const char kSubmarineFile[] = "SUBMARIN.3DW";
 
 // The ship of a type row (0 to 3), and its wakes, which fit its beam.
 Bytes ShipShape(int row);
@@ -26,6 +27,10 @@ Bytes BowWave(int row);
 const char* ShipFile(int row);
 std::string SternWakeFile(int row);
 std::string BowWaveFile(int row);
+
+// The submarine: a long dark hull lying half out of the water, its conning
+// tower amidships, a rudder astern.
+Bytes SubmarineShape();
 
 // Every ship shape and the wakes with their file names.
 std::vector<std::pair<std::string, Bytes>> ShipShapeFiles();

@@ -615,8 +615,10 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
       if (name == seat) f.shapes.push_back({name, data});
   AddDemoGroundUnits(f, land);
   AddDemoShips(f, land);
+  AddDemoSubmarine(f, land);
   // After the ships: the transport comes in away from the enemy's warships.
   AddDemoBombers(f, land);
+  AddDemoRunways(f, land);
   AddDemoHelicopters(f, land);
   AddDemoConvoy(f, land);
   AddDemoFlights(f, land);
@@ -626,10 +628,19 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   // The script missions at their reserved numbers, each on its own layer.
   AddInstantActionMission(f, land);
   if (theatre == "TESK") AddBorderMission(f, land);
-  if (theatre == "VELT") AddAirfieldTrafficMission(f, land, 3);
-  if (theatre == "SARN") AddEthiopiaControllerMissions(f, land, 3);
+  if (theatre == "VELT") {
+    AddHeldFlight(f, land);
+    AddAirfieldTrafficMission(f, land, 3);
+    AddNavalMission(f, land);
+    AddEvacuationMission(f, land);
+  }
+  if (theatre == "SARN") {
+    AddEthiopiaControllerMissions(f, land, 3);
+    AddFireAndLaunchMission(f, land);
+  }
   if (theatre == "ORIM") {
     AddRiftValleyTwoSideMission(f, land, 3);
+    AddTimedLaunchMission(f, land);
     AddRiftValleySteeringMission(f, land, 5);
   }
   if (theatre == "TESK") AddMoroccoTwoSideMission(f, land, 4);

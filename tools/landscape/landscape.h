@@ -116,6 +116,12 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
 void AddDemoGroundUnits(qorfmt::MissionFile& file, const Landscape& land);
 // Adds the ships of the demo missions on the theatre's water, likewise.
 void AddDemoShips(qorfmt::MissionFile& file, const Landscape& land);
+// After the ships: an enemy submarine hunting the freighter and a ship
+// generation point near it.
+void AddDemoSubmarine(qorfmt::MissionFile& file, const Landscape& land);
+// After the bombers (whose transport brings the strip's ILS): the AdvILS
+// airfield controller with its points and a Runway Pad on the strip.
+void AddDemoRunways(qorfmt::MissionFile& file, const Landscape& land);
 // Adds the demo missions' helicopters to a theatre's file: the combat
 // helicopter with its home and destination buildings, the transport
 // helicopter with its target and destination points, and their shapes.

@@ -24,10 +24,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xBD0D7B04D9F2016Full},
-               {"VELT", 0x62BF8D33A1B6ED76ull},
-               {"ORIM", 0xA6639BA73EDA277Dull},
-               {"TESK", 0x5C827CE63AD8B892ull}};
+  } pins[] = {{"SARN", 0xDC12D9BE9C2DF938ull},
+               {"VELT", 0x84767AE4BB9A4C27ull},
+               {"ORIM", 0x4D494E37636DC44Full},
+               {"TESK", 0x95D16A4153318C8Dull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -50,6 +50,29 @@ void AddEth8ControlMission(qorfmt::MissionFile& f, const Landscape& land, uint32
 void AddSimpleControllerMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number);
 void AddEthiopia3ControlMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number);
 
+// The Madagascar theatre's own: the demo's timerActive object holding a
+// second enemy flight (references 900, 901) for a minute, in the file's
+// first layer; the naval mission (Mad3Cont as system object, enemy ships and
+// fighters, friendly ships led by shipsretreat, a ZedriCP sending the
+// fighters when the player nears the convoy; references 910-949) and the
+// evacuation (GoChinookGo, a detectGo ambush, a goneHome objective;
+// references 950-999).
+constexpr uint32_t kNavalMission = 4;
+constexpr uint32_t kEvacuationMission = 5;
+void AddHeldFlight(qorfmt::MissionFile& f, const Landscape& land);
+void AddNavalMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kNavalMission);
+void AddEvacuationMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kEvacuationMission);
+
+// The Ethiopia theatre's wake-on-fire mission: ReturnFire over the
+// airfield's guns, DelayedAttack with aircraft cleared by takeoff, a
+// circWyPntJrny patrol, ilsteam on the beacon and a bomber_refuel episode
+// (references 900-949). The Rift Valley theatre's launch mission:
+// detectimertakeoff and Herc_interceptor_m10 (references 900-949).
+constexpr uint32_t kFireAndLaunchMission = 8;
+constexpr uint32_t kTimedLaunchMission = 4;
+void AddFireAndLaunchMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kFireAndLaunchMission);
+void AddTimedLaunchMission(qorfmt::MissionFile& f, const Landscape& land, uint32_t number = kTimedLaunchMission);
+
 // The two-side missions: MultiplayerControl as system object, the player in
 // side A's players, a MissionState keeper per side, a death manager and an
 // identification database; watchers over enemy fighters (Rift Valley), and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace qorfmt {
 
@@ -163,6 +164,104 @@ Bytes HeliLandBlock(const References& points, const References& landings, const 
   w.Group(points).Group(landings).Group(helicopters).Owner(owner);
   for (size_t i = 0; i < points.size(); ++i) w.Word(static_cast<uint32_t>(i < stopSeconds.size() ? stopSeconds[i] : 0));
   return w.bytes();
+}
+
+// ---- The Madagascar theatre's triggers and naval controller ----
+
+Bytes TimerActiveBlock(int32_t delay, const References& held, uint32_t owner) {
+  return ScriptBlockWriter().Word(static_cast<uint32_t>(delay)).Group(held).Owner(owner).bytes();
+}
+
+Bytes GoneHomeBlock(uint32_t watched, uint32_t target, uint32_t owner) {
+  return ScriptBlockWriter().Group(One(watched)).Group(One(target)).Group({}).Owner(owner).bytes();
+}
+
+Bytes GoChinookGoBlock(int32_t delay, const References& transports, const References& attackers,
+                       const References& mustFall, uint32_t messageTarget, uint32_t owner) {
+  return ScriptBlockWriter()
+      .Word(static_cast<uint32_t>(delay))
+      .Group(transports)
+      .Group(attackers)
+      .Group(mustFall)
+      .Group(One(messageTarget))
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes DetectGoBlock(const References& attackers, const References& targets, const References& stopped, uint32_t owner) {
+  return ScriptBlockWriter().Group(attackers).Group(targets).Group(stopped).Owner(owner).bytes();
+}
+
+Bytes ShipsretreatBlock(const References& ships, const References& groupB, const References& waypoints, uint32_t owner) {
+  return ScriptBlockWriter().Group(ships).Group(groupB).Group(waypoints).Owner(owner).bytes();
+}
+
+Bytes Mad3ContBlock(const ControllerServices& s, int32_t minimumSurvivors, const References& enemyShips,
+                    const References& fighters, const References& friendlyShips, uint32_t player, uint32_t owner) {
+  ScriptBlockWriter w;
+  w.Word(static_cast<uint32_t>(minimumSurvivors));
+  return Services(s, std::move(w)).Group(enemyShips).Group(fighters).Group(friendlyShips).Group(One(player)).Owner(owner).bytes();
+}
+
+Bytes ZedriCPBlock(int32_t range, const References& a, const References& b, const References& c, const References& d,
+                   uint32_t owner) {
+  return ScriptBlockWriter().Word(static_cast<uint32_t>(range)).Group(a).Group(b).Group(c).Group(d).Owner(owner).bytes();
+}
+
+// ---- The Ethiopia and Rift Valley theatres' triggers ----
+
+Bytes ReturnFireBlock(int32_t range, const References& sleepers, uint32_t site, uint32_t owner) {
+  return ScriptBlockWriter().Word(static_cast<uint32_t>(range)).Group(sleepers).Group(One(site)).Owner(owner).bytes();
+}
+
+Bytes DetectimertakeoffBlock(int32_t firstDelay, int32_t interval, const References& aircraft,
+                             const References& detectors, uint32_t owner) {
+  return ScriptBlockWriter()
+      .Word(static_cast<uint32_t>(firstDelay))
+      .Word(static_cast<uint32_t>(interval))
+      .Group(aircraft)
+      .Group(detectors)
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes HercInterceptorBlock(int32_t delay, uint32_t interceptor, const References& woken, uint32_t owner) {
+  return ScriptBlockWriter().Word(static_cast<uint32_t>(delay)).Group(One(interceptor)).Group(woken).Owner(owner).bytes();
+}
+
+Bytes DelayedAttackBlock(int32_t delay, const References& attackers, const References& targets, uint32_t fallback,
+                         uint32_t owner) {
+  return ScriptBlockWriter()
+      .Word(static_cast<uint32_t>(delay))
+      .Group(attackers)
+      .Group(targets)
+      .Group(One(fallback))
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes CircWyPntJrnyBlock(const References& units, const References& waypoints, const References& starts, uint32_t owner) {
+  return ScriptBlockWriter().Group(units).Group(waypoints).Group(starts).Owner(owner).bytes();
+}
+
+Bytes EscortGroupBlock(uint32_t fallback, uint32_t escorted, const References& escorts, uint32_t owner) {
+  return ScriptBlockWriter().Group(One(fallback)).Group(One(escorted)).Group(escorts).Owner(owner).bytes();
+}
+
+Bytes BomberRefuelBlock(uint32_t bomber, const References& second, uint32_t secondGoal, uint32_t stand, uint32_t onward,
+                        uint32_t owner) {
+  return ScriptBlockWriter()
+      .Group(One(bomber))
+      .Group(second)
+      .Group(One(secondGoal))
+      .Group(One(stand))
+      .Group(One(onward))
+      .Owner(owner)
+      .bytes();
+}
+
+Bytes SideSwitchBlock(const References& objects, uint32_t owner) {
+  return ScriptBlockWriter().Group(objects).Owner(owner).bytes();
 }
 
 }  // namespace qorfmt

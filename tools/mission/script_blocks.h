@@ -86,6 +86,53 @@ Bytes FollowMeBlock(int32_t arrival, uint32_t follower, uint32_t leader, uint32_
 Bytes HeliLandBlock(const References& points, const References& landings, const References& helicopters,
                     uint32_t owner, const std::vector<int32_t>& stopSeconds);
 
+// ---- The Madagascar theatre's triggers and naval controller ----
+
+// Holds a group dormant from the first tick and wakes it after delay ms.
+Bytes TimerActiveBlock(int32_t delay, const References& held, uint32_t owner);
+// Completes the secondary objective (Command 12 to the owner) when a
+// detector reporting to it sees the watched aircraft after the target fell.
+Bytes GoneHomeBlock(uint32_t watched, uint32_t target, uint32_t owner);
+// Transports and attackers dormant until every object of mustFall is
+// destroyed; the radio lines go to the message target.
+Bytes GoChinookGoBlock(int32_t delay, const References& transports, const References& attackers,
+                       const References& mustFall, uint32_t messageTarget, uint32_t owner);
+// The ambush of the first detection reported to it.
+Bytes DetectGoBlock(const References& attackers, const References& targets, const References& stopped, uint32_t owner);
+// Ships in formation order on a route; the loss of every member of
+// groupB sends them on.
+Bytes ShipsretreatBlock(const References& ships, const References& groupB, const References& waypoints, uint32_t owner);
+// The naval controller: the services answer Command 37, keep the objectives
+// and describe objects (a reference of 0 leaves its group empty).
+Bytes Mad3ContBlock(const ControllerServices& s, int32_t minimumSurvivors, const References& enemyShips,
+                    const References& fighters, const References& friendlyShips, uint32_t player, uint32_t owner);
+// The proximity trigger: a attacks d's leader and every member of b gets
+// c's leader as secondary target once a's and c's leaders are within range.
+Bytes ZedriCPBlock(int32_t range, const References& a, const References& b, const References& c, const References& d,
+                   uint32_t owner);
+
+// ---- The Ethiopia and Rift Valley theatres' triggers ----
+
+// Sleepers woken by a shot near the site (range 0: the class's default).
+Bytes ReturnFireBlock(int32_t range, const References& sleepers, uint32_t site, uint32_t owner);
+// Aircraft cleared in turn once one of the detectors sights something.
+Bytes DetectimertakeoffBlock(int32_t firstDelay, int32_t interval, const References& aircraft,
+                             const References& detectors, uint32_t owner);
+// One interceptor cleared after delay ms (0: the default), waking a group.
+Bytes HercInterceptorBlock(int32_t delay, uint32_t interceptor, const References& woken, uint32_t owner);
+// Attackers given their targets delay ms after the last is airborne.
+Bytes DelayedAttackBlock(int32_t delay, const References& attackers, const References& targets, uint32_t fallback,
+                         uint32_t owner);
+// Units round a circuit of waypoints, each from its start waypoint.
+Bytes CircWyPntJrnyBlock(const References& units, const References& waypoints, const References& starts, uint32_t owner);
+// Escorts flying with the aircraft the escorted object names.
+Bytes EscortGroupBlock(uint32_t fallback, uint32_t escorted, const References& escorts, uint32_t owner);
+// The bomber's refuelling stop and the second group it waits for.
+Bytes BomberRefuelBlock(uint32_t bomber, const References& second, uint32_t secondGoal, uint32_t stand, uint32_t onward,
+                        uint32_t owner);
+// changeSide and ilsteam: the objects to switch.
+Bytes SideSwitchBlock(const References& objects, uint32_t owner);
+
 // ---- Script missions ----
 
 // The class number of a class name in the file, added when missing.
