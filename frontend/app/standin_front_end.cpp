@@ -1,17 +1,16 @@
 // Stand-ins for the parts of the front end that are not here yet: the
 // campaign's launcher (the current campaign mission flown as the command
-// line flies one), the campaign's results, the loadout's prices and filter
-// (nothing costs anything, everything is allowed).
+// line flies one), the instant-action launcher and the campaign's results.
 #include <cstring>
 
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/shell/go_transition.h"
+#include "platform/cursor.h"
 
-uint8_t* goLoadoutConfiguration = nullptr;
 void* goInstantSetup = nullptr;
-
-int32_t goConfigurationValue(const uint8_t*) { return 0; }
 
 void goClearTrainingSelection() {}
 
@@ -26,5 +25,15 @@ int32_t goStartCampaignMission(HWND window, int32_t, int32_t) {
   goReturnScreen = back;
   return started;
 }
-int32_t goRemoveDisallowedStores(uint8_t*, const char*) { return 0; }
+// The instant-action start as the Start buttons make it: the pilot saved,
+// the loading screen shown, the pilot's set-up flown.
+int32_t goFlyInstantAction(HWND window) {
+  goSavePilot(&goPilot);
+  while (ShowCursor(FALSE) >= 0) {
+  }
+  goReturnScreen = goCurrentScreen;
+  goSetScreen(GO_SCREEN_LOADING);
+  goScreenTransition(GO_SCREEN_LOADING);
+  return goStartInstantAction(window, 1, 0, 0, 0, &goPilot.InstantAction) ? 1 : 0;
+}
 int32_t goMarkMissionComplete(HWND, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
