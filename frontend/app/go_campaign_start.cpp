@@ -9,7 +9,7 @@
 #include "engine/player/stores/armament.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_launch.h"
-#include "frontend/app/go_loadout_standins.h"
+#include "frontend/app/go_loadout.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_map.h"
@@ -73,7 +73,7 @@ int32_t goStartTraining(HWND window, int32_t players, int32_t slot) {
   goSetFlightTimeCounter(nullptr);
   ArmamentConfiguration loadout{};
   _PlayerArmament_InitialiseConfiguration(&loadout);
-  goLoadPresetStores(goGetString(goDataModule(), 75), reinterpret_cast<uint8_t*>(&loadout), nullptr);
+  goLoadPresetStores(goGetString(goDataModule(), 75), &loadout, nullptr);
   goSetFlightLoadout(&loadout);
   goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentTrainingMission, 0, 0, 0, 0, players, slot)) return 0;
@@ -154,7 +154,7 @@ void goComputePilotStatus(GoPilotStatus* status) {
                       : (current->Flags & GO_MISSION_CAPTURED) ? strings[1]
                                                                : strings[2];
   status->values[0] = state ? state : "";
-  goFormatFlightTime(time, text);
+  goFormatFlightTime(time, text, sizeof text);
   status->values[1] = text;
   status->values[2] = std::to_string(flown);
   status->values[3] = std::to_string(outstanding);
@@ -177,7 +177,11 @@ int32_t goFillPilotStatus(HWND window, GoLabel* const values[9], GoTextPanel* ki
   goComputePilotStatus(&status);
   for (int i = 0; i < 9; ++i)
     if (values && values[i]) goLabelSetText(window, values[i], status.values[i].c_str());
-  if (kills) goFillDebriefing(window, nullptr, &status.totals, kills);
+  if (kills) {
+    std::string text(GO_KILLS_TEXT_LIMIT + 1, '\0');
+    goKillsText(&status.totals, text.data(), text.size());
+    goTextPanelSetText(window, kills, text.c_str());
+  }
   return 1;
 }
 

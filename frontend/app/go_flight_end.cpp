@@ -266,7 +266,7 @@ int32_t goEndFlight(HWND window) {
 int32_t goSuspendForReload(HWND window) {
   const Kind kind = KindOf(goReturnScreen);
   if (kind != Kind::Campaign && kind != Kind::Instant) return 0;
-  goLoadoutConfiguration = reinterpret_cast<uint8_t*>(&goArmamentTable[0].configuration);
+  goFlightSuspended = 1;
   LeaveFlightWindow(window);
   goCDStop(window, goCDDevice);
   smClearFileQueue_();

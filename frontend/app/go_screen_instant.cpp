@@ -7,7 +7,7 @@
 
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_launch.h"
-#include "frontend/app/go_loadout_standins.h"
+#include "frontend/app/go_loadout.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_screen_parts.h"
 #include "frontend/shell/go_boxes.h"

@@ -1,8 +1,7 @@
 // Stand-in for the screens not built yet: each is a full-size screen with a
 // panel and its title and a button back to the main menu; the campaign
 // briefing also starts the current campaign mission or opens the new-game
-// screen, and the in-flight loadout screen has an Okay button that takes the
-// flight up again.
+// screen.
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
@@ -28,8 +27,6 @@ int32_t NewGame(HWND, intptr_t, GoWidget*) {
   return 1;
 }
 
-int32_t ResumeFlight(HWND window, intptr_t, GoWidget*) { return goResumeFlight(window); }
-
 int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window, int32_t message, intptr_t p,
                intptr_t q) {
   if (message == GO_MSG_CREATE) {
@@ -38,20 +35,13 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
     goAddScreenPanel(screen, 40, 30, 560, 60, GO_PANEL_RAISED);
     const auto* style = reinterpret_cast<const GoStyle*>(q);
     goCreateLabel(screen, 40, 30, 560, 60, style, title, GO_WHITE_TEXT, 5);
-    if (id != GO_SCREEN_LOADOUT) {
-      GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
-      if (next) next->notify = ToMainMenu;
-    }
+    GoButton* next = goCreateButton(screen, 276, 400, 88, 22, style, "Main Menu");
+    if (next) next->notify = ToMainMenu;
     if (id == GO_SCREEN_BRIEFING) {
       GoButton* start = goCreateButton(screen, 276, 360, 88, 22, style, "Start");
       if (start) start->notify = FlyCampaign;
       GoButton* fork = goCreateButton(screen, 276, 320, 88, 22, style, "New Game");
       if (fork) fork->notify = NewGame;
-    }
-    // The in-flight loadout screen takes the flight up again.
-    if (id == GO_SCREEN_LOADOUT) {
-      GoButton* okay = goCreateButton(screen, 276, 400, 88, 22, style, "Okay");
-      if (okay) okay->notify = ResumeFlight;
     }
     return 1;
   }
@@ -65,23 +55,13 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
     return Screen(id, title, name, window, message, p, q);                    \
   }
-GO_STANDIN_SCREEN(goScreenWeapons, 35, "Weapons & Fuel")
-GO_STANDIN_SCREEN(goScreenDebriefing, 38, "Debriefing")
-GO_STANDIN_SCREEN(goScreenInstantWeapons, 50, "Weapons & Fuel")
-GO_STANDIN_SCREEN(goScreenInstantDebrief, 51, "Debriefing")
 GO_STANDIN_SCREEN(goScreenDisplaySetup, 65, "Display")
 GO_STANDIN_SCREEN(goScreenSoundSetup, 66, "Sound")
 GO_STANDIN_SCREEN(goScreenProtocolSetup, 68, "Protocol")
 GO_STANDIN_SCREEN(goScreenHostMission, 81, "Host Mission")
-GO_STANDIN_SCREEN(goScreenHostMissionWeapons, 82, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenHostInstant, 83, "Host Instant")
-GO_STANDIN_SCREEN(goScreenHostInstantWeapons, 84, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenHostLobbyMission, 85, "Current Game")
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant, 86, "Current Game")
 GO_STANDIN_SCREEN(goScreenJoinGame, 87, "Join Game")
-GO_STANDIN_SCREEN(goScreenJoinWeapons, 88, "Weapons & Fuel")
 GO_STANDIN_SCREEN(goScreenClientLobbyMission, 89, "Current Game")
 GO_STANDIN_SCREEN(goScreenClientLobbyInstant, 90, "Current Game")
-GO_STANDIN_SCREEN(goScreenNetMissionDebrief, 92, "Debriefing")
-GO_STANDIN_SCREEN(goScreenNetInstantDebrief, 93, "Debriefing")
-GO_STANDIN_SCREEN(goScreenLoadout, 26, "Weapons & Fuel")

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tools/datafile/loadout_pictures.h"
 #include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
 #include "tools/formats/front_pictures.h"
@@ -154,6 +155,7 @@ int TitleWidth(const std::string& text, int scale) {
 
 Picture MakePicture(const std::string& name, int language, int width, int height) {
   if (Picture widget = WidgetPicture(name, width, height); !widget.empty()) return widget;
+  if (Picture loadout = LoadoutPicture(name, width, height); !loadout.empty()) return loadout;
   Picture p(static_cast<size_t>(width) * height);
   const uint32_t seed = Seed(name) + static_cast<uint32_t>(language);
   const bool mask = name.size() > 5 && name.compare(name.size() - 5, 5, "M.TGA") == 0 && width <= 180;
@@ -185,6 +187,9 @@ Picture MakePicture(const std::string& name, int language, int width, int height
     std::string title = name == "END.TGA" ? "THE END" : "QOR HALVANE";
     if (name.rfind("COMPLETE", 0) == 0)
       title = language == 7 ? "FELDZUG BEENDET" : language == 12 ? "CAMPAGNE FINIE" : "CAMPAIGN COMPLETE";
+    // The campaign pages draw these over themselves with black transparent:
+    // only the stamp shows.
+    if (name.rfind("COMPLETE", 0) == 0) std::fill(p.begin(), p.end(), 0xFF000000u);
     const int scale = title.size() > 12 ? 5 : 8;
     DrawTitle(p, width, height, (width - TitleWidth(title, scale)) / 2 + 3, 163, title, scale, 0xFF101010u);
     DrawTitle(p, width, height, (width - TitleWidth(title, scale)) / 2, 160, title, scale, 0xFFE8E0C0u);

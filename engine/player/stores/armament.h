@@ -58,7 +58,8 @@ struct PylonUnitDBE {
   const char* description;
   const char* shape;
   const char* picture;
-  uint32_t reserved[2];
+  const uint32_t* pictureCache;  // the front end's loaded picture and mask, or none
+  const uint32_t* maskCache;
 };
 
 // What a pylon allows: a store and its most units. A list ends with the rule

@@ -13,7 +13,7 @@ namespace {
 
 // Texts are filled by PlayerArmament_InitialisePylonDatabase_.
 #define DBE(group, id, e, value, weight, shape, picture) \
-  {group, id, nullptr, id + 1, nullptr, e, {}, value, weight, id + 2, nullptr, shape, picture, {}}
+  {group, id, nullptr, id + 1, nullptr, e, {}, value, weight, id + 2, nullptr, shape, picture, nullptr, nullptr}
 PylonUnitDBE pylonUnits[PYLON_UNIT_TYPES] = {
     DBE(0, 339, 0, 50000, 200000, "AIM-7.3dw", "AIM-7.TGA"),
     DBE(0, 342, 1, 65000, 205000, "AIM-7.3dw", "AIM-7.TGA"),
@@ -33,7 +33,7 @@ PylonUnitDBE pylonUnits[PYLON_UNIT_TYPES] = {
     DBE(2, 384, 15, 720000, 555700, "AGM-84.3dw", "AGM-84.TGA"),
     DBE(2, 387, 16, 510000, 384000, "AGM-119.3dw", "AGM-119.TGA"),
     DBE(4, 390, 17, 19000, 245000, "Rckt_Pod.3dw", "R_POD.TGA"),
-    {4, 393, nullptr, 393, nullptr, 18, {}, 0, 0, 393, nullptr, nullptr, nullptr, {}},
+    {4, 393, nullptr, 393, nullptr, 18, {}, 0, 0, 393, nullptr, nullptr, nullptr, nullptr, nullptr},
     DBE(3, 394, 19, 498, 241000, "MK-82.3dw", "MK-82.TGA"),
     DBE(3, 397, 20, 690, 447000, "MK-83.3dw", "MK-83.TGA"),
     DBE(3, 400, 21, 1000, 894000, "MK-84.3dw", "MK-84.TGA"),
@@ -45,7 +45,7 @@ PylonUnitDBE pylonUnits[PYLON_UNIT_TYPES] = {
     DBE(3, 418, 27, 11000, 474000, "GBU-16.3dw", "GBU-16.TGA"),
     DBE(4, 421, 28, 648, 943000, "fuelpodw.3dw", "FUELPOD.TGA"),
     DBE(4, 424, 29, 648, 943000, "fuelpodc.3dw", "FUELPODC.TGA"),
-    {4, 393, nullptr, 393, nullptr, 30, {}, 0, 0, 393, nullptr, nullptr, nullptr, {}},
+    {4, 393, nullptr, 393, nullptr, 30, {}, 0, 0, 393, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 #undef DBE
 
