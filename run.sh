@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game (Release) and flies a generated demo mission; with arguments,
-# runs qor with those instead.
+# Builds the game (Release) and opens its menus; with arguments, runs qor with
+# those instead (for example --fly SARN-MAP.dll SARN.MIS 0 flies a mission at
+# once).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -9,7 +10,4 @@ cmake --build build/run
 bin=build/run/bin
 # The programs run in the output folder, as an installed game does.
 cd "$bin"
-if [ "$#" -eq 0 ]; then
-  exec ./qor --fly SARN-MAP.dll SARN.MIS 0
-fi
 exec ./qor "$@"

@@ -8,6 +8,7 @@
 
 #include "engine/net/network.h"
 #include "frontend/app/go_home.h"
+#include "frontend/app/go_launch.h"
 #include "frontend/app/go_pilot.h"
 #include "frontend/shell/go_scroll_list.h"
 #include "platform/win32_types.h"
@@ -100,8 +101,7 @@ int32_t goNetEnterFlight(HWND window, int32_t players);
 // What the lobby screens offer the lobby: the chat panels of screens 85, 86,
 // 89 and 90.
 int32_t goNetAppendChat(HWND window, const char* text);
-// The instant-action start: 1 when the flight has begun. Until it exists,
-// the last request is kept.
+// The instant-action start (go_launch.h) keeps what it was last asked.
 struct GoInstantStartRequest {
   int32_t made;
   int32_t players, index, networkGame;
@@ -109,8 +109,6 @@ struct GoInstantStartRequest {
   InstantActionBlock block;
 };
 extern GoInstantStartRequest goInstantStartRequest;
-int32_t goStartInstantAction(HWND window, int32_t players, int32_t index, int32_t networkGame, uint32_t gameId,
-                             InstantActionBlock* block);
 
 // The heads of the multiplayer and instant-action mission description lists.
 GoMissionInfo* goNetFirstMultiplayerMission();

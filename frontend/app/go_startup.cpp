@@ -353,7 +353,7 @@ int32_t goSetupInterface(HWND window) {
   goCurrentCampaignMission = goCampaignList;
   goPilot.CampaignIndex = 0;
   goFindCurrentMission();
-  goClearTrainingSelection();
+  goTrainingIndex = 0;
   goTrace("goSetupInterface 4", 0);
 
   goBuildBackground(&goBackgroundSetT, goOptions.background[1], goOptions.foreground[1], 0);

@@ -55,10 +55,6 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
     return Screen(id, title, name, window, message, p, q);                    \
   }
-GO_STANDIN_SCREEN(goScreenBriefing, 33, "Mission Briefing")
-GO_STANDIN_SCREEN(goScreenPilotStatus, 36, "Pilot Status")
-GO_STANDIN_SCREEN(goScreenInstantSetup, 49, "Instant")
-GO_STANDIN_SCREEN(goScreenTraining, 97, "Training")
 GO_STANDIN_SCREEN(goScreenDisplaySetup, 65, "Display")
 GO_STANDIN_SCREEN(goScreenSoundSetup, 66, "Sound")
 GO_STANDIN_SCREEN(goScreenProtocolSetup, 68, "Protocol")

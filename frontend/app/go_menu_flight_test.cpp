@@ -1,0 +1,248 @@
+// Flights launched from the menus as a player launches them: the program
+// run from its folder on the generated missions and the software device,
+// driven by mouse and keyboard messages; each flight flies a few frames,
+// ends, and lands on the screen that follows it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/view/game_view.h"
+#include "frontend/app/go_flight.h"
+#include "frontend/app/go_home.h"
+#include "frontend/app/go_launch.h"
+#include "frontend/app/go_program.h"
+#include "frontend/app/quit_helper.h"
+#include "frontend/shell/go_boxes.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_screens.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+constexpr UINT kRunScript = WM_USER + 56;
+
+std::vector<std::string> boxes;
+int BoxSink(const char* text, const char* caption, UINT) {
+  boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+  return IDOK;
+}
+
+// The menus run on the real clock; a flight, from its start on, on one that
+// moves by whole frames with each idle tick.
+DWORD now = 1000;
+DWORD FakeNow() { return now; }
+
+LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
+void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
+void Click(HWND w, int x, int y) {
+  Send(w, WM_MOUSEMOVE, 0, At(x, y));
+  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+  Send(w, WM_LBUTTONUP, 0, At(x, y));
+}
+void Key(HWND w, UINT key) {
+  Send(w, WM_KEYDOWN, key, 0);
+  Send(w, WM_KEYUP, key, 0);
+}
+void Type(HWND w, const char* text) {
+  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
+}
+void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+
+// Places on the screens.
+constexpr int kBarY = 454, kStartX = 276, kSinglePlayerX = 10;
+constexpr int kMenuButtonY = 264, kMissionsX = 126, kInstantX = 226, kTrainingX = 326;
+constexpr int kYesX = 226, kBoxY = 264;
+
+// What a flight did.
+struct Flight {
+  int ticks = 0;
+  bool began = false;
+  bool ended = false;
+  int32_t screenAfter = -1;
+  uint32_t recordTime = 0;
+  std::function<void(HWND)> after;  // what the player does once back in the menus
+} flight;
+
+WNDPROC frontEnd = nullptr;
+std::function<void(HWND)> script;
+
+LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++flight.ticks;
+    now += goGameView.state == FlightEnd ? 250 : 40;
+    if (flight.ticks == 12) goGameView.state = FlightEnd;
+    if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (!flight.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    flight.ended = true;
+    flight.screenAfter = goCurrentScreen;
+    if (flight.after) flight.after(window);
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+// Runs after a press that may have started a flight: watches it when it did.
+void WatchIfFlying(HWND w) {
+  if (GetWindowLongPtrA(w, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(goFlightWindowProc)) return;
+  flight.began = true;
+  now = GetTickCount();
+  plat::SetTickSourceForTesting(FakeNow);
+  SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
+}
+
+LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kRunScript) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
+    if (script) script(window);
+    if (!flight.began) qortest::PostCloseAndAnswerYes(window);
+    return 0;
+  }
+  return frontEnd(window, message, wParam, lParam);
+}
+
+void StartScript(const char* text, intptr_t) {
+  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
+  frontEnd = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
+  PostMessageA(goWindow, kRunScript, 0, 0);
+}
+
+// A pilot and a game typed on the pilots screen, then the main menu.
+void NewPilot(HWND w) {
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+  Click(w, 300, 238);
+  Type(w, "Ace");
+  Key(w, VK_RETURN);
+  Click(w, 300, 263);
+  Type(w, "Tour");
+  Key(w, VK_RETURN);
+  Press(w, 476, 289);
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+  Press(w, kSinglePlayerX, kBarY);
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_SINGLE_PLAYER);
+}
+
+class MenuFlight : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    boxes.clear();
+    flight = Flight{};
+    plat::SetMessageBoxSink(BoxSink);
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    plat::SetLanguageForTesting(0x0409);
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    goTraceHook = StartScript;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    // The program runs in a folder of the test's own that shows the
+    // program folder's files (missions, flight models, libraries), so that
+    // its pilots never meet those of tests running beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
+      if (entry.path().filename() == "SAVED") continue;
+      std::error_code ignored;
+      std::filesystem::create_symlink(entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename(), ignored);
+    }
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  }
+  void TearDown() override {
+    goTraceHook = nullptr;
+    script = nullptr;
+    plat::SetTickSourceForTesting(nullptr);
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    plat::SetLanguageForTesting(0);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+    PelTest::TearDown();
+  }
+  int32_t Run() {
+    // The intro has been seen: the program opens on its menus.
+    const uint8_t one = 1;
+    goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
+    std::string line;
+    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
+  }
+  qortest::TempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(MenuFlight, ACampaignMissionFromItsBriefingFliesAndCountsItsTime) {
+  script = [](HWND w) {
+    NewPilot(w);
+    Press(w, kMissionsX, kMenuButtonY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_BRIEFING);
+    ASSERT_NE(goCurrentCampaignMission, nullptr);
+    EXPECT_GT(goPilot.Campaign[0].WaypointCount, 1u);
+    // No stores loaded: the question first, then Yes flies.
+    Press(w, kStartX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+    Press(w, kYesX, kBoxY);
+    WatchIfFlying(w);
+  };
+  flight.after = [](HWND) { flight.recordTime = goPilot.Campaign[0].FlightTime; };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(flight.began);
+  ASSERT_TRUE(flight.ended);
+  EXPECT_EQ(flight.screenAfter, 38);  // the campaign debriefing
+  EXPECT_GT(flight.recordTime, 0u);
+}
+
+TEST_F(MenuFlight, ALessonFliesAndEndsBackOnTheTrainingScreen) {
+  script = [](HWND w) {
+    NewPilot(w);
+    Press(w, kTrainingX, kMenuButtonY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_TRAINING);
+    ASSERT_NE(goCurrentTrainingMission, nullptr);
+    Press(w, kStartX, kBarY);
+    WatchIfFlying(w);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(flight.began);
+  ASSERT_TRUE(flight.ended);
+  EXPECT_EQ(flight.screenAfter, GO_SCREEN_TRAINING);
+}
+
+TEST_F(MenuFlight, InstantActionWithNoStoresAsksThenFliesWithItsSetUp) {
+  script = [](HWND w) {
+    NewPilot(w);
+    Press(w, kInstantX, kMenuButtonY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_INSTANT_SETUP);
+    goPilot.InstantAction.TimeLimit = 1;
+    goPilot.InstantAction.Time = 7;
+    Press(w, kStartX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+    Press(w, kYesX, kBoxY);
+    WatchIfFlying(w);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(flight.began);
+  ASSERT_TRUE(flight.ended);
+  EXPECT_EQ(flight.screenAfter, 51);  // the instant-action debriefing
+  ASSERT_NE(goInstantSetup, nullptr);
+  const auto* setup = static_cast<const InstantActionSetup*>(goInstantSetup);
+  EXPECT_EQ(setup->timeLimit, 7 * 60000);
+  EXPECT_NE(goPilot.InstantAction.InstantRecord.FlightTime, 0u);
+}
+
+}  // namespace
