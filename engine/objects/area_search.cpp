@@ -78,8 +78,14 @@ int32_t lookInAreaForTypes_(const int32_t* centre, pelObject* self, int32_t rang
 }
 
 void colScanHit_(Scanner* s, CollisionObject* o) {
-  // A search never finds its own requester, nor what lies out of its reach.
-  if (col::ScanMisses(s, o)) return;
+  // A search never finds its own requester.
+  if (o->game.owner == s->game.owner) return;
+  const pelObject& a = s->game.object;
+  const pelObject& b = o->game.object;
+  const int64_t r = o->boundingRadius;
+  if (Distance(a.x, b.x) > HalfWord(s, 0) * 512 + r || Distance(a.y, b.y) > HalfWord(s, 1) * 512 + r ||
+      Distance(a.z, b.z) > HalfWord(s, 2) * 512 + r)
+    return;
   OM_Send(s->game.owner, OMSlot::AreaScanHit, reinterpret_cast<OM_Word>(&o->game.object));
 }
 

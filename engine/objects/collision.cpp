@@ -212,9 +212,7 @@ void colDoCollisions_(void) {
       },
       [](CollisionObject*) { return false; },
       [](Scanner* s, CollisionObject* o) {
-        // Most objects a search meets along x lie out of its reach: they
-        // are passed over here, without the call.
-        if ((colScannerTypeMask(s) & (1u << col::KindOf(&o->game))) && !col::ScanMisses(s, o)) colScanHit_(s, o);
+        if (colScannerTypeMask(s) & (1u << col::KindOf(&o->game))) colScanHit_(s, o);
       });
   // Objects added during this tick, also by the handlers of this pass, are
   // first tested in the next one.

@@ -152,20 +152,6 @@ inline int32_t Hi(const CollisionObject* o) {
   return Wrap(int64_t{x > px ? x : px} + o->boundingRadius);
 }
 inline uint32_t KindOf(const GameObject3D* o) { return o->kind & OBJ_KIND_MASK; }
-// Whether an area search cannot find the object: its own requester, or
-// farther along an axis than the search's half size (kept in units of 512 in
-// the scanner's angle words) plus the object's bounding radius.
-inline bool ScanMisses(const Scanner* s, const CollisionObject* o) {
-  if (o->game.owner == s->game.owner) return true;
-  const pelObject& a = s->game.object;
-  const pelObject& b = o->game.object;
-  const int64_t r = o->boundingRadius;
-  auto beyond = [r](int32_t p, int32_t q, uint16_t halfWord) {
-    const int64_t d = int64_t{p} - q;
-    return (d < 0 ? -d : d) > int64_t{static_cast<int16_t>(halfWord)} * 512 + r;
-  };
-  return beyond(a.x, b.x, a.pitch) || beyond(a.y, b.y, a.yaw) || beyond(a.z, b.z, a.roll);
-}
 // Kinds whose objects skip the terrain height test.
 uint16_t GroundTestKindMask();
 

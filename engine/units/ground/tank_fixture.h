@@ -101,7 +101,7 @@ class TankTest : public unittest::EffectsTest {
     return id;
   }
 
-  struct Spec {
+  struct TankOrder {  // what a test tank is placed with
     int32_t x = 100000, z = 100000;
     int32_t heading = 0;
     int32_t weaponType = 0, targetClass = 0;
@@ -110,7 +110,7 @@ class TankTest : public unittest::EffectsTest {
     ObjectId start = OM_NO_OBJECT, end = OM_NO_OBJECT;
     const char* shape = qorfmt::kTruckFile;
   };
-  ObjectId NewTank(const Spec& s) {
+  ObjectId NewTank(const TankOrder& s) {
     const TankSetupBlock b = {s.x,       s.z,   s.heading, s.weaponType,  s.targetClass,  s.side,
                               s.cruiseSpeed, 0, s.start,   s.end, controller_, Ref(s.shape)};
     return Spawn(tankClassId, b);
