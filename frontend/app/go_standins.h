@@ -19,11 +19,8 @@
 GO_STANDIN_SCREEN(goScreenDisplaySetup)
 GO_STANDIN_SCREEN(goScreenSoundSetup)
 GO_STANDIN_SCREEN(goScreenProtocolSetup)
-GO_STANDIN_SCREEN(goScreenHostMission)
-GO_STANDIN_SCREEN(goScreenHostInstant)
 GO_STANDIN_SCREEN(goScreenHostLobbyMission)
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant)
-GO_STANDIN_SCREEN(goScreenJoinGame)
 GO_STANDIN_SCREEN(goScreenClientLobbyMission)
 GO_STANDIN_SCREEN(goScreenClientLobbyInstant)
 #undef GO_STANDIN_SCREEN
