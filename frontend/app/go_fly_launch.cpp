@@ -63,10 +63,6 @@ void ChooseDisplay(const char* device, const char* mode) {
 
 }  // namespace
 
-void goChooseDisplayIfNone() {
-  if (!goPilot.Driver[0]) ChooseDisplay(nullptr, nullptr);
-}
-
 int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missionFile, int32_t number,
                              const char* device, const char* mode) {
   if (!goPilot.Driver[0] || (device && *device)) ChooseDisplay(device, mode);
