@@ -498,6 +498,28 @@ TEST_F(PcSetup, APilotWithoutADeviceFliesOnTheOneTheTablePicked) {
   std::strcpy(goPilot.Driver, "Software B");
   goChooseDisplayIfNone();
   EXPECT_STREQ(goPilot.Driver, "Software B");
+
+  // Pilots chosen after start-up meet the display screen with the device and
+  // mode the table gives them, or their own.
+  struct Case {
+    const char* driver;
+    const char* resolution;
+    const char* wantDriver;
+    const char* wantResolution;
+  };
+  const Case cases[] = {{"", "", "Hardware", "640x480 (16 Bit)"},
+                        {"Software A", "640x480 (32 Bit)", "Software A", "640x480 (32 Bit)"},
+                        {"Software A", "", "Software A", "640x480 (8 Bit)"},
+                        {"Elsewhere", "1024x768 (32 Bit)", "Software B", "800x600 (8 Bit)"}};
+  for (const Case& c : cases) {
+    std::strcpy(goPilot.Driver, c.driver);
+    std::strcpy(goPilot.Resolution, c.resolution);
+    goSetScreen(GO_SCREEN_PC_SETUP);
+    EXPECT_STREQ(goPilot.Driver, c.wantDriver) << c.driver;
+    EXPECT_STREQ(goPilot.Resolution, c.wantResolution) << c.driver;
+    ASSERT_EQ(ShownResolutionLists().size(), 1u);
+    EXPECT_STREQ(ShownResolutionLists()[0]->text, c.wantResolution);
+  }
 }
 
 // What a player sees of the display screen: three devices, the software

@@ -170,6 +170,18 @@ void Build(HWND, GoScreen* sc, const GoStyle* style) {
   Caption(sc, 500, 320, style, 102, kOrange);
 }
 
+// A pilot chosen after start-up may name no device (a new pilot) or one
+// this machine lacks: it gets the device and mode the table would have
+// given it; a pilot's own mode is taken when the device has it.
+void FitPilot() {
+  if (DevicePosition() < 0 && d.devices && d.devices->items)
+    CopyText(goPilot.Driver, goPilot.Driver[0] ? std::string(d.devices->items->text) : goPickedDevice);
+  if (const int32_t i = DevicePosition(); i >= 0) {
+    GoDisplayDevice& device = goDisplayDevices[static_cast<size_t>(i)];
+    StandOn(&device, goResolveMode(device.modes, goPilot.Resolution));
+  }
+}
+
 bool IsResolutionList(const GoWidget* w, size_t* index) {
   for (size_t i = 0; i < goDisplayDevices.size(); ++i)
     if (w && goDisplayDevices[i].resolutions == w) {
@@ -260,6 +272,7 @@ int32_t goScreenDisplaySetup(HWND window, int32_t message, intptr_t p, intptr_t 
         return 0;
       }
       if (d.screen) d.screen->focused = d.frame.okay;
+      FitPilot();
       goDeviceChanged(d.devices, &goDisplayDevices, d.options);
       goShowMultiplayerTab(&d.frame);
       return 0;
