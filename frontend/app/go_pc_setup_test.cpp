@@ -257,6 +257,29 @@ TEST_F(PcSetup, TheDeviceTablePicksTheDeviceAndItsModeByTheRules) {
   }
 }
 
+TEST_F(PcSetup, ManyDevicesWithLongNamesAndManyModesAreTakenWhole) {
+  // Twelve devices of 60-character names (720 characters joined) and a
+  // last one of 90 modes (over 1500 characters joined).
+  std::vector<std::string> names, modes;
+  for (int i = 0; i < 12; ++i) names.push_back("Device " + std::to_string(i) + std::string(50, 'x') + "-end");
+  for (int i = 0; i < 90; ++i) modes.push_back(std::to_string(320 + 8 * i) + "x" + std::to_string(200 + 6 * i) + " (32 Bit)");
+  fakeDevices.clear();
+  for (const std::string& n : names) fakeDevices.push_back({n.c_str(), kSoftware, {"640x480 (8 Bit)"}});
+  for (const std::string& m : modes) fakeDevices.back().modes.push_back(m.c_str());
+  std::strcpy(goPilot.Driver, names.back().c_str());
+  std::strcpy(goPilot.Resolution, modes.back().c_str());
+  Build(goScreenDisplaySetup);
+  goSetScreen(GO_SCREEN_PC_SETUP);
+  GoTextList* devices = One<GoTextList>(GO_SCREEN_PC_SETUP, GO_TEXT_LIST, 41, -1);
+  ASSERT_NE(devices, nullptr);
+  EXPECT_EQ(devices->itemCount, 12);
+  EXPECT_EQ(FirstItem(devices), names.back());
+  EXPECT_STREQ(goPilot.Driver, names.back().c_str());
+  EXPECT_STREQ(goPilot.Resolution, modes.back().c_str());
+  ASSERT_EQ(ShownResolutionLists().size(), 1u);
+  EXPECT_EQ(ShownResolutionLists()[0]->itemCount, 91);
+}
+
 TEST_F(PcSetup, SwitchingDevicesGreysThreeOptionsKeepsTheirTicksAndEachDevicesMode) {
   std::strcpy(goPilot.Driver, "Software A");
   std::strcpy(goPilot.Resolution, "1024x768 (32 Bit)");
