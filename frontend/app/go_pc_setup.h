@@ -50,6 +50,9 @@ constexpr uint32_t GO_DEVICE_HARDWARE = 0x8000;
 // device that the greatest flags word picked for a pilot without one.
 extern std::vector<GoDisplayDevice> goDisplayDevices;
 extern std::string goPickedDevice;
+// Set when the pilot of start-up had no device and took the table's pick:
+// the command line's launch then keeps its own default device.
+extern bool goDriverFromTable;
 
 // The detail options in switch-on order: dithering in 8 bit, lens flare,
 // sprite smoothing, perspective correction, roads, ground shadows, lights,

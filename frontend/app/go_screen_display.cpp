@@ -22,6 +22,7 @@ using namespace goparts;
 GoDeviceSource goDeviceSource = {_pelResetGetNextDevice, _pelGetNextDevice, pelCloseDevice};
 std::vector<GoDisplayDevice> goDisplayDevices;
 std::string goPickedDevice;
+bool goDriverFromTable = false;
 
 namespace {
 
@@ -117,7 +118,8 @@ void StandOn(GoDisplayDevice* device, const std::string& mode) {
 
 void Build(HWND, GoScreen* sc, const GoStyle* style) {
   const size_t count = CountDevices(&goPickedDevice);
-  if (!goPilot.Driver[0]) CopyText(goPilot.Driver, goPickedDevice);
+  goDriverFromTable = !goPilot.Driver[0] && !goPickedDevice.empty();
+  if (goDriverFromTable) CopyText(goPilot.Driver, goPickedDevice);
 
   const int32_t panels[][5] = {{28, 68, 584, 69, 8},   {28, 148, 584, 69, 8}, {28, 228, 584, 144, 8},
                                {30, 70, 580, 65, 1},   {30, 150, 580, 65, 1}, {30, 230, 580, 140, 1},
