@@ -16,11 +16,8 @@
 
 // The screens other than the two message boxes.
 #define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
-GO_STANDIN_SCREEN(goScreenHostMission)
-GO_STANDIN_SCREEN(goScreenHostInstant)
 GO_STANDIN_SCREEN(goScreenHostLobbyMission)
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant)
-GO_STANDIN_SCREEN(goScreenJoinGame)
 GO_STANDIN_SCREEN(goScreenClientLobbyMission)
 GO_STANDIN_SCREEN(goScreenClientLobbyInstant)
 #undef GO_STANDIN_SCREEN

@@ -55,10 +55,7 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
     return Screen(id, title, name, window, message, p, q);                    \
   }
-GO_STANDIN_SCREEN(goScreenHostMission, 81, "Host Mission")
-GO_STANDIN_SCREEN(goScreenHostInstant, 83, "Host Instant")
 GO_STANDIN_SCREEN(goScreenHostLobbyMission, 85, "Current Game")
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant, 86, "Current Game")
-GO_STANDIN_SCREEN(goScreenJoinGame, 87, "Join Game")
 GO_STANDIN_SCREEN(goScreenClientLobbyMission, 89, "Current Game")
 GO_STANDIN_SCREEN(goScreenClientLobbyInstant, 90, "Current Game")
