@@ -16,9 +16,6 @@
 
 // The screens other than the two message boxes.
 #define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
-GO_STANDIN_SCREEN(goScreenDisplaySetup)
-GO_STANDIN_SCREEN(goScreenSoundSetup)
-GO_STANDIN_SCREEN(goScreenProtocolSetup)
 GO_STANDIN_SCREEN(goScreenHostLobbyMission)
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant)
 GO_STANDIN_SCREEN(goScreenClientLobbyMission)

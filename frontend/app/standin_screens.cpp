@@ -55,9 +55,6 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
   int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q) {        \
     return Screen(id, title, name, window, message, p, q);                    \
   }
-GO_STANDIN_SCREEN(goScreenDisplaySetup, 65, "Display")
-GO_STANDIN_SCREEN(goScreenSoundSetup, 66, "Sound")
-GO_STANDIN_SCREEN(goScreenProtocolSetup, 68, "Protocol")
 GO_STANDIN_SCREEN(goScreenHostLobbyMission, 85, "Current Game")
 GO_STANDIN_SCREEN(goScreenHostLobbyInstant, 86, "Current Game")
 GO_STANDIN_SCREEN(goScreenClientLobbyMission, 89, "Current Game")
