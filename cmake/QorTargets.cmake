@@ -23,6 +23,7 @@ set(QOR_TESTS_ALONE
     frontend/app/go_join_host_test.cpp
     frontend/app/go_menu_flight_test.cpp
     frontend/app/go_net_peer_test.cpp
+    frontend/app/go_pc_setup_test.cpp
     frontend/app/go_player_test.cpp
     frontend/shell/go_boxes_test.cpp
     frontend/shell/go_lists_test.cpp
