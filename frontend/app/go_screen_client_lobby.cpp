@@ -7,7 +7,7 @@
 #include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_screen_parts.h"
-#include "frontend/app/go_standins.h"
+#include "frontend/app/go_join_host.h"
 #include "platform/messages.h"
 
 using namespace goparts;

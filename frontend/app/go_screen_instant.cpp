@@ -34,12 +34,7 @@ struct Instant {
   GoPanel* debriefPanel;
   TextTabs tabs;
   GoButton *start, *setup, *mainMenu;
-  GoTextList *area, *time, *weather;
-  GoSlider* maxOnMap[6];
-  GoSlider* total[6];
-  GoZoomView *timeView, *fragsView;
-  GoEditField *timeField, *fragsField;
-  std::string areaItems;
+  InstantControls controls;
   bool asked;  // the no-weapons question is this screen's
 } s;
 
@@ -82,6 +77,85 @@ int32_t goPairInstantSliders(HWND window, GoSlider* const maxOnMap[6], GoSlider*
   return -1;
 }
 
+namespace goparts {
+
+void AddInstantPanels(GoScreen* screen) {
+  const int32_t panels[][5] = {{327, 77, 275, 334, 8}, {329, 79, 177, 28, 1},   {329, 107, 177, 28, 1},
+                               {329, 135, 177, 28, 1}, {396, 82, 107, 22, 8},   {396, 110, 107, 22, 8},
+                               {396, 138, 107, 22, 8}, {329, 163, 177, 103, 1}, {506, 79, 94, 84, 1},
+                               {506, 163, 94, 103, 1}, {329, 266, 271, 144, 1}, {516, 187, 74, 24, 8},
+                               {516, 234, 74, 24, 8}};
+  for (const auto& r : panels) goAddScreenPanel(screen, r[0], r[1], r[2], r[3], r[4]);
+}
+
+void CreateInstantControls(GoScreen* screen, const GoStyle* style, InstantControls* c) {
+  InstantActionBlock& b = goPilot.InstantAction;
+  Caption(screen, 334, 86, style, 14, kBright);
+  for (const GoMissionInfo* r = goInstantActionList; r; r = r->Next)
+    c->areaItems += std::string(r->Title ? r->Title : "") + "|";
+  c->area = goCreateTextList(screen, 398, 84, 103, 16, style, 4, 12, b.Area, c->areaItems.c_str());
+  Caption(screen, 334, 114, style, 298, kBright);
+  c->time = goCreateTextList(screen, 398, 112, 103, 16, style, 6, 12, b.TimeOfDay, Text(300));
+  Caption(screen, 334, 142, style, 321, kBright);
+  c->weather = goCreateTextList(screen, 398, 140, 103, 16, style, 4, 12, b.WeatherConditions, Text(323));
+
+  Caption(screen, 335, 170, style, 7, kBright);
+  goCreateToggleButton(screen, 335, 193, 14, 14, style, &b.NoHits);
+  goCreateToggleButton(screen, 335, 216, 14, 14, style, &b.NoCroundCollision);
+  goCreateToggleButton(screen, 335, 239, 14, 14, style, &b.WeaponsAndFuel);
+  Caption(screen, 355, 194, style, 208, kOrange);
+  Caption(screen, 355, 217, style, 211, kOrange);
+  Caption(screen, 355, 240, style, 257, kOrange);
+
+  Caption(screen, 512, 86, style, 289, kBright);
+  goCreateRadioButton(screen, 511, 112, 15, 15, style, 13, 2, &b.StartPosition);
+  Caption(screen, 532, 114, style, 225, kOrange);
+  Caption(screen, 532, 142, style, 155, kOrange);
+
+  Caption(screen, 334, 271, style, 90, kBright);
+  Label(screen, 426, 271, 80, 15, style, 180, kOrange, GO_TEXT_CENTRE);
+  Label(screen, 514, 271, 80, 15, style, 179, kOrange, GO_TEXT_CENTRE);
+  const int32_t names[6] = {165, 122, 10, 293, 120, 274};
+  int32_t* maxima[6] = {&b.NumberOfPlanes, &b.NumberOfHelicopters,    &b.NumberOfTransports,
+                        &b.NumberOfTanks,  &b.NumberOfGroundVehicles, &b.NumberOfShips};
+  int32_t* totals[6] = {&b.TotalPlanes, &b.TotalHelicopters,    &b.TotalTransports,
+                        &b.TotalTanks,  &b.TotalGroundVehicles, &b.TotalShips};
+  for (int32_t r = 0; r < 6; ++r) {
+    Caption(screen, 334, 291 + 20 * r, style, names[r], kOrange);
+    c->maxOnMap[r] = goCreateSlider(screen, 426, 291 + 20 * r, 80, 12, style, 16, maxima[r]);
+    c->total[r] = goCreateSlider(screen, 514, 291 + 20 * r, 80, 12, style, 16, totals[r]);
+  }
+
+  Label(screen, 530, 170, 70, 15, style, 299, kBright, GO_TEXT_WRAP);
+  goCreateToggleButton(screen, 512, 169, 14, 14, style, &b.TimeLimit);
+  c->timeView = goCreateZoomView(screen, 518, 189, 40, 20, style, 200, &b.Time);
+  std::snprintf(goInstantTimeText, sizeof goInstantTimeText, "%d", b.Time);
+  c->timeField = goCreateEditField(screen, 559, 190, 28, 18, style, GO_CHARS_DIGITS, goInstantTimeText);
+  Label(screen, 532, 217, 68, 15, style, 105, kBright, GO_TEXT_WRAP);
+  goCreateToggleButton(screen, 512, 216, 14, 14, style, &b.FragLimit);
+  c->fragsView = goCreateZoomView(screen, 518, 236, 40, 20, style, 200, &b.Frags);
+  std::snprintf(goInstantFragsText, sizeof goInstantFragsText, "%d", b.Frags);
+  c->fragsField = goCreateEditField(screen, 559, 237, 28, 18, style, GO_CHARS_DIGITS, goInstantFragsText);
+}
+
+bool InstantControlCommand(HWND window, InstantControls* c, const GoWidget* w) {
+  if (!w) return false;
+  if (w == c->timeView) {
+    goSyncNumberFromControl(c->timeView, c->timeField, 1, 60);
+  } else if (w == c->timeField) {
+    goSyncNumberFromEdit(c->timeField, c->timeView, 1, 60);
+  } else if (w == c->fragsView) {
+    goSyncNumberFromControl(c->fragsView, c->fragsField, 1, 100);
+  } else if (w == c->fragsField) {
+    goSyncNumberFromEdit(c->fragsField, c->fragsView, 1, 100);
+  } else {
+    return goPairInstantSliders(window, c->maxOnMap, c->total, w) >= 0;
+  }
+  return true;
+}
+
+}  // namespace goparts
+
 int32_t goScreenInstantSetup(HWND window, int32_t message, intptr_t p, intptr_t q) {
   InstantActionBlock& b = goPilot.InstantAction;
   switch (message) {
@@ -100,12 +174,7 @@ int32_t goScreenInstantSetup(HWND window, int32_t message, intptr_t p, intptr_t 
       goAddScreenPanel(sc, 40, 99, 270, 300, GO_PANEL_RAISED);
       goAddScreenPanel(sc, 47, 106, 256, 286, GO_PANEL_SUNKEN_DARK);
       AddTallTabPanels(sc, &s.tabs);
-      const int32_t panels[][5] = {{327, 77, 275, 334, 8}, {329, 79, 177, 28, 1},   {329, 107, 177, 28, 1},
-                                   {329, 135, 177, 28, 1}, {396, 82, 107, 22, 8},   {396, 110, 107, 22, 8},
-                                   {396, 138, 107, 22, 8}, {329, 163, 177, 103, 1}, {506, 79, 94, 84, 1},
-                                   {506, 163, 94, 103, 1}, {329, 266, 271, 144, 1}, {516, 187, 74, 24, 8},
-                                   {516, 234, 74, 24, 8}};
-      for (const auto& r : panels) goAddScreenPanel(sc, r[0], r[1], r[2], r[3], r[4]);
+      AddInstantPanels(sc);
 
       s.debriefTab = goCreateTab(sc, 220, 42, 100, 16);
       s.weaponsTab = goCreateTab(sc, 120, 42, 100, 16);
@@ -117,52 +186,7 @@ int32_t goScreenInstantSetup(HWND window, int32_t message, intptr_t p, intptr_t 
       s.setup = Button(sc, 117, style, 229);
       s.mainMenu = Button(sc, 10, style, 178);
 
-      Caption(sc, 334, 86, style, 14, kBright);
-      for (const GoMissionInfo* r = goInstantActionList; r; r = r->Next)
-        s.areaItems += std::string(r->Title ? r->Title : "") + "|";
-      s.area = goCreateTextList(sc, 398, 84, 103, 16, style, 4, 12, b.Area, s.areaItems.c_str());
-      Caption(sc, 334, 114, style, 298, kBright);
-      s.time = goCreateTextList(sc, 398, 112, 103, 16, style, 6, 12, b.TimeOfDay, Text(300));
-      Caption(sc, 334, 142, style, 321, kBright);
-      s.weather = goCreateTextList(sc, 398, 140, 103, 16, style, 4, 12, b.WeatherConditions, Text(323));
-
-      Caption(sc, 335, 170, style, 7, kBright);
-      goCreateToggleButton(sc, 335, 193, 14, 14, style, &b.NoHits);
-      goCreateToggleButton(sc, 335, 216, 14, 14, style, &b.NoCroundCollision);
-      goCreateToggleButton(sc, 335, 239, 14, 14, style, &b.WeaponsAndFuel);
-      Caption(sc, 355, 194, style, 208, kOrange);
-      Caption(sc, 355, 217, style, 211, kOrange);
-      Caption(sc, 355, 240, style, 257, kOrange);
-
-      Caption(sc, 512, 86, style, 289, kBright);
-      goCreateRadioButton(sc, 511, 112, 15, 15, style, 13, 2, &b.StartPosition);
-      Caption(sc, 532, 114, style, 225, kOrange);
-      Caption(sc, 532, 142, style, 155, kOrange);
-
-      Caption(sc, 334, 271, style, 90, kBright);
-      Label(sc, 426, 271, 80, 15, style, 180, kOrange, GO_TEXT_CENTRE);
-      Label(sc, 514, 271, 80, 15, style, 179, kOrange, GO_TEXT_CENTRE);
-      const int32_t names[6] = {165, 122, 10, 293, 120, 274};
-      int32_t* maxima[6] = {&b.NumberOfPlanes, &b.NumberOfHelicopters,    &b.NumberOfTransports,
-                            &b.NumberOfTanks,  &b.NumberOfGroundVehicles, &b.NumberOfShips};
-      int32_t* totals[6] = {&b.TotalPlanes, &b.TotalHelicopters,    &b.TotalTransports,
-                            &b.TotalTanks,  &b.TotalGroundVehicles, &b.TotalShips};
-      for (int32_t r = 0; r < 6; ++r) {
-        Caption(sc, 334, 291 + 20 * r, style, names[r], kOrange);
-        s.maxOnMap[r] = goCreateSlider(sc, 426, 291 + 20 * r, 80, 12, style, 16, maxima[r]);
-        s.total[r] = goCreateSlider(sc, 514, 291 + 20 * r, 80, 12, style, 16, totals[r]);
-      }
-
-      Label(sc, 530, 170, 70, 15, style, 299, kBright, GO_TEXT_WRAP);
-      goCreateToggleButton(sc, 512, 169, 14, 14, style, &b.TimeLimit);
-      s.timeView = goCreateZoomView(sc, 518, 189, 40, 20, style, 200, &b.Time);
-      std::snprintf(goInstantTimeText, sizeof goInstantTimeText, "%d", b.Time);
-      s.timeField = goCreateEditField(sc, 559, 190, 28, 18, style, GO_CHARS_DIGITS, goInstantTimeText);
-      Label(sc, 532, 217, 68, 15, style, 105, kBright, GO_TEXT_WRAP);
-      goCreateToggleButton(sc, 512, 216, 14, 14, style, &b.FragLimit);
-      s.fragsView = goCreateZoomView(sc, 518, 236, 40, 20, style, 200, &b.Frags);
-      std::snprintf(goInstantFragsText, sizeof goInstantFragsText, "%d", b.Frags);
-      s.fragsField = goCreateEditField(sc, 559, 237, 28, 18, style, GO_CHARS_DIGITS, goInstantFragsText);
+      CreateInstantControls(sc, style, &s.controls);
       return 0;
     }
     case GO_MSG_ACTIVATE:
@@ -200,16 +224,8 @@ int32_t goScreenInstantSetup(HWND window, int32_t message, intptr_t p, intptr_t 
         }
         goFlyInstantAction(window ? window : goWindow);
         return 0;
-      } else if (w == s.timeView) {
-        goSyncNumberFromControl(s.timeView, s.timeField, 1, 60);
-      } else if (w == s.timeField) {
-        goSyncNumberFromEdit(s.timeField, s.timeView, 1, 60);
-      } else if (w == s.fragsView) {
-        goSyncNumberFromControl(s.fragsView, s.fragsField, 1, 100);
-      } else if (w == s.fragsField) {
-        goSyncNumberFromEdit(s.fragsField, s.fragsView, 1, 100);
       } else {
-        goPairInstantSliders(window, s.maxOnMap, s.total, w);
+        InstantControlCommand(window, &s.controls, w);
       }
       RefreshSummary(window);
       return 0;

@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frontend/shell/go_fonts.h"
 #include "frontend/shell/go_screens.h"
 #include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_widgets.h"
+
+struct GoSlider;
+struct GoZoomView;
 
 namespace goparts {
 
@@ -45,5 +49,24 @@ void CreateTextTabs(GoScreen* screen, const GoStyle* style, TextTabs* tabs, int3
 void SelectPage(TextTabs* tabs, bool background);
 // 1 when the widget was one of the two tabs (the page changed).
 bool PageTab(TextTabs* tabs, const GoWidget* widget);
+
+// The instant-action settings of the right half of the instant-action set-up
+// screen and of the host's instant-action screen, bound to the pilot's
+// instant-action block.
+struct InstantControls {
+  GoTextList *area, *time, *weather;
+  GoSlider* maxOnMap[6];
+  GoSlider* total[6];
+  GoZoomView *timeView, *fragsView;
+  GoEditField *timeField, *fragsField;
+  std::string areaItems;
+};
+// Their panels, then their widgets (labels, lists, toggles, the start
+// position, the enemy forces' sliders and the two limits).
+void AddInstantPanels(GoScreen* screen);
+void CreateInstantControls(GoScreen* screen, const GoStyle* style, InstantControls* controls);
+// A press on a limit's zoom view or field, or on a slider: the rules that
+// keep them in range; false when the widget was none of those.
+bool InstantControlCommand(HWND window, InstantControls* controls, const GoWidget* widget);
 
 }  // namespace goparts

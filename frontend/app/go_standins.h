@@ -14,17 +14,10 @@
 
 // A theatre library loaded by a mission, or none.
 
-// A listed game's description in the given widgets (any may be absent): 1
-// when shown, 0 when the game or its mission is not known here.
-int32_t goFillGameDetails(HWND window, const char* name, GoWidget* summary, GoWidget* objectives, GoWidget* title);
-
 // The screens other than the two message boxes.
 #define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
 GO_STANDIN_SCREEN(goScreenDisplaySetup)
 GO_STANDIN_SCREEN(goScreenSoundSetup)
 GO_STANDIN_SCREEN(goScreenProtocolSetup)
-GO_STANDIN_SCREEN(goScreenHostMission)
-GO_STANDIN_SCREEN(goScreenHostInstant)
-GO_STANDIN_SCREEN(goScreenJoinGame)
 #undef GO_STANDIN_SCREEN
 

@@ -15,6 +15,7 @@
 #include "theatres/engine_links.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_intro.h"
+#include "frontend/app/go_join_host.h"
 #include "frontend/app/go_lobby.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"

@@ -58,6 +58,3 @@ int32_t Screen(int32_t id, const char* title, GoScreenHandler self, HWND window,
 GO_STANDIN_SCREEN(goScreenDisplaySetup, 65, "Display")
 GO_STANDIN_SCREEN(goScreenSoundSetup, 66, "Sound")
 GO_STANDIN_SCREEN(goScreenProtocolSetup, 68, "Protocol")
-GO_STANDIN_SCREEN(goScreenHostMission, 81, "Host Mission")
-GO_STANDIN_SCREEN(goScreenHostInstant, 83, "Host Instant")
-GO_STANDIN_SCREEN(goScreenJoinGame, 87, "Join Game")
