@@ -306,6 +306,7 @@ int32_t goNetStartHostedGame(HWND window) {
     goPilot.MultiplayerRecord.FlightTime = 0;
     goReturnScreen = GO_SCREEN_HOST_MISSION;
     const GoMissionInfo* mission = goCurrentMultiplayerMission;
+    goChooseDisplayIfNone();
     if (!mission || !goStartGame(window, mission, 1, static_cast<uint32_t>(goNetGameId), 0, 0, players, 0)) {
       goNetLeaveHost(window);
       return 0;
