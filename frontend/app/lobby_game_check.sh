@@ -4,6 +4,8 @@
 # with its own settings and runtime folders (lobby_game_driver says what each
 # does). Both must report "game check passed".
 #   lobby_game_check.sh DRIVER WORK_FOLDER [SHOT_FOLDER]
+# With LOBBY_GAME_XVFB=1 each front end runs on an X server of its own
+# (xvfb-run, SDL's x11 driver) and its pictures are that server's screen.
 set -u
 driver=$1
 work=$2
@@ -18,9 +20,14 @@ export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dumm
 export QOR_COM1=/nonexistent/tty QOR_COM2=/nonexistent/tty QOR_COM3=/nonexistent/tty QOR_COM4=/nonexistent/tty
 port=$("$driver" --free-port)
 
+x=()
+if [ "${LOBBY_GAME_XVFB:-}" = 1 ]; then
+  x=(xvfb-run -a -s "-screen 0 1024x768x24")
+  export SDL_VIDEODRIVER=x11
+fi
 run() {  # role address
   (cd "$1" && QOR_NET_ADDRESS=$2 XDG_CONFIG_HOME="$work/$1/config" XDG_RUNTIME_DIR="$work/$1/run" \
-    exec "$driver" "$1" "$port" $shots > "../$1.out" 2>&1)
+    exec "${x[@]}" "$driver" "$1" "$port" $shots > "../$1.out" 2>&1)
 }
 run host 127.0.0.2 &
 host=$!

@@ -2,6 +2,8 @@
 // mouse and keyboard messages given to the front end's window procedure:
 //   lobby_game_driver host|client PORT [SHOT_FOLDER]
 //   lobby_game_driver --free-port
+// SHOT_FOLDER receives pictures of the lobby, the join list, the flight and
+// the debriefing: the frames shown, or on an X display its screen.
 // The host makes a pilot, opens the mission set-up (screen 81), connects to
 // its lobby (85) and takes squadron 2; the client makes a pilot, opens the
 // join list (87), joins the game it finds (89) and takes squadron 1. They
@@ -79,9 +81,14 @@ int SystemBox(const char* text, const char* caption, UINT) {
 
 void Shot(const char* name) {
   if (shots.empty()) return;
+  const std::string path = shots + "/" + (host ? "host_" : "client_") + name + ".png";
   std::vector<uint32_t> pixels;
   uint32_t w = 0, h = 0;
-  if (!plat::LastShownFrame(&pixels, &w, &h)) return;
+  if (!plat::LastShownFrame(&pixels, &w, &h)) {
+    // On a display of its own (an X server per front end): its picture.
+    if (std::getenv("DISPLAY")) std::system(("import -window root '" + path + "'").c_str());
+    return;
+  }
   qortest::Image image;
   image.width = static_cast<int>(w);
   image.height = static_cast<int>(h);
@@ -90,7 +97,7 @@ void Shot(const char* name) {
     image.rgb.push_back(static_cast<uint8_t>(p >> 8));
     image.rgb.push_back(static_cast<uint8_t>(p));
   }
-  qortest::WritePng(shots + "/" + (host ? "host_" : "client_") + name + ".png", image);
+  qortest::WritePng(path, image);
 }
 
 LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
