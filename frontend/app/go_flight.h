@@ -139,8 +139,9 @@ struct GoFlyRequest {
   char mode[256];
 };
 extern GoFlyRequest goFlyRequest;
-// A pilot who has chosen no render device flies on the software device in a
-// 640 x 480 mode, as the command line does.
+// A pilot who has chosen no render device flies on the one the display
+// set-up screen's device table picked (the greatest flags word), in the mode
+// that screen would choose (go_screen_display.cpp).
 void goChooseDisplayIfNone();
 int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missionFile, int32_t number,
                              const char* device, const char* mode);

@@ -1,7 +1,8 @@
 // The command-line launch: straight after start-up, one mission of a theatre
 // library is flown the way every launcher starts a flight, on the render
-// device and display mode the pilot names, or else on the software device in
-// a 640 x 480 mode. It is flown as a training flight: one mission outside the
+// device and display mode the pilot chose, or else on the software device in
+// a 640 x 480 mode (also when the pilot's device is only the display set-up's
+// pick for a pilot without one). It is flown as a training flight: one mission outside the
 // campaign, which "Restart Mission" reloads in place and whose end returns to
 // the training screen.
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "engine/loader/loader.h"
 #include "engine/net/recording.h"
 #include "frontend/app/go_flight.h"
+#include "frontend/app/go_pc_setup.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_screens.h"
@@ -63,13 +65,9 @@ void ChooseDisplay(const char* device, const char* mode) {
 
 }  // namespace
 
-void goChooseDisplayIfNone() {
-  if (!goPilot.Driver[0]) ChooseDisplay(nullptr, nullptr);
-}
-
 int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missionFile, int32_t number,
                              const char* device, const char* mode) {
-  if (!goPilot.Driver[0] || (device && *device)) ChooseDisplay(device, mode);
+  if (!goPilot.Driver[0] || goDriverFromTable || (device && *device)) ChooseDisplay(device, mode);
 
   // The mission's description as the launchers hand it over.
   static char dll[256], mis[256];

@@ -118,8 +118,9 @@ class LobbyPeer : public LobbyTest {
   }
   void TearDown() override {
     goNetClose(window_.handle());
-    for (const char* v : {"QOR_NET_ADDRESS", "QOR_NET_BROADCAST", "QOR_COM1", "QOR_COM2", "QOR_COM3", "QOR_COM4"})
-      unsetenv(v);
+    for (const char* v : {"QOR_NET_ADDRESS", "QOR_NET_BROADCAST"}) unsetenv(v);
+    // The ports lead nowhere again, as the test program started them.
+    for (const char* v : {"QOR_COM1", "QOR_COM2", "QOR_COM3", "QOR_COM4"}) setenv(v, "/nonexistent/tty", 1);
     goPilot = GoPilot{};
     goCurrentMultiplayerMission = nullptr;
     LobbyTest::TearDown();

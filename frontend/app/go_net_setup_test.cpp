@@ -70,8 +70,9 @@ class NetSetup : public LobbyTest {
     _CloseMultiPlayer();
     plat::SetTickSourceForTesting(nullptr);
     net::ForgetHardwareForTesting();
-    for (const char* v : {"QOR_NET_ADDRESS", "QOR_NET_BROADCAST", "QOR_COM1", "QOR_COM2", "QOR_COM3", "QOR_COM4"})
-      unsetenv(v);
+    for (const char* v : {"QOR_NET_ADDRESS", "QOR_NET_BROADCAST"}) unsetenv(v);
+    // The ports lead nowhere again, as the test program started them.
+    for (const char* v : {"QOR_COM1", "QOR_COM2", "QOR_COM3", "QOR_COM4"}) setenv(v, "/nonexistent/tty", 1);
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     goPilot = GoPilot{};

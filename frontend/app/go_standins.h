@@ -14,10 +14,4 @@
 
 // A theatre library loaded by a mission, or none.
 
-// The screens other than the two message boxes.
-#define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
-GO_STANDIN_SCREEN(goScreenDisplaySetup)
-GO_STANDIN_SCREEN(goScreenSoundSetup)
-GO_STANDIN_SCREEN(goScreenProtocolSetup)
-#undef GO_STANDIN_SCREEN
 

@@ -18,6 +18,7 @@
 #include "frontend/app/go_join_host.h"
 #include "frontend/app/go_lobby.h"
 #include "frontend/app/go_net.h"
+#include "frontend/app/go_pc_setup.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
 #include "frontend/shell/go_boxes.h"
