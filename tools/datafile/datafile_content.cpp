@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "engine/view/overlay/overlay_text.h"
 #include "tools/datafile/loadout_pictures.h"
 #include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
@@ -57,16 +58,24 @@ const std::vector<PictureKind>& Pictures() {
 
 const char* const kCompletePictures[] = {"COMPLETE.TGA", "COMPLETE2.TGA"};
 
+}  // namespace
+
+// The large overlay font's art, generated into this library (front_fonts.cpp).
+extern "C" const GVFont GVFont_FrontNormal;
+
+namespace {
+
 struct FontKind {
   const char* name;
   int cellWidth, cellHeight, glyphs, scale;
   uint32_t bytes;
+  const GVFont* art;  // glyph art to draw from, or none for the scaled 5 x 7 design
 };
 const FontKind kFonts[] = {
-    {"ZURICHLARGE.TGA", 20, 22, 223, 3, 392480},
-    {"ZURICH.TGA", 16, 15, 223, 2, 214080},
-    {"ZURICHSMALL.TGA", 20, 13, 225, 1, 234000},
-    {"ZURICHTINY.TGA", 14, 8, 112, 1, 50400},
+    {"ZURICHLARGE.TGA", 20, 22, 223, 3, 392480, nullptr},
+    {"ZURICH.TGA", 16, 15, 223, 2, 214080, &GVFont_FrontNormal},
+    {"ZURICHSMALL.TGA", 20, 13, 225, 1, 234000, nullptr},
+    {"ZURICHTINY.TGA", 14, 8, 112, 1, 50400, nullptr},
 };
 
 const char* const kSounds[] = {"MILITARYINTRADIO.WAV",      "MILITARYINTSCREEN.WAV",     "MILITARYINTSELECTDOWN.WAV",
@@ -115,8 +124,25 @@ std::vector<qorfmt::FrontGlyph> Glyphs(int count, int scale) {
   return glyphs;
 }
 
+// The glyphs of codes 33 on from glyph art of the font's own height: ink
+// white, the rest black. A code the art has no glyph for gets an empty one.
+std::vector<qorfmt::FrontGlyph> ArtGlyphs(const GVFont& art, int count) {
+  std::vector<qorfmt::FrontGlyph> glyphs;
+  for (int code = 33; code < 33 + count; ++code) {
+    const uint8_t* g = code < 256 ? art.glyphs[code] : nullptr;
+    qorfmt::FrontGlyph glyph;
+    glyph.width = g ? g[0] : 0;
+    glyph.pixels.assign(static_cast<size_t>(glyph.width) * art.height, 0xFF000000u);
+    for (size_t i = 0; i < glyph.pixels.size(); ++i)
+      if (g[1 + i]) glyph.pixels[i] = 0xFFFFFFFFu;
+    glyphs.push_back(std::move(glyph));
+  }
+  return glyphs;
+}
+
 Picture Font(const FontKind& f) {
-  auto glyphs = Glyphs(f.glyphs, f.scale);
+  if (f.art && f.art->height != f.cellHeight - 1) throw std::logic_error("font art of the wrong height");
+  auto glyphs = f.art ? ArtGlyphs(*f.art, f.glyphs) : Glyphs(f.glyphs, f.scale);
   // Cells taller than the glyphs: the glyphs' rows are padded with black.
   for (auto& g : glyphs) g.pixels.resize(static_cast<size_t>(g.width) * (f.cellHeight - 1), 0xFF000000u);
   Picture p = qorfmt::WriteFrontFont(f.cellWidth, f.cellHeight, glyphs);

@@ -168,8 +168,11 @@ int main(int argc, char** argv) {
       << "#include \"engine/view/overlay/overlay_text.h\"\n\nnamespace {\n\n";
   for (const Font& font : fonts) Emit(out, font);
   out << "}  // namespace\n\nextern \"C\" {\n\n";
+  // Declared extern first: a const object at namespace scope would otherwise
+  // be local to the generated file.
   for (const Font& font : fonts)
-    out << "const GVFont GVFont_" << font.symbol << " = {" << font.height << ", " << font.gap << ", " << font.space
+    out << "extern const GVFont GVFont_" << font.symbol << ";\n"
+        << "const GVFont GVFont_" << font.symbol << " = {" << font.height << ", " << font.gap << ", " << font.space
         << ", k" << font.symbol << "Glyphs};\n";
   out << "\n}  // extern \"C\"\n";
   std::ofstream file(argv[1], std::ios::binary);
