@@ -11,6 +11,7 @@
 #include "frontend/app/go_launch.h"
 #include "frontend/app/go_pilot.h"
 #include "frontend/shell/go_scroll_list.h"
+#include "frontend/shell/go_text_widgets.h"
 #include "platform/win32_types.h"
 
 // The host lobby screens (the others are in go_home.h).
@@ -56,6 +57,11 @@ extern GoScrollList* goNetHostMissionLists[2];
 extern GoScrollList* goNetHostInstantLists[6];
 extern GoScrollList* goNetClientMissionLists[2];
 extern GoScrollList* goNetClientInstantLists[6];
+// The chat panels of the four lobby screens, made by their screens.
+extern GoTextPanel* goNetHostMissionChat;
+extern GoTextPanel* goNetHostInstantChat;
+extern GoTextPanel* goNetClientMissionChat;
+extern GoTextPanel* goNetClientInstantChat;
 
 // Opening the network.
 int32_t goNetSetupParams(HWND window, NetStartRecord* start, NetHardwareRecord* hardware);
@@ -98,9 +104,9 @@ LRESULT goNetSyncWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // the clients' starts: 1 when the flight runs.
 int32_t goNetEnterFlight(HWND window, int32_t players);
 
-// What the lobby screens offer the lobby: the chat panels of screens 85, 86,
-// 89 and 90.
-int32_t goNetAppendChat(HWND window, const char* text);
+// A chat line added to the end of a lobby screen's chat panel, scrolled into
+// view (go_lobby_parts.cpp).
+int32_t goNetAppendChat(HWND window, const char* line, GoTextPanel* panel);
 // The instant-action start (go_launch.h) keeps what it was last asked.
 struct GoInstantStartRequest {
   int32_t made;

@@ -176,6 +176,7 @@ void StartGame(HWND window, const StartList* list) {
     goSetFlightTimeCounter(&goPilot.MultiplayerRecord.FlightTime);
     goPilot.MultiplayerRecord.FlightTime = 0;
     goReturnScreen = GO_SCREEN_JOIN_GAME;
+    goChooseDisplayIfNone();
     if (!goStartGame(window, mission, 1, static_cast<uint32_t>(goNetGameId), 0, 0, players, number)) {
       ShowCursorAgain();
       goNetCancelJoin(window);

@@ -106,19 +106,15 @@ TEST_F(LobbyTest, SquadronNoticesShowAPilotOnceAndAnUnknownSquadronIsABox) {
 }
 
 TEST_F(LobbyTest, AChatLineIsCutAndShownOnlyOnALobbyScreen) {
-  std::vector<std::string> shown;
-  static std::vector<std::string>* sink;
-  sink = &shown;
-  goTraceHook = [](const char* text, intptr_t) { sink->emplace_back(text); };
   goSetScreen(GO_SCREEN_HOST_LOBBY_MISSION);
   // Two hundred bytes without a terminator: the line is its first 199.
   std::string line(200, 'c');
   Post(TXTMSG, Block(line.data(), 200));
-  ASSERT_FALSE(shown.empty());
-  EXPECT_NE(std::find(shown.begin(), shown.end(), std::string(199, 'c')), shown.end());
+  EXPECT_EQ(Chat(), std::string(199, 'c'));
   goSetScreen(GO_SCREEN_JOIN_GAME);
   EXPECT_EQ(goNetShowChat(window_.handle(), "hello"), 0);
-  goTraceHook = nullptr;
+  goSetScreen(GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_EQ(Chat(), std::string(199, 'c'));
 }
 
 TEST_F(LobbyTest, EachDropOutLeavesAnEmptyJoinListThatRefills) {

@@ -29,6 +29,7 @@ void ResetLobby() {
   for (auto* lists : {goNetHostMissionLists, goNetClientMissionLists}) lists[0] = lists[1] = nullptr;
   for (auto* lists : {goNetHostInstantLists, goNetClientInstantLists})
     for (int i = 0; i < 6; ++i) lists[i] = nullptr;
+  goNetHostMissionChat = goNetHostInstantChat = goNetClientMissionChat = goNetClientInstantChat = nullptr;
 }
 
 }  // namespace
@@ -59,16 +60,41 @@ void LobbyTest::SetUp() {
     }
   };
   lists(GO_SCREEN_JOIN_GAME, &goNetJoinList, 1);
-  lists(GO_SCREEN_HOST_LOBBY_MISSION, goNetHostMissionLists, 2);
-  lists(GO_SCREEN_HOST_LOBBY_INSTANT, goNetHostInstantLists, 6);
-  lists(GO_SCREEN_CLIENT_LOBBY_MISSION, goNetClientMissionLists, 2);
-  lists(GO_SCREEN_CLIENT_LOBBY_INSTANT, goNetClientInstantLists, 6);
+  CreateLobbyScreens(background);
   // The front end's window procedure hands lobby events to the lobby.
   const HWND window = window_.handle();
   window_.onMessage = [window](const qortest::SeenMessage& m) {
     if (m.message == WM_APP) goNetEvent(window, m.wParam, m.lParam);
   };
   Pump();
+}
+
+void LobbyTest::CreateLobbyScreens(GoBackground* background) {
+  auto lists = [&](int32_t id, GoScrollList** out, int count, GoTextPanel** chat) {
+    GoScreen* s = goCreateScreen(id, 0, 0, 640, 480, background, Quiet);
+    for (int i = 0; i < count; ++i) {
+      auto* buffer = static_cast<char*>(goAlloc(256));
+      buffer[0] = '\0';
+      out[i] = goCreateScrollList(s, 20 + 100 * i, 100, 96, 200, &style_, 12, buffer);
+    }
+    *chat = goCreateTextPanel(s, 30, 300, 260, 90, &style_, 12, nullptr, 0xFFFF7F00);
+  };
+  lists(GO_SCREEN_HOST_LOBBY_MISSION, goNetHostMissionLists, 2, &goNetHostMissionChat);
+  lists(GO_SCREEN_HOST_LOBBY_INSTANT, goNetHostInstantLists, 6, &goNetHostInstantChat);
+  lists(GO_SCREEN_CLIENT_LOBBY_MISSION, goNetClientMissionLists, 2, &goNetClientMissionChat);
+  lists(GO_SCREEN_CLIENT_LOBBY_INSTANT, goNetClientInstantLists, 6, &goNetClientInstantChat);
+}
+
+std::string LobbyTest::Chat() {
+  GoTextPanel* panel = nullptr;
+  switch (goCurrentScreen) {
+    case GO_SCREEN_HOST_LOBBY_MISSION: panel = goNetHostMissionChat; break;
+    case GO_SCREEN_HOST_LOBBY_INSTANT: panel = goNetHostInstantChat; break;
+    case GO_SCREEN_CLIENT_LOBBY_MISSION: panel = goNetClientMissionChat; break;
+    case GO_SCREEN_CLIENT_LOBBY_INSTANT: panel = goNetClientInstantChat; break;
+    default: break;
+  }
+  return panel && panel->text ? panel->text : "";
 }
 
 void LobbyTest::TearDown() {

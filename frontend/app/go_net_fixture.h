@@ -20,11 +20,16 @@ class LobbyTest : public shelltest::ShellTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The screens 85, 86, 89 and 90 with their lists and chat panels: by
+  // default quiet screens of lists and a panel each.
+  virtual void CreateLobbyScreens(GoBackground* background);
 
   // Posts WM_APP (code, data) from a thread of its own, then handles every
   // waiting message.
   void Post(uint32_t code, intptr_t data);
   void Pump();
+  // The text of the current lobby screen's chat panel, "" when none.
+  static std::string Chat();
   // The items of a scroll list in their order.
   static std::vector<std::string> Items(const GoScrollList* list);
   // The box's caption and text, "" when none is shown.

@@ -29,6 +29,10 @@ GoScrollList* goNetHostMissionLists[2] = {};
 GoScrollList* goNetHostInstantLists[6] = {};
 GoScrollList* goNetClientMissionLists[2] = {};
 GoScrollList* goNetClientInstantLists[6] = {};
+GoTextPanel* goNetHostMissionChat = nullptr;
+GoTextPanel* goNetHostInstantChat = nullptr;
+GoTextPanel* goNetClientMissionChat = nullptr;
+GoTextPanel* goNetClientInstantChat = nullptr;
 
 namespace {
 
@@ -302,6 +306,7 @@ int32_t goNetStartHostedGame(HWND window) {
     goPilot.MultiplayerRecord.FlightTime = 0;
     goReturnScreen = GO_SCREEN_HOST_MISSION;
     const GoMissionInfo* mission = goCurrentMultiplayerMission;
+    goChooseDisplayIfNone();
     if (!mission || !goStartGame(window, mission, 1, static_cast<uint32_t>(goNetGameId), 0, 0, players, 0)) {
       goNetLeaveHost(window);
       return 0;
@@ -350,16 +355,17 @@ int32_t goNetSendChat(const char* text) {
 }
 
 int32_t goNetShowChat(HWND window, const char* text) {
+  GoTextPanel* panel = nullptr;
   switch (goCurrentScreen) {
-    case GO_SCREEN_HOST_LOBBY_MISSION:
-    case GO_SCREEN_HOST_LOBBY_INSTANT:
-    case GO_SCREEN_CLIENT_LOBBY_MISSION:
-    case GO_SCREEN_CLIENT_LOBBY_INSTANT:
-      goNetAppendChat(window, text);
-      SendMessageA(window, WM_PAINT, 0, 0);
-      return 1;
+    case GO_SCREEN_HOST_LOBBY_MISSION: panel = goNetHostMissionChat; break;
+    case GO_SCREEN_HOST_LOBBY_INSTANT: panel = goNetHostInstantChat; break;
+    case GO_SCREEN_CLIENT_LOBBY_MISSION: panel = goNetClientMissionChat; break;
+    case GO_SCREEN_CLIENT_LOBBY_INSTANT: panel = goNetClientInstantChat; break;
     default: return 0;
   }
+  goNetAppendChat(window, text, panel);
+  SendMessageA(window, WM_PAINT, 0, 0);
+  return 1;
 }
 
 int32_t goJoinListGameCount() { return goNetJoinList ? goNetJoinList->itemCount : 0; }

@@ -162,7 +162,7 @@ TEST_F(LobbyPeer, TheFrontEndHostsAPeerJoinsPicksASquadronAndChatsAndALateOneIsT
   Peer osprey("127.0.0.3", port_, Log("osprey.txt"),
               {"search", "await:NEWGAMEFOUND", "join:Osprey:0", "peers", "squadron:1",
                "wait:300", "chat:hello from Osprey", "wait:20000", "close"});
-  ASSERT_TRUE(PumpUntil([] { return Traced("hello from Osprey"); })) << osprey.Output() << Trace();
+  ASSERT_TRUE(PumpUntil([] { return Chat() == "hello from Osprey"; })) << osprey.Output() << Trace();
   // The squadron's notice shows the pilot in the squadron's list.
   EXPECT_EQ(Items(goNetHostMissionLists[0]), Names{"Osprey"}) << osprey.Output() << Trace();
   EXPECT_EQ(Items(goNetHostMissionLists[1]), Names{"Kestrel"});
@@ -195,7 +195,7 @@ TEST_F(LobbyPeer, TheFrontEndFindsAndJoinsThePeersGame) {
   EXPECT_EQ(goNetGameNeedsPassword(), 0);
   ASSERT_EQ(goNetJoinGame(window_.handle()), 1) << Box() << host.Output();
   goSetScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
-  ASSERT_TRUE(PumpUntil([] { return Traced("welcome"); })) << host.Output();
+  ASSERT_TRUE(PumpUntil([] { return Chat() == "welcome"; })) << host.Output();
   EXPECT_EQ(goNetMyId, 2);
   EXPECT_EQ(Items(goNetClientMissionLists[0]), Names{"Host"});
 

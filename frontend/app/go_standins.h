@@ -14,11 +14,4 @@
 
 // A theatre library loaded by a mission, or none.
 
-// The screens other than the two message boxes.
-#define GO_STANDIN_SCREEN(name) int32_t name(HWND window, int32_t message, intptr_t p, intptr_t q);
-GO_STANDIN_SCREEN(goScreenHostLobbyMission)
-GO_STANDIN_SCREEN(goScreenHostLobbyInstant)
-GO_STANDIN_SCREEN(goScreenClientLobbyMission)
-GO_STANDIN_SCREEN(goScreenClientLobbyInstant)
-#undef GO_STANDIN_SCREEN
 

@@ -16,6 +16,8 @@
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_intro.h"
 #include "frontend/app/go_join_host.h"
+#include "frontend/app/go_lobby.h"
+#include "frontend/app/go_net.h"
 #include "frontend/app/go_pc_setup.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
@@ -176,6 +178,14 @@ void Shutdown(HWND window) {
   goActiveWidget = nullptr;
   goOKBoxState = GoMessageBoxState{};
   goYesNoBoxState = GoMessageBoxState{};
+  // The lobby's lists and widgets went too.
+  goNetGames = goNetPlayers = nullptr;
+  goNetJoinList = nullptr;
+  for (GoScrollList*& l : goNetHostMissionLists) l = nullptr;
+  for (GoScrollList*& l : goNetHostInstantLists) l = nullptr;
+  for (GoScrollList*& l : goNetClientMissionLists) l = nullptr;
+  for (GoScrollList*& l : goNetClientInstantLists) l = nullptr;
+  goNetHostMissionChat = goNetHostInstantChat = goNetClientMissionChat = goNetClientInstantChat = nullptr;
   goRestoreSystemVolumes(&goPilot);
   smSoundClose_();
   PELRESTOREALL();

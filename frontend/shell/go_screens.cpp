@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_choices.h"
@@ -105,7 +106,20 @@ int32_t goSetScreen(int32_t id) {
   if (goPopupDimmed && !IsPopup(s)) goPopupDimmed = 0;
   s->focused = nullptr;
   goFocusNext(s, 1);
-  if (s->handler) s->handler(nullptr, GO_MSG_ACTIVATE, goCurrentScreen, 1);
+  const int32_t previous = goCurrentScreen;
+  if (s->handler) s->handler(nullptr, GO_MSG_ACTIVATE, previous, 1);
+  // A box the screen showed while it was being entered stands over it and
+  // goes back to it, not to the screen that was left.
+  if (id != GO_SCREEN_OK_BOX && id != GO_SCREEN_YES_NO_BOX && previous != goCurrentScreen &&
+      (goCurrentScreen == GO_SCREEN_OK_BOX || goCurrentScreen == GO_SCREEN_YES_NO_BOX)) {
+    GoMessageBoxState& box = goCurrentScreen == GO_SCREEN_OK_BOX ? goOKBoxState : goYesNoBoxState;
+    if (box.returnScreen == previous) {
+      box.returnScreen = id;
+      // It is drawn again over the entered screen once that is shown.
+      goPopupDimmed = 0;
+      return 1;
+    }
+  }
   goCurrentScreen = id;
   return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "tools/landscape/script_missions.h"
@@ -42,10 +43,42 @@ uint32_t InstantMission(MapFile& map, int variant) {
   return Add(map.file, mission);
 }
 
+// A multiplayer mission is flown by two pilots, one of each squadron: its
+// first player's jet again, a mile to the east, for squadron 2 (slot word 1),
+// in a layer of its own (reference 1100).
+constexpr uint32_t kSecondPilot = 1100;
+constexpr uint32_t kMile = 185200;
+uint32_t WithSecondPilot(MapFile& map, uint32_t index) {
+  qorfmt::MisMission& mission = map.file.missions.at(index);
+  std::optional<qorfmt::MisPlayer> first;
+  for (uint32_t l : mission.layers)
+    for (const qorfmt::MisPlayer& p : map.file.layers.at(l).players) {
+      if (p.slotWord == 1) return index;
+      if (!first) first = p;
+    }
+  if (!first || first->object.parameters.size() < 12) return index;
+  qorfmt::MisPlayer second = *first;
+  second.slotWord = 1;
+  second.object.reference = kSecondPilot;
+  uint8_t* x = second.object.parameters.data() + 8;
+  const uint32_t east = (x[0] | x[1] << 8 | x[2] << 16 | static_cast<uint32_t>(x[3]) << 24) + kMile;
+  for (int i = 0; i < 4; ++i) x[i] = static_cast<uint8_t>(east >> (8 * i));
+  qorfmt::MisLayer layer;
+  layer.players.push_back(second);
+  map.file.layers.push_back(layer);
+  mission.layers.push_back(static_cast<uint32_t>(map.file.layers.size() - 1));
+  return index;
+}
+
 // The multiplayer missions: the theatre's two-side mission where it has one
 // (the Rift Valley's mission 3, Morocco's mission 4), else demo mission 0.
-uint32_t RiftValleyTwoSideMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 3)); }
-uint32_t MoroccoTwoSideMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 4)); }
+uint32_t RiftValleyTwoSideMission(MapFile& map, int) {
+  return WithSecondPilot(map, Add(map.file, TheatreMission(map, 3)));
+}
+uint32_t MoroccoTwoSideMission(MapFile& map, int) {
+  return WithSecondPilot(map, Add(map.file, TheatreMission(map, 4)));
+}
+uint32_t MultiplayerDemoMission(MapFile& map, int) { return WithSecondPilot(map, DemoMission(map, 0)); }
 
 // The lessons in the order of the training screen's pictures: take-off,
 // landing, navigation (the waypoint lesson), escort, air-to-air.
@@ -75,7 +108,7 @@ MissionWriter WriterFor(const std::string& theatre, MissionKind kind) {
     case MissionKind::Multiplayer:
       if (theatre == "ORIM") return RiftValleyTwoSideMission;
       if (theatre == "TESK") return MoroccoTwoSideMission;
-      return DemoMission;
+      return MultiplayerDemoMission;
   }
   return DemoMission;
 }
