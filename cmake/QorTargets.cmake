@@ -21,6 +21,8 @@ set(QOR_TESTS_ALONE
     frontend/app/go_home_flow_test.cpp
     frontend/app/go_home_test.cpp
     frontend/app/go_join_host_test.cpp
+    frontend/app/go_lobby_picture_test.cpp
+    frontend/app/go_lobby_screens_test.cpp
     frontend/app/go_menu_flight_test.cpp
     frontend/app/go_net_peer_test.cpp
     frontend/app/go_pc_setup_test.cpp
