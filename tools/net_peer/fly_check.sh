@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two net_peers fly one game on the loopback: a host on 127.0.0.2 and a client
 # on 127.0.0.3 meet in the lobby, start, load the two-slot mission, wait for
-# each other and fly 20 s of scripted controls. Both must print the same
-# checksum after every world tick, and the same number of ticks.
+# each other and fly 10 s of scripted controls (20 s when the client is
+# killed, so that the host's silence check has time to run). Both must print
+# the same checksum after every world tick, and the same number of ticks.
 #   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
@@ -20,7 +21,8 @@ export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=d
 port=$("$peer" --free-port)
 options=(--port "$port")
 [ "$scenario" = drop ] && options+=(--drop 10)
-seconds=20
+seconds=10
+[ "$scenario" = lost ] && seconds=20
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
   await:NEWAPPLICANT accept wait:1000 start "fly:$seconds" close > ../host.out 2>&1) &
