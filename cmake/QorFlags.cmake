@@ -11,8 +11,10 @@ add_compile_options(-ffp-contract=off -fno-fast-math -fno-strict-aliasing
 # overflow is reported where it happens; the sanitizer runtime also serves the
 # coverage hooks of the build's other programs (the seed writers).
 if(QOR_SANITIZE OR QOR_FUZZ)
+  # Line tables only (-g1): the sanitizers' reports still name file and line,
+  # and the build, which CI makes from scratch, is a good deal cheaper.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+                      -fno-sanitize-recover=undefined $<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(QOR_TSAN)
@@ -33,3 +35,8 @@ set(QOR_MODULE_NO_UNDEFINED -Wl,-z,defs)
 if((QOR_SANITIZE OR QOR_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(QOR_MODULE_NO_UNDEFINED "")
 endif()
+
+# Test programs' own sources are compiled at -O1 in Release: what they test
+# (the libraries, plug-ins and programs) keeps the full optimisation, and the
+# tests, compiled from scratch on every CI run, build much faster.
+set(QOR_TEST_RELEASE_OPTIONS $<$<CONFIG:Release>:-O1>)
