@@ -83,20 +83,7 @@ std::string Row(int i) {
   return l && l->text ? l->text : "";
 }
 
-qortest::Image Capture() {
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  plat::LastShownFrame(&pixels, &w, &h);
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
-}
+using gotest::Capture;
 
 class HomeFlow : public qortest::PelTest {
  protected:

@@ -1,6 +1,7 @@
-// What the front end's tests and test drivers do as a player does: mouse and
-// keyboard messages handed straight to the front end's window procedure; and
-// a UDP port of the loopback for their network games.
+// What the front end's tests and test drivers do and see as a player does:
+// mouse and keyboard messages handed straight to the front end's window
+// procedure, the picture last shown; and a UDP port of the loopback for their
+// network games.
 #pragma once
 
 #include <arpa/inet.h>
@@ -9,10 +10,13 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "frontend/app/go_program.h"
+#include "platform/ddraw.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "testing/reference_image.h"
 
 namespace gotest {
 
@@ -34,6 +38,22 @@ inline void Type(HWND w, const char* text) {
 }
 // The centre of a button of 88 x 22 at its top-left corner.
 inline void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+
+// The picture the window showed last, as RGB.
+inline qortest::Image Capture() {
+  std::vector<uint32_t> pixels;
+  uint32_t w = 0, h = 0;
+  plat::LastShownFrame(&pixels, &w, &h);
+  qortest::Image image;
+  image.width = static_cast<int>(w);
+  image.height = static_cast<int>(h);
+  for (uint32_t p : pixels) {
+    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
+    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
+    image.rgb.push_back(static_cast<uint8_t>(p));
+  }
+  return image;
+}
 
 // A UDP port of 127.0.0.2 that no socket holds now.
 inline uint16_t FreePort() {
