@@ -14,6 +14,7 @@
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_record_list.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
@@ -60,22 +61,12 @@ void StartScript(const char* text, intptr_t) {
 
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
-void Click(HWND w, int x, int y) {
-  Send(w, WM_MOUSEMOVE, 0, At(x, y));
-  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  Send(w, WM_LBUTTONUP, 0, At(x, y));
-}
-void Key(HWND w, UINT key) {
-  Send(w, WM_KEYDOWN, key, 0);
-  Send(w, WM_KEYUP, key, 0);
-}
-void Type(HWND w, const char* text) {
-  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
-}
-// The centre of a button of 88 x 22 at its top-left corner.
-void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
 
 const char* BoxText() { return goOKBoxState.text && goOKBoxState.text->text ? goOKBoxState.text->text : ""; }
 
@@ -92,20 +83,7 @@ std::string Row(int i) {
   return l && l->text ? l->text : "";
 }
 
-qortest::Image Capture() {
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  plat::LastShownFrame(&pixels, &w, &h);
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
-}
+using gotest::Capture;
 
 class HomeFlow : public qortest::PelTest {
  protected:

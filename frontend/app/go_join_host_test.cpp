@@ -19,6 +19,8 @@
 #include "frontend/app/go_mission_info.h"
 #include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
+#include "frontend/app/program_folder_fixture.h"
 #include "frontend/app/quit_helper.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
@@ -42,22 +44,12 @@ constexpr UINT kRunScript = WM_USER + 58;
 
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
-void Click(HWND w, int x, int y) {
-  Send(w, WM_MOUSEMOVE, 0, At(x, y));
-  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  Send(w, WM_LBUTTONUP, 0, At(x, y));
-}
-void Key(HWND w, UINT key) {
-  Send(w, WM_KEYDOWN, key, 0);
-  Send(w, WM_KEYUP, key, 0);
-}
-void Type(HWND w, const char* text) {
-  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
-}
-// The centre of a button of 88 x 22 at its top-left corner.
-void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
 // A field's text replaced by typing, ended with Enter.
 void Retype(HWND w, int x, int y, const char* text) {
   Click(w, x, y);
@@ -101,20 +93,7 @@ std::string Title(int32_t screen) {
 }
 bool Greyed(const GoWidget* w) { return w && (w->flags & GO_WIDGET_GREYED); }
 
-qortest::Image Capture() {
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  plat::LastShownFrame(&pixels, &w, &h);
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
-}
+using gotest::Capture;
 
 // A game in the network layer's list, announced to the window as the
 // network announces one.
@@ -171,49 +150,13 @@ void NewPilotToMultiplayer(HWND w) {
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_MULTIPLAYER);
 }
 
-class JoinHost : public qortest::PelTest {
+class JoinHost : public gotest::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    plat::SetMessageBoxSink(SystemBox);
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    plat::SetLanguageForTesting(0x0409);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    goTraceHook = StartScript;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    // The program's files seen from a folder of the test's own, so that its
-    // pilots never meet those of the tests beside it.
-    for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
-      if (entry.path().filename() == "SAVED") continue;
-      std::error_code ignored;
-      std::filesystem::create_symlink(entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename(),
-                                      ignored);
-    }
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    _ClearLinkList();
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-  }
+  JoinHost() : ProgramFolderTest(SystemBox, StartScript) {}
   void TearDown() override {
-    goTraceHook = nullptr;
     script = nullptr;
-    _ClearLinkList();
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    plat::SetLanguageForTesting(0);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
+    ProgramFolderTest::TearDown();
   }
-  int32_t Run() {
-    const uint8_t one = 1;
-    goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
-    std::string line;
-    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
-  }
-  qortest::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(JoinHost, TheJoinListShowsEachGamesDetailsAndJoinsOnlyAListedGameThroughItsPassword) {

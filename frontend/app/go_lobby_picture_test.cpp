@@ -16,6 +16,8 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
+#include "frontend/app/program_folder_fixture.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "platform/ddraw.h"
@@ -55,80 +57,22 @@ void StartScript(const char* text, intptr_t) {
 
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
-void Click(HWND w, int x, int y) {
-  Send(w, WM_MOUSEMOVE, 0, At(x, y));
-  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  Send(w, WM_LBUTTONUP, 0, At(x, y));
-}
-void Key(HWND w, UINT key) {
-  Send(w, WM_KEYDOWN, key, 0);
-  Send(w, WM_KEYUP, key, 0);
-}
-void Type(HWND w, const char* text) {
-  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
-}
-void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
 
-qortest::Image Capture() {
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  plat::LastShownFrame(&pixels, &w, &h);
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
-}
+using gotest::Capture;
 
-class LobbyPicture : public qortest::PelTest {
+class LobbyPicture : public gotest::ProgramFolderTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    plat::SetMessageBoxSink(SystemBox);
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    plat::SetLanguageForTesting(0x0409);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    goTraceHook = StartScript;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
-      if (entry.path().filename() == "SAVED") continue;
-      std::error_code ignored;
-      std::filesystem::create_symlink(entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename(),
-                                      ignored);
-    }
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    _ClearLinkList();
-    ClearPlayerList_();
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-  }
+  LobbyPicture() : ProgramFolderTest(SystemBox, StartScript) {}
   void TearDown() override {
-    goTraceHook = nullptr;
     script = nullptr;
-    _ClearLinkList();
-    ClearPlayerList_();
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    plat::SetLanguageForTesting(0);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
+    ProgramFolderTest::TearDown();
   }
-  int32_t Run() {
-    const uint8_t one = 1;
-    goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
-    std::string line;
-    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
-  }
-  qortest::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(LobbyPicture, TheHostsLobbyWithTwoPilotsAndChat) {

@@ -17,6 +17,7 @@
 #include "frontend/app/go_lobby.h"
 #include "frontend/app/go_net_fixture.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
 #include "platform/clock.h"
@@ -27,20 +28,9 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
+using gotest::At;
+using gotest::FreePort;
 
-// A UDP port on the loopback that no socket holds now.
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 DWORD fakeNow = 1000;
 DWORD Advancing() { return fakeNow += 50; }

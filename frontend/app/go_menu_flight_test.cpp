@@ -17,6 +17,8 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_launch.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
+#include "frontend/app/program_folder_fixture.h"
 #include "frontend/app/quit_helper.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
@@ -47,21 +49,12 @@ int BoxSink(const char* text, const char* caption, UINT) {
 DWORD now = 1000;
 DWORD FakeNow() { return now; }
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
-void Click(HWND w, int x, int y) {
-  Send(w, WM_MOUSEMOVE, 0, At(x, y));
-  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  Send(w, WM_LBUTTONUP, 0, At(x, y));
-}
-void Key(HWND w, UINT key) {
-  Send(w, WM_KEYDOWN, key, 0);
-  Send(w, WM_KEYUP, key, 0);
-}
-void Type(HWND w, const char* text) {
-  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
-}
-void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
 
 // Places on the screens.
 constexpr int kBarY = 454, kStartX = 276, kSinglePlayerX = 10;
@@ -159,51 +152,19 @@ void NewPilot(HWND w) {
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_SINGLE_PLAYER);
 }
 
-class MenuFlight : public qortest::PelTest {
+class MenuFlight : public gotest::ProgramFolderTest {
  protected:
+  MenuFlight() : ProgramFolderTest(BoxSink, StartScript) {}
   void SetUp() override {
-    PelTest::SetUp();
+    ProgramFolderTest::SetUp();
     boxes.clear();
     flight = Flight{};
-    plat::SetMessageBoxSink(BoxSink);
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    plat::SetLanguageForTesting(0x0409);
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    goTraceHook = StartScript;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    // The program runs in a folder of the test's own that shows the
-    // program folder's files (missions, flight models, libraries), so that
-    // its pilots never meet those of tests running beside it.
-    for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
-      if (entry.path().filename() == "SAVED") continue;
-      std::error_code ignored;
-      std::filesystem::create_symlink(entry.path(), std::filesystem::path(dir_.path()) / entry.path().filename(), ignored);
-    }
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
   }
   void TearDown() override {
-    goTraceHook = nullptr;
     script = nullptr;
     plat::SetTickSourceForTesting(nullptr);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    plat::SetLanguageForTesting(0);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
+    ProgramFolderTest::TearDown();
   }
-  int32_t Run() {
-    // The intro has been seen: the program opens on its menus.
-    const uint8_t one = 1;
-    goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
-    std::string line;
-    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
-  }
-  qortest::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(MenuFlight, ACampaignMissionFromItsBriefingFliesAndCountsItsTime) {

@@ -21,6 +21,7 @@
 #include "frontend/app/go_net_fixture.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "platform/dynlib.h"
@@ -32,17 +33,7 @@ using Names = std::vector<std::string>;
 
 std::vector<std::string> traced;
 
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
+using gotest::FreePort;
 
 class Peer {
  public:

@@ -10,6 +10,7 @@
 #include "frontend/app/go_net_fixture.h"
 #include "frontend/app/go_program.h"
 #include "frontend/app/go_standins.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_boxes.h"
 #include "platform/clock.h"
 
@@ -25,18 +26,7 @@ uint32_t U32(const uint8_t* bytes, size_t at) {
   return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-// A UDP port on the loopback that no socket holds now.
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
+using gotest::FreePort;
 
 // 1 when the port can be bound again on 127.0.0.2 (nobody holds it).
 bool PortFree(uint16_t port) {

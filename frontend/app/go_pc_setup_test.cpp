@@ -18,6 +18,7 @@
 #include "frontend/app/go_net_fixture.h"
 #include "frontend/app/go_pc_setup.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_drop_list.h"
 #include "frontend/shell/go_items.h"
@@ -85,17 +86,7 @@ void CountRestarts(const char* text, intptr_t value) {
 DWORD fakeNow = 1000;
 DWORD Advancing() { return fakeNow += 50; }
 
-uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
+using gotest::FreePort;
 
 class PcSetup : public nettest::LobbyTest {
  protected:
@@ -181,8 +172,8 @@ class PcSetup : public nettest::LobbyTest {
   static std::vector<W*> All(int32_t id, uint8_t type, int32_t x = -1, int32_t y = -1) {
     std::vector<W*> found;
     for (GoWidget* w = goFindScreen(id)->widgets; w; w = w->next)
-      if (w->type == type && (x < 0 || w->rectangle.left - x <= 2 && x - w->rectangle.left <= 2) &&
-          (y < 0 || w->rectangle.top - y <= 2 && y - w->rectangle.top <= 2))
+      if (w->type == type && (x < 0 || (w->rectangle.left - x <= 2 && x - w->rectangle.left <= 2)) &&
+          (y < 0 || (w->rectangle.top - y <= 2 && y - w->rectangle.top <= 2)))
         found.push_back(static_cast<W*>(w));
     return found;
   }

@@ -35,6 +35,7 @@
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/app/quit_helper.h"
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
@@ -101,22 +102,12 @@ void Shot(const char* name) {
   qortest::WritePng(path, image);
 }
 
-LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
-void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) { goWindowProc(w, message, wParam, lParam); }
-void Click(HWND w, int x, int y) {
-  Send(w, WM_MOUSEMOVE, 0, At(x, y));
-  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-  Send(w, WM_LBUTTONUP, 0, At(x, y));
-}
-void Key(HWND w, UINT key) {
-  Send(w, WM_KEYDOWN, key, 0);
-  Send(w, WM_KEYUP, key, 0);
-}
-void Type(HWND w, const char* text) {
-  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
-}
-// The centre of an 88 x 22 button at its top-left corner.
-void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
 // A chat line typed into the lobby's chat field.
 void Chat(HWND w, const char* text) {
   Click(w, 100, 400);
@@ -316,23 +307,13 @@ void StartScript(const char* text, intptr_t value) {
   PostMessageA(goWindow, kRunScript, 0, 0);
 }
 
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  std::printf("%u\n", ntohs(a.sin_port));
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) return FreePort();
+  if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) {
+    std::printf("%u\n", gotest::FreePort());
+    return 0;
+  }
   if (argc < 3 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "client") != 0)) {
     std::fprintf(stderr, "usage: lobby_game_driver host|client PORT [SHOT_FOLDER]\n");
     return 2;

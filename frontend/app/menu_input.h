@@ -1,0 +1,71 @@
+// What the front end's tests and test drivers do and see as a player does:
+// mouse and keyboard messages handed straight to the front end's window
+// procedure, the picture last shown; and a UDP port of the loopback for their
+// network games.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/app/go_program.h"
+#include "platform/ddraw.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "testing/reference_image.h"
+
+namespace gotest {
+
+inline LPARAM At(int x, int y) { return static_cast<LPARAM>((y << 16) | x); }
+inline void Send(HWND w, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  goWindowProc(w, message, wParam, lParam);
+}
+inline void Click(HWND w, int x, int y) {
+  Send(w, WM_MOUSEMOVE, 0, At(x, y));
+  Send(w, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+  Send(w, WM_LBUTTONUP, 0, At(x, y));
+}
+inline void Key(HWND w, UINT key) {
+  Send(w, WM_KEYDOWN, key, 0);
+  Send(w, WM_KEYUP, key, 0);
+}
+inline void Type(HWND w, const char* text) {
+  for (const char* p = text; *p; ++p) Send(w, WM_CHAR, static_cast<unsigned char>(*p), 0);
+}
+// The centre of a button of 88 x 22 at its top-left corner.
+inline void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
+
+// The picture the window showed last, as RGB.
+inline qortest::Image Capture() {
+  std::vector<uint32_t> pixels;
+  uint32_t w = 0, h = 0;
+  plat::LastShownFrame(&pixels, &w, &h);
+  qortest::Image image;
+  image.width = static_cast<int>(w);
+  image.height = static_cast<int>(h);
+  for (uint32_t p : pixels) {
+    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
+    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
+    image.rgb.push_back(static_cast<uint8_t>(p));
+  }
+  return image;
+}
+
+// A UDP port of 127.0.0.2 that no socket holds now.
+inline uint16_t FreePort() {
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(0x7F000002);
+  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t length = sizeof a;
+  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+  close(s);
+  return ntohs(a.sin_port);
+}
+
+}  // namespace gotest
