@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/loader/loader.h"
 #include "engine/view/game_view.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_home.h"
@@ -116,25 +115,6 @@ void StartScript(const char* text, intptr_t) {
   PostMessageA(goWindow, kRunScript, 0, 0);
 }
 
-// The pilot's device: the software device at 640 x 480, as the display
-// screen would store it. The flights here draw as the flight tests' reference
-// frames do, not on the hardware device a new pilot would be given.
-void ChooseSoftwareDevice() {
-  _pelResetGetNextDevice();
-  while (pelDeviceRecord* d = _pelGetNextDevice(nullptr)) {
-    if (!goPilot.Driver[0] && d->fileName && std::strcmp(d->fileName, "devsoft.so") == 0 && d->header.name) {
-      for (const pelDisplayMode* m = d->header.modes; m; m = m->next) {
-        if (m->width != 640 || m->height != 480 || !m->name) continue;
-        std::strncpy(goPilot.Driver, d->header.name, sizeof goPilot.Driver - 1);
-        std::strncpy(goPilot.Resolution, m->name, sizeof goPilot.Resolution - 1);
-        break;
-      }
-    }
-    pelCloseDevice(d);
-  }
-  ASSERT_NE(goPilot.Driver[0], '\0') << "no software device at 640x480";
-}
-
 // A pilot and a game typed on the pilots screen, then the main menu.
 void NewPilot(HWND w) {
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
@@ -146,8 +126,7 @@ void NewPilot(HWND w) {
   Key(w, VK_RETURN);
   Press(w, 476, 289);
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
-  goPilot.Driver[0] = '\0';
-  ChooseSoftwareDevice();
+  ASSERT_TRUE(gotest::ChooseSoftwareDevice()) << "no software device at 640x480";
   Press(w, kSinglePlayerX, kBarY);
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_SINGLE_PLAYER);
 }

@@ -29,7 +29,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/loader/loader.h"
 #include "engine/view/game_view.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_home.h"
@@ -150,26 +149,6 @@ bool StartGreyed() {
   return true;
 }
 
-// The pilot's device: the software device at 640 x 480, as the display
-// screen would store it; the hardware device that a new pilot is given draws
-// through the machine's software GL, far slower on a test machine.
-bool ChooseSoftwareDevice() {
-  goPilot.Driver[0] = '\0';
-  _pelResetGetNextDevice();
-  while (pelDeviceRecord* d = _pelGetNextDevice(nullptr)) {
-    if (!goPilot.Driver[0] && d->fileName && std::strcmp(d->fileName, "devsoft.so") == 0 && d->header.name) {
-      for (const pelDisplayMode* m = d->header.modes; m; m = m->next) {
-        if (m->width != 640 || m->height != 480 || !m->name) continue;
-        std::snprintf(goPilot.Driver, sizeof goPilot.Driver, "%s", d->header.name);
-        std::snprintf(goPilot.Resolution, sizeof goPilot.Resolution, "%s", m->name);
-        break;
-      }
-    }
-    pelCloseDevice(d);
-  }
-  return Expect(goPilot.Driver[0] != '\0', "a software device at 640x480");
-}
-
 // A pilot and a game typed on the pilots screen, then the main menu.
 bool NewPilot(HWND w, const char* name) {
   if (!Expect(OnScreen(GO_SCREEN_PILOTS), "the pilots screen first")) return false;
@@ -181,7 +160,7 @@ bool NewPilot(HWND w, const char* name) {
   Key(w, VK_RETURN);
   Press(w, 476, 289);
   if (!Expect(OnScreen(GO_SCREEN_MAIN_MENU), "the main menu after the pilots screen")) return false;
-  if (!ChooseSoftwareDevice()) return false;
+  if (!Expect(gotest::ChooseSoftwareDevice(), "a software device at 640x480")) return false;
   // The transport: UDP on the port both machines use.
   goPilot.ProtocolSelected = 1;
   std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%s", port.c_str());

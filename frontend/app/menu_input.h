@@ -10,8 +10,12 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "engine/loader/loader.h"
+#include "frontend/app/go_pilot.h"
 #include "frontend/app/go_program.h"
 #include "platform/ddraw.h"
 #include "platform/input.h"
@@ -53,6 +57,27 @@ inline qortest::Image Capture() {
     image.rgb.push_back(static_cast<uint8_t>(p));
   }
   return image;
+}
+
+// The pilot's device: the software device at 640 x 480, as the display
+// screen would store it; false when there is none. Flights in tests draw on
+// it, as the flight tests' reference frames do: the hardware device that a new
+// pilot is given draws through the machine's software GL, far slower.
+inline bool ChooseSoftwareDevice() {
+  goPilot.Driver[0] = '\0';
+  _pelResetGetNextDevice();
+  while (pelDeviceRecord* d = _pelGetNextDevice(nullptr)) {
+    if (!goPilot.Driver[0] && d->fileName && std::strcmp(d->fileName, "devsoft.so") == 0 && d->header.name) {
+      for (const pelDisplayMode* m = d->header.modes; m; m = m->next) {
+        if (m->width != 640 || m->height != 480 || !m->name) continue;
+        std::snprintf(goPilot.Driver, sizeof goPilot.Driver, "%s", d->header.name);
+        std::snprintf(goPilot.Resolution, sizeof goPilot.Resolution, "%s", m->name);
+        break;
+      }
+    }
+    pelCloseDevice(d);
+  }
+  return goPilot.Driver[0] != '\0';
 }
 
 // A UDP port of 127.0.0.2 that no socket holds now.
