@@ -410,21 +410,35 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** part1, DWORD*
   const DWORD first = std::min(bytes, size - offset);
   const DWORD second = bytes - first;
   if (second && (!part2 || !bytes2)) return DSERR_INVALIDPARAM;
-  uint8_t* base = b->samples->bytes.data();
-  *part1 = base + offset;
+  const uint8_t* base = b->samples->bytes.data();
+  LockedRegion region{nullptr, nullptr, offset, first, second, std::make_unique<uint8_t[]>(bytes)};
+  std::memcpy(region.stage.get(), base + offset, first);
+  if (second) std::memcpy(region.stage.get() + first, base, second);
+  region.part1 = region.stage.get();
+  region.part2 = second ? region.stage.get() + first : nullptr;
+  *part1 = region.part1;
   *bytes1 = first;
-  if (part2) *part2 = second ? base : nullptr;
+  if (part2) *part2 = region.part2;
   if (bytes2) *bytes2 = second;
-  b->locks.push_back({*part1, part2 ? *part2 : nullptr});
+  b->locks.push_back(std::move(region));
   return DS_OK;
 }
 
-HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD, void* part2, DWORD) {
+HRESULT IDirectSoundBuffer::Unlock(void* part1, DWORD written1, void* part2, DWORD written2) {
   Guard guard(LayerLock());
   Buffer* b = Impl(this);
   auto it = std::find_if(b->locks.begin(), b->locks.end(),
                          [&](const LockedRegion& r) { return r.part1 == part1 && r.part2 == part2; });
   if (it == b->locks.end()) return DSERR_INVALIDPARAM;
+  // The bytes the caller says it wrote, never more than each part holds.
+  // A buffer resized or lost since the lock takes nothing.
+  std::vector<uint8_t>& bytes = b->samples->bytes;
+  const uint32_t first = std::min<uint32_t>(written1, it->first);
+  const uint32_t second = part2 ? std::min<uint32_t>(written2, it->second) : 0;
+  if (!b->samples->lost && size_t{it->offset} + it->first <= bytes.size() && it->second <= bytes.size()) {
+    std::memcpy(bytes.data() + it->offset, it->stage.get(), first);
+    if (second) std::memcpy(bytes.data(), it->stage.get() + it->first, second);
+  }
   b->locks.erase(it);
   return DS_OK;
 }

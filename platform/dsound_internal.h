@@ -27,9 +27,16 @@ struct Samples {
   bool lost = false;
 };
 
+// A locked region is handed out as a copy of its bytes: the caller writes
+// there without the layer's lock, and Unlock puts the bytes into the buffer
+// under it, so the mixer never reads memory another thread is writing.
 struct LockedRegion {
   void* part1;
   void* part2;
+  uint32_t offset;  // where the first part starts in the buffer
+  uint32_t first;   // bytes of the first part
+  uint32_t second;  // bytes of the second part, from the buffer's start
+  std::unique_ptr<uint8_t[]> stage;
 };
 
 struct Buffer : IDirectSoundBuffer {

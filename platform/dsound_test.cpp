@@ -124,11 +124,29 @@ TEST_F(SoundLayerTest, LocksWrapIntoASecondPart) {
   ASSERT_EQ(b->Lock(80, 40, &p1, &n1, &p2, &n2, 0), DS_OK);
   EXPECT_EQ(n1, 20u);
   EXPECT_EQ(n2, 20u);
-  EXPECT_EQ(static_cast<uint8_t*>(p1) - static_cast<uint8_t*>(p2), 80);
+  std::memset(p1, 0x11, n1);
+  std::memset(p2, 0x22, n2);
   // Unlock must name the parts the lock gave.
   EXPECT_EQ(b->Unlock(p2, n2, p1, n1), DSERR_INVALIDPARAM);
   EXPECT_EQ(b->Unlock(p1, n1, p2, n2), DS_OK);
   EXPECT_EQ(b->Unlock(p1, n1, p2, n2), DSERR_INVALIDPARAM);
+  // The first part went to the buffer's end, the second to its start; a
+  // later lock sees them, and only the bytes an unlock says it wrote land.
+  ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+  const auto* all = static_cast<const uint8_t*>(p1);
+  EXPECT_EQ(all[80], 0x11);
+  EXPECT_EQ(all[99], 0x11);
+  EXPECT_EQ(all[0], 0x22);
+  EXPECT_EQ(all[19], 0x22);
+  EXPECT_EQ(all[20], 0x80);  // an 8-bit buffer starts silent
+  std::memset(p1, 0x33, n1);
+  EXPECT_EQ(b->Unlock(p1, 10, p2, n2), DS_OK);
+  ASSERT_EQ(b->Lock(0, 0, &p1, &n1, &p2, &n2, DSBLOCK_ENTIREBUFFER), DS_OK);
+  all = static_cast<const uint8_t*>(p1);
+  EXPECT_EQ(all[9], 0x33);
+  EXPECT_EQ(all[10], 0x22);
+  EXPECT_EQ(all[80], 0x11);
+  EXPECT_EQ(b->Unlock(p1, 0, p2, n2), DS_OK);
 
   // A lock that stays inside the buffer has no second part.
   ASSERT_EQ(b->Lock(10, 50, &p1, &n1, &p2, &n2, 0), DS_OK);

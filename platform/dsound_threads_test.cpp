@@ -68,6 +68,12 @@ TEST(SoundThreadsTest, MixerRunsBesideTheCaller) {
     copy->SetFrequency(11025 + round % 1000);
     copy->SetPan(round % 2000 - 1000);
     loop->SetVolume(-(round % 100));
+    // Streamed into while it plays, as a movie's sound is fed.
+    ASSERT_EQ(loop->Lock((round * 441u) % 4410u, 441, &p1, &n1, &p2, &n2, 0), DS_OK);
+    std::memset(p1, round & 0x3F, n1);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (p2) std::memset(p2, round & 0x3F, n2);
+    ASSERT_EQ(loop->Unlock(p1, n1, p2, n2), DS_OK);
     if (round % 50 == 0) {
       const WAVEFORMATEX out = Mono16(round % 100 ? 22050 : 44100);
       ASSERT_EQ(primary->SetFormat(&out), DS_OK);
