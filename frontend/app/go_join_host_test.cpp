@@ -138,13 +138,7 @@ void StartScript(const char* text, intptr_t) {
 // A pilot and a game typed on the pilots screen, then the multiplayer menu.
 void NewPilotToMultiplayer(HWND w) {
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
-  Click(w, 300, 238);
-  Type(w, "Ace");
-  Key(w, VK_RETURN);
-  Click(w, 300, 263);
-  Type(w, "Tour");
-  Key(w, VK_RETURN);
-  Press(w, 476, 289);
+  gotest::TypeNewPilot(w, "Ace");
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
   Press(w, kMultiplayerX, kBarY);
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_MULTIPLAYER);

@@ -78,13 +78,7 @@ class LobbyPicture : public gotest::ProgramFolderTest {
 TEST_F(LobbyPicture, TheHostsLobbyWithTwoPilotsAndChat) {
   script = [](HWND w) {
     ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
-    Click(w, 300, 238);
-    Type(w, "Kestrel");
-    Key(w, VK_RETURN);
-    Click(w, 300, 263);
-    Type(w, "Tour");
-    Key(w, VK_RETURN);
-    Press(w, 476, 289);
+    gotest::TypeNewPilot(w, "Kestrel");
     ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
     Press(w, 117, 454);  // Multiplayer
     Press(w, 126, 264);  // Host Mission

@@ -118,13 +118,7 @@ void StartScript(const char* text, intptr_t) {
 // A pilot and a game typed on the pilots screen, then the main menu.
 void NewPilot(HWND w) {
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
-  Click(w, 300, 238);
-  Type(w, "Ace");
-  Key(w, VK_RETURN);
-  Click(w, 300, 263);
-  Type(w, "Tour");
-  Key(w, VK_RETURN);
-  Press(w, 476, 289);
+  gotest::TypeNewPilot(w, "Ace");
   ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
   ASSERT_TRUE(gotest::ChooseSoftwareDevice()) << "no software device at 640x480";
   Press(w, kSinglePlayerX, kBarY);

@@ -152,13 +152,7 @@ bool StartGreyed() {
 // A pilot and a game typed on the pilots screen, then the main menu.
 bool NewPilot(HWND w, const char* name) {
   if (!Expect(OnScreen(GO_SCREEN_PILOTS), "the pilots screen first")) return false;
-  Click(w, 300, 238);
-  Type(w, name);
-  Key(w, VK_RETURN);
-  Click(w, 300, 263);
-  Type(w, "Tour");
-  Key(w, VK_RETURN);
-  Press(w, 476, 289);
+  gotest::TypeNewPilot(w, name);
   if (!Expect(OnScreen(GO_SCREEN_MAIN_MENU), "the main menu after the pilots screen")) return false;
   if (!Expect(gotest::ChooseSoftwareDevice(), "a software device at 640x480")) return false;
   // The transport: UDP on the port both machines use.

@@ -43,6 +43,18 @@ inline void Type(HWND w, const char* text) {
 // The centre of a button of 88 x 22 at its top-left corner.
 inline void Press(HWND w, int x, int y) { Click(w, x + 44, y + 11); }
 
+// A new pilot on the pilots screen: the name and the game typed into their
+// fields, then OK. The caller checks where it landed.
+inline void TypeNewPilot(HWND w, const char* name, const char* game = "Tour") {
+  Click(w, 300, 238);
+  Type(w, name);
+  Key(w, VK_RETURN);
+  Click(w, 300, 263);
+  Type(w, game);
+  Key(w, VK_RETURN);
+  Press(w, 476, 289);
+}
+
 // The picture the window showed last, as RGB.
 inline qortest::Image Capture() {
   std::vector<uint32_t> pixels;
