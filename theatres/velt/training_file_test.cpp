@@ -119,12 +119,12 @@ TEST_F(TrainingFileTest, EveryLessonLoadsWithItsJetAndItsLessonObject) {
   }
 }
 
-// The jets that start on the strip stand there, whole. (The escort lesson's
-// jet is left out: its area scan finds the escorted aircraft beside it, and
-// a scan pass that finds anything restarts the jet's beacon search, which
-// the runway's ILS can answer only once it takes part in area searches.)
+// The jets that start on the strip stand there, whole. In the escort lesson
+// the jet's area scan finds the escorted aircraft beside it, and a scan pass
+// that finds anything restarts the jet's beacon search: the runway's ILS must
+// answer it again, or the gear gives way.
 TEST_F(TrainingFileTest, TheJetsOnTheStripStandThereWhole) {
-  for (uint32_t mission : {0u, 1u}) {
+  for (uint32_t mission : {0u, 1u, 2u}) {
     SCOPED_TRACE(mission);
     const ObjectId jet = Load(mission);
     ASSERT_NE(jet, OM_NO_OBJECT);
