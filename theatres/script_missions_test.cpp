@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ai/plane.h"
+#include "engine/units/ships/tyv_ship.h"
 #include "engine/view/game_view.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
@@ -88,6 +89,15 @@ TEST_F(ScriptMissionTest, TheAirfieldTrafficMissionClearsItsFirstAircraftOnTime)
   EXPECT_EQ(parked[1]->mode, PLANE_MODE_TAXI);
   for (int tick = 0; tick < 500; ++tick) _OM_DoAI(40);
   EXPECT_TRUE(missiontest::boxes.empty());
+  // The ship formation sails at the slowest ship's speed (a ship sailing
+  // alone has no ordered speed): none goes faster than a follower closing on
+  // its station may.
+  for (ObjectId id : objects["TYVShip"]) {
+    if (!OM_IsLive(id)) continue;
+    const auto* ship = static_cast<const ShipData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data);
+    EXPECT_LE(ship->orderedSpeed, ship->type->cruiseSpeed);
+    EXPECT_LE(ship->speed, ship->type->cruiseSpeed * 4 / 3) << "state " << int{ship->state};
+  }
 }
 
 TEST_F(ScriptMissionTest, EachEthiopiaMissionHasItsControllerAsSystemObject) {

@@ -68,7 +68,9 @@ OM_Word shipwayform_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
 }
 
 // At the first tick: the spacing of the largest ship and the speed of the
-// slowest, each to every living ship as a 16-bit value.
+// slowest, each to every living ship as a 16-bit value in units of 256, as
+// the ships take them (a ship multiplies the value by 256: a speed of 12300
+// sent whole would order 3 million).
 OM_Word shipwayform_PostCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   int32_t largest = 0;
@@ -79,7 +81,7 @@ OM_Word shipwayform_PostCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
     return true;
   });
   EachLiving([largest](ObjectId id) {
-    missionSend(id, OMSlot::FormationOrder, kSpacing, static_cast<uint16_t>(largest));
+    missionSend(id, OMSlot::FormationOrder, kSpacing, static_cast<uint16_t>(largest / 256));
     return true;
   });
   int32_t slowest = INT32_MAX;
@@ -89,7 +91,7 @@ OM_Word shipwayform_PostCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
     return true;
   });
   EachLiving([slowest](ObjectId id) {
-    missionSend(id, OMSlot::FormationOrder, kSpeed, static_cast<uint16_t>(slowest));
+    missionSend(id, OMSlot::FormationOrder, kSpeed, static_cast<uint16_t>(slowest / 256));
     return true;
   });
   return 0;

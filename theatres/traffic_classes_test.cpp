@@ -438,11 +438,12 @@ class ShipFormationTest : public TrafficTest {
   std::vector<ObjectId> ships_, route_;
 };
 
+// Both go out in units of 256, truncated, as the ships multiply them back.
 TEST_F(ShipFormationTest, SpacingFromTheLargestShipAndSpeedFromTheSlowest) {
-  const ObjectId formation = Ships({300, 900, 600}, {25, 30, 12}, {1, 1, 1});
+  const ObjectId formation = Ships({30000, 90000, 60000}, {12300, 15000, 9000}, {1, 1, 1});
   _OM_DoAI(40);
-  std::vector<Heard> expected = ToShips(ships_, OMSlot::FormationOrder, 4, 900, formation);
-  for (const Heard& h : ToShips(ships_, OMSlot::FormationOrder, 5, 12, formation)) expected.push_back(h);
+  std::vector<Heard> expected = ToShips(ships_, OMSlot::FormationOrder, 4, 90000 / 256, formation);
+  for (const Heard& h : ToShips(ships_, OMSlot::FormationOrder, 5, 9000 / 256, formation)) expected.push_back(h);
   EXPECT_EQ(Of(OMSlot::FormationOrder), expected);
 }
 
