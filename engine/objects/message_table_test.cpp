@@ -22,6 +22,9 @@ namespace {
 
 constexpr uint16_t kLanguages[] = {LANG_GERMAN, LANG_ENGLISH, LANG_FRENCH};
 
+// The take-off lesson's briefing leaves a line empty with a message of its own.
+constexpr int32_t kTakeoffEmptyLine = 478;
+
 bool Absent(int32_t id) { return (id >= 70 && id <= 79) || (id >= 100 && id <= 112) || id == 188 || id == 189; }
 
 // Whether the newest notification line shows at once: all its characters are
@@ -95,7 +98,8 @@ TEST_F(MessageTable, TheSystemLanguageChoosesTheTable) {
 
 // Every number present in one language is present in all three, with the same
 // sound; texts hold only bytes the overlay fonts draw (blank, line feed and
-// 33 to 255), and training lines fit the notification line.
+// 33 to 255), and training lines fit the notification line. Only the take-off
+// lesson's empty line has no text.
 TEST_F(MessageTable, EveryLanguageHoldsEveryMessageWithTheSameSound) {
   int present = 0, withoutSound = 0;
   for (int32_t id = -1; id <= ST_MESSAGE_COUNT; ++id) {
@@ -118,7 +122,7 @@ TEST_F(MessageTable, EveryLanguageHoldsEveryMessageWithTheSameSound) {
       const char* text = stGetMessageString_(id);
       ASSERT_NE(text, nullptr) << "language " << language;
       EXPECT_STREQ(ftGetWAVFileName_(id), englishSound.c_str()) << "language " << language;
-      EXPECT_NE(*text, 0) << "language " << language;
+      if (id != kTakeoffEmptyLine) EXPECT_NE(*text, 0) << "language " << language;
       for (const char* p = text; *p; ++p) {
         const auto b = static_cast<uint8_t>(*p);
         EXPECT_TRUE(b == ' ' || b == '\n' || b >= 33) << "language " << language << " byte " << int(b);
@@ -162,6 +166,47 @@ TEST_F(MessageTable, TrainingSoundsAreNumberedPerLesson) {
   }
   EXPECT_STREQ(ftGetWAVFileName_(574), "6clock.wav");
   EXPECT_STREQ(ftGetWAVFileName_(160), "TR_Land26.wav");
+}
+
+// The lessons' lines as the player reads them, keys and spelling as they
+// stand: a lesson step shows a block of these ids and relies on each reading
+// on from the one before.
+TEST_F(MessageTable, LessonLinesReadAsTheLessonsGiveThem) {
+  const struct {
+    int32_t id;
+    const char* text;
+  } lines[] = {
+      {477, "This training mission will help you become familiar with taking off in the Qor."},
+      {478, ""},
+      {496, "to a suitable cruising speed by pressing <SHIFT> and the appropiate number key"},
+      {501, "Press <Ctrl+q> to return to the main menu."},
+      {510, "Thrust (in percent) - <SHIFT> and a number key eg. <SHIFT+5> = 50% thrust"},
+      {531, "Use the <TAB> key to cycle forward through the waypoints, <SHIFT><TAB> to"},
+      {537, "You have reached waypoint 3."},
+      {583, "The plane has reached its' destination and is heading back to base"},
+      {585, "Press <CTRL+q> to return to the main menu"},
+      {622, "can show ground and sea level altitudes, select ground heigth mode ('J' key)."},
+      {631, "In missile mode the display will provide a highlight square around the target you are currently tracking."},
+      {639, "This training mission will instruct you on how to land the Qor."},
+      {651, "Switch your HUD to landing mode to continue."},
+      {703, "Most people would consider that landing a little on the rough side!"},
+      {705, "Proceed to waypoint 1 in order to continue."},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.id);
+    EXPECT_STREQ(stGetMessageString_(line.id), line.text);
+  }
+  // The landing lesson waits for each paced first line to have been spoken:
+  // a line without a sound would hold it there for good.
+  for (int32_t paced : {639, 645, 652, 659, 667, 672, 678}) {
+    const char* sound = ftGetWAVFileName_(paced);
+    ASSERT_NE(sound, nullptr) << paced;
+    EXPECT_NE(*sound, 0) << paced;
+  }
+  for (uint16_t language : kLanguages) {
+    stLanguage = language;
+    EXPECT_STREQ(stGetMessageString_(kTakeoffEmptyLine), "") << "language " << language;
+  }
 }
 
 TEST_F(MessageTable, AbsentMessagesGiveNullAndTrainerCallsGiveMinusOne) {
