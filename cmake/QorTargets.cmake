@@ -49,10 +49,10 @@ function(qor_add_test name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/testing/sanitizer_options.cpp)
+  add_executable(${name} ${T_SOURCES})
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main qor_sanitizer_options)
   target_compile_options(${name} PRIVATE ${QOR_TEST_RELEASE_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM qor_test_pch)
   # A test program's own test files are compiled a few to a unit: most of a
@@ -67,7 +67,6 @@ function(qor_add_test name)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/testing/sanitizer_options.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   # A test that hangs fails after five minutes instead of holding CI up.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -67,7 +67,11 @@ std::string MissionTest::Write(const std::string& name, const qorfmt::MissionFil
 
 qorfmt::MissionFile SmallFile(const std::vector<std::string>& classes) {
   qorfmt::MissionFile f;
-  f.timesOfDay = {{0, 6, 15, "Morning"}};
+  qorfmt::MisTimeOfDay morning;
+  morning.hours = 6;
+  morning.minutes = 15;
+  morning.name = "Morning";
+  f.timesOfDay = {morning};
   f.classes = classes;
   f.cloudSize = 1;
   qorfmt::MisLayer layer;

@@ -122,7 +122,9 @@ TEST_F(MessageTable, EveryLanguageHoldsEveryMessageWithTheSameSound) {
       const char* text = stGetMessageString_(id);
       ASSERT_NE(text, nullptr) << "language " << language;
       EXPECT_STREQ(ftGetWAVFileName_(id), englishSound.c_str()) << "language " << language;
-      if (id != kTakeoffEmptyLine) EXPECT_NE(*text, 0) << "language " << language;
+      if (id != kTakeoffEmptyLine) {
+        EXPECT_NE(*text, 0) << "language " << language;
+      }
       for (const char* p = text; *p; ++p) {
         const auto b = static_cast<uint8_t>(*p);
         EXPECT_TRUE(b == ' ' || b == '\n' || b >= 33) << "language " << language << " byte " << int(b);
