@@ -89,6 +89,14 @@ Image CaptureScreen(const Palette& palette) {
   return image;
 }
 
+Image ImageFromXrgb(const std::vector<uint32_t>& pixels, int width, int height) {
+  Image image{width, height, {}};
+  image.rgb.reserve(pixels.size() * 3);
+  for (uint32_t p : pixels)
+    image.rgb.insert(image.rgb.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)});
+  return image;
+}
+
 Image CaptureScreen32() {
   Image image{static_cast<int>(pelScreen.width), static_cast<int>(pelScreen.height), {}};
   const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);

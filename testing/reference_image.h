@@ -31,6 +31,8 @@ using Palette = std::array<std::array<uint8_t, 3>, 256>;
 // palette, 32-bit pixels as 0x00RRGGBB.
 Image CaptureScreen(const Palette& palette);
 Image CaptureScreen32();
+// An image of pixels as 0xRRGGBB words (the top byte ignored), rows top first.
+Image ImageFromXrgb(const std::vector<uint32_t>& pixels, int width, int height);
 
 // 8-bit RGB PNG files. ReadPng also takes RGBA files (alpha dropped).
 bool WritePng(const std::string& path, const Image& image);

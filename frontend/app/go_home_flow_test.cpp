@@ -32,31 +32,16 @@
 
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 53;
-
 std::function<void(HWND)> script;
-WNDPROC frontEnd = nullptr;
 bool destroyPosted = false;
 
-LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunScript) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
-    if (script) script(window);
-    MSG m;
-    destroyPosted = PeekMessageA(&m, window, WM_DESTROY, WM_DESTROY, PM_NOREMOVE);
-    // Whatever the script did, the run ends.
-    if (!destroyPosted) PostMessageA(window, WM_DESTROY, 0, 0);
-    return 0;
-  }
-  return frontEnd(window, message, wParam, lParam);
-}
-
-// Once the screens exist, the script runs from the main loop.
-void StartScript(const char* text, intptr_t) {
-  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
-  frontEnd = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
-  PostMessageA(goWindow, kRunScript, 0, 0);
+// The test's script from the main loop once the screens exist; whatever it
+// did, the run ends.
+void RunScript(HWND window) {
+  if (script) script(window);
+  MSG m;
+  destroyPosted = PeekMessageA(&m, window, WM_DESTROY, WM_DESTROY, PM_NOREMOVE);
+  if (!destroyPosted) PostMessageA(window, WM_DESTROY, 0, 0);
 }
 
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
@@ -95,12 +80,14 @@ class HomeFlow : public qortest::PelTest {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    goTraceHook = StartScript;
+    gotest::MenuScript() = RunScript;
+    goTraceHook = gotest::StartScriptAtMenus;
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
   }
   void TearDown() override {
     goTraceHook = nullptr;
+    gotest::MenuScript() = nullptr;
     script = nullptr;
     plat::SetMessageBoxSink(nullptr);
     plat::SetRegistryFolderForTesting(nullptr);

@@ -254,14 +254,7 @@ TEST_F(IntroClock, AFrameIsStretchedOverTheWholeDisplay) {
   ASSERT_EQ(goPlayIntro(Window()), 1);
   Tick();
   while (goAVIViewer->video->currentFrame < 30) Tick();
-  qortest::Image image;
-  image.width = 640;
-  image.height = 480;
-  for (uint32_t p : Shown()) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
+  const qortest::Image image = qortest::ImageFromXrgb(Shown(), 640, 480);
   EXPECT_TRUE(qortest::MatchesReference(image, "frontend/app/testdata/intro_frame.png"));
 }
 

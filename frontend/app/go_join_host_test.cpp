@@ -40,8 +40,6 @@
 
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 58;
-
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
 
 using gotest::At;
@@ -116,23 +114,12 @@ NetGameRecord Game(uint32_t id, const char* name, uint8_t kind) {
 }
 void Text(uint8_t* at, const char* text) { std::memcpy(at, text, std::strlen(text)); }
 
-WNDPROC frontEnd = nullptr;
 std::function<void(HWND)> script;
 
-LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunScript) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
-    if (script) script(window);
-    qortest::PostCloseAndAnswerYes(window);
-    return 0;
-  }
-  return frontEnd(window, message, wParam, lParam);
-}
-
-void StartScript(const char* text, intptr_t) {
-  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
-  frontEnd = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
-  PostMessageA(goWindow, kRunScript, 0, 0);
+// The test's script, then the program is closed.
+void RunScript(HWND window) {
+  if (script) script(window);
+  qortest::PostCloseAndAnswerYes(window);
 }
 
 // A pilot and a game typed on the pilots screen, then the multiplayer menu.
@@ -146,7 +133,7 @@ void NewPilotToMultiplayer(HWND w) {
 
 class JoinHost : public gotest::ProgramFolderTest {
  protected:
-  JoinHost() : ProgramFolderTest(SystemBox, StartScript) {}
+  JoinHost() : ProgramFolderTest(SystemBox, RunScript) {}
   void TearDown() override {
     script = nullptr;
     ProgramFolderTest::TearDown();

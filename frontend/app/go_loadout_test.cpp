@@ -634,17 +634,7 @@ TEST_F(WeaponsPages, ThePopupEditsTheFirstArmamentEntryWithTheCampaignsFilter) {
 
 namespace {
 
-qortest::Image Capture(const std::vector<uint32_t>& shown) {
-  qortest::Image image;
-  image.width = 640;
-  image.height = 480;
-  for (uint32_t p : shown) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
-}
+qortest::Image Capture(const std::vector<uint32_t>& shown) { return qortest::ImageFromXrgb(shown, 640, 480); }
 
 // What a player sees: the campaign page with a loadout and the AIM-120's
 // details, and the campaign debriefing after a flight.

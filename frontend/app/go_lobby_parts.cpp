@@ -154,6 +154,12 @@ int32_t SquadronOf(const Lobby* l, const GoWidget* w) {
   return 0;
 }
 
+void DeselectOthers(Lobby* l, GoWidget* clicked) {
+  GoScrollList* lists[6] = {};
+  for (int32_t k = 0; k < l->count; ++k) lists[k] = l->columns[k].list;
+  goNetDeselectOthers(static_cast<GoScrollList*>(clicked), lists, l->count);
+}
+
 int32_t ListedNames(const Lobby* l) {
   int32_t names = 0;
   for (int32_t k = 0; k < l->count; ++k)

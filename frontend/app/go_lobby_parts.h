@@ -52,6 +52,8 @@ void Build(Lobby* lobby, const Shape& shape, GoBackground* background, const GoS
 int32_t PlaceColumns(Lobby* lobby, int32_t n);
 // The squadron of a list of the lobby, 0 for another widget.
 int32_t SquadronOf(const Lobby* lobby, const GoWidget* widget);
+// Every list of the lobby but the clicked one loses its selection.
+void DeselectOthers(Lobby* lobby, GoWidget* clicked);
 // The names the lobby's lists hold together.
 int32_t ListedNames(const Lobby* lobby);
 // Label 51 shown (true) or the label that follows it.

@@ -34,25 +34,12 @@
 
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 85;
-
 std::function<void(HWND)> script;
-WNDPROC frontEnd = nullptr;
 
-LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunScript) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
-    if (script) script(window);
-    PostMessageA(window, WM_DESTROY, 0, 0);
-    return 0;
-  }
-  return frontEnd(window, message, wParam, lParam);
-}
-
-void StartScript(const char* text, intptr_t) {
-  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
-  frontEnd = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
-  PostMessageA(goWindow, kRunScript, 0, 0);
+// The test's script, then the program ends.
+void RunScript(HWND window) {
+  if (script) script(window);
+  PostMessageA(window, WM_DESTROY, 0, 0);
 }
 
 int SystemBox(const char*, const char*, UINT) { return IDOK; }
@@ -68,7 +55,7 @@ using gotest::Capture;
 
 class LobbyPicture : public gotest::ProgramFolderTest {
  protected:
-  LobbyPicture() : ProgramFolderTest(SystemBox, StartScript) {}
+  LobbyPicture() : ProgramFolderTest(SystemBox, RunScript) {}
   void TearDown() override {
     script = nullptr;
     ProgramFolderTest::TearDown();

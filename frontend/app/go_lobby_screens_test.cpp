@@ -68,21 +68,14 @@ class LobbyScreens : public nettest::LobbyTest {
   }
 
   void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    goWindowProc(window_.handle(), message, wParam, lParam);
+    gotest::Send(window_.handle(), message, wParam, lParam);
   }
-  void Click(int x, int y) {
-    Send(WM_MOUSEMOVE, 0, At(x, y));
-    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-    Send(WM_LBUTTONUP, 0, At(x, y));
-  }
-  void Key(UINT key) {
-    Send(WM_KEYDOWN, key, 0);
-    Send(WM_KEYUP, key, 0);
-  }
+  void Click(int x, int y) { gotest::Click(window_.handle(), x, y); }
+  void Key(UINT key) { gotest::Key(window_.handle(), key); }
   // Types a chat line into the chat field and ends it with Enter.
   void Say(const char* text) {
     Click(100, 400);
-    for (const char* p = text; *p; ++p) Send(WM_CHAR, static_cast<unsigned char>(*p), 0);
+    gotest::Type(window_.handle(), text);
     Key(VK_RETURN);
   }
   // Enters a screen from another one (not the PC set-up).

@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 56;
-
 std::vector<std::string> boxes;
 int BoxSink(const char* text, const char* caption, UINT) {
   boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
@@ -70,7 +68,6 @@ struct Flight {
   std::function<void(HWND)> after;  // what the player does once back in the menus
 } flight;
 
-WNDPROC frontEnd = nullptr;
 std::function<void(HWND)> script;
 
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -99,20 +96,10 @@ void WatchIfFlying(HWND w) {
   SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
 }
 
-LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunScript) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
-    if (script) script(window);
-    if (!flight.began) qortest::PostCloseAndAnswerYes(window);
-    return 0;
-  }
-  return frontEnd(window, message, wParam, lParam);
-}
-
-void StartScript(const char* text, intptr_t) {
-  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
-  frontEnd = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
-  PostMessageA(goWindow, kRunScript, 0, 0);
+// The test's script; without a flight to watch, the program is closed.
+void RunScript(HWND window) {
+  if (script) script(window);
+  if (!flight.began) qortest::PostCloseAndAnswerYes(window);
 }
 
 // A pilot and a game typed on the pilots screen, then the main menu.
@@ -127,7 +114,7 @@ void NewPilot(HWND w) {
 
 class MenuFlight : public gotest::ProgramFolderTest {
  protected:
-  MenuFlight() : ProgramFolderTest(BoxSink, StartScript) {}
+  MenuFlight() : ProgramFolderTest(BoxSink, RunScript) {}
   void SetUp() override {
     ProgramFolderTest::SetUp();
     boxes.clear();

@@ -62,6 +62,8 @@ extern GoTextPanel* goNetHostMissionChat;
 extern GoTextPanel* goNetHostInstantChat;
 extern GoTextPanel* goNetClientMissionChat;
 extern GoTextPanel* goNetClientInstantChat;
+// The chat panel of the lobby screen shown; null on any other screen.
+GoTextPanel* goNetCurrentLobbyChat();
 
 // Opening the network.
 int32_t goNetSetupParams(HWND window, NetStartRecord* start, NetHardwareRecord* hardware);

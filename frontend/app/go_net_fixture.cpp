@@ -86,14 +86,7 @@ void LobbyTest::CreateLobbyScreens(GoBackground* background) {
 }
 
 std::string LobbyTest::Chat() {
-  GoTextPanel* panel = nullptr;
-  switch (goCurrentScreen) {
-    case GO_SCREEN_HOST_LOBBY_MISSION: panel = goNetHostMissionChat; break;
-    case GO_SCREEN_HOST_LOBBY_INSTANT: panel = goNetHostInstantChat; break;
-    case GO_SCREEN_CLIENT_LOBBY_MISSION: panel = goNetClientMissionChat; break;
-    case GO_SCREEN_CLIENT_LOBBY_INSTANT: panel = goNetClientInstantChat; break;
-    default: break;
-  }
+  const GoTextPanel* panel = goNetCurrentLobbyChat();
   return panel && panel->text ? panel->text : "";
 }
 

@@ -354,15 +354,19 @@ int32_t goNetSendChat(const char* text) {
   return 1;
 }
 
-int32_t goNetShowChat(HWND window, const char* text) {
-  GoTextPanel* panel = nullptr;
+GoTextPanel* goNetCurrentLobbyChat() {
   switch (goCurrentScreen) {
-    case GO_SCREEN_HOST_LOBBY_MISSION: panel = goNetHostMissionChat; break;
-    case GO_SCREEN_HOST_LOBBY_INSTANT: panel = goNetHostInstantChat; break;
-    case GO_SCREEN_CLIENT_LOBBY_MISSION: panel = goNetClientMissionChat; break;
-    case GO_SCREEN_CLIENT_LOBBY_INSTANT: panel = goNetClientInstantChat; break;
-    default: return 0;
+    case GO_SCREEN_HOST_LOBBY_MISSION: return goNetHostMissionChat;
+    case GO_SCREEN_HOST_LOBBY_INSTANT: return goNetHostInstantChat;
+    case GO_SCREEN_CLIENT_LOBBY_MISSION: return goNetClientMissionChat;
+    case GO_SCREEN_CLIENT_LOBBY_INSTANT: return goNetClientInstantChat;
+    default: return nullptr;
   }
+}
+
+int32_t goNetShowChat(HWND window, const char* text) {
+  GoTextPanel* panel = goNetCurrentLobbyChat();
+  if (!panel) return 0;
   goNetAppendChat(window, text, panel);
   SendMessageA(window, WM_PAINT, 0, 0);
   return 1;

@@ -138,17 +138,10 @@ class PcSetup : public nettest::LobbyTest {
   }
 
   // Input as the window delivers it.
-  void Send(UINT message, WPARAM wParam, LPARAM lParam) { goWindowProc(window_.handle(), message, wParam, lParam); }
-  static LPARAM At(int32_t x, int32_t y) { return static_cast<LPARAM>((y << 16) | x); }
-  void Click(int32_t x, int32_t y) {
-    Send(WM_MOUSEMOVE, 0, At(x, y));
-    Send(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
-    Send(WM_LBUTTONUP, 0, At(x, y));
-  }
-  void Key(UINT key) {
-    Send(WM_KEYDOWN, key, 0);
-    Send(WM_KEYUP, key, 0);
-  }
+  void Send(UINT message, WPARAM wParam, LPARAM lParam) { gotest::Send(window_.handle(), message, wParam, lParam); }
+  static LPARAM At(int32_t x, int32_t y) { return gotest::At(x, y); }
+  void Click(int32_t x, int32_t y) { gotest::Click(window_.handle(), x, y); }
+  void Key(UINT key) { gotest::Key(window_.handle(), key); }
   // Drags a slider's thumb to x.
   void Drag(GoSlider* slider, int32_t x) {
     ASSERT_NE(slider, nullptr);
@@ -556,15 +549,7 @@ TEST_F(PcSetup, TheDisplayScreenAsThePlayerSeesIt) {
   BuildAll();
   goSetScreen(GO_SCREEN_PC_SETUP);
   goScreenTransition(GO_SCREEN_PC_SETUP);
-  const std::vector<uint32_t> shown = Shown();
-  qortest::Image image;
-  image.width = 640;
-  image.height = 480;
-  for (uint32_t p : shown) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
+  const qortest::Image image = qortest::ImageFromXrgb(Shown(), 640, 480);
   EXPECT_TRUE(qortest::MatchesReference(image, "frontend/app/testdata/pc_setup_display.png"));
 }
 

@@ -66,9 +66,7 @@ int32_t Command(ClientLobby& c, HWND window, GoWidget* w, intptr_t q, int32_t ow
   } else if (w == c.leave) {
     Leave(window, c);
   } else if (const int32_t squadron = SquadronOf(&c.lobby, w)) {
-    GoScrollList* lists[6] = {};
-    for (int32_t k = 0; k < c.lobby.count; ++k) lists[k] = c.lobby.columns[k].list;
-    goNetDeselectOthers(static_cast<GoScrollList*>(w), lists, c.lobby.count);
+    DeselectOthers(&c.lobby, w);
     if (ChooseShown(&c.lobby) && q == 1) {
       Choose(squadron);
       ShowChoose(&c.lobby, false);

@@ -78,9 +78,7 @@ int32_t Command(HostLobby& h, HWND window, GoWidget* w, intptr_t q, int32_t ownI
     goNetKickPlayer(window, goNetSelectedName);
     Repaint(window);
   } else if (const int32_t squadron = SquadronOf(&h.lobby, w)) {
-    GoScrollList* lists[6] = {};
-    for (int32_t k = 0; k < h.lobby.count; ++k) lists[k] = h.lobby.columns[k].list;
-    goNetDeselectOthers(static_cast<GoScrollList*>(w), lists, h.lobby.count);
+    DeselectOthers(&h.lobby, w);
     if (!h.chosen && q == 1) {
       goNetSquadron = squadron;
       // A failed hosting keeps the choice made: this visit hosts once.

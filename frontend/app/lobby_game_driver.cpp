@@ -51,7 +51,6 @@
 
 namespace {
 
-constexpr UINT kRunScript = WM_USER + 58;
 constexpr int32_t kNetMissionDebriefing = 92;
 // The flight's frames before the pilot ends it.
 constexpr int kFlightFrames = 150;
@@ -83,20 +82,11 @@ int SystemBox(const char* text, const char* caption, UINT) {
 void Shot(const char* name) {
   if (shots.empty()) return;
   const std::string path = shots + "/" + (host ? "host_" : "client_") + name + ".png";
-  std::vector<uint32_t> pixels;
-  uint32_t w = 0, h = 0;
-  if (!plat::LastShownFrame(&pixels, &w, &h)) {
+  const qortest::Image image = gotest::Capture();
+  if (image.width == 0) {
     // On a display of its own (an X server per front end): its picture.
     if (std::getenv("DISPLAY")) std::system(("import -window root '" + path + "'").c_str());
     return;
-  }
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
   }
   qortest::WritePng(path, image);
 }
@@ -259,25 +249,19 @@ bool Client(HWND w) {
   return WatchFlight(w);
 }
 
-WNDPROC frontEnd = nullptr;
-LRESULT Scripted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunScript) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(frontEnd));
-    const bool flying = host ? Host(window) : Client(window);
-    if (!flying) {
-      finished = true;
-      qortest::PostCloseAndAnswerYes(window);
-    }
-    return 0;
+// This machine's part from the menus; a part that never reaches the flight
+// closes the program.
+void RunScript(HWND window) {
+  const bool flying = host ? Host(window) : Client(window);
+  if (!flying) {
+    finished = true;
+    qortest::PostCloseAndAnswerYes(window);
   }
-  return frontEnd(window, message, wParam, lParam);
 }
 
 void StartScript(const char* text, intptr_t value) {
   if (std::getenv("LOBBY_GAME_TRACE")) Say(std::string("trace ") + text + " " + std::to_string(value));
-  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
-  frontEnd = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Scripted)));
-  PostMessageA(goWindow, kRunScript, 0, 0);
+  gotest::StartScriptAtMenus(text, value);
 }
 
 }  // namespace
@@ -313,6 +297,7 @@ int main(int argc, char** argv) {
   // The intro has been seen: the program opens on its menus.
   const uint8_t one = 1;
   goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
+  gotest::MenuScript() = RunScript;
   goTraceHook = StartScript;
   std::string line;
   WinMain(nullptr, nullptr, line.data(), SW_SHOW);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/loader/loader.h"
@@ -20,6 +21,7 @@
 #include "platform/ddraw.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/window.h"
 #include "testing/reference_image.h"
 
 namespace gotest {
@@ -55,20 +57,39 @@ inline void TypeNewPilot(HWND w, const char* name, const char* game = "Tour") {
   Press(w, 476, 289);
 }
 
-// The picture the window showed last, as RGB.
+// A player's script, run once from the program's main loop as soon as the
+// front end has made its screens: `StartScriptAtMenus`, the front end's trace
+// hook, lends the window to `ScriptedWindowProc` for one message of its own,
+// which gives the window back and runs the script. The script ends the run
+// as it needs to.
+inline std::function<void(HWND)>& MenuScript() {
+  static std::function<void(HWND)> script;
+  return script;
+}
+inline WNDPROC& FrontEndWindowProc() {
+  static WNDPROC procedure = nullptr;
+  return procedure;
+}
+constexpr UINT kRunMenuScript = WM_USER + 58;
+inline LRESULT ScriptedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kRunMenuScript) return FrontEndWindowProc()(window, message, wParam, lParam);
+  SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrontEndWindowProc()));
+  if (MenuScript()) MenuScript()(window);
+  return 0;
+}
+inline void StartScriptAtMenus(const char* text, intptr_t) {
+  if (std::strcmp(text, "goSetupInterface 7") != 0) return;
+  FrontEndWindowProc() = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ScriptedWindowProc)));
+  PostMessageA(goWindow, kRunMenuScript, 0, 0);
+}
+
+// The picture the window showed last, as RGB; empty when none was shown.
 inline qortest::Image Capture() {
   std::vector<uint32_t> pixels;
   uint32_t w = 0, h = 0;
   plat::LastShownFrame(&pixels, &w, &h);
-  qortest::Image image;
-  image.width = static_cast<int>(w);
-  image.height = static_cast<int>(h);
-  for (uint32_t p : pixels) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
-  return image;
+  return qortest::ImageFromXrgb(pixels, static_cast<int>(w), static_cast<int>(h));
 }
 
 // The pilot's device: the software device at 640 x 480, as the display

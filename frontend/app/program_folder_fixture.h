@@ -3,8 +3,8 @@
 // (missions, flight models, libraries) but not its saved pilots, so that its
 // pilots never meet those of the tests beside it; on a registry and a runtime
 // folder of its own, in US English, with the intro marked as seen and the
-// network's lists empty. The test names its message-box sink and the trace
-// hook that starts its script.
+// network's lists empty. The test names its message-box sink and the script
+// that plays once the menus are up.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "engine/net/lobby.h"
 #include "engine/net/network.h"
 #include "frontend/app/go_program.h"
+#include "frontend/app/menu_input.h"
 #include "frontend/shell/go_display.h"
 #include "platform/dynlib.h"
 #include "platform/messages.h"
@@ -32,8 +33,7 @@ namespace gotest {
 
 class ProgramFolderTest : public qortest::PelTest {
  protected:
-  ProgramFolderTest(plat::MessageBoxSink boxSink, void (*traceHook)(const char*, intptr_t))
-      : boxSink_(boxSink), traceHook_(traceHook) {}
+  ProgramFolderTest(plat::MessageBoxSink boxSink, void (*script)(HWND)) : boxSink_(boxSink), script_(script) {}
 
   void SetUp() override {
     PelTest::SetUp();
@@ -41,7 +41,8 @@ class ProgramFolderTest : public qortest::PelTest {
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
     plat::SetLanguageForTesting(0x0409);
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    goTraceHook = traceHook_;
+    MenuScript() = script_;
+    goTraceHook = StartScriptAtMenus;
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     previous_ = here;
@@ -59,6 +60,7 @@ class ProgramFolderTest : public qortest::PelTest {
   }
   void TearDown() override {
     goTraceHook = nullptr;
+    MenuScript() = nullptr;
     _ClearLinkList();
     ClearPlayerList_();
     plat::SetMessageBoxSink(nullptr);
@@ -81,7 +83,7 @@ class ProgramFolderTest : public qortest::PelTest {
 
  private:
   plat::MessageBoxSink boxSink_;
-  void (*traceHook_)(const char*, intptr_t);
+  void (*script_)(HWND);
 };
 
 }  // namespace gotest

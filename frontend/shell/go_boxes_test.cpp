@@ -192,14 +192,7 @@ TEST_F(GoBoxTest, TestScreenMatchesItsReferenceImage) {
   goScreenTransition(8);
   ASSERT_EQ(goMessageBox(window_.handle(), "Message", "An OK box over the test screen"), 1);
 
-  qortest::Image image;
-  image.width = 640;
-  image.height = 480;
-  for (uint32_t p : Shown()) {
-    image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-    image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-    image.rgb.push_back(static_cast<uint8_t>(p));
-  }
+  const qortest::Image image = qortest::ImageFromXrgb(Shown(), 640, 480);
   ASSERT_EQ(image.rgb.size(), 640u * 480 * 3);
   EXPECT_TRUE(qortest::MatchesReference(image, "frontend/shell/testdata/test_screen.png"));
 }

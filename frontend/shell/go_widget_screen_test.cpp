@@ -36,17 +36,7 @@ class WidgetScreenTest : public WidgetTest {
     goMouse.x = x;
     goMouse.y = y;
   }
-  qortest::Image Capture() const {
-    qortest::Image image;
-    image.width = 640;
-    image.height = 480;
-    for (uint32_t p : Shown()) {
-      image.rgb.push_back(static_cast<uint8_t>(p >> 16));
-      image.rgb.push_back(static_cast<uint8_t>(p >> 8));
-      image.rgb.push_back(static_cast<uint8_t>(p));
-    }
-    return image;
-  }
+  qortest::Image Capture() const { return qortest::ImageFromXrgb(Shown(), 640, 480); }
 
   std::vector<std::vector<uint32_t>> pictures_;
 };
