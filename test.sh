@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then a Release build, then the threaded tests
-# under ThreadSanitizer. At the end it prints the time of every stage.
+# Builds and runs every test, each build once:
+#   clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer, with the
+#     fuzz targets: every test, and every fuzz target over its seed corpus;
+#   gcc, Release, with the benchmarks (built, not run): every test;
+#   gcc, ThreadSanitizer: the programs whose tests run threads against each
+#     other, and two peers flying a game.
+# At the end it prints the time of every stage (wall clock, and the processor
+# time its processes used) and the machine's core count.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -10,45 +15,65 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 stages=()
+# The processor time of the finished child processes so far, in seconds, in
+# $cpu ("times" reads it in this shell, not in a subshell).
+cpu_file=$(mktemp)
+children_cpu() {
+  times > "$cpu_file"
+  cpu=$(awk 'NR == 2 {
+    s = 0
+    for (i = 1; i <= NF; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] }
+    printf "%d", s }' "$cpu_file")
+}
 stage() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS start_cpu
   shift
+  children_cpu
+  start_cpu=$cpu
   "$@"
-  stages+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
+  children_cpu
+  stages+=("$(printf '%5d s %6d s cpu  %s' $((SECONDS - start)) $((cpu - start_cpu)) "$name")")
 }
 report() {
+  rm -f "$cpu_file"
   echo
-  echo "Stage times ($(nproc) cores):"
+  echo "Stage times, wall clock and processor time ($(nproc) cores):"
   printf '  %s\n' "${stages[@]}"
-  printf '%5d s  total\n' "$SECONDS"
+  printf '%7d s  total\n' "$SECONDS"
 }
 trap report EXIT
+
+# Each test program runs as one ctest entry with brief output: a failing case
+# is printed with its name, and a case that kills its program is named by a
+# "[  CRASHED ]" line. The long real-time tests start first.
+run_tests() {
+  ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
+}
 
 # The run command builds without tests: make sure that configuration stays valid.
 stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF > /dev/null
 
-stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON
-stage "build asan" cmake --build build/asan -j "$jobs"
-stage "test asan" ctest --test-dir build/asan --output-on-failure -j "$jobs"
+stage "configure asan-clang" cmake -S . -B build/asan-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
+  -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+stage "build asan-clang" cmake --build build/asan-clang -j "$jobs"
+stage "test asan-clang" run_tests build/asan-clang
 
 # The benchmarks are built (not run) so they keep compiling.
-stage "configure release" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=ON -DQOR_BENCH=ON
+stage "configure release" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=ON \
+  -DQOR_BENCH=ON -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
 stage "build release" cmake --build build/release -j "$jobs"
-stage "test release" ctest --test-dir build/release --output-on-failure -j "$jobs"
+stage "test release" run_tests build/release
 
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the
-# audio thread; the intro's timer thread against the window's; two peers flying
-# a game); only they are built here.
+# audio thread; the intro's timer thread against the window's; the lobby's
+# events from another thread); and two peers flying a game. Only they are
+# built here.
 export TSAN_OPTIONS=halt_on_error=1
-stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test qor_net_lobby_test
-stage "test tsan net" build/tsan/bin/net_threads_test
-stage "test tsan net transports" build/tsan/bin/net_transport_test
-for scenario in clean drop lost; do
-  stage "test tsan net flight $scenario" bash tools/net_peer/fly_check.sh "$PWD/build/tsan/bin/net_peer" \
-    "$PWD/build/tsan/fly_check_$scenario" "$scenario"
-done
-stage "test tsan sound" build/tsan/bin/sound_threads_test
-stage "test tsan intro" build/tsan/bin/intro_threads_test
-stage "test tsan lobby" build/tsan/bin/qor_net_lobby_test
+tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
+tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost)
+stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer
+tsan_selection=$(IFS='|'; echo "^((${tsan_programs[*]})(\\..*)?|${tsan_flights[*]})\$")
+stage "test tsan" run_tests build/tsan -R "$tsan_selection"

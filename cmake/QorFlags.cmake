@@ -7,6 +7,13 @@
 add_compile_options(-ffp-contract=off -fno-fast-math -fno-strict-aliasing
                     -Wall -Wextra -Wno-unused-parameter)
 
+# lld links the build's few hundred programs and modules in a fraction of the
+# time of the default linker; it is used wherever it is installed.
+find_program(QOR_LLD NAMES ld.lld)
+if(QOR_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # The fuzz targets run with the same checks, so that a stray read or an
 # overflow is reported where it happens; the sanitizer runtime also serves the
 # coverage hooks of the build's other programs (the seed writers).

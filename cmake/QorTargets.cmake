@@ -41,14 +41,21 @@ set(QOR_TESTS_ALONE
     theatres/traffic_classes_test.cpp
     theatres/unit_controllers_test.cpp)
 
-# qor_add_test(<name> SOURCES ... LIBS ...)
+# qor_add_test(<name> SOURCES ... LIBS ... [TIMEOUT <s>] [COST <c>] [SUITES_APART])
 # One GoogleTest program per module folder, placed in the output folder so that
 # libraries and plug-ins are found beside it as they are beside the program.
+#
+# ctest runs the program once with all its cases (brief output: only a failing
+# case is printed, and the test main names a case that kills the process), so
+# a run pays one program start per program, not one per case. TIMEOUT bounds
+# the whole run (default 600 s); COST makes ctest start a long program first;
+# SUITES_APART runs each test suite in a process of its own, for programs whose
+# suites leave state behind that the next suite must not see.
 function(qor_add_test name)
   if(NOT QOR_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SUITES_APART" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
@@ -67,11 +74,29 @@ function(qor_add_test name)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
-  # A test that hangs fails after five minutes instead of holding CI up.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set(properties TIMEOUT ${T_TIMEOUT})
+  if(T_COST)
+    list(APPEND properties COST ${T_COST})
+  endif()
+  if(T_SUITES_APART)
+    # The suites are read from the program when ctest starts (the program is
+    # built by then); each becomes the entry <name>.<suite>.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+    file(GENERATE OUTPUT ${script} CONTENT
+"set(QOR_TEST_NAME ${name})
+set(QOR_TEST_PROGRAM \"$<TARGET_FILE:${name}>\")
+set(QOR_TEST_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
+set(QOR_TEST_PROPERTIES ${properties})
+include(\"${PROJECT_SOURCE_DIR}/cmake/QorTestSuites.cmake\")
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # qor_add_subdirs(<dir>...): add the folders that exist, so that subsystems can

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine, when it is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
+# clang with its sanitizer and fuzzer runtimes builds the sanitized tests and
+# the fuzz targets; lld links every build.
+packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
           xvfb xauth mesa-utils libgl1-mesa-dri
           libegl-dev libgl-dev libopengl-dev libegl-mesa0)
 missing=()

@@ -76,7 +76,7 @@ TEST_F(DemoHelicopterTest, TheHelicopterLiftsOffAndFliesItsRouteAtCruiseHeight) 
 
     const uint16_t rotor = h->mainRotor->yaw;
     const pelObject& to = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(h->destination)].data)->object;
-    auto distance = [&] { return std::hypot(double{to.x} - o.x, double{to.z} - o.z); };
+    auto distance = [&] { return std::hypot(static_cast<double>(to.x) - o.x, static_cast<double>(to.z) - o.z); };
     const double start = distance();
     int ticks = 0;
     while (ticks < 1000 && (h->state == HS_TAKE_OFF || int64_t{HeightAt(o.x, o.z)} - o.y < 1333)) {
@@ -108,7 +108,7 @@ TEST_F(DemoHelicopterTest, TheTransportLiftsOffAndCruisesTowardItsTarget) {
     EXPECT_LT(int64_t{HeightAt(o.x, o.z)} - o.y, 1000) << "standing on the ground";
     EXPECT_LT(HeightAt(o.x, o.z), 0) << "on land";
     const pelObject& to = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(t->targetId)].data)->object;
-    auto distance = [&] { return std::hypot(double{to.x} - o.x, double{to.z} - o.z); };
+    auto distance = [&] { return std::hypot(static_cast<double>(to.x) - o.x, static_cast<double>(to.z) - o.z); };
     const double start = distance();
     EXPECT_GT(start, 200000.0) << "some kilometres off";
     const uint16_t rotor = t->mainRotor->yaw, tail = t->tailRotor->pitch;

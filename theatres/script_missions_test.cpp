@@ -58,7 +58,7 @@ class ScriptMissionTest : public missiontest::MissionTest {
       EXPECT_GE(HeightAt(a.x, a.z), 0) << "at sea";
       for (size_t j = 0; j < i; ++j) {
         const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(ships[j])].data)->object;
-        EXPECT_GT(std::hypot(double{a.x} - b.x, double{a.z} - b.z), 50000.0) << i << " and " << j;
+        EXPECT_GT(std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.z) - b.z), 50000.0) << i << " and " << j;
       }
     }
   }

@@ -23,11 +23,13 @@ uint8_t* PixelAt(const pelSurface* s, LONG x, LONG y) {
          static_cast<size_t>(x) * BytesPerPixel(s);
 }
 
+// A span routine (the renderer calls it through pelSpanFn, so it has that
+// type): count pixels of the fill colour from the destination.
 template <typename T>
-void FillBackwards(void* destination, int32_t count) {
+void FillBackwards(uint8_t* destination, int32_t count, const int32_t*, const pelEdge*, const pelEdge*) {
   const auto value = static_cast<T>(g_fillWord);
-  auto* p = static_cast<uint8_t*>(destination);
-  for (int32_t i = count - 1; i >= 0; --i) std::memcpy(p + static_cast<size_t>(i) * sizeof(T), &value, sizeof(T));
+  for (int32_t i = count - 1; i >= 0; --i)
+    std::memcpy(destination + static_cast<size_t>(i) * sizeof(T), &value, sizeof(T));
 }
 
 int32_t Coordinate(LONG word, uint32_t size) {
@@ -135,8 +137,7 @@ void SetDisplayPalette(pelDeviceRecord* d, const pelPalette* palette) {
 
 void* FillRoutine(uint32_t depth, uint32_t pixel) {
   g_fillWord = pixel;
-  using Fn = void (*)(void*, int32_t);
-  Fn routine = depth == 8 ? FillBackwards<uint8_t> : depth == 16 ? FillBackwards<uint16_t>
+  pelSpanFn routine = depth == 8 ? FillBackwards<uint8_t> : depth == 16 ? FillBackwards<uint16_t>
                : depth == 32 ? FillBackwards<uint32_t> : nullptr;
   return reinterpret_cast<void*>(routine);
 }

@@ -54,10 +54,10 @@ TEST_F(Surface, ColoursToPixels) {
   EXPECT_EQ(indexed->surfColourToPixel(indexed, 0x00649B32), 100u) << "entry 100 is (100, 155, 50)";
   EXPECT_EQ(indexed->surfColourToPixel(indexed, 0x0005FA02), 10u) << "entry 5, blacked out, is skipped";
 
-  using Fill = void (*)(void*, int32_t);
-  auto fill = reinterpret_cast<Fill>(wide->surfSetFillColour(wide, 0x00ABCDEF));
+  // The fill routine is a span routine.
+  auto fill = reinterpret_cast<pelSpanFn>(wide->surfSetFillColour(wide, 0x00ABCDEF));
   ASSERT_NE(fill, nullptr);
-  fill(p32.data() + 4, 3);
+  fill(p32.data() + 4, 3, nullptr, nullptr, nullptr);
   EXPECT_EQ(Pixel32(wide, 0, 0), 0u);
   EXPECT_EQ(Pixel32(wide, 3, 0), 0xABCDEFu);
   EXPECT_EQ(Pixel32(wide, 4, 0), 0u);

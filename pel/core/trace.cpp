@@ -10,16 +10,16 @@ namespace {
 
 constexpr int kMaxIndent = 64;
 constexpr size_t kLineSize = 4096;
-// The line buffer, with the indentation spaces directly in front of it.
-struct {
-  char spaces[kMaxIndent];
-  char line[kLineSize];
-} g_trace = {
-    {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
-    {}};
+// The line buffer, with the indentation spaces directly in front of it: one
+// array, so that a line written with its indentation starts inside it.
+struct TraceBuffer {
+  char text[kMaxIndent + kLineSize] = {};
+  constexpr TraceBuffer() {
+    for (int i = 0; i < kMaxIndent; ++i) text[i] = ' ';
+  }
+  char* Line() { return text + kMaxIndent; }
+};
+constinit TraceBuffer g_trace;
 bool g_traceCreated = false;
 
 // Room for the carriage return, line feed and terminator after the text.
@@ -36,13 +36,14 @@ void WriteLine() {
     if (file && f.seek) f.seek(file, 0, 2);
   }
   if (!file) return;
-  size_t len = std::strlen(g_trace.line);
-  g_trace.line[len] = '\r';
-  g_trace.line[len + 1] = '\n';
-  g_trace.line[len + 2] = '\0';
+  char* line = g_trace.Line();
+  size_t len = std::strlen(line);
+  line[len] = '\r';
+  line[len + 1] = '\n';
+  line[len + 2] = '\0';
   int indent = pelState.traceLevel < 0 ? -pelState.traceLevel : 0;
   if (indent > kMaxIndent) indent = kMaxIndent;
-  if (f.write) f.write(file, g_trace.line - indent, static_cast<uint32_t>(len + 2 + indent));
+  if (f.write) f.write(file, line - indent, static_cast<uint32_t>(len + 2 + indent));
   if (f.close) f.close(file);
 }
 
@@ -98,7 +99,7 @@ const char kHex[] = "0123456789ABCDEF";
 extern "C" {
 
 char* pelFormatDebugV(const char* format, va_list args) {
-  char* out = g_trace.line;
+  char* out = g_trace.Line();
   size_t n = 0;
   auto put = [&](char c) {
     if (n < kTextLimit) out[n++] = c;  // a line too long is cut, never overrun

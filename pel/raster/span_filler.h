@@ -304,8 +304,10 @@ void FillSpan(uint8_t* destination, int32_t count, const int32_t* steps, const p
   if (source.Empty()) return;
 
   Pixel* out = reinterpret_cast<Pixel*>(destination);
-  // Depth entries are laid out like the pixels, whatever their size.
-  uint16_t* depthEntry = pelScreen.depth + (out - reinterpret_cast<Pixel*>(pelScreen.pixels));
+  // Depth entries are laid out like the pixels, whatever their size. Without
+  // a depth test there may be no depth buffer to point into.
+  uint16_t* depthEntry = nullptr;
+  if constexpr (kDepth) depthEntry = pelScreen.depth + (out - reinterpret_cast<Pixel*>(pelScreen.pixels));
   uint32_t depth = 0, depthStep = 0, shade = 0, shadeStep = 0, leftEntry = 0;
   if constexpr (kDepth) {
     depth = slots.Value(0);

@@ -90,7 +90,10 @@ void AddDemoGroundUnits(qorfmt::MissionFile& f, const Landscape& land) {
   // The vehicle starts north of the strip's road, on land from which it can
   // drive north; its Dummy lies kDrive grid points on.
   const Strip& s = land.strip;
-  const auto [vx, vz] = Nearest((s.x0 + s.x1) / 2, s.z1 + 3, [&](int32_t x, int32_t z) { return CanDriveNorth(land, x, z); });
+  // Plain variables, not a structured binding: the lambdas below capture them.
+  const std::pair<int32_t, int32_t> vehicle =
+      Nearest((s.x0 + s.x1) / 2, s.z1 + 3, [&](int32_t x, int32_t z) { return CanDriveNorth(land, x, z); });
+  const int32_t vx = vehicle.first, vz = vehicle.second;
   constexpr uint32_t kDummy = 210, kVehicle = 220, kMarker = 230;
   constexpr uint32_t kEnemyBuildings[] = {211, 212}, kFriendlyBuilding = 213;
   const int32_t dz = vz + kDrive;  // the Dummy's row

@@ -79,7 +79,7 @@ TEST_F(HelicopterDetectionTest, WhatASearchHitDoes) {
     EXPECT_EQ(CountOf(OMSlot::RadarLockOnMe), c.lockNotices);
     for (const Heard& r : heard)
       if (r.slot != OMSlot::RadarLockOnMe) EXPECT_EQ(static_cast<ObjectId>(r.argument), o);
-    const double d2 = double{c.distance} * c.distance;
+    const double d2 = static_cast<double>(c.distance) * c.distance;
     EXPECT_EQ(h->nearestEnemy, c.nearest ? static_cast<uint32_t>(d2) : 0xFFFFFFFFu);
   }
 }

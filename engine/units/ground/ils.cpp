@@ -31,7 +31,7 @@ void PlaceBeacon(CollisionObject* c, pelKindFunctions* row, const IlsSetupBlock&
 }
 
 int32_t MaxExtent(int32_t width, int32_t length) {
-  return static_cast<int32_t>(std::sqrt(double{width} * width + double{length} * length));
+  return static_cast<int32_t>(std::sqrt(static_cast<double>(width) * width + static_cast<double>(length) * length));
 }
 
 void BeaconDamage(CollisionObject* c, uint8_t* destroyed, ObjectId linked, int32_t amount, int32_t strength,

@@ -52,7 +52,7 @@ OM_Word runwayPadSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word
   const int64_t dx = int64_t{to[0]} - at[0], dz = int64_t{to[2]} - at[2];
   const int32_t length =
       static_cast<int32_t>(std::min(std::sqrt(double(dx) * double(dx) + double(dz) * double(dz)), 2147483647.0));
-  p->maxExtent = static_cast<int32_t>(std::sqrt(double{length} * length + 1000000.0));
+  p->maxExtent = static_cast<int32_t>(std::sqrt(static_cast<double>(length) * length + 1000000.0));
   runwayBoxWrite_(&p->box, RUNWAY_PAD_HALF_WIDTH, length);
   CollisionObject* c = p->object;
   GameObject3D& g = c->game;
