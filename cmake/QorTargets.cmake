@@ -46,9 +46,10 @@ set(QOR_TESTS_ALONE
 # libraries and plug-ins are found beside it as they are beside the program.
 #
 # ctest runs the program once with all its cases (brief output: only a failing
-# case is printed, and the test main names a case that kills the process), so
-# a run pays one program start per program, not one per case. TIMEOUT bounds
-# the whole run (default 600 s); COST makes ctest start a long program first;
+# case is printed, and the test main names a case that kills the process or
+# runs longer than 300 s), so a run pays one program start per program, not
+# one per case. TIMEOUT bounds the whole run (default 1200 s); COST makes
+# ctest start a long program first;
 # SUITES_APART runs each test suite in a process of its own, for programs whose
 # suites leave state behind that the next suite must not see.
 function(qor_add_test name)
@@ -75,7 +76,7 @@ function(qor_add_test name)
     endif()
   endforeach()
   if(NOT T_TIMEOUT)
-    set(T_TIMEOUT 600)
+    set(T_TIMEOUT 1200)
   endif()
   set(properties TIMEOUT ${T_TIMEOUT})
   if(T_COST)

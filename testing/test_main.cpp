@@ -9,7 +9,9 @@
 // abort, a sanitizer's report, an exit in the middle of the case) never gets
 // that far, so the main names it itself: "[  CRASHED ] Suite.Case" on the
 // error output, from the sanitizer's death callback, a signal handler or an
-// exit handler, whichever sees the death first.
+// exit handler, whichever sees the death first. A case that runs longer than
+// QOR_TEST_CASE_SECONDS (300 by default) is named the same way and ends the
+// program, before ctest's limit for the whole program kills it without a word.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -31,6 +33,7 @@ volatile sig_atomic_t g_reported = 0;
 // The process that runs the cases: a death test's child (forked, or started
 // again to run one statement) dies on purpose and reports nothing.
 pid_t g_runner = 0;
+unsigned g_caseSeconds = 300;
 
 void WriteAll(const char* text) {
   size_t left = strlen(text);
@@ -61,6 +64,11 @@ void OnSignal(int signal) {
   raise(signal);
 }
 
+void OnAlarm(int) {
+  ReportRunning(" (still running: the case's time is up)");
+  _exit(1);
+}
+
 void OnExit() {
   if (g_running[0] == '\0' || getpid() != g_runner) return;
   ReportRunning(" (the program exited in the middle of the case)");
@@ -72,8 +80,12 @@ class RunningCase : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo& info) override {
     snprintf(g_running, sizeof g_running, "%s.%s", info.test_suite_name(), info.name());
     g_reported = 0;
+    alarm(g_caseSeconds);
   }
-  void OnTestEnd(const testing::TestInfo&) override { g_running[0] = '\0'; }
+  void OnTestEnd(const testing::TestInfo&) override {
+    alarm(0);
+    g_running[0] = '\0';
+  }
 };
 
 void InstallCrashReport(int argc, char** argv) {
@@ -94,6 +106,11 @@ void InstallCrashReport(int argc, char** argv) {
     sigaction(signal, &report, nullptr);
   }
   atexit(OnExit);
+  if (const char* seconds = getenv("QOR_TEST_CASE_SECONDS")) g_caseSeconds = static_cast<unsigned>(atoi(seconds));
+  struct sigaction timeUp {};
+  timeUp.sa_handler = OnAlarm;
+  sigemptyset(&timeUp.sa_mask);
+  sigaction(SIGALRM, &timeUp, nullptr);
 }
 
 }  // namespace
