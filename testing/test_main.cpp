@@ -59,9 +59,9 @@ void OnSanitizerDeath() { ReportRunning(" (a sanitizer stopped the program)"); }
 
 void OnSignal(int signal) {
   ReportRunning(signal == SIGABRT ? " (aborted)" : " (killed by a signal)");
-  // The handler was installed for one delivery: the signal, raised again,
-  // ends the process as it would have without us.
-  raise(signal);
+  // Ends the program with the shell's status for a death by this signal, so
+  // that ctest reads the output (and the name) instead of only the signal.
+  _exit(128 + signal);
 }
 
 void OnAlarm(int) {
@@ -101,7 +101,7 @@ void InstallCrashReport(int argc, char** argv) {
     if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
     struct sigaction report {};
     report.sa_handler = OnSignal;
-    report.sa_flags = SA_RESETHAND | SA_NODEFER;
+    report.sa_flags = SA_RESETHAND;
     sigemptyset(&report.sa_mask);
     sigaction(signal, &report, nullptr);
   }
