@@ -57,7 +57,10 @@ int32_t LoadModel(PlayerData* d, FlightModelType& type) {
   fmStepLength = 0.016f;
   fmBasePath = type.basePath;
   const int32_t result = aircraftPhysics_(&d->inputs, &d->state, &type.record, FM_MODE_LOAD);
-  if (result == 0) type.restHeight = Trunc(d->state.position[2] * FM_UNITS_PER_FOOT);
+  if (result == 0)
+    type.restHeight = Trunc(d->state.position[2] * FM_UNITS_PER_FOOT);
+  else
+    type.loaded = 0;  // the failed load cleared the type's record: the next reset must load it again
   return result;
 }
 

@@ -293,6 +293,34 @@ TEST_F(PlayerPlaneTest, RepositionRestartsInPlaceAndKeepsTheFlight) {
     EXPECT_EQ(OM_Send(jet, OMSlot::Command, code, reinterpret_cast<OM_Word>(&restart)), 0) << code;
 }
 
+// A description that has gone by the time a later jet of the type is built:
+// the failed load leaves the type's record empty, so the reset must not fly
+// that record as if the earlier load still stood (dividing by its zero wing
+// area); the jet keeps the cleared state of its failed load.
+TEST_F(PlayerPlaneTest, ADescriptionGoneAfterAnEarlierLoadLeavesAClearedJet) {
+  OM_DelayKillMe_(NewJet(Block(300)), 0);
+  _OM_DoAI(40);
+  ASSERT_EQ(flightModelTypes[0].loaded, 1u) << "the first jet's reset loaded the type";
+  for (const char* ext : {".dat", ".bdr"})
+    ASSERT_EQ(std::remove((dir_.path() + "/FlightModels/Qor/Qor" + ext).c_str()), 0) << ext;
+
+  for (const int32_t speed : {300, 0}) {
+    SCOPED_TRACE(speed);
+    const ObjectId jet = NewJet(Block(speed));
+    const PlayerData* d = Data(jet);
+    EXPECT_EQ(flightModelTypes[0].loaded, 0u);
+    const AircraftState& s = d->state;
+    for (float v : {s.alpha, s.beta, s.liftCoefficient, s.pitch, s.heading, s.bank, s.trueAirspeed})
+      EXPECT_EQ(v, 0.0f);
+    for (uint16_t a : d->flightPathAngles) EXPECT_EQ(a, 0u) << "level, along the cleared heading";
+    EXPECT_EQ(d->flightPathDirection[0], 0);
+    EXPECT_EQ(d->flightPathDirection[1], 0);
+    EXPECT_NEAR(d->flightPathDirection[2], 0x7FFF, 1) << "straight ahead, less the rotation's rounding";
+    OM_DelayKillMe_(jet, 0);
+    _OM_DoAI(40);
+  }
+}
+
 // A beacon of the landing aids: a collidable object of collision kind 14.
 ObjectClass beaconClass = {.name = "TestBeacon",
                            .size = sizeof(omtest::RecorderData),
