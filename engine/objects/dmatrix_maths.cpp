@@ -2,6 +2,7 @@
 // a chosen axis order, the angles of a rotation, and world vectors turned by
 // angle triples.
 #include <cmath>
+#include <cstdint>
 
 #include "engine/objects/dvector_maths.h"
 
@@ -24,7 +25,14 @@ dMatrix AxisRotation(int axis, double angle) {
 
 dVector Column(const dMatrix& m, int j) { return {m.m[j], m.m[3 + j], m.m[6 + j]}; }
 
-int16_t AngleOf(double radians) { return static_cast<int16_t>(static_cast<int32_t>(radians * 32768.0 / kPi)); }
+// An angle beyond the 32-bit range, or not a number, takes the integer
+// indefinite (0x80000000) as the flight model's other conversions do, so an
+// extreme flight gives the same angle words in every build.
+int16_t AngleOf(double radians) {
+  const double units = radians * 32768.0 / kPi;
+  const int32_t whole = (units > -2147483649.0 && units < 2147483648.0) ? static_cast<int32_t>(units) : INT32_MIN;
+  return static_cast<int16_t>(whole);
+}
 
 void RotateWorld(int32_t* v, const dMatrix& m) { vectorTransform_(v, &m, v); }
 
