@@ -276,7 +276,8 @@ int32_t GVKey_DebugPage(KeyEvent* event, GameView* view) {
 int32_t GVKey_CockpitGlance(KeyEvent* event, GameView* view) {
   const PlayerData* player = gvkeys::FollowsLocalPlayer(view) ? gvkeys::FollowedPlayer(view) : nullptr;
   Camera* camera = CameraOf(view);
-  if (!player || (uiPlayerCommon_ControlWord_(player) & kControlEjected) || !camera || !(camera->cameraFlags & CAMERA_IN_COCKPIT))
+  if (!player || (uiPlayerCommon_ControlWord_(player) & kControlEjected) || !camera ||
+      !(camera->cameraFlags & CAMERA_IN_COCKPIT))
     return 0;
   const int32_t n = static_cast<int32_t>(event->key) - 0x60;
   Camera_SetAngles_(camera, 0, 0, 0);
