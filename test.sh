@@ -53,6 +53,9 @@ run_tests() {
 # The run command builds without tests: make sure that configuration stays valid.
 stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF > /dev/null
 
+# The engine's folders and the other layers include one another in one direction only.
+stage "include cycles" python3 scripts/include_cycles.py --all
+
 stage "configure asan-clang" cmake -S . -B build/asan-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
   -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 stage "build asan-clang" cmake --build build/asan-clang -j "$jobs"
