@@ -39,6 +39,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/units/ground/land.h"
 #include "engine/view/game_view.h"
+#include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
 #include "frontend/program/quit_helper.h"
