@@ -3,7 +3,7 @@
 set -euo pipefail
 # clang with its sanitizer and fuzzer runtimes builds the sanitized tests and
 # the fuzz targets; lld links every build.
-packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
+packages=(cmake ninja-build g++ clang libclang-rt-dev lld libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev libsodium-dev pkg-config
           xvfb xauth mesa-utils libgl1-mesa-dri
           libegl-dev libgl-dev libopengl-dev libegl-mesa0 python3)
 missing=()
