@@ -230,6 +230,10 @@ const char* goSettingKey(int32_t code);
 int32_t goSettingCodeOfKey(const char* key);
 
 int32_t goDefaultPilot(GoPilot* pilot);
+// The defaults with a campaign block of the caller's (40 records), which is
+// cleared and filled; for scratch records that must not keep a block of the
+// interface allocator, which never gives one back before exit.
+int32_t goDefaultPilotWith(GoPilot* pilot, GoCampaignMission* campaign);
 int32_t goSaveSystemVolumes(GoPilot* pilot);
 int32_t goRestoreSystemVolumes(GoPilot* pilot);
 
