@@ -238,4 +238,58 @@ TEST_F(HomeFlow, AFirstPilotAndGameAreMadeOnThePilotsScreenAndTheNextStartOpensT
   EXPECT_TRUE(destroyPosted);
 }
 
+
+// Pilot files made by hand: Bob whole, with a password and a game, and Ann's
+// file cut short after her name.
+void WritePilots(const qortest::TempDir& dir) {
+  std::filesystem::create_directories(dir.Join("SAVED/Bob"));
+  std::filesystem::create_directories(dir.Join("SAVED/Ann"));
+  GoRecordList bob;
+  bob.AddText(GO_SETTING_PLAYER_NAME, "Bob", 256);
+  bob.AddText(GO_SETTING_CURRENT_GAME, "Tour", 256);
+  bob.AddText(GO_SETTING_PASSWORD, "bobsecret", 256);
+  goWriteRecordFile("SAVED\\Bob\\Bob.CFG", bob.First());
+  GoRecordList tour;
+  tour.Add(GO_SETTING_VERSION, "0.8", 4);
+  goWriteRecordFile("SAVED\\Bob\\Tour.SAV", tour.First());
+  GoRecordList ann;
+  ann.AddText(GO_SETTING_PLAYER_NAME, "Ann", 256);
+  goWriteRecordFile("SAVED\\Ann\\Ann.CFG", ann.First());
+  dir.Write("SAVED/Ann/Ann.CFG", dir.Read("SAVED/Ann/Ann.CFG") + std::string("\x01\x00\x00\x00\x35\x09", 6));
+  goRegSetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", "Bob");
+}
+
+TEST_F(HomeFlow, Explore) {
+  WritePilots(dir_);
+  const std::string annBefore = dir_.Read("SAVED/Ann/Ann.CFG");
+  script = [&](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kPilotsX, kMenuY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    Click(w, kPilotListX, kPilotListY);
+    for (int i = 0; i < 3; ++i) Key(w, VK_BACK);
+    Type(w, "Ann");
+    Key(w, VK_RETURN);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    qortest::WritePng("/tmp/h02_box.png", Capture());
+    Key(w, VK_RETURN);
+    qortest::WritePng("/tmp/h02_after.png", Capture());
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    EXPECT_STREQ(goPilot.PlayerName, "Ann");
+    EXPECT_STREQ(goPilot.Password, "bobsecret");
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), annBefore);
+}
+
+TEST_F(HomeFlow, Explore2) {
+  goRegSetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", "Gone");
+  script = [&](HWND w) {
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    qortest::WritePng("/tmp/h02_start.png", Capture());
+    EXPECT_FALSE(dir_.Exists("SAVED/Gone"));
+    (void)w;
+  };
+  EXPECT_EQ(Run(), 0);
+}
 }  // namespace

@@ -288,7 +288,9 @@ int32_t goSavePilot(GoPilot* pilot);
 int32_t goSaveGame(GoPilot* pilot);
 int32_t goLoadPilot(const char* name, GoPilot* pilot);
 int32_t goLoadGame(GoPilot* pilot);
-int32_t goSelectPilot(const char* name, GoPilot* pilot);
+// *loaded (when given) tells whether an existing pilot's files were read
+// whole; a new pilot counts as loaded.
+int32_t goSelectPilot(const char* name, GoPilot* pilot, bool* loaded = nullptr);
 int32_t goSaveGameAs(const char* name, GoPilot* pilot);
 int32_t goGameExists(const char* pilotName, const char* gameName);
 // The pilot folders, or the saved games of a pilot, as '|'-ended items.

@@ -305,14 +305,17 @@ int32_t goLoadGame(GoPilot* pilot) {
   return 0;
 }
 
-int32_t goSelectPilot(const char* name, GoPilot* pilot) {
+int32_t goSelectPilot(const char* name, GoPilot* pilot, bool* loaded) {
+  if (loaded) *loaded = false;
   std::string folder;
   if (!pilot || !goPilotFolder(name, &folder)) return 0;
   goMakePilotFolders(nullptr);
   if (IsFolder(folder)) {
-    goLoadPilot(name, pilot);
+    const bool whole = goLoadPilot(name, pilot) == 1;
+    if (loaded) *loaded = whole;
     return 0;
   }
+  if (loaded) *loaded = true;
   goMakePilotFolders(name);
   SetText(pilot->PlayerName, name);
   pilot->CurrentGame[0] = '\0';

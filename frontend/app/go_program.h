@@ -79,6 +79,9 @@ int32_t goLoadFonts();
 int32_t goSelectJoystick();
 int32_t goShowPicture(const char* name);
 int32_t goShowPictureZoom(const char* name);
+// Shows the current screen over whatever the display held (the start
+// picture, the intro's last frame): a popup over its own backdrop.
+void goShowScreenOnBackdrop();
 
 // Messages both window procedures answer: the CD's notification
 // (MM_MCINOTIFY, platform/mci.h), and the screen saver and monitor power

@@ -165,15 +165,23 @@ bool goFillGameList(GoListBox* box) {
 namespace {
 
 bool FillPilotList() { return goFillPilotList(pilots.pilotList); }
+
+// Loads a pilot into the record. When its file is there but damaged, what
+// could be read stands in the record, and the file is kept as it is (no
+// automatic save writes it) until the player saves this pilot.
+bool LoadPilot(const char* name) {
+  const bool loaded = goLoadPilot(name, &goPilot) == 1;
+  goPilotFileDamaged = !loaded && goPilotFilesPresent(name);
+  return loaded;
+}
 bool FillGameList() { return goFillGameList(pilots.gameList); }
 
 // Both lists refilled; a fallback loads what the list now names.
 void Refill() {
   if (FillPilotList() && goPilotValid(&goPilot)) {
-    goPilotFileDamaged = false;
     char name[256];
     SetName(name, goPilot.PlayerName);
-    if (goLoadPilot(name, &goPilot)) LoadGameOrNew();
+    if (LoadPilot(name)) LoadGameOrNew();
     SetName(goPilot.PlayerName, name);
   }
   if (FillGameList() && goGameValid(&goPilot)) LoadGameOrNew();
@@ -186,10 +194,12 @@ void PilotEntered(HWND window) {
     goListBoxRevert(m.screen, m.pilotList);
     return;
   }
-  goPilotFileDamaged = false;
   char name[256];
   SetName(name, goPilot.PlayerName);
-  if (goSelectPilot(name, &goPilot) == 0 && goLoadGame(&goPilot))
+  bool loaded = false;
+  const bool existing = goSelectPilot(name, &goPilot, &loaded) == 0;
+  goPilotFileDamaged = existing && !loaded && goPilotFilesPresent(name);
+  if (existing && goLoadGame(&goPilot))
     goFindCurrentMission();
   else
     goStartNewCampaign();
@@ -297,7 +307,7 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
         FillPilotList();
         if (goPilotValid(&goPilot)) {
           SetName(name, goPilot.PlayerName);
-          if (goLoadPilot(name, &goPilot)) LoadGameOrNew();
+          if (LoadPilot(name)) LoadGameOrNew();
           SetName(goPilot.PlayerName, name);
         }
         FillGameList();
