@@ -79,8 +79,11 @@ int32_t goLoadFonts();
 int32_t goSelectJoystick();
 int32_t goShowPicture(const char* name);
 int32_t goShowPictureZoom(const char* name);
-// Shows the current screen over whatever the display held (the start
-// picture, the intro's last frame): a popup over its own backdrop.
+// A popup is drawn over what the display shows. When that is no screen of
+// the front end (the start picture, the intro's last frame, a display made
+// anew), the current popup's own backdrop is put under it, to be darkened.
+void goShowBackdropUnderPopup();
+// The current screen shown that way: a popup over its own backdrop.
 void goShowScreenOnBackdrop();
 
 // Messages both window procedures answer: the CD's notification

@@ -301,16 +301,18 @@ int32_t goShowPicture(const char* name) {
   return 1;
 }
 
-void goShowScreenOnBackdrop() {
-  // A popup is drawn over what the display shows, which is the start picture
-  // or the intro's last frame: its own backdrop goes behind it first.
+void goShowBackdropUnderPopup() {
   const GoScreen* s = goFindScreen(goCurrentScreen);
   const bool popup = s && (s->rectangle.right - s->rectangle.left < GO_DISPLAY_WIDTH ||
                            s->rectangle.bottom - s->rectangle.top < GO_DISPLAY_HEIGHT);
-  if (popup && s->background && s->background->plain && goBackSurface) {
-    goBlitPicture(goBackSurface, s->background->plain, nullptr, nullptr, 0, 0, GO_COPY);
-    goUpdate();
-  }
+  if (!popup || !s->background || !s->background->plain || !goBackSurface) return;
+  goBlitPicture(goBackSurface, s->background->plain, nullptr, nullptr, 0, 0, GO_COPY);
+  goUpdate();
+  goPopupDimmed = 0;  // darkened again under the popup
+}
+
+void goShowScreenOnBackdrop() {
+  goShowBackdropUnderPopup();
   goScreenTransition(goCurrentScreen);
 }
 
