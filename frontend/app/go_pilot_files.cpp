@@ -183,7 +183,9 @@ bool goMakePilotFolders(const char* pilotName) {
 }
 
 void goDataError(const char* path) {
-  const std::string text = std::string("The file ") + (path ? path : "") +
+  // The file as this system names it: one kind of separator, the letter
+  // case found on disk.
+  const std::string text = "The file " + plat::ResolvePath(path ? path : "") +
                            " is damaged or cut short; what could be read of it has been kept.";
   const char* caption = goGetString(goDataModule(), kDataErrorCaption);
   if (!caption) caption = "Data error!";

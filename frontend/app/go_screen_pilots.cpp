@@ -17,6 +17,7 @@
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_transition.h"
+#include "frontend/shell/go_widget_support.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ struct Pilots {
   GoScreen* screen;
   GoListBox *pilotList, *gameList;
   GoButton *savePilot, *deletePilot, *saveGame, *deleteGame, *okay;
+  // A name typed into the pilot list and left without Enter: the list takes
+  // back its text, and Save Pilot, pressed next, commits this one.
+  char typedPilot[256];
 } pilots;
 
 void Present() {
@@ -187,12 +191,14 @@ void Refill() {
   if (FillGameList() && goGameValid(&goPilot)) LoadGameOrNew();
 }
 
-void PilotEntered(HWND window) {
+// Returns false when the name was refused (the box says why).
+bool PilotEntered(HWND window) {
   Pilots& m = pilots;
   CleanName(goPilot.PlayerName);
   if (!goPilotValid(&goPilot)) {
     goListBoxRevert(m.screen, m.pilotList);
-    return;
+    Refuse(window, 233);
+    return false;
   }
   char name[256];
   SetName(name, goPilot.PlayerName);
@@ -207,7 +213,7 @@ void PilotEntered(HWND window) {
   FillPilotList();
   FillGameList();
   Present();
-  (void)window;
+  return true;
 }
 
 void GameEntered(HWND window) {
@@ -220,6 +226,7 @@ void GameEntered(HWND window) {
   CleanName(goPilot.CurrentGame);
   if (!goGameValid(&goPilot)) {
     goListBoxRevert(m.screen, m.gameList);
+    Refuse(window, 111);
     return;
   }
   if (goLoadGame(&goPilot)) {
@@ -278,11 +285,25 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
       return 1;
     case GO_MSG_COMMAND: {
       const auto* w = reinterpret_cast<GoWidget*>(p);
+      char typed[256];
+      SetName(typed, m.typedPilot);
+      m.typedPilot[0] = '\0';
       if (w == m.pilotList) {
-        if (q == 1)
+        if (q == 1) {
           PilotEntered(window);
-        else
-          goListBoxRevert(m.screen, m.pilotList);  // left without Enter or a pick
+        } else {
+          // Left without Enter or a pick. A press on Save Pilot left it: what
+          // was typed is kept for that button.
+          if (goPointerInside(m.savePilot->rectangle) && std::strcmp(m.pilotList->text, m.pilotList->savedText) != 0)
+            SetName(m.typedPilot, m.pilotList->text);
+          goListBoxRevert(m.screen, m.pilotList);
+        }
+      } else if (w == m.savePilot && typed[0]) {
+        // Save Pilot commits the typed name as Enter would: a new pilot is
+        // made and written, an existing one loaded; then it is saved when it
+        // has a game.
+        SetName(goPilot.PlayerName, typed);
+        if (PilotEntered(window) && goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
       } else if (w == m.gameList) {
         if (q == 1)
           GameEntered(window);
