@@ -170,6 +170,8 @@ namespace {
 
 bool FillPilotList() { return goFillPilotList(pilots.pilotList); }
 
+bool FillGameList() { return goFillGameList(pilots.gameList); }
+
 // Loads a pilot into the record. When its file is there but damaged, what
 // could be read stands in the record, and the file is kept as it is (no
 // automatic save writes it) until the player saves this pilot.
@@ -178,7 +180,6 @@ bool LoadPilot(const char* name) {
   goPilotFileDamaged = !loaded && goPilotFilesPresent(name);
   return loaded;
 }
-bool FillGameList() { return goFillGameList(pilots.gameList); }
 
 // Both lists refilled; a fallback loads what the list now names.
 void Refill() {
