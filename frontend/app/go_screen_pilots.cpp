@@ -169,7 +169,6 @@ bool goFillGameList(GoListBox* box) {
 namespace {
 
 bool FillPilotList() { return goFillPilotList(pilots.pilotList); }
-
 bool FillGameList() { return goFillGameList(pilots.gameList); }
 
 // Loads a pilot into the record. When its file is there but damaged, what
