@@ -91,7 +91,9 @@ bool WriteFileAtomically(const char* name, const void* bytes, size_t size, unsig
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   // Hidden, so that no listing of pilots or games ever shows a half-written file.
-  std::string temporary = (folder == "/" ? "/" : folder + "/") + "." + leaf + ".XXXXXX";
+  // (The name's start only, so that the temporary name stays within the
+  // longest name a folder entry can have.)
+  std::string temporary = (folder == "/" ? "/" : folder + "/") + "." + leaf.substr(0, 200) + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, static_cast<mode_t>(permissions & 07777)) == 0;
