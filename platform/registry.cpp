@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dynlib.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 
 namespace {
@@ -117,19 +118,17 @@ void MakeFolders(const std::string& folder) {
 
 bool Save(HKEY root, const Hive& hive) {
   MakeFolders(FolderOf(root));
-  const std::string file = FileOf(root);
-  const std::string temporary = file + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    for (const auto& [path, values] : hive) {
-      out << "K " << Hex(path) << "\n";
-      for (const auto& [name, value] : values)
-        out << "V " << Hex(path) << ' ' << Hex(name) << ' ' << value.type << ' ' << value.data.size() << ' '
-            << Hex(value.data.data(), value.data.size()) << "\n";
-    }
-    if (!out) return false;
+  std::ostringstream out;
+  for (const auto& [path, values] : hive) {
+    out << "K " << Hex(path) << "\n";
+    for (const auto& [name, value] : values)
+      out << "V " << Hex(path) << ' ' << Hex(name) << ' ' << value.type << ' ' << value.data.size() << ' '
+          << Hex(value.data.data(), value.data.size()) << "\n";
   }
-  return std::rename(temporary.c_str(), file.c_str()) == 0;
+  // Written beside the old file and renamed over it: a failed write leaves
+  // the values as they were.
+  const std::string text = out.str();
+  return plat::WriteFileAtomically(FileOf(root).c_str(), text.data(), text.size(), 0644);
 }
 
 bool IsRoot(HKEY root) { return root == HKEY_CURRENT_USER || root == HKEY_LOCAL_MACHINE; }

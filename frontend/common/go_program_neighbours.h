@@ -1,7 +1,8 @@
 // What the rooms below the program call of it: the front end's window
 // procedure (the flight and the intro hand their messages back to it), the
-// idle tick, the joystick choice and the start-up picture shown while a
-// mission loads. The program (program/) defines them.
+// idle tick, the joystick choice, the start-up picture shown while a
+// mission loads and the current screen put back under a popup. The program
+// (program/) defines them.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +13,7 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 uint8_t goSetIdleTick(uint8_t on);
 int32_t goSelectJoystick();
 int32_t goShowPictureZoom(const char* name);
+// The current screen shown as a popup over its own backdrop, for a popup
+// drawn over a display that is no screen of the front end (the intro's last
+// frame, a display made anew).
+void goShowScreenOnBackdrop();

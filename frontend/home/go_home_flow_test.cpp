@@ -243,4 +243,154 @@ TEST_F(HomeFlow, AFirstPilotAndGameAreMadeOnThePilotsScreenAndTheNextStartOpensT
   EXPECT_TRUE(destroyPosted);
 }
 
+
+// Pilot files made by hand: Bob whole, with a password and a game, and Ann's
+// file cut short after her name.
+void WritePilots(const qortest::TempDir& dir) {
+  std::filesystem::create_directories(dir.Join("SAVED/Bob"));
+  std::filesystem::create_directories(dir.Join("SAVED/Ann"));
+  GoRecordList bob;
+  bob.AddText(GO_SETTING_PLAYER_NAME, "Bob", 256);
+  bob.AddText(GO_SETTING_CURRENT_GAME, "Tour", 256);
+  bob.AddText(GO_SETTING_PASSWORD, "bobsecret", 256);
+  goWriteRecordFile("SAVED\\Bob\\Bob.CFG", bob.First());
+  GoRecordList tour;
+  tour.Add(GO_SETTING_VERSION, "0.8", 4);
+  goWriteRecordFile("SAVED\\Bob\\Tour.SAV", tour.First());
+  GoRecordList ann;
+  ann.AddText(GO_SETTING_PLAYER_NAME, "Ann", 256);
+  goWriteRecordFile("SAVED\\Ann\\Ann.CFG", ann.First());
+  dir.Write("SAVED/Ann/Ann.CFG", dir.Read("SAVED/Ann/Ann.CFG") + std::string("\x01\x00\x00\x00\x35\x09", 6));
+  goRegSetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", "Bob");
+}
+
+// A pilot whose file is damaged, chosen on the pilots screen: the box names
+// the file inside its frame, the screen is whole again after Okay, and the
+// file stays byte for byte through the screen's own saves and the exit's,
+// until the player saves that pilot.
+TEST_F(HomeFlow, ADamagedPilotChosenAndLeftUnchangedKeepsItsFile) {
+  WritePilots(dir_);
+  const std::string ann = dir_.Read("SAVED/Ann/Ann.CFG");
+  script = [&](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kPilotsX, kMenuY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    Click(w, kPilotListX, kPilotListY);
+    for (int i = 0; i < 3; ++i) Key(w, VK_BACK);
+    Type(w, "Ann");
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    // One kind of separator, the path as it lies on disk.
+    const std::string text = goOKBoxState.text->text + std::string(" ") +
+                             (goOKBoxState.moreText[0]->text ? goOKBoxState.moreText[0]->text : "");
+    EXPECT_NE(text.find(dir_.Join("SAVED/Ann/Ann.CFG")), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    EXPECT_STREQ(goPilot.PlayerName, "Ann");
+    EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+    // The picture, with a folder that is the same on every run: the text
+    // wrapped inside the frame, and after Okay the screen whole again.
+    goDataError("/opt/games/qor-halvane\\SAVED\\Ann\\Ann.CFG");
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_STREQ(goOKBoxState.moreText[0]->text, "read of it has been kept.");
+    EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/home/testdata/pilots_data_error.png"));
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/home/testdata/pilots_after_box.png"));
+    EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+    // Another box and back: the screen's save on its return leaves it too.
+    Press(w, kOkayX, kButtonsY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    Key(w, VK_RETURN);
+    EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+    goSetScreen(GO_SCREEN_MAIN_MENU);
+    Press(w, kExitX, kMenuY);
+    Press(w, kYesX, kBoxY);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(destroyPosted);
+  EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+
+  // Saved by the player, it is written whole.
+  script = [&](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kPilotsX, kMenuY);
+    Click(w, kPilotListX, kPilotListY);
+    Type(w, "Ann");
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    Key(w, VK_RETURN);
+    Click(w, kPilotListX, kGameListY);
+    Type(w, "Fresh");
+    Key(w, VK_RETURN);
+    EXPECT_EQ(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+    Press(w, kSavePilotX, kButtonsY);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_NE(dir_.Read("SAVED/Ann/Ann.CFG"), ann);
+  int32_t status = GO_RECORDS_MISSING;
+  goFreeRecords(goReadRecordFile("SAVED\\Ann\\Ann.CFG", &status));
+  EXPECT_EQ(status, GO_RECORDS_READ);
+}
+
+// The settings name a last pilot whose folder is gone: the pilots screen
+// opens over its backdrop and no pilot is written before the player saves.
+TEST_F(HomeFlow, AMissingLastPilotOpensThePilotsScreenOnItsBackdropAndWritesNothing) {
+  goRegSetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", "Gone");
+  script = [&](HWND) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/home/testdata/pilots_first_start.png"));
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_FALSE(dir_.Exists("SAVED/Gone"));
+  EXPECT_EQ(LastPilot(), "Gone");
+}
+
+// Save Pilot commits the name typed into the pilot list, as Enter does; a
+// name that is refused says so.
+TEST_F(HomeFlow, SavePilotCommitsTheTypedNameAndARefusedNameSaysWhy) {
+  script = [&](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    Click(w, kPilotListX, kPilotListY);
+    Type(w, "Cy");
+    Press(w, kSavePilotX, kButtonsY);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    EXPECT_STREQ(goPilot.PlayerName, "Cy");
+    EXPECT_TRUE(dir_.Exists("SAVED/Cy/Cy.CFG"));
+    EXPECT_EQ(LastPilot(), "Cy");
+
+    // Names that clean to nothing, by Enter and by Save Pilot.
+    const struct {
+      const char* typed;
+      bool enter;
+    } refused[] = {{"???", true}, {"...", false}, {"<|>", false}};
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.typed);
+      Click(w, kPilotListX, kPilotListY);
+      for (int i = 0; i < 2; ++i) Key(w, VK_BACK);
+      Type(w, r.typed);
+      if (r.enter)
+        Key(w, VK_RETURN);
+      else
+        Press(w, kSavePilotX, kButtonsY);
+      ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+      EXPECT_STREQ(BoxText(), "Pilot must have a name.");
+      Key(w, VK_RETURN);
+      EXPECT_STREQ(goPilot.PlayerName, "Cy");
+    }
+    // A game name that cleans to nothing.
+    Click(w, kPilotListX, kGameListY);
+    Type(w, "*?");
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_STREQ(BoxText(), "Game must have a name.");
+    Key(w, VK_RETURN);
+  };
+  EXPECT_EQ(Run(), 0);
+  std::vector<std::string> pilots;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.Join("SAVED"))) pilots.push_back(e.path().filename());
+  EXPECT_EQ(pilots, std::vector<std::string>{"Cy"});
+}
+
 }  // namespace

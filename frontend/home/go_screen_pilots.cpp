@@ -17,6 +17,7 @@
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_text_widgets.h"
 #include "frontend/widgets/go_transition.h"
+#include "frontend/widgets/go_widget_support.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ struct Pilots {
   GoScreen* screen;
   GoListBox *pilotList, *gameList;
   GoButton *savePilot, *deletePilot, *saveGame, *deleteGame, *okay;
+  // A name typed into the pilot list and left without Enter: the list takes
+  // back its text, and Save Pilot, pressed next, commits this one.
+  char typedPilot[256];
 } pilots;
 
 void Present() {
@@ -167,29 +171,41 @@ namespace {
 bool FillPilotList() { return goFillPilotList(pilots.pilotList); }
 bool FillGameList() { return goFillGameList(pilots.gameList); }
 
+// Loads a pilot into the record. When its file is there but damaged, what
+// could be read stands in the record, and the file is kept as it is (no
+// automatic save writes it) until the player saves this pilot.
+bool LoadPilot(const char* name) {
+  const bool loaded = goLoadPilot(name, &goPilot) == 1;
+  goPilotFileDamaged = !loaded && goPilotFilesPresent(name);
+  return loaded;
+}
+
 // Both lists refilled; a fallback loads what the list now names.
 void Refill() {
   if (FillPilotList() && goPilotValid(&goPilot)) {
-    goPilotFileDamaged = false;
     char name[256];
     SetName(name, goPilot.PlayerName);
-    if (goLoadPilot(name, &goPilot)) LoadGameOrNew();
+    if (LoadPilot(name)) LoadGameOrNew();
     SetName(goPilot.PlayerName, name);
   }
   if (FillGameList() && goGameValid(&goPilot)) LoadGameOrNew();
 }
 
-void PilotEntered(HWND window) {
+// Returns false when the name was refused (the box says why).
+bool PilotEntered(HWND window) {
   Pilots& m = pilots;
   CleanName(goPilot.PlayerName);
   if (!goPilotValid(&goPilot)) {
     goListBoxRevert(m.screen, m.pilotList);
-    return;
+    Refuse(window, 233);
+    return false;
   }
-  goPilotFileDamaged = false;
   char name[256];
   SetName(name, goPilot.PlayerName);
-  if (goSelectPilot(name, &goPilot) == 0 && goLoadGame(&goPilot))
+  bool loaded = false;
+  const bool existing = goSelectPilot(name, &goPilot, &loaded) == 0;
+  goPilotFileDamaged = existing && !loaded && goPilotFilesPresent(name);
+  if (existing && goLoadGame(&goPilot))
     goFindCurrentMission();
   else
     goStartNewCampaign();
@@ -197,7 +213,7 @@ void PilotEntered(HWND window) {
   FillPilotList();
   FillGameList();
   Present();
-  (void)window;
+  return true;
 }
 
 void GameEntered(HWND window) {
@@ -210,6 +226,7 @@ void GameEntered(HWND window) {
   CleanName(goPilot.CurrentGame);
   if (!goGameValid(&goPilot)) {
     goListBoxRevert(m.screen, m.gameList);
+    Refuse(window, 111);
     return;
   }
   if (goLoadGame(&goPilot)) {
@@ -268,11 +285,25 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
       return 1;
     case GO_MSG_COMMAND: {
       const auto* w = reinterpret_cast<GoWidget*>(p);
+      char typed[256];
+      SetName(typed, m.typedPilot);
+      m.typedPilot[0] = '\0';
       if (w == m.pilotList) {
-        if (q == 1)
+        if (q == 1) {
           PilotEntered(window);
-        else
-          goListBoxRevert(m.screen, m.pilotList);  // left without Enter or a pick
+        } else {
+          // Left without Enter or a pick. A press on Save Pilot left it: what
+          // was typed is kept for that button.
+          if (goPointerInside(m.savePilot->rectangle) && std::strcmp(m.pilotList->text, m.pilotList->savedText) != 0)
+            SetName(m.typedPilot, m.pilotList->text);
+          goListBoxRevert(m.screen, m.pilotList);
+        }
+      } else if (w == m.savePilot && typed[0]) {
+        // Save Pilot commits the typed name as Enter would: a new pilot is
+        // made and written, an existing one loaded; then it is saved when it
+        // has a game.
+        SetName(goPilot.PlayerName, typed);
+        if (PilotEntered(window) && goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
       } else if (w == m.gameList) {
         if (q == 1)
           GameEntered(window);
@@ -297,7 +328,7 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
         FillPilotList();
         if (goPilotValid(&goPilot)) {
           SetName(name, goPilot.PlayerName);
-          if (goLoadPilot(name, &goPilot)) LoadGameOrNew();
+          if (LoadPilot(name)) LoadGameOrNew();
           SetName(goPilot.PlayerName, name);
         }
         FillGameList();

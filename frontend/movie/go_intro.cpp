@@ -51,7 +51,7 @@ void ShowPendingBoxes(HWND window) {
 void EndOfMovie(HWND window) {
   // No tick may draw once the screen is drawn again.
   if (goAVIViewer) goAVIViewer->EndTimer();
-  goScreenTransition(goCurrentScreen);
+  goShowScreenOnBackdrop();
   SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(goWindowProc));
   while (ShowCursor(TRUE) < 0) {
   }

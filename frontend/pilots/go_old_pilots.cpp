@@ -13,6 +13,7 @@
 #include "frontend/pilots/go_pilot.h"
 #include "frontend/common/go_program.h"
 #include "frontend/pilots/go_record_list.h"
+#include "frontend/shell/go_neighbours.h"
 #include "platform/filesearch.h"
 #include "platform/folders.h"
 
@@ -174,6 +175,12 @@ void SetText(char (&field)[256], const char* text) {
   field[sizeof field - 1] = '\0';
 }
 
+// The placeholder game name ("No games saved") is no game: never a file.
+bool PlaceholderGame(const char* game) {
+  const char* placeholder = goGetString(goDataModule(), 210);
+  return placeholder && *placeholder && std::strstr(game, placeholder);
+}
+
 // Whether the file is readable and already a current record file (its
 // version record is a code); damaged current files are not the upgrade's.
 bool ReadableOld(const std::string& path) {
@@ -209,6 +216,9 @@ bool goApplyOldGame(GoRecord* list, GoPilot* pilot) {
 int32_t goReadOldPilot(const char* name, GoPilot* pilot) {
   std::string folder;
   if (!pilot || !goPilotFolder(name, &folder)) return 0;
+  // The name may be the record's own field, which the file's records change.
+  const std::string loading = name;
+  name = loading.c_str();
   std::string path = folder + "\\" + name + ".SAV";
   int32_t status = GO_RECORDS_MISSING;
   GoRecord* list = goReadRecordFile(path.c_str(), &status);
@@ -221,6 +231,10 @@ int32_t goReadOldPilot(const char* name, GoPilot* pilot) {
   goTerminateRecords(list);
   const bool fitted = ApplyOldPilot(list, goRecordsVersion(list), pilot);
   goFreeRecords(list);
+  // The pilot is the one being loaded, whatever name its file records: a
+  // file copied or renamed from another pilot never chooses that pilot's
+  // folder, which would be written over below and by the upgrade.
+  SetText(pilot->PlayerName, name);
   if (status != GO_RECORDS_READ || !fitted) {
     // What was read stands; a damaged file is neither carried on nor replaced.
     goDataError(path.c_str());
@@ -290,7 +304,12 @@ int32_t goWriteOldPilot(GoPilot* pilot) {
 int32_t goWriteOldGame(GoPilot* pilot) {
   std::string folder;
   if (!pilot || !pilot->Campaign || !pilot->CurrentGame[0] || !goPlainFileName(pilot->CurrentGame) ||
-      !goPilotFolder(pilot->PlayerName, &folder))
+      PlaceholderGame(pilot->CurrentGame) || !goPilotFolder(pilot->PlayerName, &folder))
+    return 0;
+  // A game name from an older file never names the pilot's own files.
+  const std::string own = pilot->PlayerName;
+  if (strcasecmp(pilot->CurrentGame, (own + ".SAV").c_str()) == 0 ||
+      strcasecmp(pilot->CurrentGame, (own + ".CFG").c_str()) == 0)
     return 0;
   CreateDirectoryA(folder.c_str(), nullptr);
   plat::MakeOwnerOnly(folder.c_str());
@@ -308,11 +327,14 @@ int32_t goUpgradeAllPilots() {
   const std::string saved = goCurrentFolder() + "SAVED";
   if (!IsFolder(saved)) return 0;
   auto scratch = std::make_unique<GoPilot>();
+  // The scratch record's campaign is the pass's own and goes with it: the
+  // interface allocator would keep a block per folder until exit.
+  std::vector<GoCampaignMission> campaign(GO_CAMPAIGN_RECORDS);
   for (const std::string& name : Entries(saved)) {
     if (name[0] == '.') continue;
     // Each pilot starts from the defaults: nothing of one pilot, its
     // password least of all, is carried into the next.
-    goDefaultPilot(scratch.get());
+    goDefaultPilotWith(scratch.get(), campaign.data());
     SetText(scratch->PlayerName, name.c_str());
     goUpgradePilotFolder(scratch.get(), (saved + "\\" + name).c_str());
   }

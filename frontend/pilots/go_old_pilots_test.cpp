@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/pilots/pilot_fixture.h"
+#include "frontend/shell/go_memory.h"
 
 namespace pilottest {
 namespace {
@@ -248,6 +249,74 @@ TEST_F(OldPilots, ADamagedOldFileStaysAndTheOthersAreUpgraded) {
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_STREQ(pilot_.PlayerName, "Fox");
   EXPECT_EQ(goPilotFilesPresent("Fox"), 1);
+}
+
+// An oldest-layout file whose records name another pilot (a copy of Bo's
+// file renamed Ann.SAV) and the placeholder game: it is converted as Ann's,
+// Bo's files stay byte for byte, and no game file is made of the placeholder.
+TEST_F(OldPilots, AnOldFileNamingAnotherPilotIsConvertedUnderTheNameLoaded) {
+  GoPilot bo{};
+  goDefaultPilot(&bo);
+  std::strcpy(bo.PlayerName, "Bo");
+  std::strcpy(bo.CurrentGame, "Tour");
+  std::strcpy(bo.Password, "bo's");
+  bo.Skill = 3;
+  ASSERT_EQ(goSavePilot(&bo), 1);
+  const std::string boPilot = Read("SAVED/Bo/Bo.CFG"), boGame = Read("SAVED/Bo/Tour.SAV");
+
+  Write("Ann.SAV", Record("25", "0.3") + Record("PlayerName", "Bo") + Record("Password", "ann's") +
+                       Record("Skill", "2") + Record("CurrentGame", "No games saved") +
+                       Record("24", CurrentCampaign(2)));
+  ASSERT_EQ(goLoadPilot("Ann", &pilot_), 1);
+  EXPECT_STREQ(pilot_.PlayerName, "Ann");
+  EXPECT_EQ(Read("SAVED/Bo/Bo.CFG"), boPilot);
+  EXPECT_EQ(Read("SAVED/Bo/Tour.SAV"), boGame);
+  EXPECT_FALSE(Exists("SAVED/Bo/Bo.SAV"));
+  const GoPilot ann = Loaded("Ann");
+  EXPECT_STREQ(ann.PlayerName, "Ann");
+  EXPECT_STREQ(ann.Password, "ann's");
+  EXPECT_EQ(ann.Skill, 2);
+  EXPECT_FALSE(Exists("SAVED/Ann/Ann.SAV"));
+  EXPECT_FALSE(Exists("SAVED/Ann/No games saved"));
+  EXPECT_FALSE(Exists("SAVED/Bo/No games saved"));
+  EXPECT_EQ(Loaded("Bo").Skill, 3);
+}
+
+// The older writer never makes a file of the placeholder game, nor writes a
+// game over the pilot's own files.
+TEST_F(OldPilots, TheOlderWriterRefusesGameNamesThatAreNoGames) {
+  std::strcpy(pilot_.PlayerName, "Cy");
+  for (const char* game : {"No games saved", "Cy.SAV", "cy.cfg"}) {
+    SCOPED_TRACE(game);
+    std::strcpy(pilot_.CurrentGame, game);
+    ASSERT_EQ(goWriteOldPilot(&pilot_), 1);
+    const std::string pilotFile = Read("SAVED/Cy/Cy.SAV");
+    EXPECT_EQ(goWriteOldGame(&pilot_), 0);
+    EXPECT_EQ(Read("SAVED/Cy/Cy.SAV"), pilotFile);
+  }
+  EXPECT_FALSE(Exists("SAVED/Cy/No games saved"));
+  std::strcpy(pilot_.CurrentGame, "GAME4.SAV");
+  EXPECT_EQ(goWriteOldGame(&pilot_), 1);
+}
+
+// The pass's scratch record takes no block of the interface allocator per
+// folder: the allocator, which gives nothing back before exit, holds as many
+// blocks after a pass over five folders as before it.
+TEST_F(OldPilots, AnUpgradePassKeepsNoBlockPerFolder) {
+  for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) {
+    const std::string n = name;
+    Write("SAVED/" + n + "/" + n + ".SAV", Record("25", "0.5") + Record("PlayerName", n));
+  }
+  auto blocks = [] {
+    int count = 0;
+    for (GoMemRecord* r = goMemRecords; r; r = r->next)
+      if (r->blockSize >= GO_CAMPAIGN_RECORDS * sizeof(GoCampaignMission)) ++count;
+    return count;
+  };
+  const int before = blocks();
+  ASSERT_EQ(goUpgradeAllPilots(), 1);
+  EXPECT_TRUE(Exists("SAVED/A5/A5.CFG"));
+  EXPECT_EQ(blocks(), before);
 }
 
 }  // namespace

@@ -209,6 +209,12 @@ int32_t goSettingCodeOfKey(const char* key) {
 
 int32_t goDefaultPilot(GoPilot* pilot) {
   if (!pilot) return 0;
+  return goDefaultPilotWith(pilot, static_cast<GoCampaignMission*>(
+                                       goAlloc(GO_CAMPAIGN_RECORDS * sizeof(GoCampaignMission))));
+}
+
+int32_t goDefaultPilotWith(GoPilot* pilot, GoCampaignMission* campaign) {
+  if (!pilot || !campaign) return 0;
   GoPilot& p = *pilot;
   InstantActionBlock& ia = p.InstantAction;
   SetText(p.PlayerName, String(74));
@@ -281,7 +287,8 @@ int32_t goDefaultPilot(GoPilot* pilot) {
   goResetCampaignMission(nullptr, &p.MultiplayerRecord);
   goResetCampaignMission(nullptr, &p.MultiplayerInstantRecord);
   goResetCampaignMission(nullptr, &ia.InstantRecord);
-  p.Campaign = static_cast<GoCampaignMission*>(goAlloc(GO_CAMPAIGN_RECORDS * sizeof(GoCampaignMission)));
+  p.Campaign = campaign;
+  std::memset(p.Campaign, 0, GO_CAMPAIGN_RECORDS * sizeof(GoCampaignMission));
   p.CampaignIndex = 0;
   goNewCampaign(&p);
   return 1;

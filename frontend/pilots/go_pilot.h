@@ -230,6 +230,10 @@ const char* goSettingKey(int32_t code);
 int32_t goSettingCodeOfKey(const char* key);
 
 int32_t goDefaultPilot(GoPilot* pilot);
+// The defaults with a campaign block of the caller's (40 records), which is
+// cleared and filled; for scratch records that must not keep a block of the
+// interface allocator, which never gives one back before exit.
+int32_t goDefaultPilotWith(GoPilot* pilot, GoCampaignMission* campaign);
 int32_t goSaveSystemVolumes(GoPilot* pilot);
 int32_t goRestoreSystemVolumes(GoPilot* pilot);
 
@@ -284,7 +288,9 @@ int32_t goSavePilot(GoPilot* pilot);
 int32_t goSaveGame(GoPilot* pilot);
 int32_t goLoadPilot(const char* name, GoPilot* pilot);
 int32_t goLoadGame(GoPilot* pilot);
-int32_t goSelectPilot(const char* name, GoPilot* pilot);
+// *loaded (when given) tells whether an existing pilot's files were read
+// whole; a new pilot counts as loaded.
+int32_t goSelectPilot(const char* name, GoPilot* pilot, bool* loaded = nullptr);
 int32_t goSaveGameAs(const char* name, GoPilot* pilot);
 int32_t goGameExists(const char* pilotName, const char* gameName);
 // The pilot folders, or the saved games of a pilot, as '|'-ended items.

@@ -182,7 +182,9 @@ bool goMakePilotFolders(const char* pilotName) {
 }
 
 void goDataError(const char* path) {
-  const std::string text = std::string("The file ") + (path ? path : "") +
+  // The file as this system names it: one kind of separator, the letter
+  // case found on disk.
+  const std::string text = "The file " + plat::ResolvePath(path ? path : "") +
                            " is damaged or cut short; what could be read of it has been kept.";
   const char* caption = goGetString(goDataModule(), kDataErrorCaption);
   if (!caption) caption = "Data error!";
@@ -304,14 +306,17 @@ int32_t goLoadGame(GoPilot* pilot) {
   return 0;
 }
 
-int32_t goSelectPilot(const char* name, GoPilot* pilot) {
+int32_t goSelectPilot(const char* name, GoPilot* pilot, bool* loaded) {
+  if (loaded) *loaded = false;
   std::string folder;
   if (!pilot || !goPilotFolder(name, &folder)) return 0;
   goMakePilotFolders(nullptr);
   if (IsFolder(folder)) {
-    goLoadPilot(name, pilot);
+    const bool whole = goLoadPilot(name, pilot) == 1;
+    if (loaded) *loaded = whole;
     return 0;
   }
+  if (loaded) *loaded = true;
   goMakePilotFolders(name);
   SetText(pilot->PlayerName, name);
   pilot->CurrentGame[0] = '\0';

@@ -1,7 +1,14 @@
 // Pilot and saved-game files on a temporary current directory and registry.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 
 #include <cstring>
 #include <string>
@@ -263,6 +270,76 @@ TEST_F(SavedGames, FailedWritesAreReported) {
   EXPECT_EQ(goSaveGame(&pilot_), 0);
   EXPECT_FALSE(Exists("SAVED/Bob/SAVED"));
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+}
+
+// Runs a save in a child process whose files may grow to at most `limit`
+// bytes, as a disk that fills up; returns the save's result (-1 when the
+// child did not end normally).
+int SaveWithSizeLimit(rlim_t limit, const std::function<int32_t()>& save) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // A write past the limit fails with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit r{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &r);
+    _exit(save());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The files of a folder, names only.
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A save that fails part way (its files may not grow past 300 bytes) reports
+// the failure and leaves every file it would have replaced byte for byte, with
+// no half-written file beside them.
+TEST_F(SavedGames, ASaveIntoAFolderThatFillsUpKeepsThePreviousFiles) {
+  std::strcpy(pilot_.PlayerName, "Bob");
+  std::strcpy(pilot_.CurrentGame, "Run");
+  std::strcpy(pilot_.Password, "before");
+  for (int i = 0; i < 5; ++i) pilot_.Campaign[i].Flags &= ~GO_MISSION_NOT_COMPLETED;
+  ASSERT_EQ(goSavePilot(&pilot_), 1);
+  // An older saved game of the same pilot, for the upgrade's rewrite.
+  Write("SAVED/Bob/GAME1.SAV", Record("25", "0.6") + Record("22", "Old mission") + Record("24", std::string(2400, 'x')));
+  const std::vector<std::string> files = {"SAVED/Bob/Bob.CFG", "SAVED/Bob/Run.SAV", "SAVED/Bob/GAME1.SAV"};
+  std::vector<std::string> before;
+  for (const std::string& f : files) before.push_back(Read(f));
+  ASSERT_GT(before[0].size(), 300u);
+  ASSERT_GT(before[1].size(), 300u);
+  const std::vector<std::string> listed = FilesIn(dir_.Join("SAVED/Bob"));
+  const std::string registry = Read("registry");
+
+  std::strcpy(pilot_.Password, "after");
+  pilot_.Campaign[0].Money = 7;
+  GoPilot upgrade = pilot_;
+  const struct {
+    const char* what;
+    std::function<int32_t()> save;
+  } cases[] = {
+      {"pilot", [&] { return goSavePilot(&pilot_); }},
+      {"game", [&] { return goSaveGame(&pilot_); }},
+      {"older game", [&] {
+         std::strcpy(upgrade.CurrentGame, "GAME1.SAV");
+         return goUpgradeGameFile(&upgrade, dir_.Join("SAVED/Bob").c_str());
+       }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaveWithSizeLimit(300, c.save), 0) << c.what;
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Read(files[i]), before[i]) << c.what << ": " << files[i];
+    EXPECT_EQ(FilesIn(dir_.Join("SAVED/Bob")), listed) << c.what;
+  }
+  EXPECT_EQ(Read("registry"), registry);
+  // With room the same saves go through.
+  EXPECT_EQ(SaveWithSizeLimit(RLIM_INFINITY, cases[0].save), 1);
+  EXPECT_NE(Read(files[0]), before[0]);
+  EXPECT_NE(Read(files[1]), before[1]);
 }
 
 // One damaged file of a pilot: its records before the damage stand, one box

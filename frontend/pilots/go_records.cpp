@@ -7,7 +7,6 @@
 #include "frontend/pilots/go_pilot.h"
 #include "frontend/shell/go_memory.h"
 #include "platform/files.h"
-#include "platform/folders.h"
 
 namespace {
 
@@ -49,15 +48,10 @@ int32_t goWriteRecordFile(const char* path, GoRecord* first) {
     PutI32(bytes, dataLength);
     if (dataLength) bytes.insert(bytes.end(), r->data, r->data + dataLength);
   }
-  const HFILE file = _lcreat(path, 0);
-  if (file == HFILE_ERROR) return 0;
   // The files hold the pilot's settings, the hosted game's password among
-  // them: for the owner alone.
-  plat::MakeOwnerOnly(path);
-  const auto size = static_cast<UINT>(bytes.size());
-  const bool written = size == 0 || _lwrite(file, bytes.data(), size) == size;
-  const bool closed = _lclose(file) == 0;
-  return written && closed ? 1 : 0;
+  // them: for the owner alone. A save that fails part way (a full disk)
+  // leaves the previous file whole.
+  return plat::WriteFileAtomically(path, bytes.data(), bytes.size(), 0600) ? 1 : 0;
 }
 
 GoRecord* goParseRecordFile(const uint8_t* bytes, uint32_t size, int32_t* status) {

@@ -293,6 +293,21 @@ int32_t goShowPicture(const char* name) {
   return 1;
 }
 
+void goShowBackdropUnderPopup() {
+  const GoScreen* s = goFindScreen(goCurrentScreen);
+  const bool popup = s && (s->rectangle.right - s->rectangle.left < GO_DISPLAY_WIDTH ||
+                           s->rectangle.bottom - s->rectangle.top < GO_DISPLAY_HEIGHT);
+  if (!popup || !s->background || !s->background->plain || !goBackSurface) return;
+  goBlitPicture(goBackSurface, s->background->plain, nullptr, nullptr, 0, 0, GO_COPY);
+  goUpdate();
+  goPopupDimmed = 0;  // darkened again under the popup
+}
+
+void goShowScreenOnBackdrop() {
+  goShowBackdropUnderPopup();
+  goScreenTransition(goCurrentScreen);
+}
+
 int32_t goShowPictureZoom(const char* name) {
   IDirectDrawSurface* surface = FullPictureSurface(name);
   if (!surface) return 0;
@@ -338,13 +353,16 @@ int32_t goSetupInterface(HWND window) {
   if (!last || (unnamed && !std::strcmp(last, unnamed))) {
     first = GO_SCREEN_PILOTS;
   } else if (!goLoadPilot(last, &goPilot)) {
-    // A pilot without files is written anew; a damaged file is left for the
-    // user to see on the pilots screen, never overwritten here.
+    // A damaged file is left for the user to see on the pilots screen, never
+    // overwritten here. A pilot whose files are gone (its folder removed
+    // since) is not made anew: the pilots screen opens with the pilots there
+    // are, and nothing is written before the player saves.
     const bool damaged = goPilotFilesPresent(last);
-    std::strncpy(goPilot.PlayerName, last, sizeof goPilot.PlayerName - 1);
-    goPilot.PlayerName[sizeof goPilot.PlayerName - 1] = '\0';
-    goPilot.CurrentGame[0] = '\0';
-    if (!damaged) goSavePilot(&goPilot);
+    if (damaged) {
+      std::strncpy(goPilot.PlayerName, last, sizeof goPilot.PlayerName - 1);
+      goPilot.PlayerName[sizeof goPilot.PlayerName - 1] = '\0';
+      goPilot.CurrentGame[0] = '\0';
+    }
     goPilotFileDamaged = damaged;
     first = GO_SCREEN_PILOTS;
   } else if (!goLoadGame(&goPilot)) {
@@ -526,7 +544,7 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
       else
         goCDDevice = static_cast<uint32_t>(goCDOpen(window));
       goCDPlay(window, goCDDevice);
-      goScreenTransition(goCurrentScreen);
+      goShowScreenOnBackdrop();
     }
   }
   goRunning = 1;

@@ -24,6 +24,10 @@ int32_t goStartFrontEnd(HWND window);
 int32_t goSetupInterface(HWND window);
 int32_t goLoadFonts();
 int32_t goShowPicture(const char* name);
+// A popup is drawn over what the display shows. When that is no screen of
+// the front end (the start picture, the intro's last frame, a display made
+// anew), the current popup's own backdrop is put under it, to be darkened.
+void goShowBackdropUnderPopup();
 
 // The typed words.
 int32_t goTypedChar(HWND window, int32_t character);

@@ -255,6 +255,9 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
           goRestoreDisplayMode(window);
         } else if (state == 1 || state == 2) {
           goSetDisplayMode(window, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, 16);
+          // The new display is blank: a popup's painting needs a picture
+          // under it.
+          goShowBackdropUnderPopup();
         }
       }
       return 0;

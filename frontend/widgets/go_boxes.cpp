@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "frontend/shell/go_display.h"
+#include "frontend/shell/go_pictures.h"
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_transition.h"
@@ -19,6 +22,9 @@ constexpr int32_t kTop = 190;
 constexpr int32_t kHeight = 100;
 constexpr int32_t kTitleTop = 192;
 constexpr int32_t kTitleHeight = 22;
+constexpr int32_t kTextTop = 231;
+constexpr int32_t kLineHeight = 20;
+constexpr int32_t kButtonTop = 264;
 constexpr uint32_t kCaptionColour = 0xFFFFFFFF;
 constexpr uint32_t kTextColour = 0xFFFF8800;
 
@@ -35,7 +41,12 @@ void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* backg
   box.frame = goAddScreenPanel(box.screen, 0, kTop, 0, kHeight, GO_PANEL_RAISED);
   box.titleBar = goAddScreenPanel(box.screen, 0, kTitleTop, 0, kTitleHeight, GO_PANEL_SUNKEN_DARK);
   box.caption = goCreateLabel(box.screen, 0, 190, 640, 26, style, nullptr, kCaptionColour, 5);
-  box.text = goCreateLabel(box.screen, 0, 231, 640, 20, style, nullptr, kTextColour, 5);
+  box.text = goCreateLabel(box.screen, 0, kTextTop, 640, kLineHeight, style, nullptr, kTextColour, 5);
+  for (int32_t i = 0; i < GO_BOX_TEXT_LINES - 1; ++i) {
+    box.moreText[i] =
+        goCreateLabel(box.screen, 0, kTextTop + (i + 1) * kLineHeight, 640, kLineHeight, style, nullptr, kTextColour, 5);
+    goHideWidget(box.moreText[i]);
+  }
   const HMODULE strings = goDataModule();
   if (id == GO_SCREEN_OK_BOX) {
     box.buttons[0] = goCreateButton(box.screen, 276, 264, 88, 22, style, goGetString(strings, GO_STRING_OKAY));
@@ -43,6 +54,45 @@ void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* backg
     box.buttons[0] = goCreateButton(box.screen, 226, 264, 88, 22, style, goGetString(strings, GO_STRING_YES));
     box.buttons[1] = goCreateButton(box.screen, 326, 264, 88, 22, style, goGetString(strings, GO_STRING_NO));
   }
+}
+
+// The display's picture from before the box, put back when the box is
+// answered: the screen it goes back to may be a popup smaller than the box,
+// drawn over what the display shows, which must then no longer hold the box.
+struct PictureUnder {
+  std::vector<uint8_t> pixels;
+  int32_t pitch = 0;
+} pictureUnder;
+
+int32_t Pitch(IDirectDrawSurface* surface) {
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  if (!surface || surface->GetSurfaceDesc(&d) != DD_OK || d.dwHeight < GO_DISPLAY_HEIGHT) return 0;
+  return d.lPitch > 0 ? d.lPitch : 0;
+}
+
+// After every present the back surface holds what the display shows.
+void KeepPictureUnder() {
+  pictureUnder = PictureUnder{};
+  const int32_t pitch = Pitch(goBackSurface);
+  if (!pitch) return;
+  const auto* pixels = static_cast<const uint8_t*>(goLockDDSurface(goBackSurface));
+  if (!pixels) return;
+  pictureUnder.pixels.assign(pixels, pixels + static_cast<size_t>(pitch) * GO_DISPLAY_HEIGHT);
+  pictureUnder.pitch = pitch;
+  goUnlockDDSurface(goBackSurface);
+}
+
+void RestorePictureUnder() {
+  const PictureUnder kept = std::move(pictureUnder);
+  pictureUnder = PictureUnder{};
+  // Surfaces made anew meanwhile (another display mode) keep their picture.
+  if (kept.pixels.empty() || Pitch(goBackSurface) != kept.pitch) return;
+  auto* pixels = static_cast<uint8_t*>(goLockDDSurface(goBackSurface));
+  if (!pixels) return;
+  std::memcpy(pixels, kept.pixels.data(), kept.pixels.size());
+  goUnlockDDSurface(goBackSurface);
+  goUpdate();
 }
 
 // The text, cut so that it measures at most the box's limit. Outside texts
@@ -56,15 +106,62 @@ const char* Fitted(const char* text, GoFont* font) {
   return cut;
 }
 
+// The text in lines that each measure at most the box's limit, broken after
+// a space or a path separator where there is one, else anywhere; at most
+// GO_BOX_TEXT_LINES, the last cut to fit.
+std::vector<std::string> Wrapped(const char* text, GoFont* font) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (!rest.empty() && static_cast<int32_t>(lines.size()) < GO_BOX_TEXT_LINES - 1 &&
+         goTextWidth(rest.c_str(), font) > GO_BOX_TEXT_LIMIT) {
+    size_t fits = 1;  // the longest start that fits, one character at least
+    while (fits < rest.size() && goTextWidth(rest.substr(0, fits + 1).c_str(), font) <= GO_BOX_TEXT_LIMIT) ++fits;
+    const size_t space = rest.find_last_of(" /\\", fits - 1);
+    const size_t end = space != std::string::npos && space > 0 ? space + 1 : fits;
+    std::string line = rest.substr(0, end);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+    rest.erase(0, end);
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(Fitted(rest.c_str(), font));
+  return lines;
+}
+
+// Moves a widget's hit and drawing areas so that its top lies at y.
+void MoveTo(GoWidget* w, int32_t y) {
+  if (!w) return;
+  const int32_t by = y - w->rectangle.top;
+  w->rectangle.top += by;
+  w->rectangle.bottom += by;
+  w->drawing.top += by;
+  w->drawing.bottom += by;
+}
+
 void Show(GoMessageBoxState& box, int32_t id, const char* caption, const char* text) {
   box.screen->focused = id == GO_SCREEN_OK_BOX ? box.buttons[0] : box.buttons[1];
   GoFont* font = box.text->font;
   caption = Fitted(caption, font);
-  text = Fitted(text, font);
-  const int32_t w = std::max(goTextWidth(text, font), goTextWidth(caption, font));
+  const std::vector<std::string> lines = Wrapped(text, font);
+  int32_t w = goTextWidth(caption, font);
+  for (const std::string& line : lines) w = std::max(w, goTextWidth(line.c_str(), font));
+  // Each further line makes the box a line taller; the buttons move down.
+  const int32_t extra = static_cast<int32_t>(lines.size() - 1) * kLineHeight;
   RECT& r = box.screen->rectangle;
   r.left = (GO_DISPLAY_WIDTH - w - 40) >> 1;
   r.right = (w + 680) >> 1;
+  r.bottom = kTop + kHeight + extra;
+  for (GoButton* b : box.buttons) MoveTo(b, kButtonTop + extra);
+  for (int32_t i = 0; i < GO_BOX_TEXT_LINES - 1; ++i) {
+    GoLabel* more = box.moreText[i];
+    if (!more) continue;
+    if (static_cast<size_t>(i) + 1 < lines.size()) {
+      more->setText(box.owner, more, lines[static_cast<size_t>(i) + 1].c_str());
+      goShowWidget(more);
+    } else {
+      goHideWidget(more);
+    }
+  }
   if (id == GO_SCREEN_YES_NO_BOX) {
     // Room for both buttons.
     if (r.left > 226) r.left = 222;
@@ -74,7 +171,8 @@ void Show(GoMessageBoxState& box, int32_t id, const char* caption, const char* t
   box.titleBar->rectangle.left = r.left + 2;
   box.titleBar->rectangle.right = r.right - 2;
   box.caption->setText(box.owner, box.caption, caption);
-  box.text->setText(box.owner, box.text, text);
+  box.text->setText(box.owner, box.text, lines[0].c_str());
+  KeepPictureUnder();
   if (const GoScreen* asking = goFindScreen(goCurrentScreen)) box.screen->background = asking->background;
   box.returnScreen = goCurrentScreen;
   goCurrentScreen = id;
@@ -84,6 +182,7 @@ void Show(GoMessageBoxState& box, int32_t id, const char* caption, const char* t
 // Back to the asking screen; the Yes/No box gives it the answer first.
 void Answer(GoMessageBoxState& box, bool yesNo, int32_t yes) {
   if (!yesNo) goFree(box.caption->text);
+  RestorePictureUnder();
   goSetScreen(box.returnScreen);
   if (yesNo) {
     if (const GoScreen* s = goFindScreen(box.returnScreen); s && s->handler)

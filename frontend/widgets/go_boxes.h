@@ -15,8 +15,11 @@ constexpr int32_t GO_SCREEN_YES_NO_BOX = 1;
 constexpr int32_t GO_STRING_OKAY = 224;
 constexpr int32_t GO_STRING_YES = 357;
 constexpr int32_t GO_STRING_NO = 358;
-// The widest caption or text a box shows; longer ones are cut.
+// The widest caption or text line a box shows. A longer text (a message
+// naming a file, say) is wrapped onto further lines, up to
+// GO_BOX_TEXT_LINES, the box growing downwards; what does not fit is cut.
 constexpr int32_t GO_BOX_TEXT_LIMIT = 600;
+constexpr int32_t GO_BOX_TEXT_LINES = 4;
 
 // The state of one box.
 struct GoMessageBoxState {
@@ -24,6 +27,7 @@ struct GoMessageBoxState {
   HWND owner;  // the window of the create message
   GoLabel* caption;
   GoLabel* text;
+  GoLabel* moreText[GO_BOX_TEXT_LINES - 1];  // the wrapped lines after the first
   GoButton* buttons[2];  // Okay; or Yes and No
   GoPanel* frame;
   GoPanel* titleBar;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,45 @@ TEST_F(GoBoxTest, BoxesAreSizedToTheirTexts) {
   EXPECT_LE(goTextWidth(goOKBoxState.text->text, normal_), GO_BOX_TEXT_LIMIT);
   EXPECT_GE(goOKBoxState.screen->rectangle.left, 0);
   EXPECT_LE(goOKBoxState.screen->rectangle.right, 640);
+}
+
+// A text wider than the limit is wrapped at its spaces and separators onto
+// further lines, each within the frame; the box grows a line per line and
+// its button moves down with it; a short text afterwards gives the box of
+// one line again.
+TEST_F(GoBoxTest, ALongTextWrapsInsideTheFrameAndTheBoxGrowsDownwards) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "Wwwwwwww ";
+  const std::string path = "/a/very/long/folder/name/" + std::string(80, 'W') + "/file.CFG";
+  const struct {
+    std::string text;
+    size_t lines;
+  } cases[] = {{words, 2}, {words + words + words + words + words, 4}, {path, 3}, {"Short", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(goMessageBox(window_.handle(), "Caption", c.text.c_str()), 1);
+    std::vector<std::string> shown = {goOKBoxState.text->text};
+    for (GoLabel* more : goOKBoxState.moreText)
+      if (more->flags & GO_WIDGET_SHOWN) shown.push_back(more->text);
+    EXPECT_EQ(shown.size(), c.lines);
+    const int32_t extra = static_cast<int32_t>(c.lines - 1) * 20;
+    for (const std::string& line : shown) {
+      EXPECT_LE(goTextWidth(line.c_str(), normal_), GO_BOX_TEXT_LIMIT) << line;
+      EXPECT_LE(goTextWidth(line.c_str(), normal_), goOKBoxState.frame->rectangle.right -
+                                                        goOKBoxState.frame->rectangle.left - 40);
+    }
+    if (c.lines < GO_BOX_TEXT_LINES) {
+      std::string joined;
+      for (const std::string& line : shown) joined += line;
+      std::string plain = c.text;
+      plain.erase(std::remove(plain.begin(), plain.end(), ' '), plain.end());
+      joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+      EXPECT_EQ(joined, plain) << "nothing lost";
+    }
+    EXPECT_EQ(goOKBoxState.frame->rectangle.bottom, 290 + extra);
+    EXPECT_EQ(goOKBoxState.buttons[0]->rectangle.top, 264 + extra);
+    Press(goOKBoxState.buttons[0]);
+  }
 }
 
 TEST_F(GoBoxTest, OkReturnsToTheAskingScreen) {
