@@ -10,6 +10,16 @@
 // exchange chat lines, the host starts, both pass the synchronisation into
 // the flight, fly a few seconds and end on the multiplayer debriefing.
 //
+// LOBBY_GAME_END chooses how the flight ends (unset: "fly"):
+//   fly            each pilot ends its flight after a few seconds;
+//   host-closes    the host closes its window in flight;
+//   client-closes  the client closes its window in flight;
+//   client-leaves  the client leaves the flight with Ctrl+Q.
+// The pilot who closes its window ends with status 0, its network session
+// closed (no thread left running). The other finds that pilot lost once it
+// has been silent for a few seconds, answers the question with Enter
+// (Return To Briefing Room) and ends on the debriefing.
+//
 // Each runs in the current folder (its saved pilots) with its own
 // QOR_NET_ADDRESS, XDG_CONFIG_HOME (settings) and XDG_RUNTIME_DIR, which the
 // calling script sets. Every wait polls with an overall limit; the program
@@ -30,6 +40,7 @@
 #include <thread>
 
 #include "engine/view/game_view.h"
+#include "engine/view/overlay/menus.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_home.h"
 #include "frontend/app/go_net.h"
@@ -56,13 +67,19 @@ constexpr int32_t kNetMissionDebriefing = 92;
 constexpr int kFlightFrames = 150;
 
 bool host = false;
+// How the flight ends (LOBBY_GAME_END).
+std::string ending = "fly";
 std::string port;
 std::string shots;
 bool failed = false;
 bool finished = false;
 
+const auto started = std::chrono::steady_clock::now();
+
+// Each line with the seconds since the program started.
 void Say(const std::string& text) {
-  std::printf("%s %s\n", host ? "host:" : "client:", text.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%s %s [%.2f s]\n", host ? "host:" : "client:", text.c_str(), seconds);
   std::fflush(stdout);
 }
 void Fail(const std::string& step) {
@@ -157,17 +174,50 @@ void AnswerNoWeaponsQuestion(HWND w) {
   if (goCurrentScreen == GO_SCREEN_YES_NO_BOX) Press(w, 226, 264);
 }
 
+// Whether this machine closes its window or leaves with Ctrl+Q in flight,
+// and whether the other pilot does (this one then has to see it lost).
+bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes"); }
+bool ILeave() { return ending == (host ? "host-leaves" : "client-leaves"); }
+bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes"); }
+
+void FlightKey(HWND window, WPARAM key, bool down) {
+  SendMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
 // The flight: its frames counted from the main loop's idle ticks; ended by
-// the pilot after a few seconds; the screen it ends on looked at.
+// the pilot after a few seconds (or as LOBBY_GAME_END says); the screen it
+// ends on looked at.
 WNDPROC flightProc = nullptr;
 int frames = 0;
+bool lostSeen = false;
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
+  if (message == GO_MSG_IDLE_TICK && !finished) {
     ++frames;
     if (frames == 60) Shot("flight");
     if (frames == kFlightFrames) {
-      Say("ending the flight");
-      goGameView.state = FlightEnd;
+      if (ICloseTheWindow()) {
+        // The program ends from here: nothing more to look at.
+        Say("closing the window");
+        finished = true;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+      } else if (ILeave()) {
+        Say("leaving with Ctrl+Q");
+        FlightKey(window, VK_CONTROL, true);
+        FlightKey(window, 'Q', true);
+        FlightKey(window, 'Q', false);
+        FlightKey(window, VK_CONTROL, false);
+      } else if (!OtherCloses()) {
+        Say("ending the flight");
+        goGameView.state = FlightEnd;
+      }
+    }
+    // The other pilot gone silent: the flight pauses with a question,
+    // whose one button returns to the briefing room.
+    if (!lostSeen && usermenu::Current().state == usermenu::QUESTION_BOX) {
+      lostSeen = true;
+      Say("the other pilot lost; returning to the briefing room");
+      FlightKey(window, VK_RETURN, true);
+      FlightKey(window, VK_RETURN, false);
     }
   }
   const LRESULT result = flightProc(window, message, wParam, lParam);
@@ -175,6 +225,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     finished = true;
     Say("flight over after " + std::to_string(frames) + " frames, screen " + std::to_string(goCurrentScreen));
     if (Expect(frames >= kFlightFrames, "the flight flown to its end") &&
+        Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
       SendMessageA(window, WM_PAINT, 0, 0);
       Shot("debriefing");
@@ -277,6 +328,11 @@ int main(int argc, char** argv) {
   }
   host = std::strcmp(argv[1], "host") == 0;
   port = argv[2];
+  if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
+  if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves") {
+    std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
+    return 2;
+  }
   if (argc > 3) shots = argv[3];
   // No run may hang: the whole game is over well within this.
   std::thread([] {
