@@ -190,6 +190,7 @@ void FlightKey(HWND window, WPARAM key, bool down) {
 WNDPROC flightProc = nullptr;
 int frames = 0;
 bool lostSeen = false;
+int boxFrames = 0;
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK && !finished) {
     ++frames;
@@ -212,12 +213,15 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
     }
     // The other pilot gone silent: the flight pauses with a question,
-    // whose one button returns to the briefing room.
-    if (!lostSeen && usermenu::Current().state == usermenu::QUESTION_BOX) {
+    // whose one button returns to the briefing room. The box takes keys
+    // once it has been drawn: Enter a few frames after it opened.
+    if (usermenu::Current().state == usermenu::QUESTION_BOX) {
+      if (!lostSeen) Say("the other pilot lost; returning to the briefing room");
       lostSeen = true;
-      Say("the other pilot lost; returning to the briefing room");
-      FlightKey(window, VK_RETURN, true);
-      FlightKey(window, VK_RETURN, false);
+      if (++boxFrames % 10 == 0) {
+        FlightKey(window, VK_RETURN, true);
+        FlightKey(window, VK_RETURN, false);
+      }
     }
   }
   const LRESULT result = flightProc(window, message, wParam, lParam);
