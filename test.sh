@@ -39,10 +39,10 @@ stage "test release" ctest --test-dir build/release --output-on-failure -j "$job
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the
 # audio thread; the intro's timer thread against the window's; two peers flying
-# a game); only they are built here.
+# a game; two front ends ending a shared flight); only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test qor_net_lobby_test
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target net_threads_test net_transport_test net_peer sound_threads_test intro_threads_test qor_net_lobby_test lobby_game_driver
 stage "test tsan net" build/tsan/bin/net_threads_test
 stage "test tsan net transports" build/tsan/bin/net_transport_test
 for scenario in clean drop lost; do
@@ -52,3 +52,6 @@ done
 stage "test tsan sound" build/tsan/bin/sound_threads_test
 stage "test tsan intro" build/tsan/bin/intro_threads_test
 stage "test tsan lobby" build/tsan/bin/qor_net_lobby_test
+# Two front ends in a shared flight, each window closed in turn and the
+# client leaving with Ctrl+Q: every program ends with its threads joined.
+stage "test tsan lobby game window close" ctest --test-dir build/tsan -R '^lobby_game_window_close$' --output-on-failure
