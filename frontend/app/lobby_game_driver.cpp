@@ -50,6 +50,7 @@
 #include "frontend/shell/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
+#include "frontend/shell/go_text_widgets.h"
 #include "frontend/shell/go_widgets.h"
 #include "frontend/shell/go_screens.h"
 #include "platform/ddraw.h"
@@ -145,6 +146,15 @@ bool Expect(bool condition, const std::string& what) {
 bool Lists(GoScrollList* list, const char* name) { return list && goScrollListHasItem(list, name); }
 bool ChatHas(GoTextPanel* panel, const char* text) { return panel && panel->text && std::strstr(panel->text, text); }
 bool OnScreen(int32_t id) { return goCurrentScreen == id; }
+// A shown text panel of the screen with text: the join list's details.
+bool DetailsShown(int32_t screen) {
+  const GoScreen* s = goFindScreen(screen);
+  for (const GoWidget* w = s ? s->widgets : nullptr; w; w = w->next) {
+    const auto* panel = static_cast<const GoTextPanel*>(w);
+    if (w->type == GO_TEXT_PANEL && (w->flags & GO_WIDGET_SHOWN) && panel->text && panel->text[0]) return true;
+  }
+  return false;
+}
 bool StartGreyed() {
   const char* start = goGetString(goDataModule(), 288);
   const GoScreen* s = goFindScreen(GO_SCREEN_HOST_LOBBY_MISSION);
@@ -279,6 +289,8 @@ bool Client(HWND w) {
   Press(w, 326, 264);  // Join Game: the join list, searching
   if (!Expect(OnScreen(GO_SCREEN_JOIN_GAME), "the join list")) return false;
   if (!PumpUntil([] { return goJoinListGameCount() > 0; }, 90, "the host's game in the join list")) return false;
+  // The first game found is selected, and its details are shown with it.
+  if (!Expect(DetailsShown(GO_SCREEN_JOIN_GAME), "the found game's details")) return false;
   Click(w, 400, 115);  // the game
   SendMessageA(w, WM_PAINT, 0, 0);
   Shot("join");
