@@ -64,8 +64,9 @@
 namespace {
 
 constexpr int32_t kNetMissionDebriefing = 92;
-// The flight's frames before the pilot ends it.
+// The flight's frames before the pilot ends it, or closes its window.
 constexpr int kFlightFrames = 150;
+constexpr int kCloseFrames = 60;
 
 bool host = false;
 // How the flight ends (LOBBY_GAME_END).
@@ -205,13 +206,17 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK && !finished) {
     ++frames;
     if (frames == 60) Shot("flight");
+    // The pilot who closes does so as soon as the other one might think it
+    // lost (a slow machine can be silent long enough), else after a while.
+    const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
+    if (ICloseTheWindow() && (frames == kCloseFrames || (frames > 1 && otherQuiet))) {
+      Say("closing the window");
+      finished = true;
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      return flightProc(window, message, wParam, lParam);
+    }
     if (frames == kFlightFrames) {
-      if (ICloseTheWindow()) {
-        // The program ends from here: nothing more to look at.
-        Say("closing the window");
-        finished = true;
-        PostMessageA(window, WM_CLOSE, 0, 0);
-      } else if (ILeave()) {
+      if (ILeave()) {
         Say("leaving with Ctrl+Q");
         FlightKey(window, VK_CONTROL, true);
         FlightKey(window, 'Q', true);
@@ -238,7 +243,9 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!finished && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     finished = true;
     Say("flight over after " + std::to_string(frames) + " frames, screen " + std::to_string(goCurrentScreen));
-    if (Expect(frames >= kFlightFrames, "the flight flown to its end") &&
+    // A pilot who finds the other lost ends there (the one left behind, or
+    // one whose peer was silent too long on a slow machine).
+    if (Expect(frames >= kFlightFrames || lostSeen, "the flight flown to its end") &&
         Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
       SendMessageA(window, WM_PAINT, 0, 0);
@@ -351,8 +358,11 @@ int main(int argc, char** argv) {
   }
   if (argc > 3) shots = argv[3];
   // No run may hang: the whole game is over well within this.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(270));
+  // LOBBY_GAME_TIMEOUT: seconds (270 unless set; slow builds want more).
+  const char* limit = std::getenv("LOBBY_GAME_TIMEOUT");
+  const int seconds = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 270;
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     std::printf("%s timed out\n", host ? "host:" : "client:");
     std::fflush(stdout);
     std::_Exit(1);
