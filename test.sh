@@ -70,13 +70,15 @@ stage "test release" run_tests build/release
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the
 # audio thread; the intro's timer thread against the window's; the lobby's
-# events from another thread); and two peers flying a game. Only they are
+# events from another thread); two peers flying a game; and two front ends
+# ending a shared flight, each window closed in turn and the client leaving
+# with Ctrl+Q, every program ending with its threads joined. Only they are
 # built here.
 export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
-tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost)
+tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost lobby_game_window_close)
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
 tsan_selection=$(IFS='|'; echo "^((${tsan_programs[*]})(\\..*)?|${tsan_flights[*]})\$")
 stage "test tsan" run_tests build/tsan -R "$tsan_selection"

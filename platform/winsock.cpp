@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ struct SocketInfo {
   bool ipx;
   uint8_t network[4];  // an IPX socket's own address, set by bind
   uint8_t node[6];
+  // A UDP socket bound to one address hears no broadcasts: a second one,
+  // bound to the broadcast address on the same port, hears them for it
+  // (-1 when there is none).
+  int broadcastFd = -1;
 };
 
 std::mutex g_mutex;
@@ -112,6 +117,40 @@ void MachineIpxAddress(uint8_t network[4], uint8_t node[6]) {
   node[5] = static_cast<uint8_t>(pid);
   std::memcpy(network, &own, 3);
   network[3] = 0;
+}
+
+// A socket that hears the broadcasts to the port for a socket bound to one
+// address (several processes on one machine, each on its own address, all
+// hear them); -1 when broadcasts go to that address itself or none can be
+// bound.
+int BroadcastListener(uint16_t port, uint32_t boundAddress) {
+  const uint32_t broadcast = winsock::BroadcastAddress();
+  if (broadcast == boundAddress) return -1;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = port;
+  a.sin_addr.s_addr = broadcast;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The descriptor to read next: the socket's own, or its broadcast
+// listener's when only that one has a datagram waiting (or has been shut
+// down). Waits until one is readable.
+int ReadableFd(const SocketInfo& info) {
+  if (info.broadcastFd < 0) return info.fd;
+  pollfd both[2] = {{info.fd, POLLIN, 0}, {info.broadcastFd, POLLIN, 0}};
+  while (::poll(both, 2, -1) < 0) {
+    if (errno != EINTR) return info.fd;
+  }
+  return (both[0].revents == 0 && both[1].revents != 0) ? info.broadcastFd : info.fd;
 }
 
 sockaddr_in UdpAddress(uint32_t address, uint16_t port) {
@@ -207,6 +246,13 @@ int bind(SOCKET s, const SOCKADDR* address, int length) {
     a.sin_addr.s_addr = in.sin_addr;
   }
   if (::bind(info.fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) return FailErrno();
+  if (!info.ipx && a.sin_addr.s_addr != INADDR_ANY && info.broadcastFd < 0) {
+    const int heard = BroadcastListener(a.sin_port, a.sin_addr.s_addr);
+    if (heard >= 0) {
+      std::lock_guard<std::mutex> lock(g_mutex);
+      g_sockets[s].broadcastFd = heard;
+    }
+  }
   t_lastError = 0;
   return 0;
 }
@@ -266,7 +312,9 @@ int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int*
     m.msg_iovlen = static_cast<size_t>(count);
     // MSG_TRUNC gives the datagram's real length, so that one longer than the
     // buffer is refused as WinSock refuses it.
-    const ssize_t got = ::recvmsg(info.fd, &m, MSG_TRUNC);
+    const int fd = ReadableFd(info);
+    const ssize_t got = ::recvmsg(fd, &m, MSG_TRUNC | (fd == info.fd ? 0 : MSG_DONTWAIT));
+    if (got < 0 && fd != info.fd && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (got < 0) return FailErrno();
     if (got == 0 && m.msg_namelen == 0) return t_lastError = 0;  // shut down
     ssize_t data = got;
@@ -354,20 +402,23 @@ int shutdown(SOCKET s, int how) {
   if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
   // An unconnected datagram socket answers ENOTCONN but is shut down all the
   // same, which is all that is wanted: its waiting receiver returns.
+  if (info.broadcastFd >= 0) ::shutdown(info.broadcastFd, SHUT_RDWR);
   if (::shutdown(info.fd, SHUT_RDWR) != 0 && errno != ENOTCONN) return FailErrno();
   t_lastError = 0;
   return 0;
 }
 
 int closesocket(SOCKET s) {
-  int fd;
+  int fd, broadcastFd;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_sockets.find(s);
     if (it == g_sockets.end()) return Fail(WSAENOTSOCK);
     fd = it->second.fd;
+    broadcastFd = it->second.broadcastFd;
     g_sockets.erase(it);
   }
+  if (broadcastFd >= 0) ::close(broadcastFd);
   ::close(fd);
   t_lastError = 0;
   return 0;

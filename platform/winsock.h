@@ -18,8 +18,10 @@
 //   that bind "the own address" bind it, so that several peers run on one
 //   machine on 127.0.0.2, 127.0.0.3, ...; unset, the own address is the first
 //   IPv4 address of an interface that is up and not the loopback, and UDP
-//   sockets bind every address (a socket bound to one address hears no
-//   broadcasts).
+//   sockets bind every address. A system socket bound to one address hears
+//   no broadcasts, so a UDP socket bound to one address keeps a second one
+//   bound to the broadcast address (below) on its port, shared with the
+//   other processes, and receives from both.
 // - QOR_NET_BROADCAST: where broadcasts go, both IPX broadcasts and UDP
 //   datagrams to 255.255.255.255 (default 255.255.255.255; tests use
 //   127.255.255.255 so that nothing leaves the loopback).

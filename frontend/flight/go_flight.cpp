@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/net/lockstep.h"
+#include "engine/net/network.h"
 #include "engine/net/recording.h"
 #include "engine/player/player_common.h"
 #include "engine/sound/sound.h"
@@ -14,6 +15,7 @@
 #include "engine/view/render/renderer.h"
 #include "frontend/common/go_program_neighbours.h"
 #include "frontend/flight/go_flight.h"
+#include "frontend/flight/go_flight_neighbours.h"
 #include "frontend/common/go_program.h"
 #include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
@@ -232,6 +234,13 @@ LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         goCDFadeOut(window, goCDDevice, 0);
         goCDClose(window, goCDDevice);
       }
+      // A shared flight ends its network session here as the end of a
+      // flight does: a hosted game is withdrawn and the receive threads
+      // are joined before the program goes (the other machines then find
+      // this player silent). Without a network this does nothing. The
+      // lobby's lists are emptied without a repaint: nothing is drawn now.
+      _CancelGame();
+      goNetClose(nullptr);
       for (GoScreen* s = goScreenList; s; s = s->next)
         if (s->handler) s->handler(nullptr, GO_MSG_DESTROY, 0, 0);
       PostQuitMessage(0);

@@ -1,7 +1,7 @@
 // What the flight calls of the rooms above it: the lobby's network, closed or
-// searched again when a network flight ends (lobby/go_net.h), and the
-// loadout's value of a configuration and the in-flight loadout's flag
-// (screens/go_loadout.h).
+// searched again when a network flight ends or its window is closed
+// (lobby/go_net.h), and the loadout's value of a configuration and the
+// in-flight loadout's flag (screens/go_loadout.h).
 #pragma once
 
 #include <cstdint>

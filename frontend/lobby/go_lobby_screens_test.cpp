@@ -317,6 +317,58 @@ TEST_F(LobbyScreens, AJoinedPilotChoosesOnceAnnouncesItAndLaterClicksOnlyMoveThe
   EXPECT_TRUE(LabelShown(GO_SCREEN_CLIENT_LOBBY_MISSION, 51));
 }
 
+// The chat line lies just under the chat panel, with Leave holding the
+// focus when the lobby opens: a click on the line's frame edits the line, a
+// click anywhere else but a button takes the focus off Leave, so that Enter
+// sends the line or does nothing, and never leaves the game unasked.
+TEST_F(LobbyScreens, TheFocusGoesWhereTheClickLandsAndEnterInTheChatLineSendsIt) {
+  std::strcpy(goPilot.PlayerName, "Osprey");
+  ListPlayer(1, "Kestrel", 1);
+  ListPlayer(2, "Osprey", 0);
+  goNetMyId = 2;
+  goNetGameId = 77;
+  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  GoScreen* lobby = goFindScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
+  GoButton* leave = ButtonOf(GO_SCREEN_CLIENT_LOBBY_MISSION, 171);
+  ASSERT_EQ(lobby->focused, leave);
+  Click(100, 100);  // squadron 2: chat lines are sent from now on
+  ASSERT_TRUE(LabelShown(GO_SCREEN_CLIENT_LOBBY_MISSION, 317));
+
+  struct Case {
+    const char* where;
+    int y;
+    const char* typed;
+    const char* chat;  // the panel's last line afterwards
+  };
+  const Case cases[] = {
+      {"inside the chat line", 400, "one", "[[Osprey] one"},
+      {"on the chat line's top frame", 392, "two", "[[Osprey] two"},
+      {"on the chat panel just above the line", 385, "three", "[[Osprey] two"},
+      {"between the lists and the chat", 280, "four", "[[Osprey] two"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    lobby->focused = leave;  // as the lobby opens
+    Click(100, c.y);
+    EXPECT_NE(lobby->focused, leave);
+    gotest::Type(window_.handle(), c.typed);
+    Key(VK_RETURN);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_CLIENT_LOBBY_MISSION) << "Enter left the game";
+    const std::string chat = ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION);
+    EXPECT_EQ(chat.substr(chat.rfind('\n') + 1), c.chat);
+    // Typing outside the line puts nothing into it.
+    EXPECT_EQ(FieldText(GO_SCREEN_CLIENT_LOBBY_MISSION), "");
+  }
+
+  // A click on a button still gives it the focus, and Enter presses it.
+  Click(117 + 44, 454 + 11);  // PC Setup
+  EXPECT_EQ(goReturnScreen, GO_SCREEN_CLIENT_LOBBY_MISSION);
+  goSetScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
+  lobby->focused = leave;
+  Key(VK_RETURN);
+  EXPECT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+}
+
 TEST_F(LobbyScreens, AChatPanelScrollsToItsLastLine) {
   goSetScreen(GO_SCREEN_HOST_LOBBY_INSTANT);
   GoTextPanel* panel = goNetHostInstantChat;

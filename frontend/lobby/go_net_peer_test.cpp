@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "frontend/program/go_startup.h"
+#include "frontend/lobby/go_join_host.h"
 #include "frontend/lobby/go_net_fixture.h"
 #include "frontend/common/go_program.h"
 #include "frontend/home/go_home.h"
@@ -29,6 +30,7 @@
 #include "frontend/program/menu_input.h"
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
+#include "frontend/widgets/go_text_widgets.h"
 #include "platform/dynlib.h"
 
 namespace {
@@ -176,6 +178,47 @@ TEST_F(LobbyPeer, TheFrontEndHostsAPeerJoinsPicksASquadronAndChatsAndALateOneIsT
   // Leaving cancels the game: the peer hears of it.
   EXPECT_EQ(goNetLeaveHost(window_.handle()), 1);
   EXPECT_TRUE(Items(goNetHostMissionLists[0]).empty());
+}
+
+// One search lists every game as soon as word of it arrives, with the
+// details its record carries: a game put up before the search comes with the
+// host's answer to it, one put up while the list is shown with its first
+// announcement; neither waits for a second search.
+TEST_F(LobbyPeer, OneSearchListsEachGameWithinASecondWithItsDetails) {
+  GoMissionInfo mission{};
+  char file[] = "MISSIONS\\NETDUEL.MIS";
+  char title[] = "Duel";
+  char description[] = "Two pilots, one sky.";
+  mission.MISFile = file;
+  mission.MissionNumber = 2;
+  mission.Title = title;
+  mission.MissionDescription = description;
+  goMultiplayerList = &mission;
+  GoTextPanel* summary = goCreateTextPanel(goFindScreen(GO_SCREEN_JOIN_GAME), 50, 109, 250, 280, &style_, 12, "", 0);
+  using Clock = std::chrono::steady_clock;
+  auto hosting = [](const Peer& p) { return p.Output().find("host 0x") != std::string::npos; };
+
+  Peer early("127.0.0.3", port_, Log("early.txt"), {"host:EarlyGame", "wait:15000", "close"});
+  ASSERT_TRUE(PumpUntil([&] { return hosting(early); })) << early.Output();
+  goSetScreen(GO_SCREEN_JOIN_GAME);
+  const auto searched = Clock::now();
+  ASSERT_EQ(goNetStartSearch(window_.handle()), 1) << Box();
+  ASSERT_TRUE(PumpUntil([] { return Items(goNetJoinList) == Names{"EarlyGame"}; })) << early.Output() << Trace();
+  EXPECT_LT(Clock::now() - searched, std::chrono::seconds(1)) << "listed from the answer to the search";
+
+  Peer late("127.0.0.4", port_, Log("late.txt"), {"host:LateGame", "wait:15000", "close"});
+  ASSERT_TRUE(PumpUntil([&] { return hosting(late); })) << late.Output();
+  const auto hosted = Clock::now();
+  ASSERT_TRUE(PumpUntil([] { return Items(goNetJoinList) == Names{"EarlyGame", "LateGame"}; }))
+      << late.Output() << Trace();
+  EXPECT_LT(Clock::now() - hosted, std::chrono::seconds(1)) << "listed from the game's first announcement";
+
+  for (const char* name : {"EarlyGame", "LateGame"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(goFillGameDetails(window_.handle(), name, summary, nullptr, nullptr), 1);
+    EXPECT_STREQ(summary->text, description);
+  }
+  goMultiplayerList = nullptr;
 }
 
 TEST_F(LobbyPeer, TheFrontEndFindsAndJoinsThePeersGame) {

@@ -129,6 +129,9 @@ int32_t MainLoop(HWND window) {
 }
 
 void Shutdown(HWND window) {
+  // A network still open, however the program came to end, stops its
+  // receive threads (joined) before anything they reach goes.
+  _CloseMultiPlayer();
   // A flight still running gives its device and world back.
   if (goRenderDevice) {
     if (goRenderDevice->setDisplayMode) goRenderDevice->setDisplayMode(goRenderDevice, nullptr, nullptr);

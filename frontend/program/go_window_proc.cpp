@@ -59,19 +59,28 @@ void MouseDown(HWND window) {
   for (GoWidget* w = screen->widgets; w; w = w->next) {
     // Labels and pictures never catch a click, also over another widget.
     if (w->type == GO_LABEL || w->type == GO_PICTURE || !Shown(w)) continue;
-    if (StrictlyInside(w->rectangle, goMouse.x, goMouse.y)) {
+    // An edit field is hit anywhere on the box it draws: its frame is part
+    // of the line the pilot sees.
+    const RECT& area = w->type == GO_EDIT_FIELD ? w->drawing : w->rectangle;
+    if (StrictlyInside(area, goMouse.x, goMouse.y)) {
       hit = w;
       break;
     }
   }
-  if (!hit || (hit->flags & GO_WIDGET_GREYED) || !hit->mouseDown) return;
-  if (hit->type == GO_TAB || hit->type == GO_PUSH_BUTTON) {
-    GoWidget* previous = screen->focused;
-    screen->focused = hit;
+  if (hit && (hit->flags & GO_WIDGET_GREYED)) return;
+  // The focus goes where the click lands. Only tabs and push buttons hold
+  // it; a click on anything else, or on nothing, takes it from the button
+  // that had it, so that Enter cannot press a button the pilot has moved
+  // away from (Leave under a chat line, say).
+  GoWidget* previous = screen->focused;
+  const bool focusable = hit && hit->mouseDown && (hit->type == GO_TAB || hit->type == GO_PUSH_BUTTON);
+  if (focusable || previous) {
+    screen->focused = focusable ? hit : nullptr;
     RedrawFocusArea(screen, previous);
-    RedrawFocusArea(screen, hit);
+    if (focusable) RedrawFocusArea(screen, hit);
     goUpdate();
   }
+  if (!hit || !hit->mouseDown) return;
   hit->mouseDown(window, hit);
   goActiveWidget = hit;
 }

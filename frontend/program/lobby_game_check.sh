@@ -4,6 +4,9 @@
 # with its own settings and runtime folders (lobby_game_driver says what each
 # does). Both must report "game check passed".
 #   lobby_game_check.sh DRIVER WORK_FOLDER [SHOT_FOLDER]
+# LOBBY_GAME_ENDS lists the ways the flight ends to play in turn, each a game
+# of its own in a folder of WORK_FOLDER (lobby_game_driver's LOBBY_GAME_END;
+# default: fly).
 # With LOBBY_GAME_XVFB=1 each front end runs on an X server of its own
 # (xvfb-run, SDL's x11 driver) and its pictures are that server's screen.
 set -u
@@ -11,44 +14,52 @@ driver=$1
 work=$2
 shots=${3:-}
 rm -rf "$work"
-mkdir -p "$work/host/config" "$work/host/run" "$work/client/config" "$work/client/run"
-cd "$work" || exit 1
-chmod 700 host/run client/run
-
 export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=dummy
 # No serial port is probed.
 export QOR_COM1=/nonexistent/tty QOR_COM2=/nonexistent/tty QOR_COM3=/nonexistent/tty QOR_COM4=/nonexistent/tty
-port=$("$driver" --free-port)
 
 x=()
 if [ "${LOBBY_GAME_XVFB:-}" = 1 ]; then
   x=(xvfb-run -a -s "-screen 0 1024x768x24")
   export SDL_VIDEODRIVER=x11
 fi
-run() {  # role address
-  (cd "$1" && QOR_NET_ADDRESS=$2 XDG_CONFIG_HOME="$work/$1/config" XDG_RUNTIME_DIR="$work/$1/run" \
-    exec "${x[@]}" "$driver" "$1" "$port" $shots > "../$1.out" 2>&1)
+
+# One game, the flight ending as $1 says, in folder $2; 0 when both
+# machines passed.
+game() {
+  local ending=$1 folder=$2 port host client failed=0
+  mkdir -p "$folder/host/config" "$folder/host/run" "$folder/client/config" "$folder/client/run"
+  chmod 700 "$folder/host/run" "$folder/client/run"
+  port=$("$driver" --free-port)
+  run() {  # role address
+    (cd "$folder/$1" && LOBBY_GAME_END=$ending QOR_NET_ADDRESS=$2 XDG_CONFIG_HOME="$folder/$1/config" \
+      XDG_RUNTIME_DIR="$folder/$1/run" exec "${x[@]}" "$driver" "$1" "$port" $shots > "$folder/$1.out" 2>&1)
+  }
+  run host 127.0.0.2 &
+  host=$!
+  # The client looks for games once the host has put its game up (it is
+  # announced every few seconds anyway).
+  for _ in $(seq 1 1200); do
+    grep -q '^host: hosting' "$folder/host.out" 2>/dev/null && break
+    kill -0 "$host" 2>/dev/null || break
+    sleep 0.1
+  done
+  run client 127.0.0.3 &
+  client=$!
+  wait "$host" || { echo "host ended with status $?"; failed=1; }
+  wait "$client" || { echo "client ended with status $?"; failed=1; }
+  for f in host client; do
+    echo "== $ending: $f"
+    cat "$folder/$f.out"
+  done
+  grep -q '^host: game check passed' "$folder/host.out" || failed=1
+  grep -q '^client: game check passed' "$folder/client.out" || failed=1
+  return $failed
 }
-run host 127.0.0.2 &
-host=$!
-# The client looks for games once the host has put its game up (it is
-# announced every few seconds anyway).
-for _ in $(seq 1 1200); do
-  grep -q '^host: hosting' host.out 2>/dev/null && break
-  kill -0 "$host" 2>/dev/null || break
-  sleep 0.1
-done
-run client 127.0.0.3 &
-client=$!
 
 failed=0
-wait "$host" || failed=1
-wait "$client" || failed=1
-for f in host client; do
-  echo "== $f"
-  cat "$f.out"
+for ending in ${LOBBY_GAME_ENDS:-fly}; do
+  game "$ending" "$work/$ending" || failed=1
 done
-grep -q '^host: game check passed' host.out || failed=1
-grep -q '^client: game check passed' client.out || failed=1
 if [ $failed = 0 ]; then echo "lobby game check passed"; else echo "lobby game check FAILED"; fi
 exit $failed

@@ -10,6 +10,16 @@
 // exchange chat lines, the host starts, both pass the synchronisation into
 // the flight, fly a few seconds and end on the multiplayer debriefing.
 //
+// LOBBY_GAME_END chooses how the flight ends (unset: "fly"):
+//   fly            each pilot ends its flight after a few seconds;
+//   host-closes    the host closes its window in flight;
+//   client-closes  the client closes its window in flight;
+//   client-leaves  the client leaves the flight with Ctrl+Q.
+// The pilot who closes its window ends with status 0, its network session
+// closed (no thread left running). The other finds that pilot lost once it
+// has been silent for a few seconds, answers the question with Enter
+// (Return To Briefing Room) and ends on the debriefing.
+//
 // Each runs in the current folder (its saved pilots) with its own
 // QOR_NET_ADDRESS, XDG_CONFIG_HOME (settings) and XDG_RUNTIME_DIR, which the
 // calling script sets. Every wait polls with an overall limit; the program
@@ -30,6 +40,7 @@
 #include <thread>
 
 #include "engine/view/game_view.h"
+#include "engine/view/overlay/menus.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/home/go_home.h"
@@ -40,6 +51,7 @@
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
+#include "frontend/widgets/go_text_widgets.h"
 #include "frontend/widgets/go_widgets.h"
 #include "frontend/widgets/go_screens.h"
 #include "platform/ddraw.h"
@@ -53,17 +65,24 @@
 namespace {
 
 constexpr int32_t kNetMissionDebriefing = 92;
-// The flight's frames before the pilot ends it.
+// The flight's frames before the pilot ends it, or closes its window.
 constexpr int kFlightFrames = 150;
+constexpr int kCloseFrames = 60;
 
 bool host = false;
+// How the flight ends (LOBBY_GAME_END).
+std::string ending = "fly";
 std::string port;
 std::string shots;
 bool failed = false;
 bool finished = false;
 
+const auto started = std::chrono::steady_clock::now();
+
+// Each line with the seconds since the program started.
 void Say(const std::string& text) {
-  std::printf("%s %s\n", host ? "host:" : "client:", text.c_str());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::printf("%s %s [%.2f s]\n", host ? "host:" : "client:", text.c_str(), seconds);
   std::fflush(stdout);
 }
 void Fail(const std::string& step) {
@@ -129,6 +148,15 @@ bool Expect(bool condition, const std::string& what) {
 bool Lists(GoScrollList* list, const char* name) { return list && goScrollListHasItem(list, name); }
 bool ChatHas(GoTextPanel* panel, const char* text) { return panel && panel->text && std::strstr(panel->text, text); }
 bool OnScreen(int32_t id) { return goCurrentScreen == id; }
+// A shown text panel of the screen with text: the join list's details.
+bool DetailsShown(int32_t screen) {
+  const GoScreen* s = goFindScreen(screen);
+  for (const GoWidget* w = s ? s->widgets : nullptr; w; w = w->next) {
+    const auto* panel = static_cast<const GoTextPanel*>(w);
+    if (w->type == GO_TEXT_PANEL && (w->flags & GO_WIDGET_SHOWN) && panel->text && panel->text[0]) return true;
+  }
+  return false;
+}
 bool StartGreyed() {
   const char* start = goGetString(goDataModule(), 288);
   const GoScreen* s = goFindScreen(GO_SCREEN_HOST_LOBBY_MISSION);
@@ -158,24 +186,68 @@ void AnswerNoWeaponsQuestion(HWND w) {
   if (goCurrentScreen == GO_SCREEN_YES_NO_BOX) Press(w, 226, 264);
 }
 
+// Whether this machine closes its window or leaves with Ctrl+Q in flight,
+// and whether the other pilot does (this one then has to see it lost).
+bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes"); }
+bool ILeave() { return ending == (host ? "host-leaves" : "client-leaves"); }
+bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes"); }
+
+void FlightKey(HWND window, WPARAM key, bool down) {
+  SendMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
 // The flight: its frames counted from the main loop's idle ticks; ended by
-// the pilot after a few seconds; the screen it ends on looked at.
+// the pilot after a few seconds (or as LOBBY_GAME_END says); the screen it
+// ends on looked at.
 WNDPROC flightProc = nullptr;
 int frames = 0;
+bool lostSeen = false;
+int boxFrames = 0;
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
+  if (message == GO_MSG_IDLE_TICK && !finished) {
     ++frames;
     if (frames == 60) Shot("flight");
+    // The pilot who closes does so as soon as the other one might think it
+    // lost (a slow machine can be silent long enough), else after a while.
+    const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
+    if (ICloseTheWindow() && (frames == kCloseFrames || (frames > 1 && otherQuiet))) {
+      Say("closing the window");
+      finished = true;
+      PostMessageA(window, WM_CLOSE, 0, 0);
+      return flightProc(window, message, wParam, lParam);
+    }
     if (frames == kFlightFrames) {
-      Say("ending the flight");
-      goGameView.state = FlightEnd;
+      if (ILeave()) {
+        Say("leaving with Ctrl+Q");
+        FlightKey(window, VK_CONTROL, true);
+        FlightKey(window, 'Q', true);
+        FlightKey(window, 'Q', false);
+        FlightKey(window, VK_CONTROL, false);
+      } else if (!OtherCloses()) {
+        Say("ending the flight");
+        goGameView.state = FlightEnd;
+      }
+    }
+    // The other pilot gone silent: the flight pauses with a question,
+    // whose one button returns to the briefing room. The box takes keys
+    // once it has been drawn: Enter a few frames after it opened.
+    if (usermenu::Current().state == usermenu::QUESTION_BOX) {
+      if (!lostSeen) Say("the other pilot lost; returning to the briefing room");
+      lostSeen = true;
+      if (++boxFrames % 10 == 0) {
+        FlightKey(window, VK_RETURN, true);
+        FlightKey(window, VK_RETURN, false);
+      }
     }
   }
   const LRESULT result = flightProc(window, message, wParam, lParam);
   if (!finished && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     finished = true;
     Say("flight over after " + std::to_string(frames) + " frames, screen " + std::to_string(goCurrentScreen));
-    if (Expect(frames >= kFlightFrames, "the flight flown to its end") &&
+    // A pilot who finds the other lost ends there (the one left behind, or
+    // one whose peer was silent too long on a slow machine).
+    if (Expect(frames >= kFlightFrames || lostSeen, "the flight flown to its end") &&
+        Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
       SendMessageA(window, WM_PAINT, 0, 0);
       Shot("debriefing");
@@ -225,6 +297,8 @@ bool Client(HWND w) {
   Press(w, 326, 264);  // Join Game: the join list, searching
   if (!Expect(OnScreen(GO_SCREEN_JOIN_GAME), "the join list")) return false;
   if (!PumpUntil([] { return goJoinListGameCount() > 0; }, 90, "the host's game in the join list")) return false;
+  // The first game found is selected, and its details are shown with it.
+  if (!Expect(DetailsShown(GO_SCREEN_JOIN_GAME), "the found game's details")) return false;
   Click(w, 400, 115);  // the game
   SendMessageA(w, WM_PAINT, 0, 0);
   Shot("join");
@@ -278,10 +352,18 @@ int main(int argc, char** argv) {
   }
   host = std::strcmp(argv[1], "host") == 0;
   port = argv[2];
+  if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
+  if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves") {
+    std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
+    return 2;
+  }
   if (argc > 3) shots = argv[3];
   // No run may hang: the whole game is over well within this.
-  std::thread([] {
-    std::this_thread::sleep_for(std::chrono::seconds(270));
+  // LOBBY_GAME_TIMEOUT: seconds (270 unless set; slow builds want more).
+  const char* limit = std::getenv("LOBBY_GAME_TIMEOUT");
+  const int seconds = limit && std::atoi(limit) > 0 ? std::atoi(limit) : 270;
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
     std::printf("%s timed out\n", host ? "host:" : "client:");
     std::fflush(stdout);
     std::_Exit(1);

@@ -6,7 +6,8 @@
 //   net_peer --port P [--timeout-ms N] [--drop PERCENT] STEP...
 //
 // Steps (arguments after ':'):
-//   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given)
+//   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given):
+//                          a mission game of mission 2 of NETDUEL.MIS
 //   applicants             _InitApplicantCallBack
 //   search                 _InitNewGameCallBack
 //   await:EVENT            waits for the next event of that name (N ms at most)
@@ -179,6 +180,8 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     std::strncpy(game.host.name, "Host", sizeof game.host.name - 1);
     std::strncpy(game.gameName, arg(1).c_str(), sizeof game.gameName - 1);
     game.gameKind = 1;
+    std::strncpy(game.missionFile, "NETDUEL.MIS", sizeof game.missionFile);
+    game.missionNumber = 2;
     game.playerLimit = 8;
     game.host.squadron = 1;
     const int32_t result = _CreateNewGame(&game);
