@@ -8,6 +8,7 @@
 #include "engine/net/recording.h"
 #include "frontend/app/go_flight.h"
 #include "frontend/app/go_launch.h"
+#include "frontend/app/go_loadout.h"
 #include "frontend/app/go_net.h"
 #include "frontend/app/go_program.h"
 #include "frontend/shell/go_neighbours.h"
@@ -134,7 +135,9 @@ int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t
   GoCampaignMission* record =
       networkGame ? &goPilot.MultiplayerInstantRecord : &goPilot.InstantAction.InstantRecord;
   const uint8_t* loadout = networkGame ? goPilot.MultiplayerRecord.Armament : record->Armament;
-  goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout));
+  const ArmamentConfiguration starting =
+      goStartingLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout), mission.WeaponsAllowed);
+  goSetFlightLoadout(&starting);
   goSetFlightTimeCounter(&record->FlightTime);
   record->FlightTime = 0;
 

@@ -67,6 +67,11 @@ void goSetPylonFromList(GoLoadoutWidgets* widgets, int32_t pylon, GoPylonPicture
 void goApplyPreset(HWND window, GoTextList* presetList, GoPylonPictures* pictures, GoLoadoutWidgets* widgets,
                    ArmamentConfiguration* configuration, int32_t money, const char* weaponsAllowed);
 int32_t goLoadPresetStores(const char* preset, ArmamentConfiguration* configuration, const char* weaponsAllowed);
+// The loadout a flight starts with: the given one, or, when it carries no
+// stores at all (a new pilot who has not been to the loadout screen, or a
+// flight started from the command line), the standard preset of the training
+// flights within the stores the mission allows. The cannon is always loaded.
+ArmamentConfiguration goStartingLoadout(const ArmamentConfiguration* given, const char* weaponsAllowed);
 void goHidePylonPictures(GoPylonPictures* pictures);
 void goShowPylonPictures(HWND window, GoPylonPictures* pictures, const ArmamentConfiguration* configuration);
 int32_t goShowStoreDetails(HWND window, GoLabel* name, GoPicture* picture, GoLabel* weight,
