@@ -22,6 +22,7 @@
 #include "engine/view/game_view.h"
 #include "frontend/common/go_program.h"
 #include "frontend/flight/go_flight.h"
+#include "frontend/program/go_startup.h"
 #include "frontend/program/quit_helper.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
