@@ -9,9 +9,10 @@
 
 #include "engine/loader/loader.h"
 #include "engine/net/recording.h"
-#include "frontend/flight/go_flight.h"
-#include "frontend/setup/go_pc_setup.h"
 #include "frontend/common/go_program.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/flight/go_flight_neighbours.h"
+#include "frontend/setup/go_pc_setup.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_screens.h"
 #include "frontend/widgets/go_transition.h"
@@ -85,9 +86,9 @@ int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missi
   }
   goSetScreen(GO_SCREEN_LOADING);
   goScreenTransition(GO_SCREEN_LOADING);
-  ArmamentConfiguration empty{};
-  for (ArmamentPylon& p : empty.pylons) p = ArmamentPylon{0, 30, {}};
-  goSetFlightLoadout(&empty);
+  // The jet carries the standard loadout, as a new pilot's does.
+  const ArmamentConfiguration loadout = goStartingLoadout(nullptr, nullptr);
+  goSetFlightLoadout(&loadout);
   goSetFlightTimeCounter(nullptr);
   if (!goStartGame(window, &mission, 0, 0, 0, 0, 1, 0)) {
     goTrace("goFlyFromCommandLine", 0);

@@ -9,6 +9,7 @@
 #include "frontend/flight/go_instant_start.h"
 #include "frontend/setup/go_pc_setup.h"
 #include "frontend/flight/go_flight.h"
+#include "frontend/flight/go_flight_neighbours.h"
 #include "frontend/common/go_program.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_pictures.h"
@@ -134,7 +135,9 @@ int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t
   GoCampaignMission* record =
       networkGame ? &goPilot.MultiplayerInstantRecord : &goPilot.InstantAction.InstantRecord;
   const uint8_t* loadout = networkGame ? goPilot.MultiplayerRecord.Armament : record->Armament;
-  goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout));
+  const ArmamentConfiguration starting =
+      goStartingLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout), mission.WeaponsAllowed);
+  goSetFlightLoadout(&starting);
   goSetFlightTimeCounter(&record->FlightTime);
   record->FlightTime = 0;
 

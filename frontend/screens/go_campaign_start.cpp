@@ -58,7 +58,9 @@ int32_t goRandom() {
 int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot) {
   GoCampaignMission* record = Record(goPilot.CampaignIndex);
   if (!record || !goCurrentCampaignMission) return 0;
-  goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(record->Armament));
+  const ArmamentConfiguration loadout = goStartingLoadout(
+      reinterpret_cast<const ArmamentConfiguration*>(record->Armament), goCurrentCampaignMission->WeaponsAllowed);
+  goSetFlightLoadout(&loadout);
   goSetFlightTimeCounter(&record->FlightTime);
   goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentCampaignMission, 0, 0, 0, 0, players, slot)) return 0;

@@ -252,6 +252,14 @@ int32_t goLoadPresetStores(const char* preset, ArmamentConfiguration* configurat
   return 1;
 }
 
+ArmamentConfiguration goStartingLoadout(const ArmamentConfiguration* given, const char* weaponsAllowed) {
+  if (given && !goConfigurationIsEmpty(given)) return *given;
+  ArmamentConfiguration loadout{};
+  _PlayerArmament_InitialiseConfiguration(&loadout);
+  goLoadPresetStores(goGetString(goDataModule(), 75), &loadout, weaponsAllowed);
+  return loadout;
+}
+
 void goHidePylonPictures(GoPylonPictures* pictures) {
   if (!pictures) return;
   for (auto& pylon : pictures->slots)

@@ -492,6 +492,18 @@ MissionFile DemoMissionFile(const std::vector<std::string>& scriptClasses) {
     for (const auto& [name, data] : files)
       if (std::find(fighterShapes.begin(), fighterShapes.end(), name) != fighterShapes.end())
         f.shapes.push_back({name, data});
+  // Every store the player's loadout may hang, its rack and its exhaust: a
+  // store whose shape the mission lacks is never hung, and a missile or bomb
+  // taken from an empty pylon is never launched. Names compare without
+  // regard to case, as the loader finds them.
+  auto held = [&](const std::string& name) {
+    for (const MisShape& s : f.shapes)
+      if (upper(s.name) == upper(name)) return true;
+    return false;
+  };
+  for (const auto& files : {EffectContentFiles(), WeaponContentFiles(), StoreContentFiles()})
+    for (const auto& [name, data] : files)
+      if (upper(name).ends_with(".3DW") && !held(name)) f.shapes.push_back({name, data});
   return f;
 }
 
