@@ -41,14 +41,14 @@ set(QOR_TESTS_ALONE
     theatres/traffic_classes_test.cpp
     theatres/unit_controllers_test.cpp)
 
-# qor_add_test(<name> SOURCES ... LIBS ...)
+# qor_add_test(<name> [PREFIX <ctest name prefix>] SOURCES ... LIBS ...)
 # One GoogleTest program per module folder, placed in the output folder so that
 # libraries and plug-ins are found beside it as they are beside the program.
 function(qor_add_test name)
   if(NOT QOR_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
@@ -69,6 +69,7 @@ function(qor_add_test name)
   endforeach()
   # A test that hangs fails after five minutes instead of holding CI up.
   gtest_discover_tests(${name}
+    TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES TIMEOUT 300
     DISCOVERY_TIMEOUT 60)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "tools/formats/instrument_colours.h"
@@ -156,6 +157,35 @@ TEST(Landscape, LightFollowsTheSun) {
   EXPECT_EQ(towards[size_t(50) * kGrid + 150], 249) << "cosine 1 less its rounding";
   EXPECT_EQ(away[size_t(50) * kGrid + 150], 10);
   EXPECT_EQ(towards[size_t(50) * kGrid + 20], 10 + 169) << "flat ground: 240 x cos 45, rounded down";
+}
+
+// Every theatre's day mission starts the jet well clear of the land: at
+// least 3000 ft above the highest ground within 10 nautical miles of it, so
+// that a gentle dive from the start does not meet a hill at once.
+TEST(Landscape, DayMissionsStartWellAboveTheGround) {
+  constexpr int64_t kMile = 185200, kClearance = 91440;  // 3000 ft, in centimetres
+  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
+    SCOPED_TRACE(theatre);
+    const qorfmt::MissionFile f = qorland::TheatreMissionFile(theatre, kClasses);
+    ASSERT_FALSE(f.layers.empty());
+    ASSERT_FALSE(f.layers[0].players.empty());
+    const qorfmt::Bytes& block = f.layers[0].players[0].object.parameters;
+    ASSERT_GE(block.size(), 20u);
+    auto word = [&](size_t at) {
+      return static_cast<int32_t>(uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
+                                  uint32_t(block[at + 3]) << 24);
+    };
+    // The jet's set-up block after its slot word: side, then x, y, z.
+    const int64_t x = word(8), y = word(12), z = word(16);
+    int64_t highest = 0;
+    for (int32_t gz = 0; gz < kGrid; ++gz)
+      for (int32_t gx = 0; gx < kGrid; ++gx) {
+        const int64_t dx = int64_t{gx} * 65536 - x, dz = int64_t{gz} * 65536 - z;
+        if (dx * dx + dz * dz > 100 * kMile * kMile) continue;
+        highest = std::max<int64_t>(highest, f.map.heightTable[f.map.heights[size_t(gz) * kGrid + gx]]);
+      }
+    EXPECT_GE(-y - highest, kClearance) << "start " << -y / 30.48 << " ft, highest ground " << highest / 30.48 << " ft";
+  }
 }
 
 }  // namespace
