@@ -1,7 +1,8 @@
 // The flight picture as the player sees it: the program flies generated
-// missions on the software device, headless, and the frames are measured:
-// the HUD's horizon line on the level line of sight in level flight over
-// every theatre, and on the runway with the brakes on, frame after frame.
+// missions on the software devices, headless, and the frames are measured:
+// the horizon one straight line with the HUD's horizon line on it in level
+// flight over every theatre and in a 30-degree bank, and the HUD's horizon
+// line on the world's on the runway with the brakes on, frame after frame.
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes the measured frames there.
 #include <gtest/gtest.h>
@@ -124,6 +125,60 @@ int HudHorizonRow(const qortest::Image& im, const Colour& hud) {
   return rows ? (sum + rows / 2) / rows : -1;
 }
 
+// Where the sky ends in each of a frame's columns (every 8th): the first row
+// from the top, above the panel, that shows neither the sky's blue nor the
+// HUD's strokes. Day skies only.
+std::vector<std::pair<int, int>> SkyEdge(const qortest::Image& im, const Colour& hud) {
+  std::vector<std::pair<int, int>> edge;
+  const int bottom = im.height * 3 / 4;
+  for (int x = 4; x < im.width; x += 8)
+    for (int y = 0; y < bottom; ++y) {
+      const Colour c = At(im, x, y);
+      if (c == hud) continue;
+      const bool sky = c[2] - c[0] >= 30 && c[0] + c[1] + c[2] >= 300;
+      if (!sky) {
+        edge.push_back({x, y});
+        break;
+      }
+    }
+  return edge;
+}
+
+// A straight line through the sky's edge, by medians, so that a few points
+// off it (an aircraft in the sky, a HUD label) do not pull it: the slope is
+// the median of the slopes between points half the edge apart, the offset
+// the median of what is left of each point.
+struct Line {
+  double slope = 0, offset = 0;
+  double At(double x) const { return offset + slope * x; }
+};
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+Line Fit(const std::vector<std::pair<int, int>>& points) {
+  Line line;
+  const size_t half = points.size() / 2;
+  std::vector<double> slopes, offsets;
+  for (size_t i = 0; i + half < points.size(); ++i) {
+    const auto& [x0, y0] = points[i];
+    const auto& [x1, y1] = points[i + half];
+    if (x1 != x0) slopes.push_back(double(y1 - y0) / (x1 - x0));
+  }
+  line.slope = Median(slopes);
+  for (const auto& [x, y] : points) offsets.push_back(y - line.slope * x);
+  line.offset = Median(offsets);
+  return line;
+}
+
+// The share of the points within `tolerance` pixels of the line.
+double ShareOnLine(const std::vector<std::pair<int, int>>& points, const Line& line, double tolerance) {
+  int on = 0;
+  for (const auto& [x, y] : points) on += std::fabs(y - line.At(x)) <= tolerance ? 1 : 0;
+  return points.empty() ? 0 : double(on) / points.size();
+}
+
 void Keep(const qortest::Image& im, const std::string& name) {
   if (const char* dir = std::getenv("QOR_FLIGHT_FRAMES")) qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
 }
@@ -200,28 +255,65 @@ class FlightPicture : public qortest::PelTest {
   std::string previous_;
 };
 
-// Level at 1500 ft over each theatre: the HUD's horizon line lies on the
-// level line of sight.
-TEST_F(FlightPicture, HudHorizonOnTheLevelLineOfSightOverEveryTheatre) {
-  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
-    SCOPED_TRACE(theatre);
-    qortest::Image level;
-    int horizon = -1, hud = -1;
+// Level at 1500 ft over each theatre, then banked 30 degrees: the horizon
+// is one straight line, level and then tilted by the bank, on the level line
+// of sight, and the HUD's horizon line lies on it. The 8-bit case flies on
+// the half-resolution landscape device.
+TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
+  struct Case {
+    const char* theatre;
+    const char* device;
+    const char* mode;
+  };
+  const Case cases[] = {{"SARN", "devsoft", "1024x768 (32 Bit)"},
+                        {"VELT", "devsoft", "1024x768 (32 Bit)"},
+                        {"ORIM", "devsoft", "1024x768 (32 Bit)"},
+                        {"TESK", "devsoft", "1024x768 (32 Bit)"},
+                        {"ORIM", "devsofthalf", "640x480 (8 Bit)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
+    qortest::Image level, bank;
+    int horizon = -1, bankHorizon = -1, hud = -1;
+    Colour hudColour{};
     g_before = [](int tick, HWND) {
       if (tick >= 2 && tick <= 9) PutJet(1500, 0, 0);
+      if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
     };
     g_after = [&](int tick) {
-      if (tick != 10) return;
-      level = Frame();
-      horizon = HorizonRow();
-      if (CockpitRecord* k = Cockpit()) hud = HudHorizonRow(level, Shown(k->hud.hudColour));
+      if (tick == 10) {
+        level = Frame();
+        horizon = HorizonRow();
+        if (CockpitRecord* k = Cockpit()) hudColour = Shown(k->hud.hudColour);
+        hud = HudHorizonRow(level, hudColour);
+      }
+      if (tick == 20) bank = Frame(), bankHorizon = HorizonRow();
     };
-    const std::string library = std::string(theatre) + "-MAP.dll", mission = std::string(theatre) + ".MIS";
-    Fly(library.c_str(), mission.c_str(), 0, "devsoft", "1024x768 (32 Bit)", 11);
+    const std::string library = std::string(c.theatre) + "-MAP.dll", mission = std::string(c.theatre) + ".MIS";
+    Fly(library.c_str(), mission.c_str(), 0, c.device, c.mode, 21);
     ASSERT_GT(level.width, 0);
-    Keep(level, std::string(theatre) + "_level");
-    ASSERT_GE(horizon, 0);
-    EXPECT_NEAR(hud, horizon, 2);
+    ASSERT_GT(bank.width, 0);
+    const std::string name = std::string(c.theatre) + "_" + c.device + "_" + std::to_string(level.width);
+    Keep(level, name + "_level");
+    Keep(bank, name + "_bank");
+    const double middle = level.width / 2.0;
+
+    // Level: the sky's edge is one level line on the level line of sight,
+    // and the HUD's horizon line lies on it.
+    const auto flatEdge = SkyEdge(level, hudColour);
+    EXPECT_GT(flatEdge.size(), size_t(level.width / 8 * 9 / 10));
+    const Line flat = Fit(flatEdge);
+    EXPECT_GT(ShareOnLine(flatEdge, flat, 1.5), 0.95) << "straight";
+    EXPECT_LE(std::fabs(flat.slope) * level.width, 2.5) << "level";
+    EXPECT_NEAR(flat.At(middle), horizon, 2.0) << "on the level line of sight";
+    EXPECT_NEAR(hud, flat.At(middle), 2.0) << "the HUD's horizon line on it";
+
+    // Banked 30 degrees: still one straight line, tilted by the bank.
+    const auto tiltedEdge = SkyEdge(bank, hudColour);
+    EXPECT_GT(tiltedEdge.size(), size_t(bank.width / 8 * 3 / 4)) << "(the rest behind the panel)";
+    const Line tilted = Fit(tiltedEdge);
+    EXPECT_GT(ShareOnLine(tiltedEdge, tilted, 1.5), 0.95) << "straight";
+    EXPECT_NEAR(std::atan(std::fabs(tilted.slope)) / kRadians, 30.0, 1.0) << "tilted by the bank";
+    EXPECT_NEAR(tilted.At(middle), bankHorizon, 2.0) << "through the level line of sight ahead";
   }
 }
 
