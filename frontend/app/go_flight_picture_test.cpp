@@ -1,8 +1,10 @@
 // The flight picture as the player sees it: the program flies generated
 // missions on the software devices, headless, and the frames are measured:
 // the horizon one straight line with the HUD's horizon line on it in level
-// flight over every theatre and in a 30-degree bank, and the HUD's horizon
-// line on the world's on the runway with the brakes on, frame after frame.
+// flight over every theatre and in a 30-degree bank, the HUD's horizon line
+// on the world's on the runway with the brakes on, frame after frame, and
+// the right display's navigation page against reference pictures at 8 and
+// 32 bits per pixel.
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes the measured frames there.
 #include <gtest/gtest.h>
@@ -179,6 +181,40 @@ double ShareOnLine(const std::vector<std::pair<int, int>>& points, const Line& l
   return points.empty() ? 0 : double(on) / points.size();
 }
 
+// The right display's face on the screen, as a box of pixels.
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+Box RightDisplay() {
+  Box b;
+  CockpitRecord* c = Cockpit();
+  if (!c) return b;
+  b.left = b.top = 1 << 30;
+  b.right = b.bottom = -1;
+  for (double x : {-0.5, 0.5})
+    for (double y : {-0.5, 0.5}) {
+      const DispPoint2 p{x, y};
+      DispScreenPoint s;
+      dispToScreen_(&c->right.context, &p, &s);
+      b.left = std::min(b.left, s.x >> 8), b.right = std::max(b.right, s.x >> 8);
+      b.top = std::min(b.top, s.y >> 8), b.bottom = std::max(b.bottom, s.y >> 8);
+    }
+  return b;
+}
+
+qortest::Image Crop(const qortest::Image& im, const Box& b) {
+  qortest::Image out;
+  const int left = std::max(b.left, 0), top = std::max(b.top, 0);
+  const int right = std::min(b.right, im.width - 1), bottom = std::min(b.bottom, im.height - 1);
+  if (right < left || bottom < top) return out;
+  out.width = right - left + 1;
+  out.height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y)
+    out.rgb.insert(out.rgb.end(), im.rgb.begin() + (size_t(y) * im.width + left) * 3,
+                   im.rgb.begin() + (size_t(y) * im.width + right + 1) * 3);
+  return out;
+}
+
 void Keep(const qortest::Image& im, const std::string& name) {
   if (const char* dir = std::getenv("QOR_FLIGHT_FRAMES")) qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
 }
@@ -269,12 +305,14 @@ TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
                         {"VELT", "devsoft", "1024x768 (32 Bit)"},
                         {"ORIM", "devsoft", "1024x768 (32 Bit)"},
                         {"TESK", "devsoft", "1024x768 (32 Bit)"},
-                        {"ORIM", "devsofthalf", "640x480 (8 Bit)"}};
+                        {"ORIM", "devsofthalf", "640x480 (8 Bit)"},
+                        {"SARN", "devsoft", "640x480 (8 Bit)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
     qortest::Image level, bank;
     int horizon = -1, bankHorizon = -1, hud = -1;
     Colour hudColour{};
+    Box display;
     g_before = [](int tick, HWND) {
       if (tick >= 2 && tick <= 9) PutJet(1500, 0, 0);
       if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
@@ -285,6 +323,7 @@ TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
         horizon = HorizonRow();
         if (CockpitRecord* k = Cockpit()) hudColour = Shown(k->hud.hudColour);
         hud = HudHorizonRow(level, hudColour);
+        display = RightDisplay();
       }
       if (tick == 20) bank = Frame(), bankHorizon = HorizonRow();
     };
@@ -295,6 +334,15 @@ TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
     const std::string name = std::string(c.theatre) + "_" + c.device + "_" + std::to_string(level.width);
     Keep(level, name + "_level");
     Keep(bank, name + "_bank");
+    // The right display's navigation page, its text in the glass's green at
+    // either depth (the same page in both SARN flights).
+    if (std::string(c.theatre) == "SARN") {
+      const qortest::Image page = Crop(level, display);
+      ASSERT_GT(page.width, 40);
+      const int bits = std::strstr(c.mode, "8 Bit") ? 8 : 32;
+      EXPECT_TRUE(qortest::MatchesReference(
+          page, "frontend/app/testdata/flight_picture_nav_" + std::to_string(level.width) + "x" + std::to_string(bits) + ".png"));
+    }
     const double middle = level.width / 2.0;
 
     // Level: the sky's edge is one level line on the level line of sight,
