@@ -87,6 +87,20 @@ qortest::Image Frame() {
   return rendererBitsPerPixel == 8 ? qortest::CaptureScreen(MissionPalette()) : qortest::CaptureScreen32();
 }
 
+// The picture as it will be presented: the view draws its overlay (the
+// notification lines and so on) onto the finished frame just before it
+// presents it, at the start of the next frame; here it is drawn at once and
+// the device surface read, locked (which makes it the library's screen).
+qortest::Image Presented() {
+  pelSurface* surface = goGameView.camera ? goGameView.camera->surface : nullptr;
+  if (!surface || !surface->surfLock) return {};
+  GameView_DrawOverlay_(&goGameView);
+  surface->surfLock(surface);
+  qortest::Image im = Frame();
+  if (surface->surfUnlock) surface->surfUnlock(surface);
+  return im;
+}
+
 Colour At(const qortest::Image& im, int x, int y) {
   const uint8_t* p = &im.rgb[(size_t(y) * im.width + x) * 3];
   return {p[0], p[1], p[2]};
@@ -369,8 +383,8 @@ TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
 // the HUD's horizon line lies on the world's horizon in every frame and
 // stays there, at 8 and at 32 bits per pixel, although the flight model's
 // angle of attack of a jet at rest is the angle of whatever air its gear
-// gives it.
-TEST_F(FlightPicture, BrakedOnTheRunway) {
+// gives it. The lesson's text shows in its colour, red, at both depths.
+TEST_F(FlightPicture, BrakedOnTheRunwayWithTheLessonText) {
   for (const char* mode : {"1024x768 (32 Bit)", "640x480 (8 Bit)"}) {
     SCOPED_TRACE(mode);
     std::vector<std::pair<int, int>> rows;  // level line of sight, HUD's line
@@ -383,7 +397,7 @@ TEST_F(FlightPicture, BrakedOnTheRunway) {
       const qortest::Image im = Frame();
       if (CockpitRecord* k = Cockpit()) rows.push_back({HorizonRow(), HudHorizonRow(im, Shown(k->hud.hudColour))});
       if (PlayerData* d = Jet()) brakes = d->wheelBrakes, speed = d->state.trueAirspeedKnots;
-      last = im;
+      last = tick == 200 ? Presented() : im;
     };
     Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 201);
     ASSERT_EQ(rows.size(), 20u);
@@ -391,6 +405,19 @@ TEST_F(FlightPicture, BrakedOnTheRunway) {
     EXPECT_LT(speed, 2.0f) << "at rest";
     for (const auto& [horizon, hud] : rows) EXPECT_NEAR(hud, horizon, 2);
     Keep(last, std::string("runway_") + std::to_string(last.width));
+
+    // The lesson's lines at the top left, in red (at 8 bits the palette's
+    // entry nearest to it), and no text in a dark colour (the 8-bit
+    // palette's entry 0, which the low byte of the colour word would name).
+    int red = 0, dark = 0;
+    for (int y = 5; y < last.height / 5; ++y)
+      for (int x = 5; x < last.width / 2; ++x) {
+        const Colour c = At(last, x, y);
+        if (c[0] > 120 && c[0] > 3 * c[1] && c[0] > 3 * c[2]) ++red;
+        else if (c[0] + c[1] + c[2] < 150) ++dark;
+      }
+    EXPECT_GT(red, 300) << "the lesson's text in red";
+    EXPECT_EQ(dark, 0) << "no text in a dark colour";
   }
 }
 
