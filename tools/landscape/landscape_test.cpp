@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "tools/formats/instrument_colours.h"
 
@@ -25,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xDC12D9BE9C2DF938ull},
-               {"VELT", 0x84767AE4BB9A4C27ull},
-               {"ORIM", 0x4D494E37636DC44Full},
-               {"TESK", 0x95D16A4153318C8Dull}};
+  } pins[] = {{"SARN", 0x83050139C3D458A0ull},
+               {"VELT", 0x154E1F6A2D81393Bull},
+               {"ORIM", 0x9C35F39EB0B7BF8Bull},
+               {"TESK", 0x09050B7B815244F5ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -115,10 +116,14 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
     SCOPED_TRACE(t.name);
     const qorfmt::Bytes& p = t.palette;
     ASSERT_EQ(p.size(), 1024u);
+    // The sky below the horizon is the haze; the sky's shade at the horizon
+    // stops short of it, so that the horizon shows as a line.
+    int step = 0;
     for (int ch = 0; ch < 3; ++ch) {
-      EXPECT_EQ(p[244 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the horizon is the haze";
-      EXPECT_EQ(p[236 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "and so is the sky below it";
+      EXPECT_EQ(p[236 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the sky below the horizon is the haze";
+      step = std::max(step, std::abs(int(p[244 * 4 + size_t(ch)]) - int((*t.haze)[size_t(ch)])));
     }
+    EXPECT_GE(step, t.night ? 1 : 16) << "the horizon's shade differs from the haze";
     // The instrument colours, the same by day and by night.
     for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
       const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
