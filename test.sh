@@ -27,6 +27,9 @@ trap report EXIT
 # The run command builds without tests: make sure that configuration stays valid.
 stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF > /dev/null
 
+# The engine's folders and the other layers include one another in one direction only.
+stage "include cycles" python3 scripts/include_cycles.py --all
+
 stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON
 stage "build asan" cmake --build build/asan -j "$jobs"
 stage "test asan" ctest --test-dir build/asan --output-on-failure -j "$jobs"

@@ -16,21 +16,21 @@ set(QOR_TESTS_ALONE
     engine/units/ships/tyv_ship_combat_test.cpp
     engine/view/input/keys_test.cpp
     engine/view/render/sky_clouds_test.cpp
-    frontend/app/go_flight_frames_test.cpp
-    frontend/app/go_flight_test.cpp
-    frontend/app/go_home_flow_test.cpp
-    frontend/app/go_home_test.cpp
-    frontend/app/go_join_host_test.cpp
-    frontend/app/go_lobby_picture_test.cpp
-    frontend/app/go_lobby_screens_test.cpp
-    frontend/app/go_menu_flight_test.cpp
-    frontend/app/go_net_peer_test.cpp
-    frontend/app/go_pc_setup_test.cpp
-    frontend/app/go_player_test.cpp
-    frontend/shell/go_boxes_test.cpp
-    frontend/shell/go_lists_test.cpp
-    frontend/shell/go_map_test.cpp
-    frontend/shell/go_sliders_test.cpp
+    frontend/flight/go_flight_frames_test.cpp
+    frontend/flight/go_flight_test.cpp
+    frontend/flight/go_player_test.cpp
+    frontend/home/go_home_flow_test.cpp
+    frontend/home/go_home_test.cpp
+    frontend/home/go_menu_flight_test.cpp
+    frontend/lobby/go_join_host_test.cpp
+    frontend/lobby/go_lobby_picture_test.cpp
+    frontend/lobby/go_lobby_screens_test.cpp
+    frontend/lobby/go_net_peer_test.cpp
+    frontend/setup/go_pc_setup_test.cpp
+    frontend/widgets/go_boxes_test.cpp
+    frontend/widgets/go_lists_test.cpp
+    frontend/widgets/go_map_test.cpp
+    frontend/widgets/go_sliders_test.cpp
     pel/fill/generic_filler_test.cpp
     pel/raster/spans_test.cpp
     pel/scene/object_test.cpp

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the layers of the engine include one another in one direction only.
+"""Checks that the layers of the engine and the front end's rooms include one
+another in one direction only.
 
 Every #include "folder/..." line of the sources and headers the deliverables
 are built from gives an edge from the including file's layer to the included
@@ -16,6 +17,10 @@ import re
 import sys
 
 LAYERS = ['pel', 'engine/objects', 'engine/sound', 'engine/view', 'engine/net', 'theatres']
+# The front end's rooms, lowest first; each includes only the rooms below it.
+FRONTEND = ['frontend/shell', 'frontend/widgets', 'frontend/common', 'frontend/missions', 'frontend/pilots',
+            'frontend/setup', 'frontend/flight', 'frontend/movie', 'frontend/screens', 'frontend/lobby',
+            'frontend/home', 'frontend/program']
 MORE = ['engine/controls', 'engine/loader', 'engine/units', 'engine/player', 'engine/ai', 'devices', 'frontend', 'platform']
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 TEST_CODE = re.compile(r'(_test|_fixture|_test_support|_fuzz|_fuzz_seeds|_doubles)\.(h|cpp)$|/(test_libraries|testplugin|testdata)/')
@@ -89,7 +94,7 @@ def cycles(nodes, found):
 
 def main():
     root = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
-    layers = LAYERS + (MORE if '--all' in sys.argv else [])
+    layers = LAYERS + FRONTEND + (MORE if '--all' in sys.argv else [])
     found = edges(root, layers, '--tests' in sys.argv)
     for (source, target), example in sorted(found.items()):
         print(f'{source:16} -> {target:16} ({example})')

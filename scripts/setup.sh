@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
           xvfb xauth mesa-utils libgl1-mesa-dri
-          libegl-dev libgl-dev libopengl-dev libegl-mesa0)
+          libegl-dev libgl-dev libopengl-dev libegl-mesa0 python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -28,7 +28,7 @@ char* CopyText(const char* text) {
 
 DeathManagerData& Death() { return *static_cast<DeathManagerData*>(missionMyData()); }
 
-OM_Word DeathCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word DeathManager_Create(OM_Word, OM_Word, OM_Word, OM_Word) {
   DeathManagerData& me = Death();
   scriptResetHead();
   scriptNoteSender();
@@ -41,7 +41,7 @@ OM_Word DeathCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 1;
 }
 
-OM_Word DeathSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+OM_Word DeathManager_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   DeathManagerData& me = Death();
   scriptNoteSender();
   ScriptBlock b(reinterpret_cast<const void*>(block), static_cast<int32_t>(fromMission));
@@ -54,7 +54,7 @@ OM_Word DeathSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word DeathKill(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word DeathManager_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
   DeathManagerData& me = Death();
   scriptNoteSender();
   while (KillerRecord* killer = me.killers) {
@@ -132,7 +132,7 @@ void CountShape(KillShapeRecord** list, const char* description, uint8_t side) {
   record->count++;
 }
 
-OM_Word DeathDestroyedReport(OM_Word sourceWord, OM_Word, OM_Word, OM_Word) {
+OM_Word DeathManager_DestroyedReport(OM_Word sourceWord, OM_Word, OM_Word, OM_Word) {
   DeathManagerData& me = Death();
   scriptNoteSender();
   const ObjectId source = static_cast<ObjectId>(sourceWord);
@@ -152,7 +152,7 @@ OM_Word DeathDestroyedReport(OM_Word sourceWord, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word DeathCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
+OM_Word DeathManager_Command(OM_Word code, OM_Word out, OM_Word, OM_Word) {
   DeathManagerData& me = Death();
   scriptNoteSender();
   if (!out) return 0;
@@ -178,11 +178,11 @@ OM_Word DeathCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
 void DeathInit() {
   OM_InitFunctionTable_(&DeathManagerClass);
   OM_Handler* h = DeathManagerClass.handlers;
-  h[OMSlot::Create] = DeathCreate;
-  h[OMSlot::Setup] = DeathSetup;
-  h[OMSlot::Kill] = DeathKill;
-  h[OMSlot::DestroyedReport] = DeathDestroyedReport;
-  h[OMSlot::Command] = DeathCommand;
+  h[OMSlot::Create] = DeathManager_Create;
+  h[OMSlot::Setup] = DeathManager_Setup;
+  h[OMSlot::Kill] = DeathManager_Kill;
+  h[OMSlot::DestroyedReport] = DeathManager_DestroyedReport;
+  h[OMSlot::Command] = DeathManager_Command;
 }
 
 // ---- IndentificationDatabase ----
@@ -206,7 +206,7 @@ void FreeNames(char**& names, uint16_t count) {
   names = nullptr;
 }
 
-OM_Word IdentCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word IndentificationDatabase_Create(OM_Word, OM_Word, OM_Word, OM_Word) {
   IdentificationData& me = Ident();
   scriptResetHead();
   groupClear(&me.named);
@@ -215,7 +215,7 @@ OM_Word IdentCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 1;
 }
 
-OM_Word IdentSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+OM_Word IndentificationDatabase_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   IdentificationData& me = Ident();
   scriptNoteSender();
   ScriptBlock b(reinterpret_cast<const void*>(block), static_cast<int32_t>(fromMission));
@@ -238,7 +238,7 @@ OM_Word IdentSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word IdentKill(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word IndentificationDatabase_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
   IdentificationData& me = Ident();
   scriptNoteSender();
   FreeNames(me.friendlyNames, me.named.count);
@@ -248,7 +248,7 @@ OM_Word IdentKill(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word IdentDescribeObject(OM_Word objectWord, OM_Word, OM_Word, OM_Word) {
+OM_Word IndentificationDatabase_DescribeObject(OM_Word objectWord, OM_Word, OM_Word, OM_Word) {
   IdentificationData& me = Ident();
   scriptNoteSender();
   const ObjectId object = static_cast<ObjectId>(objectWord);
@@ -276,10 +276,10 @@ OM_Word IdentDescribeObject(OM_Word objectWord, OM_Word, OM_Word, OM_Word) {
 void IdentInit() {
   OM_InitFunctionTable_(&IndentificationDatabaseClass);
   OM_Handler* h = IndentificationDatabaseClass.handlers;
-  h[OMSlot::Create] = IdentCreate;
-  h[OMSlot::Setup] = IdentSetup;
-  h[OMSlot::Kill] = IdentKill;
-  h[OMSlot::DescribeObject] = IdentDescribeObject;
+  h[OMSlot::Create] = IndentificationDatabase_Create;
+  h[OMSlot::Setup] = IndentificationDatabase_Setup;
+  h[OMSlot::Kill] = IndentificationDatabase_Kill;
+  h[OMSlot::DescribeObject] = IndentificationDatabase_DescribeObject;
 }
 
 }  // namespace

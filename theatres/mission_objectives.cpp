@@ -14,13 +14,13 @@ T& My() {
 
 // ---- MasterControl ----
 
-OM_Word MasterCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word MasterControl_Create(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptResetHead();
   for (ObjectGroup& g : My<MasterControlData>().groups) groupClear(&g);
   return 1;
 }
 
-OM_Word MasterSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+OM_Word MasterControl_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   auto& me = My<MasterControlData>();
   scriptNoteSender();
   ScriptBlock b(reinterpret_cast<const void*>(block), static_cast<int32_t>(fromMission));
@@ -36,19 +36,19 @@ OM_Word MasterSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word MasterKill(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word MasterControl_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   for (ObjectGroup& g : My<MasterControlData>().groups) groupFree(&g);
   OM_ReleaseSystemObject_(missionMyId());
   return 0;
 }
 
-OM_Word MasterDestroyedReport(OM_Word source, OM_Word, OM_Word, OM_Word) {
+OM_Word MasterControl_DestroyedReport(OM_Word source, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   return missionRelay(My<MasterControlData>().reportTarget, OMSlot::DestroyedReport, source);
 }
 
-OM_Word MasterDescribeObject(OM_Word object, OM_Word, OM_Word, OM_Word) {
+OM_Word MasterControl_DescribeObject(OM_Word object, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   return missionRelay(My<MasterControlData>().describeTarget, OMSlot::DescribeObject, object);
 }
@@ -63,7 +63,7 @@ constexpr Announcement kAnnouncements[] = {
     {27, 14}, {28, 15}, {29, 16}, {34, 17}, {36, 39},
 };
 
-OM_Word MasterCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
+OM_Word MasterControl_Command(OM_Word code, OM_Word out, OM_Word, OM_Word) {
   auto& me = My<MasterControlData>();
   scriptNoteSender();
   switch (code) {
@@ -93,12 +93,12 @@ OM_Word MasterCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
 void MasterInit() {
   OM_InitFunctionTable_(&MasterControlClass);
   OM_Handler* h = MasterControlClass.handlers;
-  h[OMSlot::Create] = MasterCreate;
-  h[OMSlot::Setup] = MasterSetup;
-  h[OMSlot::Kill] = MasterKill;
-  h[OMSlot::DestroyedReport] = MasterDestroyedReport;
-  h[OMSlot::DescribeObject] = MasterDescribeObject;
-  h[OMSlot::Command] = MasterCommand;
+  h[OMSlot::Create] = MasterControl_Create;
+  h[OMSlot::Setup] = MasterControl_Setup;
+  h[OMSlot::Kill] = MasterControl_Kill;
+  h[OMSlot::DestroyedReport] = MasterControl_DestroyedReport;
+  h[OMSlot::DescribeObject] = MasterControl_DescribeObject;
+  h[OMSlot::Command] = MasterControl_Command;
 }
 
 // ---- PrimaryControl, SecondaryControl, BonusControl ----
@@ -155,13 +155,13 @@ void CountingInit() {
 
 // ---- FailedControl ----
 
-OM_Word FailedCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word FailedControl_Create(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptResetHead();
   for (ObjectGroup& g : My<FailedControlData>().groups) groupClear(&g);
   return 1;
 }
 
-OM_Word FailedSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+OM_Word FailedControl_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   auto& me = My<FailedControlData>();
   scriptNoteSender();
   ScriptBlock b(reinterpret_cast<const void*>(block), static_cast<int32_t>(fromMission));
@@ -173,13 +173,13 @@ OM_Word FailedSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word FailedKill(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word FailedControl_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   for (ObjectGroup& g : My<FailedControlData>().groups) groupFree(&g);
   return 0;
 }
 
-OM_Word FailedDestroyedReport(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word FailedControl_DestroyedReport(OM_Word, OM_Word, OM_Word, OM_Word) {
   auto& me = My<FailedControlData>();
   scriptNoteSender();
   if ((me.head.lastSenderBit & me.pending) && !me.fired) {
@@ -192,27 +192,27 @@ OM_Word FailedDestroyedReport(OM_Word, OM_Word, OM_Word, OM_Word) {
 void FailedInit() {
   OM_InitFunctionTable_(&FailedControlClass);
   OM_Handler* h = FailedControlClass.handlers;
-  h[OMSlot::Create] = FailedCreate;
-  h[OMSlot::Setup] = FailedSetup;
-  h[OMSlot::Kill] = FailedKill;
-  h[OMSlot::DestroyedReport] = FailedDestroyedReport;
+  h[OMSlot::Create] = FailedControl_Create;
+  h[OMSlot::Setup] = FailedControl_Setup;
+  h[OMSlot::Kill] = FailedControl_Kill;
+  h[OMSlot::DestroyedReport] = FailedControl_DestroyedReport;
 }
 
 // ---- MissionState ----
 
-OM_Word StateCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word MissionState_Create(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptResetHead();
   scriptNoteSender();
   return 1;
 }
 
-OM_Word StatePostCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word MissionState_PostCreate(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   My<MissionStateData>().flags = {};
   return 0;
 }
 
-OM_Word StateSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+OM_Word MissionState_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   scriptNoteSender();
   ScriptBlock b(reinterpret_cast<const void*>(block), static_cast<int32_t>(fromMission));
   scriptReadMembers(b);
@@ -221,12 +221,12 @@ OM_Word StateSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
   return 0;
 }
 
-OM_Word StateKill(OM_Word, OM_Word, OM_Word, OM_Word) {
+OM_Word MissionState_Kill(OM_Word, OM_Word, OM_Word, OM_Word) {
   scriptNoteSender();
   return 0;
 }
 
-OM_Word StateCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
+OM_Word MissionState_Command(OM_Word code, OM_Word out, OM_Word, OM_Word) {
   ObjectiveReport& flags = My<MissionStateData>().flags;
   scriptNoteSender();
   switch (code) {
@@ -248,11 +248,11 @@ OM_Word StateCommand(OM_Word code, OM_Word out, OM_Word, OM_Word) {
 void StateInit() {
   OM_InitFunctionTable_(&MissionStateClass);
   OM_Handler* h = MissionStateClass.handlers;
-  h[OMSlot::Create] = StateCreate;
-  h[OMSlot::PostCreate] = StatePostCreate;
-  h[OMSlot::Setup] = StateSetup;
-  h[OMSlot::Kill] = StateKill;
-  h[OMSlot::Command] = StateCommand;
+  h[OMSlot::Create] = MissionState_Create;
+  h[OMSlot::PostCreate] = MissionState_PostCreate;
+  h[OMSlot::Setup] = MissionState_Setup;
+  h[OMSlot::Kill] = MissionState_Kill;
+  h[OMSlot::Command] = MissionState_Command;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "engine/objects/collision.h"
 #include "engine/objects/objects.h"
+#include "engine/player/ejection_block.h"
 
 extern "C" {
 
@@ -44,17 +45,8 @@ struct EjectorData {
   SoundChannel* sound;     // the ejection sound
 };
 
-// The Setup block: ten little-endian 32-bit words. The angles sit in the low
-// 16 bits of their words, the phase and code in the low 8 bits of theirs.
-struct EjectorBlock {
-  int32_t x, y, z;
-  uint32_t pitch, heading, roll;
-  uint32_t phase;
-  int32_t launchSpeed;
-  uint32_t flightStateCode;
-  ObjectId owner;
-};
-static_assert(sizeof(EjectorBlock) == 40, "the set-up block is ten 32-bit words");
+// The Setup block (EjectorBlock) is declared with the jet that ejects, in
+// engine/player/ejection_block.h.
 
 // The 3D object's kind byte: kind 9 with the terrain-contact bit.
 constexpr uint8_t EJECTOR_KIND = 0x19;
@@ -62,7 +54,6 @@ constexpr uint8_t EJECTOR_KIND = 0x19;
 constexpr uint8_t EJECTOR_SOUND_CLASS = 39;
 
 extern ObjectClass ejectorClass;
-extern uint16_t ejectorClassId;
 
 OM_Word ejector_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word);
 OM_Word ejector_AI(OM_Word, OM_Word, OM_Word, OM_Word);

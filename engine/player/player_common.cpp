@@ -196,6 +196,33 @@ uint32_t uiPlayerCommon_IlsBeacon_(const PlayerData* d) {
   return idPlayerCommon_BeaconApproachPoint_(d, 0, point, angles);
 }
 
+int32_t iPlayerCommon_FlightModelType_(const PlayerData* d) { return d ? d->flightModelType : 0; }
+uint32_t uiPlayerCommon_ControlWord_(const PlayerData* d) { return d ? d->controlWord : 0; }
+void PlayerCommon_ToggleControlBits_(PlayerData* d, uint32_t bits) {
+  if (d) d->controlWord ^= bits;
+}
+uint32_t uiPlayerCommon_MasterMode_(const PlayerData* d) { return d ? d->masterMode : 0; }
+uint32_t uiPlayerCommon_AutopilotMode_(const PlayerData* d) { return d ? d->autopilot.apMode : 0; }
+int32_t bPlayerCommon_Crashed_(const PlayerData* d) { return d && (d->stateBits & PSB_CRASHED) ? 1 : 0; }
+uint32_t uiPlayerCommon_DeathBits_(const PlayerData* d) { return d ? d->deathBits : 0; }
+
+void PlayerCommon_SensorTargets_(const PlayerData* d, uint32_t* out3) {
+  if (!out3) return;
+  if (!d) {
+    out3[0] = out3[1] = out3[2] = OM_NO_OBJECT;
+    return;
+  }
+  const SensorUnit* units = d->sensors.units;
+  out3[0] = units[SENSOR_AIR_TO_AIR].targetId;
+  out3[1] = units[SENSOR_AIR_TO_GROUND].targetId;
+  out3[2] = units[SENSOR_ANTI_RADIATION].targetId;
+}
+
+static_assert(sizeof(ArmamentConfiguration) == PLAYER_LOADOUT_BYTES, "the front end's table holds whole loadouts");
+void PlayerCommon_CopyLoadout_(const PlayerData* d, void* out) {
+  if (d && out) std::memcpy(out, &d->armament.configuration, sizeof d->armament.configuration);
+}
+
 OM_Word PlayerCommon_RadioText_(OM_Word text, OM_Word, OM_Word, OM_Word) {
   if (OM_MyId != GameView_LocalPlayerId_()) return 0;
   const PlayerData* d = p_PlayerCommon_PlayerData_(OM_MyId);

@@ -8,6 +8,8 @@
 
 #include "engine/objects/om_services.h"
 #include "engine/player/player_data.h"
+#include "engine/view/followed_jet.h"
+#include "engine/view/overlay/player_debug_values.h"
 #include "pel/pel_api.h"
 
 // One entry of the player table.
@@ -24,27 +26,17 @@ extern "C" {
 // Player table.
 PEL_API void PlayerCommon_ClearPlayerTable_(void);
 PEL_API void PlayerCommon_FillPlayerTable_(void);
-PEL_API const char* p_cPlayerCommon_PlayerName_(uint32_t id);
 PEL_API int32_t iPlayerCommon_LobbyPlayerId_(uint32_t id);
 PEL_API void Network_SetGameMessageHandler_(int32_t unused, int32_t index, GameMessageHandler handler);
 
-// The jet's data of an object id, or null for a stale id or an object that is
-// not a player's jet.
-PEL_API PlayerData* p_PlayerCommon_PlayerData_(uint32_t id);
-
-// Accessors; those taking a null record give the neutral result.
-PEL_API uint32_t uiPlayerCommon_State_(const PlayerData* d);
-PEL_API uint32_t uiPlayerCommon_SubState_(const PlayerData* d);
-PEL_API void PlayerCommon_SetViewBit_(PlayerData* d, int32_t flag);
-PEL_API void* p_PlayerCommon_NavRecord_(const PlayerData* d);
-PEL_API void* p_PlayerCommon_NavRecordOfObject_(uint32_t id);
+// Accessors; those taking a null record give the neutral result. The game
+// view's share of them is declared in engine/view/followed_jet.h.
 PEL_API int32_t bPlayerCommon_ToggleLandscapeCollisions_(PlayerData* d);
 PEL_API void PlayerCommon_ToggleObjectCollisions_(PlayerData* d);
 PEL_API uint32_t uiPlayerCommon_ObjectId_(const PlayerData* d);
 PEL_API int32_t iPlayerCommon_Side_(const PlayerData* d);
 PEL_API GameObject3D* p_PlayerCommon_Object3D_(const PlayerData* d);
 PEL_API pelObject* p_PlayerCommon_ViewObject_(void* playerData);
-PEL_API int32_t bPlayerCommon_GetPosition_(const PlayerData* d, int32_t* out);
 PEL_API const int32_t* p_PlayerCommon_Position_(const PlayerData* d);
 PEL_API float fPlayerCommon_AngleOfAttack_(const PlayerData* d);
 PEL_API float fPlayerCommon_Sideslip_(const PlayerData* d);
@@ -61,14 +53,11 @@ PEL_API float fPlayerCommon_EngineGaugeMfd_(const PlayerData* d, int32_t engine)
 PEL_API uint32_t uiPlayerCommon_WheelBrakes_(const PlayerData* d);
 PEL_API int32_t bPlayerCommon_NoseGearDown_(const PlayerData* d);
 PEL_API int32_t bPlayerCommon_StoppedOnGround_(const PlayerData* d);
-PEL_API int32_t bPlayerCommon_IsDown_(const PlayerData* d);
 PEL_API int32_t bPlayerCommon_GearCollapsed_(const PlayerData* d);
 PEL_API int32_t iPlayerCommon_HeightAboveGround_(const PlayerData* d);
-PEL_API float fPlayerCommon_Altitude_(const PlayerData* d);
 PEL_API float fPlayerCommon_SpeedFeetPerSecond_(const PlayerData* d);
 PEL_API float fPlayerCommon_TrueAirspeed_(const PlayerData* d);
 PEL_API float fPlayerCommon_TrueAirspeedFps_(const PlayerData* d);
-PEL_API float fPlayerCommon_Airspeed_(const PlayerData* d);
 PEL_API uint32_t uiPlayerCommon_NearestBeacon_(const PlayerData* d);
 PEL_API uint32_t uiPlayerCommon_ToggleByte_(const PlayerData* d);
 PEL_API uint32_t uiPlayerCommon_IlsBeacon_(const PlayerData* d);
@@ -91,32 +80,5 @@ PEL_API uint32_t GameView_LocalPlayerId_(void);
 
 // Numbered notices.
 PEL_API void UserNotify_AddEnumeratedMessage_(int32_t mode, int32_t messageId);
-
-// What the debug pages show of a jet: its death and ground-contact states,
-// the nearest beacon, the fuel, the flight model's controls and its status.
-struct PlayerDebugValues {
-  int32_t deathState;                 // 0 alive .. 3 very dead
-  int32_t groundStates[7];            // landed, parked, cratered, four slides
-  int32_t beacon[2];                  // the nearest beacon's slot and serial
-  int32_t beaconValid, beaconDetect, beaconDistance;
-  const char* fuelSelector;
-  float tanks[7];                     // contents 0..1
-  int32_t ailerons, elevators, rudder;
-  int32_t engineMagnetos[4];
-  float engineThrottles[4];
-  int32_t engineRpm[4], engineAfterburner[4];
-  int32_t gear[3];
-  int32_t airbrakes;
-  float wheelBrakes[2];
-  int32_t flaps, noseWheelSteering;
-  int32_t trims[3];
-  float verticalSpeed, trueAirspeed, indicatedAirspeed, calibratedAirspeed, airspeed, mach;
-  float pitch, bank, heading;         // degrees
-  int32_t groundContact[3];
-  float gearExtension[3];
-  float windSpeed, windDirection;
-};
-// Fills the values from a jet; 0 for a null one.
-int32_t bPlayerCommon_DebugValues_(PlayerData* player, PlayerDebugValues* out);
 
 }  // extern "C"

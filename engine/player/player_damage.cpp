@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/ai/ejector.h"
 #include "engine/net/lobby.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/class_registry.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
 #include "engine/objects/vector_maths.h"
+#include "engine/player/ejection_block.h"
 #include "engine/player/glass/failures.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"

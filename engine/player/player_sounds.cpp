@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/ai/ai_neighbours.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/glass/failures.h"
@@ -13,6 +12,7 @@
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/units/weapons/weapons.h"
+#include "engine/view/render/terrain_ray.h"
 #include "pel/scene/maths.h"
 
 namespace {

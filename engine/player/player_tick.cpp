@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ai/ai_neighbours.h"
 #include "engine/net/lockstep.h"
 #include "engine/objects/collision.h"
 #include "engine/objects/spatial_grid.h"
@@ -16,6 +15,7 @@
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/notify.h"
+#include "engine/view/render/shadows.h"
 
 namespace {
 

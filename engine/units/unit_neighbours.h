@@ -17,7 +17,7 @@
 
 // The released-store records of the player armament, which the missiles and
 // bombs take over.
-#include "engine/player/stores/released_stores.h"
+#include "engine/units/weapons/released_stores.h"
 
 extern "C" {
 

@@ -28,10 +28,10 @@ struct OwnerData {
 };
 
 // The set-up blocks the projectile classes received, in order.
-inline std::vector<BulletSetup> bullets;
-inline std::vector<BombSetup> bombs;
-inline std::vector<RocketSetup> rockets;
-inline std::vector<MissileSetup> missiles;
+inline std::vector<BulletSetupBlock> bullets;
+inline std::vector<BombSetupBlock> bombs;
+inline std::vector<RocketSetupBlock> rockets;
+inline std::vector<MissileSetupBlock> missiles;
 // The records the owners' RadarLockOnMe slots received, with the priority
 // each had then.
 struct LockNotice {
@@ -91,10 +91,10 @@ class UnitsTest : public shapetest::ShapeTest {
     SetDifficulty_(1);
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
-    bulletClass.handlers[OMSlot::Setup] = LogSetup<BulletSetup, &bullets>;
-    bombClass.handlers[OMSlot::Setup] = LogSetup<BombSetup, &bombs>;
-    rocketClass.handlers[OMSlot::Setup] = LogSetup<RocketSetup, &rockets>;
-    missileClass.handlers[OMSlot::Setup] = LogSetup<MissileSetup, &missiles>;
+    bulletClass.handlers[OMSlot::Setup] = LogSetup<BulletSetupBlock, &bullets>;
+    bombClass.handlers[OMSlot::Setup] = LogSetup<BombSetupBlock, &bombs>;
+    rocketClass.handlers[OMSlot::Setup] = LogSetup<RocketSetupBlock, &rockets>;
+    missileClass.handlers[OMSlot::Setup] = LogSetup<MissileSetupBlock, &missiles>;
     owner_ = OM_CreateClass_(&ownerClass);
     OM_TickLength = 40;
   }

@@ -28,8 +28,6 @@ constexpr uint32_t kViewDrawnBit = 1u << 1;
 constexpr uint32_t kViewOutsideBit = 1u << 4;
 constexpr uint8_t kDisplayModeRequest = 0x08;
 
-void SetBit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
-
 bool OptionBit(const GameView* view, int bit) { return (view->options >> bit) & 1; }
 
 // Whether the Glide back end draws (switched to its routines).
@@ -120,12 +118,11 @@ void GameView_RenderFrame_(GameView* view, int32_t time) {
   surface->surfBegin(surface);
 
   if (cockpit && inCockpit) {
-    SetBit(cockpit->cockpitFlags, kCockpitFlagBit, view->options & kOptionCockpitFlag);
-    cockpit->hud.hudColour = gameframe::ColourToPixel(surface, view->hudColour);
-    for (uint32_t* colour : {&cockpit->left.mfdColour, &cockpit->right.mfdColour, &cockpit->twi.threatColour})
-      *colour = gameframe::ColourToPixel(surface, view->mfdColour);
-    cockpit->viewOffset = view->cockpitOffsetLevel * 100;
-    SetBit(cockpit->cockpitFlags, kCockpitOptionBit, view->cockpitOption & 1);
+    cockpitSetFlagBits_(cockpit, kCockpitFlagBit, (view->options & kOptionCockpitFlag) ? 1 : 0);
+    cockpitSetColours_(cockpit, gameframe::ColourToPixel(surface, view->hudColour),
+                       gameframe::ColourToPixel(surface, view->mfdColour));
+    cockpitSetViewOffset_(cockpit, view->cockpitOffsetLevel * 100);
+    cockpitSetFlagBits_(cockpit, kCockpitOptionBit, view->cockpitOption & 1);
     cockpitDrawView_(cockpit, player, view->camera);
   }
   rendererApplyGTint_(surface);
@@ -162,9 +159,9 @@ void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag) {
 
   PlayerData* player = p_PlayerCommon_PlayerData_(view->followedId);
   if (auto* cockpit = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(player))) {
-    SetBit(cockpit->cockpitFlags, kCockpitFlagBit, view->options & kOptionCockpitFlag);
-    SetBit(cockpit->viewFlags, kViewDrawnBit, view->options & kOptionCockpitDrawn);
-    SetBit(cockpit->viewFlags, kViewOutsideBit, !gameframe::InCockpit(view));
+    cockpitSetFlagBits_(cockpit, kCockpitFlagBit, (view->options & kOptionCockpitFlag) ? 1 : 0);
+    cockpitSetViewBits_(cockpit, kViewDrawnBit, (view->options & kOptionCockpitDrawn) ? 1 : 0);
+    cockpitSetViewBits_(cockpit, kViewOutsideBit, gameframe::InCockpit(view) ? 0 : 1);
   }
 
   Camera_Update_(camera, view->frameDelta);

@@ -435,6 +435,38 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
   EXPECT_EQ(bottom, -1);
 }
 
+TEST_F(FrameTest, TheFollowedJetsCockpitTakesTheViewsSettings) {
+  constexpr uint32_t kHudOption = 1u << 3, kDrawnOption = 1u << 5;
+  const ObjectId jet = FollowLocalJet(CAMERA_COCKPIT);
+  const CockpitRecord& cockpit = JetOf(jet)->cockpit;
+  view_.hudColour = 0xFF0000C8;
+  view_.mfdColour = 0xFF149614;
+  view_.cockpitOffsetLevel = 3;
+  struct Row {
+    int8_t mode;
+    uint32_t options;
+    uint8_t cockpitOption;
+  };
+  for (const Row& r : {Row{CAMERA_COCKPIT, kHudOption | kDrawnOption, 1}, Row{CAMERA_COCKPIT, 0, 0},
+                       Row{CAMERA_ORBIT, kHudOption | kDrawnOption, 1}, Row{CAMERA_ORBIT, 0, 0}}) {
+    ASSERT_TRUE(bCamera_SelectMode_(view_.camera, r.mode));
+    view_.options = (view_.options & ~(kHudOption | kDrawnOption)) | r.options;
+    view_.cockpitOption = r.cockpitOption;
+    Frame();
+    const bool inCockpit = r.mode == CAMERA_COCKPIT;
+    EXPECT_EQ((cockpit.cockpitFlags & CKP_HUD_SHOWN) != 0, r.options != 0) << int(r.mode);
+    EXPECT_EQ((cockpit.viewFlags & CKP_PANEL_DRAWN) != 0, r.options != 0) << int(r.mode);
+    EXPECT_EQ((cockpit.viewFlags & CKP_OUTSIDE_VIEW) != 0, !inCockpit) << int(r.mode);
+    if (!inCockpit) continue;
+    // Only a frame drawn from the cockpit hands over the displays' settings.
+    EXPECT_EQ((cockpit.cockpitFlags & CKP_FLAT_DISPLAYS) != 0, r.cockpitOption != 0);
+    EXPECT_EQ(cockpit.hud.hudColour, 0xFF0000C8u);
+    for (uint32_t colour : {cockpit.left.mfdColour, cockpit.right.mfdColour, cockpit.twi.threatColour})
+      EXPECT_EQ(colour, 0xFF149614u);
+    EXPECT_EQ(cockpit.viewOffset, 300);
+  }
+}
+
 TEST_F(FrameTest, DebugPagesShowTheControlsAndThePlayer) {
   Controls controls{};
   std::strcpy(controls.tag, "CTRLV1");

@@ -225,8 +225,7 @@ void GameView_ToggleCockpitRendering_(GameView* view) {
     return;
   }
   view->options ^= kOptionCockpitDrawn;
-  if (view->options & kOptionCockpitDrawn) cockpit->viewFlags |= kCockpitDrawnBit;
-  else cockpit->viewFlags &= ~kCockpitDrawnBit;
+  cockpitSetViewBits_(cockpit, kCockpitDrawnBit, (view->options & kOptionCockpitDrawn) ? 1 : 0);
 }
 
 // Three names of one entry that does nothing.

@@ -77,12 +77,12 @@ void GameView_ComputeLocalPlayerExitStatus_(void) {
   if (!jet) {
     status.jetLost = 1;
   } else {
-    const uint32_t control = jet->controlWord;
-    status.jetLost = (jet->stateBits & PSB_CRASHED) || (jet->deathBits & kDeadBits) ? 1 : 0;
+    const uint32_t control = uiPlayerCommon_ControlWord_(jet);
+    status.jetLost = bPlayerCommon_Crashed_(jet) || (uiPlayerCommon_DeathBits_(jet) & kDeadBits) ? 1 : 0;
     status.outcomeFlagA = Bit(control, kControlEjected);
     status.down = bPlayerCommon_IsDown_(jet) ? 1 : 0;
     status.outcomeFlagC = Bit(control, kControlCaptured);
-    if (jet->autopilot.apMode == kPhaseFour) {
+    if (uiPlayerCommon_AutopilotMode_(jet) == kPhaseFour) {
       if (!status.jetLost) status.jetLost = status.outcomeFlagA ? 0 : 1;
       status.outcomeFlagB = 1;
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/objects/objects_fixture.h"
+#include "engine/player/cockpit/cockpit.h"
+#include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
 #include "pel/fill/terrain.h"
 #include "pel/scene/maths.h"

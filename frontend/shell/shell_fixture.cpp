@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frontend/shell/go_boxes.h"
+#include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
 #include "engine/loader/loader.h"
 #include "platform/ddraw.h"

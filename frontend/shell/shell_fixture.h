@@ -12,7 +12,7 @@
 
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_memory.h"
-#include "frontend/shell/go_screens.h"
+#include "frontend/widgets/go_screens.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
 #include "testing/test_window.h"

@@ -85,15 +85,23 @@ OM_Word Eth7Cont_DestroyedReport(OM_Word killer, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
+// The handlers the controller shares with the other controllers of its kind.
+OM_Word Eth7Cont_Create(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Create(a, b, c, d); }
+OM_Word Eth7Cont_Kill(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Kill(a, b, c, d); }
+OM_Word Eth7Cont_Command(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Command(a, b, c, d); }
+OM_Word Eth7Cont_DescribeObject(OM_Word a, OM_Word b, OM_Word c, OM_Word d) {
+  return Frame::DescribeObject(a, b, c, d);
+}
+
 void Eth7ContInit() {
   OM_InitFunctionTable_(&Eth7ContClass);
   OM_Handler* h = Eth7ContClass.handlers;
-  h[OMSlot::Create] = Frame::Create;
+  h[OMSlot::Create] = Eth7Cont_Create;
   h[OMSlot::Setup] = Eth7Cont_Setup;
-  h[OMSlot::Kill] = Frame::Kill;
+  h[OMSlot::Kill] = Eth7Cont_Kill;
   h[OMSlot::DestroyedReport] = Eth7Cont_DestroyedReport;
-  h[OMSlot::Command] = Frame::Command;
-  h[OMSlot::DescribeObject] = Frame::DescribeObject;
+  h[OMSlot::Command] = Eth7Cont_Command;
+  h[OMSlot::DescribeObject] = Eth7Cont_DescribeObject;
 }
 
 }  // namespace

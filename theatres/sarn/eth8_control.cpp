@@ -78,15 +78,23 @@ OM_Word Eth8Control_LandingComplete(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
+// The handlers the controller shares with the other controllers of its kind.
+OM_Word Eth8Control_Create(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Create(a, b, c, d); }
+OM_Word Eth8Control_Kill(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Kill(a, b, c, d); }
+OM_Word Eth8Control_Command(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Command(a, b, c, d); }
+OM_Word Eth8Control_DescribeObject(OM_Word a, OM_Word b, OM_Word c, OM_Word d) {
+  return Frame::DescribeObject(a, b, c, d);
+}
+
 void Eth8ControlInit() {
   OM_InitFunctionTable_(&Eth8ControlClass);
   OM_Handler* h = Eth8ControlClass.handlers;
-  h[OMSlot::Create] = Frame::Create;
+  h[OMSlot::Create] = Eth8Control_Create;
   h[OMSlot::Setup] = Eth8Control_Setup;
-  h[OMSlot::Kill] = Frame::Kill;
+  h[OMSlot::Kill] = Eth8Control_Kill;
   h[OMSlot::DestroyedReport] = Eth8Control_DestroyedReport;
-  h[OMSlot::Command] = Frame::Command;
-  h[OMSlot::DescribeObject] = Frame::DescribeObject;
+  h[OMSlot::Command] = Eth8Control_Command;
+  h[OMSlot::DescribeObject] = Eth8Control_DescribeObject;
   h[OMSlot::LandingComplete] = Eth8Control_LandingComplete;
 }
 

@@ -94,15 +94,23 @@ OM_Word Ethiopia10Control_AI(OM_Word, OM_Word, OM_Word, OM_Word) {
   return 0;
 }
 
+// The handlers the controller shares with the other controllers of its kind.
+OM_Word Ethiopia10Control_Create(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Create(a, b, c, d); }
+OM_Word Ethiopia10Control_Kill(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Kill(a, b, c, d); }
+OM_Word Ethiopia10Control_Command(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Command(a, b, c, d); }
+OM_Word Ethiopia10Control_DescribeObject(OM_Word a, OM_Word b, OM_Word c, OM_Word d) {
+  return Frame::DescribeObject(a, b, c, d);
+}
+
 void Ethiopia10ControlInit() {
   OM_InitFunctionTable_(&Ethiopia10ControlClass);
   OM_Handler* h = Ethiopia10ControlClass.handlers;
-  h[OMSlot::Create] = Frame::Create;
+  h[OMSlot::Create] = Ethiopia10Control_Create;
   h[OMSlot::Setup] = Ethiopia10Control_Setup;
-  h[OMSlot::Kill] = Frame::Kill;
+  h[OMSlot::Kill] = Ethiopia10Control_Kill;
   h[OMSlot::DestroyedReport] = Ethiopia10Control_DestroyedReport;
-  h[OMSlot::Command] = Frame::Command;
-  h[OMSlot::DescribeObject] = Frame::DescribeObject;
+  h[OMSlot::Command] = Ethiopia10Control_Command;
+  h[OMSlot::DescribeObject] = Ethiopia10Control_DescribeObject;
   h[OMSlot::AI] = Ethiopia10Control_AI;
   h[OMSlot::AreaScanHit] = Ethiopia10Control_AreaScanHit;
 }

@@ -87,6 +87,9 @@ OM_Word Ethiopia3Control_DestroyedReport(OM_Word killer, OM_Word, OM_Word, OM_Wo
   return 0;
 }
 
+// The command handler the controller shares with the other controllers of its kind.
+OM_Word Ethiopia3Control_Command(OM_Word a, OM_Word b, OM_Word c, OM_Word d) { return Frame::Command(a, b, c, d); }
+
 void Ethiopia3ControlInit() {
   OM_InitFunctionTable_(&Ethiopia3ControlClass);
   OM_Handler* h = Ethiopia3ControlClass.handlers;
@@ -94,7 +97,7 @@ void Ethiopia3ControlInit() {
   h[OMSlot::Setup] = Ethiopia3Control_Setup;
   h[OMSlot::Kill] = Frame::Kill;
   h[OMSlot::DestroyedReport] = Ethiopia3Control_DestroyedReport;
-  h[OMSlot::Command] = Frame::Command;
+  h[OMSlot::Command] = Ethiopia3Control_Command;
   h[OMSlot::DescribeObject] = Frame::DescribeObject;
 }
 

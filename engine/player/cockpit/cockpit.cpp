@@ -260,4 +260,29 @@ void cockpitMapRangeDown_(CockpitRecord* cockpit) {
 // Deliberately empty: see the header.
 void cockpitInit_(void) {}
 
+void cockpitSetFlagBits_(CockpitRecord* cockpit, uint32_t bits, int32_t on) {
+  if (cockpit) cockpit->cockpitFlags = on ? cockpit->cockpitFlags | bits : cockpit->cockpitFlags & ~bits;
+}
+void cockpitSetViewBits_(CockpitRecord* cockpit, uint32_t bits, int32_t on) {
+  if (cockpit) cockpit->viewFlags = on ? cockpit->viewFlags | bits : cockpit->viewFlags & ~bits;
+}
+void cockpitSetColours_(CockpitRecord* cockpit, uint32_t hud, uint32_t displays) {
+  if (!cockpit) return;
+  cockpit->hud.hudColour = hud;
+  cockpit->left.mfdColour = cockpit->right.mfdColour = cockpit->twi.threatColour = displays;
+}
+void cockpitSetViewOffset_(CockpitRecord* cockpit, int32_t offset) {
+  if (cockpit) cockpit->viewOffset = offset;
+}
+void cockpitSetLookIndex_(CockpitRecord* cockpit, uint32_t index) {
+  if (cockpit) cockpit->lookIndex = index;
+}
+void cockpitStepDisplaySelector_(CockpitRecord* cockpit, int32_t step) {
+  if (cockpit) cockpit->displaySelector = static_cast<uint8_t>((cockpit->displaySelector + step + 4) % 4);
+}
+void cockpitToggleDisplaySwitch_(CockpitRecord* cockpit, int32_t which) {
+  if (cockpit && (which == 0 || which == 1))
+    cockpit->displaySwitches[which] = cockpit->displaySwitches[which] ? 0 : 1;
+}
+
 }  // extern "C"

@@ -12,6 +12,7 @@
 #include "engine/player/glass/display_context.h"
 #include "engine/player/glass/hud.h"
 #include "engine/player/player_data.h"
+#include "engine/view/followed_jet.h"
 #include "pel/pel_api.h"
 
 struct Camera;
@@ -185,17 +186,12 @@ PEL_API const MapRangeEntry MapView_RangeTable[COCKPIT_RANGES];
 PEL_API CockpitRecord* cockpitCreate_(void);
 PEL_API void cockpitDestroy_(CockpitRecord* cockpit);
 PEL_API void cockpitTick_(CockpitRecord* cockpit, PlayerData* data, int32_t ms);
-PEL_API int32_t cockpitDrawView_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);
 PEL_API void cockpitNextPageLeft_(CockpitRecord* cockpit);
 PEL_API void cockpitPrevPageLeft_(CockpitRecord* cockpit);
 PEL_API void cockpitNextPageRight_(CockpitRecord* cockpit);
 PEL_API void cockpitPrevPageRight_(CockpitRecord* cockpit);
 PEL_API void cockpitMapRangeUp_(CockpitRecord* cockpit);
 PEL_API void cockpitMapRangeDown_(CockpitRecord* cockpit);
-// Called once by the game view when it is created. It does nothing,
-// deliberately: a cockpit keeps no state outside the record that
-// cockpitCreate_ makes for each jet.
-PEL_API void cockpitInit_(void);
 
 // The frame.
 PEL_API int32_t cockpitDraw_(CockpitRecord* cockpit, PlayerData* data, Camera* camera);

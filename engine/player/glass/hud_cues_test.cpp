@@ -9,6 +9,7 @@
 #include "engine/objects/objects.h"
 #include "engine/player/glass/hud_fixture.h"
 #include "engine/player/stores/armament.h"
+#include "engine/player/player_common.h"
 #include "engine/player/player_neighbours.h"
 #include "engine/units/weapons/missile.h"
 #include "testing/reference_image.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "engine/player/player_data.h"
-#include "engine/player/stores/released_stores.h"
+#include "engine/units/weapons/released_stores.h"
 #include "pel/pel_api.h"
 
 // Store enumeration (a signed byte): 0 to 16 the guided missiles, 17 the

@@ -26,7 +26,7 @@ class ArmamentTest : public unittest::EffectsTest {
     debris.clear();
     debrisClass.handlers[OMSlot::Setup] = unittest::LogSetup<DebrisBlock, &debris>;
     // Launches are logged; the flight scenario puts the real missile back.
-    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetup, &unittest::missiles>;
+    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetupBlock, &unittest::missiles>;
     Put(qorfmt::kDemoJetFile, qorfmt::DemoJet());
     for (const auto& [name, bytes] : qorfmt::StoreContentFiles()) Put(name, bytes);
     // The weapons' own store shapes, as the weapon content writes them.

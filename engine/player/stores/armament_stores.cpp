@@ -243,7 +243,7 @@ void MoveForward(pelObject* o, int32_t tick, double speed) {
   PELMOVEFORWARD(o, static_cast<int32_t>(std::trunc(tick * speed)) / 10240);
 }
 
-void MoveReleasedMissile(PlayerData* d, ReleasedStore* r, int32_t tick) {
+void PlayerArmament_MoveReleasedMissile_(PlayerData* d, ReleasedStore* r, int32_t tick) {
   if (r->flags & RELEASED_TAKEN_OVER) return;
   r->timer += tick;
   const int32_t t = r->timer;
@@ -277,7 +277,7 @@ void MoveReleasedMissile(PlayerData* d, ReleasedStore* r, int32_t tick) {
   }
 }
 
-void MoveReleasedBomb(ReleasedBomb* r, int32_t tick) {
+void PlayerArmament_MoveReleasedBomb_(ReleasedBomb* r, int32_t tick) {
   if (r->takenOver) return;
   r->timer += tick;
   const int32_t t = r->timer;
@@ -364,7 +364,7 @@ void PlayerArmament_UpdateReleasedMissiles_(PlayerData* d) {
       PELMEMFREE(r);
       continue;
     }
-    MoveReleasedMissile(d, r, OM_TickLength);
+    PlayerArmament_MoveReleasedMissile_(d, r, OM_TickLength);
     link = &r->next;
   }
 }
@@ -380,7 +380,7 @@ void PlayerArmament_UpdateReleasedBombs_(PlayerData* d) {
       PELMEMFREE(r);
       continue;
     }
-    MoveReleasedBomb(r, OM_TickLength);
+    PlayerArmament_MoveReleasedBomb_(r, OM_TickLength);
     link = &r->next;
   }
 }

@@ -66,8 +66,9 @@ void LaunchPoint(const PlayerTickBlock* b, const int32_t* offset, int32_t* out) 
   for (int i = 0; i < 3; ++i) out[i] = b->position[i] + v[i];
 }
 
-void SpawnMissile(PlayerData* d, const PlayerTickBlock* b, int32_t row, ReleasedStore* store, ObjectId target) {
-  MissileSetup block{};
+void QorPlayer_SpawnMissile_(PlayerData* d, const PlayerTickBlock* b, int32_t row, ReleasedStore* store,
+                             ObjectId target) {
+  MissileSetupBlock block{};
   block.target = target;
   block.targetDetail = 0;
   block.launcher = JetId(d);
@@ -81,8 +82,8 @@ void SpawnMissile(PlayerData* d, const PlayerTickBlock* b, int32_t row, Released
   if (IsLocalJet(d)) GameView_WeaponCameraObject = id;
 }
 
-void SpawnBomb(PlayerData* d, const PlayerTickBlock* b, int32_t row, ReleasedBomb* store, ObjectId target) {
-  BombSetup block{};
+void QorPlayer_SpawnBomb_(PlayerData* d, const PlayerTickBlock* b, int32_t row, ReleasedBomb* store, ObjectId target) {
+  BombSetupBlock block{};
   LaunchPoint(b, store->offset, block.position);
   block.pitch = static_cast<int16_t>(b->flightPathAngles[0]);
   block.yaw = static_cast<int16_t>(b->flightPathAngles[1]);
@@ -217,7 +218,7 @@ void QorPlayer_LaunchMissile_(PlayerData* d, const PlayerTickBlock* b) {
   d->weaponTimes[WEAPON_TIME_LAUNCH] = static_cast<int32_t>(b->time);
   ReleasedStore* store = p_PlayerArmament_ReleaseMissile_(d);
   if (!store) return;
-  SpawnMissile(d, b, row, store, target);
+  QorPlayer_SpawnMissile_(d, b, row, store, target);
 }
 
 void QorPlayer_CcipUpdate_(PlayerData* d) {
@@ -258,7 +259,7 @@ void QorPlayer_ReleaseBomb_(PlayerData* d, const PlayerTickBlock* b) {
   d->weaponTimes[WEAPON_TIME_RELEASE] = static_cast<int32_t>(b->time);
   ReleasedBomb* store = p_PlayerArmament_ReleaseBomb_(d);
   if (!store) return;
-  SpawnBomb(d, b, row, store, target);
+  QorPlayer_SpawnBomb_(d, b, row, store, target);
 }
 
 void QorPlayer_DispenseCountermeasure_(PlayerData* d, const PlayerTickBlock* b, int32_t kind) {

@@ -54,7 +54,7 @@ TEST_F(WeaponsTest, HeldReleaseKeepsEachFamilysInterval) {
   ASSERT_EQ(at.size(), 4u);
   EXPECT_EQ(at[0], 2000u);
   ExpectGaps(at, 1000);
-  const MissileSetup& m = missiles[0];
+  const MissileSetupBlock& m = missiles[0];
   EXPECT_EQ(m.target, target);
   EXPECT_EQ(m.launcher, jet_);
   EXPECT_EQ(m.missileType, 4u);

@@ -237,18 +237,18 @@ TEST_F(EffectsTest, WeaponsAndDebrisWhoseShapeDoesNotLoadEndAtOnce) {
   constexpr uint32_t missing = 7777;
   ASSERT_EQ(OM_bCreateStringRef_(missing, "gone.3dw"), 1);
 
-  BombSetup bomb{};
+  BombSetupBlock bomb{};
   bomb.position[0] = bomb.position[2] = 1000000;
   bomb.position[1] = -20000;
   bomb.speed = 50000;
   bomb.owner = owner;
-  RocketSetup rocket{};
+  RocketSetupBlock rocket{};
   rocket.position[0] = rocket.position[2] = 1000000;
   rocket.position[1] = -20000;
   rocket.owner = owner;
   rocket.speed = 30000;
   rocket.constant = 80000;
-  MissileSetup missile{};
+  MissileSetupBlock missile{};
   missile.target = missile.launcher = OM_NO_OBJECT;
   missile.position[0] = missile.position[2] = 1000000;
   missile.position[1] = -20000;

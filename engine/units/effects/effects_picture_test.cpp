@@ -144,7 +144,7 @@ TEST_F(EffectPictureTest, FadingTracers) {
   };
   std::vector<ObjectId> ids;
   auto fire = [&](const Shot& s) {
-    BulletSetup b{};
+    BulletSetupBlock b{};
     b.owner = 0xFFFE;
     b.position[0] = 990000;
     b.position[1] = s.y;

@@ -62,7 +62,7 @@ void Launch(SamData* s, const ObjectId me) {
   --s->missilesLeft;
   uint16_t aim[2] = {};
   PELALIGN(aim, here, &target->object.x);
-  MissileSetup block{};
+  MissileSetupBlock block{};
   block.target = s->target;
   block.targetDetail = 0;
   block.launcher = me;

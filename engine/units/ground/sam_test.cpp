@@ -142,7 +142,7 @@ TEST_F(SamTest, LockWarningAndLaunchFollowTheReactionTime) {
   EXPECT_EQ(seen, std::vector<int32_t>(26, 2));
   Run(site, craft, 1);
   ASSERT_EQ(missiles.size(), 1u);
-  const MissileSetup& m = missiles[0];
+  const MissileSetupBlock& m = missiles[0];
   EXPECT_EQ(m.target, craft);
   EXPECT_EQ(m.launcher, site);
   EXPECT_EQ(m.position[0], kSiteX);

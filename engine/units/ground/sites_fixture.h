@@ -113,7 +113,7 @@ class SitesTest : public unittest::EffectsTest {
     craft_ = OM_CreateClass_(&craftClass);
     // Missiles only log their blocks and wait; a test ends one by relaying
     // its report.
-    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetup, &unittest::missiles>;
+    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetupBlock, &unittest::missiles>;
     missileClass.handlers[OMSlot::AI] = OM_DefaultNothing_;
     missileClass.handlers[OMSlot::Collision] = OM_DefaultNothing_;
     missileClass.handlers[OMSlot::Command] = Relay;

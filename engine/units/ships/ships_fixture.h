@@ -92,7 +92,7 @@ class ShipTest : public unittest::EffectsTest {
     shipLeaderSlot = 0;
     convoy_ = OM_CreateClass_(&convoyClass);
     // Missiles log their set-up blocks and do nothing else.
-    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetup, &unittest::missiles>;
+    missileClass.handlers[OMSlot::Setup] = unittest::LogSetup<MissileSetupBlock, &unittest::missiles>;
     missileClass.handlers[OMSlot::AI] = OM_DefaultNothing_;
     // Targets log the locks they hear of, with the lock's state then.
     unittest::targetClass.handlers[OMSlot::RadarLockOnMe] = [](OM_Word record, OM_Word, OM_Word, OM_Word) -> OM_Word {

@@ -129,7 +129,7 @@ TEST_F(ShipCombatTest, LockWarningAndLaunchesUntilTheMissilesAreGone) {
       EXPECT_NEAR(launches[0] - lockedAt, SHIP_LAUNCH_MS, SHIP_STEP_MS);
       EXPECT_NEAR(launches[0] - warnedAt, SHIP_WARNING_MS, SHIP_STEP_MS);
       for (size_t k = 1; k < launches.size(); ++k) EXPECT_NEAR(launches[k] - launches[k - 1], SHIP_LAUNCH_MS, SHIP_STEP_MS);
-      const MissileSetup& m = missiles[0];
+      const MissileSetupBlock& m = missiles[0];
       EXPECT_EQ(m.target, aircraft);
       EXPECT_EQ(m.launcher, ship);
       EXPECT_EQ(m.position[0], kX);

@@ -180,7 +180,7 @@ void tyvShipMissileStep_(ShipData* s, int32_t d) {
 ObjectId tyvShipLaunchMissile_(ShipData* s, ObjectId target, uint8_t missileType) {
   const pelObject& o = Object(s);
   const GameObject3D* t = MainObject(target);
-  MissileSetup b{};
+  MissileSetupBlock b{};
   b.target = target;
   b.launcher = OM_MyId;
   b.position[0] = o.x;

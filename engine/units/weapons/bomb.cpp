@@ -152,7 +152,7 @@ uint16_t bombClassId = 0xFFFF;
 
 OM_Word bombSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   BombData* b = Me();
-  BombSetup block;
+  BombSetupBlock block;
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   b->launcher = fromMission ? OM_idGetObjectFromRef_(block.owner) : block.owner;
   b->target = fromMission ? OM_idGetObjectFromRef_(block.target) : block.target;

@@ -60,7 +60,7 @@ double bombPredictImpact_(const int32_t* position, const uint16_t* angles, doubl
 int32_t bombBlastRadius_(int8_t type);
 
 // The bomb class: every dropped store in flight. A launcher creates the
-// object, sends Setup with a BombSetup block (weapon_records.h), adds it to
+// object, sends Setup with a BombSetupBlock block (weapon_records.h), adds it to
 // collision and makes it active.
 struct BombData {
   CollisionObject* object;

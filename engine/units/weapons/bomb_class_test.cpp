@@ -26,7 +26,7 @@ class BombTest : public EffectsTest {
   static pelObject& O(ObjectId id) { return B(id)->object->game.object; }
   ObjectId Drop(int32_t type, int32_t y = -100000, int32_t speed = 50000, uint16_t pitch = 0, uint32_t target = 0,
                 uint32_t store = 0) {
-    BombSetup block{};
+    BombSetupBlock block{};
     block.position[0] = 1000000;
     block.position[1] = y;
     block.position[2] = 1000000;

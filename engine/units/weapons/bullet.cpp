@@ -104,7 +104,7 @@ uint16_t bulletClassId = 0xFFFF;
 
 OM_Word bulletSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   BulletData* b = Me();
-  BulletSetup block;
+  BulletSetupBlock block;
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   b->shooter = fromMission ? OM_idGetObjectFromRef_(block.owner) : block.owner;
   GameObject3D& g = b->object->game;

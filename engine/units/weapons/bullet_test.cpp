@@ -21,7 +21,7 @@ class BulletTest : public EffectsTest {
   static BulletData* B(ObjectId id) { return static_cast<BulletData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
   static SplashData* S(ObjectId id) { return static_cast<SplashData*>(_OM_HandlerHeap[OM_HeapIndexOf(id)].data); }
   ObjectId Fire(ObjectId shooter, int32_t life, uint32_t explosive = 0, int32_t y = -10000, uint16_t pitch = 0) {
-    BulletSetup block{};
+    BulletSetupBlock block{};
     block.owner = shooter;
     block.position[1] = y;
     block.angles[0] = pitch;

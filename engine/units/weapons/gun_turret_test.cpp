@@ -201,7 +201,7 @@ TEST_F(GunTest, AGunPlacementLeadsACrossingTarget) {
     _OM_DoAI(40);
     shots += bullets.size() > before ? 'x' : '.';
     if (bullets.size() == before) continue;
-    const BulletSetup& b = bullets.back();
+    const BulletSetupBlock& b = bullets.back();
     // Where the bullet meets the target: |T + V t| = s t, solved for t.
     const pelObject& at = Object(target)->object;
     const double tx = at.x, ty = at.y, tz = at.z, v = kUnitsPerMs, s = 800000 / 10240.0;

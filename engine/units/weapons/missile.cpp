@@ -258,7 +258,7 @@ void Detonate(MissileData* m) {
 // The ballistic row at burn-out falls on as a bomb.
 void BecomeBomb(MissileData* m) {
   const pelObject& o = Object3D(m);
-  BombSetup block = {{o.x, o.y, o.z},
+  BombSetupBlock block = {{o.x, o.y, o.z},
                      SignExtend(o.pitch),
                      SignExtend(o.yaw),
                      SignExtend(o.roll),
@@ -414,7 +414,7 @@ void missileSteer_(MissileData* m, const int32_t* aim) {
 OM_Word missileSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   MissileData* m = Me();
   const ObjectId me = OM_MyId;
-  MissileSetup block;
+  MissileSetupBlock block;
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
 
   const SoundRequest request = {me, 43, 1, 1};

@@ -4,7 +4,7 @@
 // the missile table: motor, energy, guidance law, seeker limits, decoys,
 // proximity and contact fuses, its smoke trail and the radar-lock notice to
 // the object it guides on. A launcher creates the object, sends Setup with a
-// MissileSetup block (weapon_records.h), adds it to collision and makes it
+// MissileSetupBlock block (weapon_records.h), adds it to collision and makes it
 // active.
 #pragma once
 

@@ -36,7 +36,7 @@ class MissileTest : public EffectsTest {
 
   ObjectId Launch(int32_t type, ObjectId target, ObjectId launcher, const int32_t* at, uint16_t yaw = 0,
                   int32_t speed = 500000, uint32_t store = 0) {
-    MissileSetup b{};
+    MissileSetupBlock b{};
     b.target = target;
     b.targetDetail = 55;
     b.launcher = launcher;

@@ -127,7 +127,7 @@ uint16_t ffarClassId = 0xFFFF;
 
 OM_Word rocketSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) {
   RocketData* r = Me<RocketData>();
-  RocketSetup block;
+  RocketSetupBlock block;
   std::memcpy(&block, reinterpret_cast<const void*>(blockWord), sizeof block);
   GameObject3D& g = r->object->game;
   pelObject& o = g.object;

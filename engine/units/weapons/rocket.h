@@ -16,7 +16,7 @@ extern "C" {
 constexpr int32_t ROCKET_TOP_SPEED = 340000;
 constexpr int32_t FFAR_LIFETIME = 20480;
 
-// The rocket's set-up block is the RocketSetup of weapon_records.h: position,
+// The rocket's set-up block is the RocketSetupBlock of weapon_records.h: position,
 // angles, shooter, launch speed, side, range and warhead (blast radius and
 // damage).
 struct RocketData {

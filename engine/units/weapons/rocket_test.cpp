@@ -31,7 +31,7 @@ class RocketTest : public EffectsTest {
   static std::vector<ExplosionData*> Blasts() { return unittest::ObjectsOf<ExplosionData>(explosionClass); }
 
   ObjectId Fire(int32_t speed, int32_t range, int32_t warhead = 700) {
-    RocketSetup block{};
+    RocketSetupBlock block{};
     block.position[0] = 1000000;
     block.position[1] = -50000;
     block.position[2] = 1000000;

@@ -58,7 +58,7 @@ struct WeaponStation {
 };
 
 // Set-up block of a bullet.
-struct BulletSetup {
+struct BulletSetupBlock {
   uint32_t owner;
   int32_t position[3];
   int32_t angles[3];
@@ -71,10 +71,10 @@ struct BulletSetup {
   uint32_t cannonLook;
   uint32_t rocketLook;
 };
-static_assert(sizeof(BulletSetup) == 60);
+static_assert(sizeof(BulletSetupBlock) == 60);
 
 // Set-up block of a bomb.
-struct BombSetup {
+struct BombSetupBlock {
   int32_t position[3];
   int32_t pitch;
   int32_t yaw;
@@ -86,10 +86,10 @@ struct BombSetup {
   uint32_t target;
   uint32_t releasedStore;  // handle; 0 none
 };
-static_assert(sizeof(BombSetup) == 48);
+static_assert(sizeof(BombSetupBlock) == 48);
 
 // Set-up block of a rocket.
-struct RocketSetup {
+struct RocketSetupBlock {
   int32_t position[3];
   int32_t angles[3];
   uint32_t owner;
@@ -98,10 +98,10 @@ struct RocketSetup {
   int32_t constant;     // 80000
   uint32_t damage;
 };
-static_assert(sizeof(RocketSetup) == 44);
+static_assert(sizeof(RocketSetupBlock) == 44);
 
 // Set-up block of a missile.
-struct MissileSetup {
+struct MissileSetupBlock {
   uint32_t target;
   uint32_t targetDetail;
   uint32_t launcher;
@@ -112,7 +112,7 @@ struct MissileSetup {
   uint32_t missileType;  // low byte
   uint32_t releasedStore;  // handle; 0 none
 };
-static_assert(sizeof(MissileSetup) == 52);
+static_assert(sizeof(MissileSetupBlock) == 52);
 
 // A turret gun: a station whose pitch and yaw it turns toward its target.
 // Angles are 16-bit angle units.

@@ -171,7 +171,7 @@ void StorePlacement(const WeaponStation* s, const pelObject* o, int32_t* positio
 }
 
 void SpawnBullet(const WeaponStation* s, int32_t launchValue) {
-  BulletSetup b{};
+  BulletSetupBlock b{};
   b.owner = s->owner;
   BulletPlacement(s, OwnerObject(s), b.position, b.angles);
   b.speed = s->projectileSpeed;
@@ -190,7 +190,7 @@ void SpawnBullet(const WeaponStation* s, int32_t launchValue) {
 
 void SpawnBomb(const WeaponStation* s, int32_t launchValue) {
   pelObject* o = OwnerObject(s);
-  BombSetup b{};
+  BombSetupBlock b{};
   std::memcpy(b.position, s->position, sizeof b.position);
   PELROTATEVECTOR(b.position, PELGETWORLDMATRIX(o));
   AddPosition(b.position, o);
@@ -213,7 +213,7 @@ void SpawnBomb(const WeaponStation* s, int32_t launchValue) {
 void SpawnRocket(WeaponStation* s, int32_t launchValue) {
   PELDESTROYOBJECT(s->store);
   s->store = nullptr;
-  RocketSetup r{};
+  RocketSetupBlock r{};
   StorePlacement(s, OwnerObject(s), r.position, r.angles);
   r.owner = s->owner;
   r.speed = launchValue;
@@ -224,7 +224,7 @@ void SpawnRocket(WeaponStation* s, int32_t launchValue) {
 }
 
 ObjectId SpawnMissile(const WeaponStation* s, int32_t launchValue) {
-  MissileSetup m{};
+  MissileSetupBlock m{};
   m.target = s->target;
   m.targetDetail = s->targetDetail;
   m.launcher = s->owner;

@@ -148,7 +148,7 @@ TEST_F(StationTest, EachGunKindSpawnsItsBullet) {
     WeaponStation s = Station(c.kind, 0, 700000);
     EXPECT_EQ(weaponStationUpdate_(&s, 777), OM_NO_OBJECT);
     ASSERT_EQ(bullets.size(), 1u) << int(c.kind);
-    const BulletSetup& b = bullets[0];
+    const BulletSetupBlock& b = bullets[0];
     EXPECT_EQ(b.owner, owner);
     EXPECT_EQ(b.speed, 700000u);
     EXPECT_EQ(b.damage, 40u);
@@ -182,7 +182,7 @@ TEST_F(StationTest, BulletsLeaveFromTheMuzzleInTheWeaponsDirection) {
     weaponStationInit_(Object(turned), &s, WS_GUN, muzzle, c.local, 40, 0, 2, 800000);
     weaponStationUpdate_(&s, 0);
     ASSERT_EQ(bullets.size(), 1u);
-    const BulletSetup& b = bullets[0];
+    const BulletSetupBlock& b = bullets[0];
     // A quarter turn of yaw points the muzzle's forward offset along x.
     EXPECT_NEAR(b.position[0], 1000 + 500, 1);
     EXPECT_EQ(b.position[1], -2000);
@@ -206,7 +206,7 @@ TEST_F(StationTest, BombsFallAlongTheOwnersFlightDirection) {
   weaponStationUpdate_(&bay, 250);
   weaponStationUpdate_(&bay, 250);
   ASSERT_EQ(bombs.size(), 2u) << "a bay drops at every shot";
-  const BombSetup& b = bombs[0];
+  const BombSetupBlock& b = bombs[0];
   EXPECT_NEAR(b.position[1], -4900, 1);  // the unit matrix's 32767 is one short
   uint16_t aligned[2];
   _pelAlign(aligned, nullptr, data->direction);
@@ -257,7 +257,7 @@ TEST_F(StationTest, AMissileOnARailLeavesAtTheFirstUpdate) {
   const ObjectId missile = weaponStationUpdate_(&s, 900);
   EXPECT_TRUE(OM_IsLive(missile));
   ASSERT_EQ(missiles.size(), 1u);
-  const MissileSetup& m = missiles[0];
+  const MissileSetupBlock& m = missiles[0];
   EXPECT_EQ(m.target, 4321u);
   EXPECT_EQ(m.targetDetail, 77u);
   EXPECT_EQ(m.launcher, launcher);

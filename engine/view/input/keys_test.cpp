@@ -255,6 +255,16 @@ TEST_F(KeysTest, TabAsksForAWaypointStepInTheNavigationModes) {
   EXPECT_EQ(view_.cockpitOffsetLevel, 16);
   With(0x11, 'B');
   EXPECT_TRUE(Player().controlWord & (1u << 18));
+  With(0x10, 'U');
+  EXPECT_EQ(Cockpit().displaySelector, 0);
+  With(0x11, 'A');
+  EXPECT_EQ(Cockpit().displaySwitches[1], 1);
+  // Num3 glances from the cockpit and the cockpit shows that glance; F1
+  // looks ahead again.
+  Down(0x63);
+  EXPECT_EQ(Cockpit().lookIndex, 3u);
+  Down(0x70);
+  EXPECT_EQ(Cockpit().lookIndex, 0u);
 }
 
 TEST_F(KeysTest, WithTheJetDeadTheFlightKeysFallThrough) {

@@ -42,7 +42,7 @@ MenuItem g_statusMenu[3];
 // An entry of the front end's armament table.
 struct ArmamentTableEntry {
   uint32_t objectId;
-  ArmamentConfiguration configuration;
+  uint8_t configuration[PLAYER_LOADOUT_BYTES];
 };
 static_assert(sizeof(ArmamentTableEntry) == 76, "the front end's armament table has 76-byte entries");
 
@@ -69,7 +69,7 @@ int32_t OutsideMode(GameView* view, int8_t mode) {
   return 1;
 }
 
-int32_t CockpitView(KeyEvent*, GameView* view) {
+int32_t GVKey_CockpitView(KeyEvent*, GameView* view) {
   if (!gvkeys::FollowsLocalPlayer(view) || !gvkeys::FollowedPlayer(view)) return 0;
   Camera* camera = CameraOf(view);
   Camera_idSetTarget_(camera, view->followedId);
@@ -82,8 +82,8 @@ int32_t CockpitView(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t ViewMode4(KeyEvent*, GameView* view) { return OutsideMode(view, CAMERA_ORBIT); }
-int32_t ViewMode5(KeyEvent*, GameView* view) { return OutsideMode(view, CAMERA_CHASE); }
+int32_t GVKey_ViewMode4(KeyEvent*, GameView* view) { return OutsideMode(view, CAMERA_ORBIT); }
+int32_t GVKey_ViewMode5(KeyEvent*, GameView* view) { return OutsideMode(view, CAMERA_CHASE); }
 
 int32_t Look(GameView* view, uint16_t heading) {
   Camera* camera = CameraOf(view);
@@ -93,12 +93,12 @@ int32_t Look(GameView* view, uint16_t heading) {
 }
 // The back and side looks keep the headings 0x7FFF and 0xBFFE, a step short
 // of the half and three-quarter turns.
-int32_t LookForward(KeyEvent*, GameView* view) { return Look(view, 0); }
-int32_t LookBack(KeyEvent*, GameView* view) { return Look(view, 0x7FFF); }
-int32_t LookRight(KeyEvent*, GameView* view) { return Look(view, 0xBFFE); }
-int32_t LookLeft(KeyEvent*, GameView* view) { return Look(view, 0x3FFF); }
+int32_t GVKey_LookForward(KeyEvent*, GameView* view) { return Look(view, 0); }
+int32_t GVKey_LookBack(KeyEvent*, GameView* view) { return Look(view, 0x7FFF); }
+int32_t GVKey_LookRight(KeyEvent*, GameView* view) { return Look(view, 0xBFFE); }
+int32_t GVKey_LookLeft(KeyEvent*, GameView* view) { return Look(view, 0x3FFF); }
 
-int32_t ViewMode6(KeyEvent*, GameView* view) {
+int32_t GVKey_ViewMode6(KeyEvent*, GameView* view) {
   Camera* camera = CameraOf(view);
   Camera_idSetTarget_(camera, view->followedId);
   if (!bCamera_SelectMode_(camera, CAMERA_FLYBY)) return 1;
@@ -107,13 +107,13 @@ int32_t ViewMode6(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t SelectCockpitMode(KeyEvent*, GameView* view) {
+int32_t GVKey_SelectCockpitMode(KeyEvent*, GameView* view) {
   SetFlag(CameraOf(view), CAMERA_LEVEL_FOLLOW, false);
   _bGAMEVIEWSelectViewMode(view, CAMERA_COCKPIT);
   return 1;
 }
 
-int32_t ViewMode7(KeyEvent*, GameView* view) {
+int32_t GVKey_ViewMode7(KeyEvent*, GameView* view) {
   Camera* camera = CameraOf(view);
   Camera_idSetTarget_(camera, view->followedId);
   if (!bCamera_SelectMode_(camera, CAMERA_TRAIL)) return 1;
@@ -124,16 +124,16 @@ int32_t ViewMode7(KeyEvent*, GameView* view) {
 }
 
 template <int32_t Pitch, int32_t Heading>
-int32_t TurnView(KeyEvent*, GameView* view) {
+int32_t GVKey_TurnView(KeyEvent*, GameView* view) {
   Camera_AddAngles_(CameraOf(view), Pitch, Heading, 0);
   return 1;
 }
 
-int32_t ZoomIn(KeyEvent*, GameView* view) {
+int32_t GVKey_ZoomIn(KeyEvent*, GameView* view) {
   uiCamera_ZoomIn_(CameraOf(view));
   return 1;
 }
-int32_t ZoomOut(KeyEvent*, GameView* view) {
+int32_t GVKey_ZoomOut(KeyEvent*, GameView* view) {
   uiCamera_ZoomOut_(CameraOf(view));
   return 1;
 }
@@ -145,19 +145,19 @@ int32_t StepViewCategory(int32_t step) {
   }
   return 1;
 }
-int32_t NextViewCategory(KeyEvent*, GameView*) { return StepViewCategory(1); }
-int32_t PreviousViewCategory(KeyEvent*, GameView*) { return StepViewCategory(-1); }
-int32_t NextObjectInCategory(KeyEvent*, GameView*) {
+int32_t GVKey_NextViewCategory(KeyEvent*, GameView*) { return StepViewCategory(1); }
+int32_t GVKey_PreviousViewCategory(KeyEvent*, GameView*) { return StepViewCategory(-1); }
+int32_t GVKey_NextObjectInCategory(KeyEvent*, GameView*) {
   GameView_ViewNextObject_();
   return 1;
 }
 
-int32_t ClearNotifications(KeyEvent*, GameView*) {
+int32_t GVKey_ClearNotifications(KeyEvent*, GameView*) {
   UserNotify_AddMessage_(1, nullptr);
   return 1;
 }
 
-int32_t CycleOverlayColour(KeyEvent*, GameView* view) {
+int32_t GVKey_CycleOverlayColour(KeyEvent*, GameView* view) {
   static constexpr uint32_t kCycle[] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
   constexpr int n = sizeof kCycle / sizeof kCycle[0];
   for (int i = 0; i < n; ++i)
@@ -168,41 +168,41 @@ int32_t CycleOverlayColour(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t MenuEnterDown(KeyEvent*, GameView*) {
+int32_t GVKey_MenuEnterDown(KeyEvent*, GameView*) {
   UserNotify_MenuEnterDown_();
   return 1;
 }
-int32_t MenuEnterUp(KeyEvent*, GameView*) {
+int32_t GVKey_MenuEnterUp(KeyEvent*, GameView*) {
   UserNotify_MenuEnterUp_();
   return 1;
 }
-int32_t MenuNextField(KeyEvent*, GameView*) {
+int32_t GVKey_MenuNextField(KeyEvent*, GameView*) {
   UserNotify_MenuNextField_();
   return 1;
 }
-int32_t MenuPreviousField(KeyEvent*, GameView*) {
+int32_t GVKey_MenuPreviousField(KeyEvent*, GameView*) {
   UserNotify_MenuPreviousField_();
   return 1;
 }
-int32_t MenuCharacter(KeyEvent* event, GameView*) {
+int32_t GVKey_MenuCharacter(KeyEvent* event, GameView*) {
   if ((event->flags & (KEY_CHARACTER | KEY_CTRL | KEY_ALT)) == KEY_CHARACTER)
     UserNotify_MenuTypeCharacter_(static_cast<int32_t>(event->key));
   return 1;
 }
 
-int32_t DescribeFollowedObject(KeyEvent*, GameView* view) {
+int32_t GVKey_DescribeFollowedObject(KeyEvent*, GameView* view) {
   if (OM_IsLive(view->followedId))
     if (const char* text = gvkeys::DescribeObject(view->followedId)) UserNotify_AddMessage_(0, text);
   return 1;
 }
 
-int32_t EndMission(KeyEvent*, GameView* view) {
+int32_t GVKey_EndMission(KeyEvent*, GameView* view) {
   view->state = 3;
   if (view->multiplayer) Controls_RequestAction_(view->controls, kActionLeaveGame);
   return 1;
 }
 
-int32_t ChatMessage(KeyEvent*, GameView* view) {
+int32_t GVKey_ChatMessage(KeyEvent*, GameView* view) {
   if (view->multiplayer) {
     g_chatBuffer[0] = 0;
     UserNotify_OpenTextEntry_(121, 116, 115, g_chatBuffer, kChatBufferSize, GVKey_SendChat);
@@ -210,7 +210,7 @@ int32_t ChatMessage(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t TogglePause(KeyEvent*, GameView* view) {
+int32_t GVKey_TogglePause(KeyEvent*, GameView* view) {
   if (view->multiplayer == 0) {
     if (view->state == 0) view->state = 1;
     else if (view->state == 1) view->state = 0;
@@ -218,7 +218,7 @@ int32_t TogglePause(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t FreeCamera(KeyEvent*, GameView* view) {
+int32_t GVKey_FreeCamera(KeyEvent*, GameView* view) {
   if (!GameView_DebugToolsOn) return 1;
   Camera* camera = CameraOf(view);
   if (InMode(camera, CAMERA_FREE)) {
@@ -238,19 +238,19 @@ int32_t FreeCameraMotion(GameView* view, uint8_t motion) {
   camera->freeCameraMotion = motion;
   return 1;
 }
-int32_t FreeCameraMoveDown(KeyEvent*, GameView* view) { return FreeCameraMotion(view, 2); }
-int32_t FreeCameraMoveUp(KeyEvent*, GameView* view) { return FreeCameraMotion(view, 0); }
+int32_t GVKey_FreeCameraMoveDown(KeyEvent*, GameView* view) { return FreeCameraMotion(view, 2); }
+int32_t GVKey_FreeCameraMoveUp(KeyEvent*, GameView* view) { return FreeCameraMotion(view, 0); }
 
-int32_t DebugActionL(KeyEvent*, GameView* view) {
+int32_t GVKey_DebugActionL(KeyEvent*, GameView* view) {
   if (GameView_DebugToolsOn) Controls_RequestAction_(view->controls, 27);
   return 1;
 }
-int32_t DebugActionO(KeyEvent*, GameView* view) {
+int32_t GVKey_DebugActionO(KeyEvent*, GameView* view) {
   if (GameView_DebugToolsOn) Controls_RequestAction_(view->controls, 28);
   return 1;
 }
 
-int32_t DebugActionR(KeyEvent* event, GameView* view) {
+int32_t GVKey_DebugActionR(KeyEvent* event, GameView* view) {
   // A direct call (key 0) is always allowed.
   const bool allowed = event->key == 0 || (view->options & kOptionDebugActions) || GameView_DebugToolsOn;
   if (!allowed) return 1;
@@ -260,12 +260,12 @@ int32_t DebugActionR(KeyEvent* event, GameView* view) {
   return 1;
 }
 
-int32_t ScreenshotRequest(KeyEvent*, GameView* view) {
+int32_t GVKey_ScreenshotRequest(KeyEvent*, GameView* view) {
   view->requests = static_cast<uint8_t>((view->requests & ~1u) | (GameView_DebugToolsOn ? 1u : 0u));
   return 1;
 }
 
-int32_t DebugPage(KeyEvent* event, GameView* view) {
+int32_t GVKey_DebugPage(KeyEvent* event, GameView* view) {
   if (!GameView_DebugToolsOn) return 1;
   int32_t n = static_cast<int32_t>(event->key) - '0';
   if (n == 0) n = 10;
@@ -273,10 +273,11 @@ int32_t DebugPage(KeyEvent* event, GameView* view) {
   return 1;
 }
 
-int32_t CockpitGlance(KeyEvent* event, GameView* view) {
+int32_t GVKey_CockpitGlance(KeyEvent* event, GameView* view) {
   const PlayerData* player = gvkeys::FollowsLocalPlayer(view) ? gvkeys::FollowedPlayer(view) : nullptr;
   Camera* camera = CameraOf(view);
-  if (!player || (player->controlWord & kControlEjected) || !camera || !(camera->cameraFlags & CAMERA_IN_COCKPIT))
+  if (!player || (uiPlayerCommon_ControlWord_(player) & kControlEjected) || !camera ||
+      !(camera->cameraFlags & CAMERA_IN_COCKPIT))
     return 0;
   const int32_t n = static_cast<int32_t>(event->key) - 0x60;
   Camera_SetAngles_(camera, 0, 0, 0);
@@ -286,7 +287,7 @@ int32_t CockpitGlance(KeyEvent* event, GameView* view) {
   bCamera_SelectMode_(camera, CAMERA_GLANCE);
   GVInputHandler_ReleaseMouse_();
   view->viewFlags = static_cast<uint8_t>(view->viewFlags & ~GVF_MOUSE_HELD);
-  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->lookIndex = static_cast<uint32_t>(n);
+  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpitSetLookIndex_(cockpit, static_cast<uint32_t>(n));
   // Keypad 0 looks forward from the cockpit itself, with the look limited.
   if (n == 0 && bCamera_SelectMode_(camera, CAMERA_COCKPIT)) {
     Camera_SetAngles_(camera, 0, 0, 0);
@@ -298,7 +299,7 @@ int32_t CockpitGlance(KeyEvent* event, GameView* view) {
 }
 
 // The cameras of the weapon and target views: the object must be live.
-int32_t WeaponView(KeyEvent*, GameView* view) {
+int32_t GVKey_WeaponView(KeyEvent*, GameView* view) {
   const ObjectId id = GameView_WeaponCameraObject;
   if (!OM_IsLive(id)) return 0;
   Camera* camera = CameraOf(view);
@@ -312,7 +313,7 @@ int32_t WeaponView(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t TargetView(KeyEvent*, GameView* view) {
+int32_t GVKey_TargetView(KeyEvent*, GameView* view) {
   const ObjectId id = GameView_TargetCameraObject;
   if (!OM_IsLive(id)) return 0;
   Camera* camera = CameraOf(view);
@@ -327,7 +328,7 @@ int32_t TargetView(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t StatusMenu(KeyEvent*, GameView* view) {
+int32_t GVKey_StatusMenu(KeyEvent*, GameView* view) {
   if (view->multiplayer) {
     GameView_ComputeLocalPlayerExitStatus_();
     Controls_RequestAction_(view->controls, kActionLeaveGame);
@@ -342,10 +343,10 @@ int32_t StatusMenu(KeyEvent*, GameView* view) {
   return 1;
 }
 
-int32_t EnterCockpit(KeyEvent*, GameView* view) {
+int32_t GVKey_EnterCockpit(KeyEvent*, GameView* view) {
   const ObjectId local = GameView_LocalPlayerId;
   const PlayerData* player = p_PlayerCommon_PlayerData_(local);
-  if (!player || (player->controlWord & kControlEjected)) return 1;
+  if (!player || (uiPlayerCommon_ControlWord_(player) & kControlEjected)) return 1;
   view->followedId = local;
   Camera* camera = CameraOf(view);
   Camera_idSetTarget_(camera, local);
@@ -355,7 +356,7 @@ int32_t EnterCockpit(KeyEvent*, GameView* view) {
   Camera_SetViewLimit_(camera, 1);
   SetFlag(camera, CAMERA_LEVEL_FOLLOW, false);
   SetFlag(camera, CAMERA_IN_COCKPIT, true);
-  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpit->lookIndex = 0;
+  if (CockpitRecord* cockpit = gvkeys::FollowedCockpit(view)) cockpitSetLookIndex_(cockpit, 0);
   gvkeys::CockpitLayers(view);
   return 1;
 }
@@ -391,11 +392,13 @@ void GVKey_StatusMenuSelect(MenuItem* item, void* context) {
     auto* table = static_cast<ArmamentTableEntry*>(view->armamentTable);
     for (uint32_t i = 0; player && table && i < view->armamentCount; ++i)
       if (table[i].objectId == (local & 0xFFFFFFFFu)) {
-        table[i].configuration = player->armament.configuration;
+        PlayerCommon_CopyLoadout_(player, table[i].configuration);
         break;
       }
-    if (player && player->autopilot.apMode == kNoPilot) Controls_RequestAction_(view->controls, kActionLeaveGame);
-    else view->state = 3;
+    if (player && uiPlayerCommon_AutopilotMode_(player) == kNoPilot)
+      Controls_RequestAction_(view->controls, kActionLeaveGame);
+    else
+      view->state = 3;
   } else if (item->messageId == 143) {
     if (GameView_ExitStatus.done != 1) view->state = 2;
   }
@@ -435,53 +438,53 @@ const char* DescribeObject(ObjectId id) {
 }
 
 void FillViewKeyFunctions(GVKeyFunction* k, GVMouseFunction* mouse) {
-  k[1] = CockpitView;
-  k[2] = ViewMode4;
-  k[3] = LookForward;
-  k[4] = LookBack;
-  k[5] = LookRight;
-  k[6] = LookLeft;
-  k[7] = ViewMode5;
-  k[8] = ViewMode6;
-  k[9] = SelectCockpitMode;
-  k[10] = ViewMode7;
-  k[11] = TurnView<-500, 500>;
-  k[12] = TurnView<-500, 0>;
-  k[13] = TurnView<-500, -500>;
-  k[14] = TurnView<0, 500>;
-  k[15] = TurnView<0, -500>;
-  k[16] = TurnView<500, 500>;
-  k[17] = TurnView<500, 0>;
-  k[18] = TurnView<500, -500>;
-  k[19] = ZoomIn;
-  k[20] = ZoomOut;
-  k[22] = NextViewCategory;
-  k[23] = PreviousViewCategory;
-  k[24] = NextObjectInCategory;
-  k[25] = ClearNotifications;
-  k[26] = CycleOverlayColour;
-  k[27] = MenuEnterDown;
-  k[28] = MenuEnterUp;
-  k[29] = MenuNextField;
-  k[30] = MenuPreviousField;
-  k[31] = MenuCharacter;
-  k[32] = DescribeFollowedObject;
-  k[33] = EndMission;
-  k[34] = ChatMessage;
-  k[35] = TogglePause;
-  k[36] = FreeCamera;
-  k[37] = FreeCameraMoveDown;
-  k[38] = FreeCameraMoveUp;
-  k[39] = DebugActionL;
-  k[40] = DebugActionO;
-  k[41] = DebugActionR;
-  k[42] = ScreenshotRequest;
-  k[43] = DebugPage;
-  k[74] = CockpitGlance;
-  k[78] = WeaponView;
-  k[79] = TargetView;
-  k[80] = StatusMenu;
-  k[124] = EnterCockpit;
+  k[1] = GVKey_CockpitView;
+  k[2] = GVKey_ViewMode4;
+  k[3] = GVKey_LookForward;
+  k[4] = GVKey_LookBack;
+  k[5] = GVKey_LookRight;
+  k[6] = GVKey_LookLeft;
+  k[7] = GVKey_ViewMode5;
+  k[8] = GVKey_ViewMode6;
+  k[9] = GVKey_SelectCockpitMode;
+  k[10] = GVKey_ViewMode7;
+  k[11] = GVKey_TurnView<-500, 500>;
+  k[12] = GVKey_TurnView<-500, 0>;
+  k[13] = GVKey_TurnView<-500, -500>;
+  k[14] = GVKey_TurnView<0, 500>;
+  k[15] = GVKey_TurnView<0, -500>;
+  k[16] = GVKey_TurnView<500, 500>;
+  k[17] = GVKey_TurnView<500, 0>;
+  k[18] = GVKey_TurnView<500, -500>;
+  k[19] = GVKey_ZoomIn;
+  k[20] = GVKey_ZoomOut;
+  k[22] = GVKey_NextViewCategory;
+  k[23] = GVKey_PreviousViewCategory;
+  k[24] = GVKey_NextObjectInCategory;
+  k[25] = GVKey_ClearNotifications;
+  k[26] = GVKey_CycleOverlayColour;
+  k[27] = GVKey_MenuEnterDown;
+  k[28] = GVKey_MenuEnterUp;
+  k[29] = GVKey_MenuNextField;
+  k[30] = GVKey_MenuPreviousField;
+  k[31] = GVKey_MenuCharacter;
+  k[32] = GVKey_DescribeFollowedObject;
+  k[33] = GVKey_EndMission;
+  k[34] = GVKey_ChatMessage;
+  k[35] = GVKey_TogglePause;
+  k[36] = GVKey_FreeCamera;
+  k[37] = GVKey_FreeCameraMoveDown;
+  k[38] = GVKey_FreeCameraMoveUp;
+  k[39] = GVKey_DebugActionL;
+  k[40] = GVKey_DebugActionO;
+  k[41] = GVKey_DebugActionR;
+  k[42] = GVKey_ScreenshotRequest;
+  k[43] = GVKey_DebugPage;
+  k[74] = GVKey_CockpitGlance;
+  k[78] = GVKey_WeaponView;
+  k[79] = GVKey_TargetView;
+  k[80] = GVKey_StatusMenu;
+  k[124] = GVKey_EnterCockpit;
   FillMouseFunctions(mouse);
 }
 

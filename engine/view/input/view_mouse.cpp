@@ -27,7 +27,7 @@ void SetMouseHeld(GameView* view, bool on) {
   view->viewFlags = static_cast<uint8_t>(on ? view->viewFlags | GVF_MOUSE_HELD : view->viewFlags & ~GVF_MOUSE_HELD);
 }
 
-int32_t RightDown(uint32_t*, GameView* view) {
+int32_t GVMouse_RightDown(uint32_t*, GameView* view) {
   Camera* camera = view->camera;
   if (!OutsideCockpit(camera)) return 0;
   switch (ModeOf(camera)) {
@@ -46,7 +46,7 @@ int32_t RightDown(uint32_t*, GameView* view) {
   }
 }
 
-int32_t RightUp(uint32_t*, GameView* view) {
+int32_t GVMouse_RightUp(uint32_t*, GameView* view) {
   Camera* camera = view->camera;
   if (!OutsideCockpit(camera)) return 0;
   switch (ModeOf(camera)) {
@@ -64,7 +64,7 @@ int32_t RightUp(uint32_t*, GameView* view) {
   }
 }
 
-int32_t Move(uint32_t*, GameView* view) {
+int32_t GVMouse_Move(uint32_t*, GameView* view) {
   Camera* camera = view->camera;
   const gvinput::State& s = gvinput::Current();
   if (!OutsideCockpit(camera) || !s.rightHeld) return 0;
@@ -94,8 +94,8 @@ int32_t FreeCameraButton(GameView* view, uint8_t motion) {
   camera->freeCameraMotion = motion;
   return 1;
 }
-int32_t LeftDown(uint32_t*, GameView* view) { return FreeCameraButton(view, 1); }
-int32_t LeftUp(uint32_t*, GameView* view) { return FreeCameraButton(view, 0); }
+int32_t GVMouse_LeftDown(uint32_t*, GameView* view) { return FreeCameraButton(view, 1); }
+int32_t GVMouse_LeftUp(uint32_t*, GameView* view) { return FreeCameraButton(view, 0); }
 
 bool CockpitLook(GameView* view) {
   const Camera* camera = view->camera;
@@ -103,7 +103,7 @@ bool CockpitLook(GameView* view) {
          camera->mode == CAMERA_COCKPIT;
 }
 
-int32_t CockpitRightDown(uint32_t*, GameView* view) {
+int32_t GVMouse_CockpitRightDown(uint32_t*, GameView* view) {
   if (view->viewFlags & GVF_MINIMISED) return 0;
   if (!CockpitLook(view)) return 0;
   view->options = (view->options & ~kOptionCockpitLookHeld) | ((view->options & kOptionCockpitLook) << 1);
@@ -113,7 +113,7 @@ int32_t CockpitRightDown(uint32_t*, GameView* view) {
   return 1;
 }
 
-int32_t CockpitRightUp(uint32_t*, GameView* view) {
+int32_t GVMouse_CockpitRightUp(uint32_t*, GameView* view) {
   if (!CockpitLook(view)) return 0;
   Camera_SetAngles_(view->camera, 0, 0, 0);
   GVInputHandler_ReleaseMouse_();
@@ -123,7 +123,7 @@ int32_t CockpitRightUp(uint32_t*, GameView* view) {
 
 // Never consumes: the move goes on to the general layer, whose move function
 // refuses in the cockpit.
-int32_t CockpitMove(uint32_t*, GameView* view) {
+int32_t GVMouse_CockpitMove(uint32_t*, GameView* view) {
   const gvinput::State& s = gvinput::Current();
   if (s.rightHeld && CockpitLook(view) && (s.dx != 0 || s.dy != 0)) {
     Camera_AddAngles_(view->camera, 32 * s.dy, 32 * s.dx, 0);
@@ -170,19 +170,19 @@ void QorMouseFunctions_POVHandler_(int32_t angle, int32_t milliseconds) {
 namespace gvkeys {
 
 void FillMouseFunctions(GVMouseFunction* m) {
-  m[1] = RightDown;
-  m[2] = RightUp;
-  m[3] = Move;
+  m[1] = GVMouse_RightDown;
+  m[2] = GVMouse_RightUp;
+  m[3] = GVMouse_Move;
   m[4] = GVMouse_MenuButtonA;
   m[5] = GVMouse_MenuButtonB;
   m[6] = GVMouse_MenuFocusText;
   m[7] = GVMouse_MenuItemPress;
   m[8] = GVMouse_MenuItemRelease;
-  m[9] = LeftDown;
-  m[10] = LeftUp;
-  m[11] = CockpitRightDown;
-  m[12] = CockpitRightUp;
-  m[13] = CockpitMove;
+  m[9] = GVMouse_LeftDown;
+  m[10] = GVMouse_LeftUp;
+  m[11] = GVMouse_CockpitRightDown;
+  m[12] = GVMouse_CockpitRightUp;
+  m[13] = GVMouse_CockpitMove;
 }
 
 void ResetViewHat() {

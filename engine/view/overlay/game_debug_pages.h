@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
-#include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
+#include "engine/view/overlay/player_debug_values.h"
 
 extern "C" {
 
@@ -19,7 +19,7 @@ extern "C" {
 // is read by bControls_DebugValues_, in engine/controls/controls.h.
 
 // What the player pages show of a player aircraft (PlayerDebugValues) is
-// read by bPlayerCommon_DebugValues_, in engine/player/player_common.h.
+// read by bPlayerCommon_DebugValues_, in engine/view/overlay/player_debug_values.h.
 
 }  // extern "C"
 

@@ -40,7 +40,7 @@ void DrawSpeedAndAltitude(const GameView* view, pelSurface* surface) {
   const Camera* camera = view->camera;
   if (camera->targetId != GameView_LocalPlayerId || gameframe::InCockpit(view)) return;
   PlayerData* player = p_PlayerCommon_PlayerData_(GameView_LocalPlayerId);
-  if (!player || player->flightModelType != 0) return;
+  if (!player || iPlayerCommon_FlightModelType_(player) != 0) return;
   if (camera->mode != CAMERA_ORBIT && camera->mode != CAMERA_CHASE && camera->mode != CAMERA_TRAIL) return;
 
   const int32_t width = SurfaceWidth(surface);

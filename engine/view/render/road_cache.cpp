@@ -52,7 +52,7 @@ void ResetEntry(RoadCacheEntry* entry) {
 }
 
 // Frees the least recently used entry that is not locked, with its meshes.
-void Evict(RoadMeshCache* cache) {
+void RoadCacheEvict_(RoadMeshCache* cache) {
   for (RoadCacheNode* n = cache->recent.next; n != &cache->recent; n = n->next) {
     auto* entry = static_cast<RoadCacheEntry*>(n->data);
     if (entry->lock) continue;
@@ -66,7 +66,7 @@ void Evict(RoadMeshCache* cache) {
   }
 }
 
-RoadCacheEntry* Find(RoadMeshCache* cache, uint16_t arc) {
+RoadCacheEntry* RoadCacheFind_(RoadMeshCache* cache, uint16_t arc) {
   RoadCacheNode* bucket = &cache->buckets[arc % ROAD_CACHE_BUCKETS];
   for (RoadCacheNode* n = bucket->next; n != bucket; n = n->next) {
     auto* entry = static_cast<RoadCacheEntry*>(n->data);
@@ -75,8 +75,8 @@ RoadCacheEntry* Find(RoadMeshCache* cache, uint16_t arc) {
   return nullptr;
 }
 
-RoadCacheEntry* NewEntry(RoadMeshCache* cache, uint16_t arc) {
-  if (cache->freeEntries.next == &cache->freeEntries) Evict(cache);
+RoadCacheEntry* RoadCacheNewEntry_(RoadMeshCache* cache, uint16_t arc) {
+  if (cache->freeEntries.next == &cache->freeEntries) RoadCacheEvict_(cache);
   RoadCacheNode* node = cache->freeEntries.next;
   auto* entry = static_cast<RoadCacheEntry*>(node->data);
   Unlink(node);
@@ -87,8 +87,8 @@ RoadCacheEntry* NewEntry(RoadMeshCache* cache, uint16_t arc) {
   return entry;
 }
 
-RoadCacheNode* TakeMesh(RoadMeshCache* cache) {
-  if (cache->freeMeshes.next == &cache->freeMeshes) Evict(cache);
+RoadCacheNode* RoadCacheTakeMesh_(RoadMeshCache* cache) {
+  if (cache->freeMeshes.next == &cache->freeMeshes) RoadCacheEvict_(cache);
   RoadCacheNode* node = cache->freeMeshes.next;
   Unlink(node);
   ResetMesh(static_cast<RoadMesh*>(node->data));
@@ -131,14 +131,14 @@ RoadMesh* RoadCacheLookup_(uint32_t reference, RoadMeshCache* cache) {
   const auto arc = static_cast<uint16_t>(reference & 0xFFFF);
   const auto key = static_cast<uint16_t>(reference >> 16);
   const int slot = key & (ROAD_CACHE_SLOTS - 1);
-  RoadCacheEntry* entry = Find(cache, arc);
+  RoadCacheEntry* entry = RoadCacheFind_(cache, arc);
   if (entry) {
     Unlink(entry->recentNode);
     PushBack(&cache->recent, entry->recentNode);
     RoadMesh* mesh = entry->slots[slot];
     if (mesh && mesh->key == key) return mesh;
   } else {
-    entry = NewEntry(cache, arc);
+    entry = RoadCacheNewEntry_(cache, arc);
   }
   if (RoadMesh* mesh = entry->slots[slot]) {
     // Built for another piece key of the arc: rebuilt for this one.
@@ -147,7 +147,7 @@ RoadMesh* RoadCacheLookup_(uint32_t reference, RoadMeshCache* cache) {
     return mesh;
   }
   entry->lock = 1;
-  RoadCacheNode* node = TakeMesh(cache);
+  RoadCacheNode* node = RoadCacheTakeMesh_(cache);
   entry->lock = 0;
   PushBack(&entry->meshes, node);
   auto* mesh = static_cast<RoadMesh*>(node->data);

@@ -1,6 +1,0 @@
-// Where the lobby finds the mission descriptions its games name.
-#include "frontend/app/go_mission_info.h"
-#include "frontend/app/go_net.h"
-
-GoMissionInfo* goNetFirstMultiplayerMission() { return goMultiplayerList; }
-GoMissionInfo* goNetFirstInstantMission() { return goInstantActionList; }

@@ -1,0 +1,267 @@
+// The flight window procedure and the flight frame: every message goes on to
+// the game view's own procedure; the idle tick runs the flight state machine
+// (fly, pause, restart, fade out and end, fade out and refuel); the frame
+// hands the controls a time step and the lockstep layer the time that passed;
+// losing the foreground pauses and minimises, regaining it resumes.
+#include <cstdlib>
+
+#include "engine/net/lockstep.h"
+#include "engine/net/recording.h"
+#include "engine/player/player_common.h"
+#include "engine/sound/sound.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/input/key_functions.h"
+#include "engine/view/render/renderer.h"
+#include "frontend/common/go_program_neighbours.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/common/go_program.h"
+#include "frontend/shell/go_cd.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/widgets/go_screens.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/window.h"
+
+uint32_t goFrameClock = 0;
+int32_t goFrameClockStarted = 0;
+uint32_t goPreviousFrameTime = 0;
+uint32_t goTimeSimulated = 0;
+uint32_t goTimeHandedOut = 0;
+int32_t goFlightPaused = 0;
+uint32_t goFadeStart = 0;
+int32_t goEndTimerStarted = 0;
+int32_t goFlightCDTrack = 2;
+
+namespace {
+
+constexpr WPARAM kFrameRequestStep = 16;
+constexpr int32_t kFadeFull = 255;
+constexpr size_t kPaletteBlockBytes = 1028;
+
+void FrameRequest(HWND window, LPARAM lParam) { _FSWindowProc(window, GO_MSG_IDLE_TICK, kFrameRequestStep, lParam); }
+
+// The fade level reached after the time since the fade began: 256 steps in
+// five seconds.
+int32_t FadeLevel(uint32_t now) { return static_cast<int32_t>((now - goFadeStart) * 256 / GO_FADE_MS); }
+
+// CD music and effects turned down with the fade.
+void FadeVolumes(HWND window, int32_t level) {
+  const double left = (kFadeFull - level) / 256.0;
+  goSetCDVolume(window, static_cast<float>(goPilot.CDVolume * 0.0005 * left), 0);
+  smSetVolume_(static_cast<float>(goPilot.FXVolume * 0.01 * left));
+}
+
+// The end of a fade: black, three frames to show it, silence.
+void FadeDone(HWND window, LPARAM lParam) {
+  goFadeStart = 0;
+  goGameView.fade = kFadeFull;
+  for (int i = 0; i < 3; ++i) FrameRequest(window, lParam);
+  goSetCDVolume(window, 0.0f, 0);
+  smSetVolume_(0.0f);
+}
+
+void ReleaseDisplayMode() {
+  if (goRenderDevice && goRenderDevice->setDisplayMode) goRenderDevice->setDisplayMode(goRenderDevice, nullptr, nullptr);
+}
+
+LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
+  const uint8_t state = goGameView.state;
+  switch (state) {
+    case FlightFlying:
+    case FlightAircraftLost:
+      goGameView.fade = 0;
+      goFlightPaused = 0;
+      goFlightFrame();
+      FrameRequest(window, lParam);
+      return DefWindowProcA(window, GO_MSG_IDLE_TICK, wParam, lParam);
+    case FlightPaused:
+      goFlightPaused = 1;
+      goFrameClock = GetTickCount();  // paused time is not simulated
+      FrameRequest(window, lParam);
+      return DefWindowProcA(window, GO_MSG_IDLE_TICK, wParam, lParam);
+    case FlightRestart:
+      if (!goReloadMission(window)) goEndFlight(window);
+      return 0;
+    case FlightEnd:
+    case FlightEjectEnd:
+    case FlightEjectCaptured:
+    case FlightEjectRecovered: {
+      const uint32_t now = GetTickCount();
+      if (goFadeStart == 0) goFadeStart = now;
+      const int32_t level = FadeLevel(now);
+      if (level < kFadeFull) {
+        goGameView.fade = static_cast<uint8_t>(level);
+        FadeVolumes(window, level);
+        if (goFlightPaused == 0) goFlightFrame();
+        FrameRequest(window, lParam);
+        return DefWindowProcA(window, GO_MSG_IDLE_TICK, wParam, lParam);
+      }
+      FadeDone(window, lParam);
+      goEndFlight(window);
+      return 0;
+    }
+    case FlightRefuel: {
+      // The whole fade runs within this tick: the simulation stands still.
+      goFadeStart = GetTickCount();
+      for (int32_t level = 0; level < kFadeFull; level = FadeLevel(GetTickCount())) {
+        goGameView.fade = static_cast<uint8_t>(level);
+        FadeVolumes(window, level);
+        FrameRequest(window, lParam);
+      }
+      FadeDone(window, lParam);
+      if (!goSuspendForReload(window)) goGameView.state = FlightFlying;
+      goGameView.fade = 0;
+      FrameRequest(window, lParam);
+      return DefWindowProcA(window, GO_MSG_IDLE_TICK, wParam, lParam);
+    }
+    default:
+      FrameRequest(window, lParam);
+      return DefWindowProcA(window, GO_MSG_IDLE_TICK, wParam, lParam);
+  }
+}
+
+LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
+  const WPARAM low = wParam & 0xFFFF;
+  if (low == 0) {
+    goTrace("WM_INACTIVE -------------------- Mission", 0);
+    ShowWindow(window, SW_MINIMIZE);
+    goSetIdleTick(0);
+    goGameView.state = FlightPaused;
+    ReleaseDisplayMode();
+    InvalidateRect(nullptr, nullptr, TRUE);
+  } else if (low == 1 || low == 2) {
+    goTrace(low == 1 ? "WM_ACTIVE ---------------------- Mission" : "WM_CLICKACTIVE ----------------- Mission", 0);
+    ShowWindow(window, SW_RESTORE);
+    rendererMissionLoadedInitialisation_();
+    if (goRenderDevice && goRenderDevice->setDisplayMode) {
+      if (goRenderMode && goRenderMode->depth == 8) {
+        static uint8_t black[kPaletteBlockBytes] = {};
+        goRenderDevice->setDisplayMode(goRenderDevice, goRenderMode, black);
+      }
+      goRenderDevice->setDisplayMode(goRenderDevice, goRenderMode, renderer_palette);
+    }
+    goFrameClock = GetTickCount();
+    goGameView.state = FlightFlying;
+    // A fade cut short by the deactivation starts again from its beginning.
+    goFadeStart = 0;
+    GVInputHandler_ResetQualifiers_();
+    goSetIdleTick(1);
+  }
+  _FSWindowProc(window, WM_ACTIVATEAPP, wParam, lParam);
+  return 0;
+}
+
+}  // namespace
+
+void goDropInputMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_KEYDOWN, 0x108, PM_REMOVE)) {
+  }
+  while (PeekMessageA(&message, nullptr, WM_MOUSEMOVE, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+  }
+}
+
+uint32_t goFlightFrame() {
+  const uint32_t now = GetTickCount();
+  const uint32_t delta = now - goFrameClock;
+  if (!goFrameClockStarted) {
+    goFrameClockStarted = 1;
+    goTimeHandedOut = 0;
+    goTimeSimulated = 0;
+  } else {
+    _vnUpdatePlayers(goPreviousFrameTime);
+    goTimeSimulated += goPreviousFrameTime;
+  }
+  goPreviousFrameTime = delta;
+  int64_t step = int64_t{goTimeSimulated} + delta - goTimeHandedOut;
+  if (step < 0) step = 0;
+  step += step / 10;
+  goFrameClock = now;
+  goTimeHandedOut += static_cast<uint32_t>(step);
+  if (goFlightTimeCounter) *goFlightTimeCounter += static_cast<uint32_t>(step);
+  bControls_Update_(&goControls, static_cast<uint32_t>(step));
+  const JoystickBlock* stick = goControls.activeJoystick;
+  if (stick && (stick->flags & JOYSTICK_HAS_HAT))
+    QorMouseFunctions_POVHandler_(static_cast<int32_t>(stick->pov), static_cast<int32_t>(step));
+  return _Network_SendControlsUpdate(p_PlayerCommon_PlayerData_(goLocalPlayerId), &goControls,
+                                     static_cast<uint32_t>(step));
+}
+
+int32_t goBeginFlight(HWND window, int32_t players, uint32_t waypointCount, int32_t (*waypoints)[3],
+                      void* instantSetup, int32_t cdTrack) {
+  goGameView.hudColour = goPilot.HUDColour;
+  goGameView.mfdColour = goPilot.MFDColour;
+  goGameView.messageColour = goPilot.TextColour;
+  goGameView.cockpitOffsetLevel = goPilot.CockpitLevel;
+  goGameView.cockpitOption = goPilot.CockpitFlag;
+  goGameView.pilotSetting = goPilot.CockpitSpare;
+  goGameView.options = (goGameView.options & ~(1u << 5)) | (goPilot.CockpitShown & 1u) << 5;
+  goGameView.armamentCount = static_cast<uint32_t>(players);
+  goGameView.waypointCount = waypointCount;
+  goGameView.waypoints = waypoints;
+  goGameView.armamentTable = goArmamentTable;
+  GameView_DebugTools_(0);
+  goFlightCDTrack = cdTrack >= 2 && cdTrack <= 11 ? cdTrack : 2 + std::rand() % 10;
+  goSetCDTrack(window, goFlightCDTrack);
+  goCDPlay(window, goCDDevice);
+  _GAMEVIEW_ImplementGameState(&goGameView);
+  _p_GVInputHandler_ActivateGameView(&goGameView);
+  if (instantSetup && OM_SystemObject != OM_NO_OBJECT &&
+      OM_Send(OM_SystemObject, OMSlot::Command, 30, reinterpret_cast<OM_Word>(instantSetup)) == 0)
+    return 0;
+  for (const GoArmamentEntry& entry : goArmamentTable)
+    if (entry.id != GO_NO_ENTRY) OM_Send(entry.id, OMSlot::Refuel, 1);
+  goDropInputMessages();
+  goSetIdleTick(1);
+  return 1;
+}
+
+LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!goIsLiveObject(goLocalPlayerId) && !goEndTimerStarted) {
+    SetTimer(window, GO_END_TIMER, GO_END_TIMER_MS, nullptr);
+    goEndTimerStarted = 1;
+    goGameView.state = FlightAircraftLost;
+  }
+  switch (message) {
+    case WM_DESTROY:
+      goTrace("WM_DESTROY --------------------- Mission", 0);
+      goSetIdleTick(0);
+      goGameView.state = FlightPaused;
+      ReleaseDisplayMode();
+      if (goCDDevice) {
+        goCDFadeOut(window, goCDDevice, 0);
+        goCDClose(window, goCDDevice);
+      }
+      for (GoScreen* s = goScreenList; s; s = s->next)
+        if (s->handler) s->handler(nullptr, GO_MSG_DESTROY, 0, 0);
+      PostQuitMessage(0);
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE:
+      // Closing the window (the desktop's close request, which the platform
+      // layer sends as WM_CLOSE) ends the program from a flight too, the way
+      // the front end is closed: WM_DESTROY, whose handler posts WM_QUIT. A
+      // window that ignored it could be left only by killing the program.
+      SendMessageA(window, WM_DESTROY, 0, 0);
+      return 0;
+    case WM_ACTIVATEAPP:
+      return Activate(window, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
+    case WM_TIMER:
+      if (wParam == GO_END_TIMER) {
+        goGameView.state = FlightEnd;
+        return DefWindowProcA(window, message, wParam, lParam);
+      }
+      break;
+    case MM_MCINOTIFY:
+      goCDNotify(window, wParam, lParam);
+      return 0;
+    case GO_MSG_IDLE_TICK:
+      return IdleTick(window, wParam, lParam);
+    default:
+      break;
+  }
+  _FSWindowProc(window, message, wParam, lParam);
+  return DefWindowProcA(window, message, wParam, lParam);
+}

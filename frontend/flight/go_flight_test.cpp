@@ -1,0 +1,619 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/player/cockpit/cockpit.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_jet.h"
+#include "engine/view/game_view.h"
+#include "pel/scene/maths.h"
+#include "engine/view/render/renderer.h"
+#include "frontend/program/go_startup.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/common/go_program.h"
+#include "frontend/program/quit_helper.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_neighbours.h"
+#include "frontend/widgets/go_screens.h"
+#include "pel/display/screen.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> boxes;
+int BoxSink(const char* text, const char* caption, UINT) {
+  boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
+  return IDOK;
+}
+
+DWORD g_now = 1000;
+DWORD FakeNow() { return g_now; }
+
+// --- A whole flight through the program --------------------------------------
+
+struct FlightLog {
+  int ticks = 0;
+  int32_t start[3] = {};
+  int32_t later[3] = {};
+  bool cockpit = false;
+  int hudPixels = 0;
+  bool ended = false;
+  bool deviceClosed = false;
+  bool jetGone = false;
+  bool frontEndProc = false;
+  int32_t screenAfter = -1;
+  int32_t returnScreen = -1;
+  uint16_t activeAfter = 0xFFFF;
+} flight;
+
+void Position(int32_t (&out)[3]) {
+  if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+    out[0] = d->view.object.x;
+    out[1] = d->view.object.y;
+    out[2] = d->view.object.z;
+  }
+}
+
+// Pixels of the HUD's colour in the upper three quarters of the frame just
+// drawn (the panel fills the bottom): the combiner's symbols over the world.
+int HudPixels() {
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  const auto* cockpit = static_cast<const CockpitRecord*>(p_PlayerCommon_NavRecord_(d));
+  if (!cockpit || !pelScreen.pixels) return 0;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);
+  int count = 0;
+  for (uint32_t y = 0; y < pelScreen.height * 3 / 4; ++y)
+    for (uint32_t x = 0; x < pelScreen.width; ++x)
+      if (((pixels[y * pelScreen.pitch + x] ^ cockpit->hud.hudColour) & 0xFFFFFFu) == 0) ++count;
+  return count;
+}
+
+// Each idle tick moves the clock: 40 ms while flying, then a quarter second
+// a tick so that the five-second fade takes twenty ticks. After the flight
+// the window is closed as a person closes it.
+LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++flight.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (flight.ticks == 2) Position(flight.start);
+    if (flight.ticks == 12) {
+      Position(flight.later);
+      goGameView.state = FlightEnd;
+    }
+    if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && flight.ticks == 8) {
+    flight.cockpit = p_PlayerCommon_NavRecord_(p_PlayerCommon_PlayerData_(goLocalPlayerId)) != nullptr;
+    flight.hudPixels = HudPixels();
+  }
+  if (!flight.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    flight.ended = true;
+    flight.deviceClosed = goRenderDevice == nullptr;
+    flight.jetGone = !goIsLiveObject(goLocalPlayerId);
+    flight.frontEndProc = true;
+    flight.screenAfter = goCurrentScreen;
+    flight.returnScreen = goReturnScreen;
+    flight.activeAfter = OM_ActiveCount;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+void WatchTheFlight(const char* text, intptr_t value) {
+  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
+}
+
+// --- One flight drawn two ways ---------------------------------------------------
+
+// The simulation as it stands after each idle tick: the jet's pose, its
+// current waypoint and control word, and the library's random sequence.
+struct DrawnFlight {
+  bool outside = false;  // the second way: seen from outside at the lowest detail
+  int ticks = 0;
+  bool ended = false;
+  int reachedAt = -1;  // the tick the jet's waypoint first moved on
+  std::vector<uint64_t> states;
+} drawn;
+
+uint64_t SimulationState(const PlayerData* d) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  const pelObject& o = d->view.object;
+  for (int64_t v : {int64_t{o.x}, int64_t{o.y}, int64_t{o.z}, int64_t{o.pitch}, int64_t{o.yaw}, int64_t{o.roll}})
+    mix(static_cast<uint64_t>(v));
+  mix(d->currentWaypoint);
+  mix(d->controlWord);
+  mix(PELGETRNDSEED());
+  return h;
+}
+
+LRESULT WatchingTheDrawnFlight(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DrawnFlight& f = drawn;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++f.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+    if (f.ticks == 2 && d) {
+      // A route whose second waypoint the jet has just flown past, and the
+      // way this run is drawn.
+      const int32_t* p = p_PlayerCommon_Position_(d);
+      d->waypointCount = 3;
+      d->currentWaypoint = 1;
+      const int32_t route[3][3] = {{p[0] - 300000, p[1], p[2]}, {p[0] - 50000, p[1], p[2]}, {p[0] + 900000, p[1], p[2]}};
+      std::memcpy(d->waypoints, route, sizeof route);
+      if (f.outside) {
+        bCamera_SelectMode_(goGameView.camera, CAMERA_ORBIT);
+        rendererDetail.clouds = 0;
+        rendererDetail.staticObjectsDistance = rendererDetail.movingObjectsDistance = 0;
+        rendererDetail.shadowsDistance = rendererDetail.roadsDistance = 0;
+      }
+    }
+    if (f.ticks == 40) goGameView.state = FlightEnd;
+    if (f.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && f.ticks < 40) {
+    if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+      f.states.push_back(SimulationState(d));
+      if (f.reachedAt < 0 && f.ticks > 2 && d->currentWaypoint == 2) f.reachedAt = f.ticks;
+    }
+  }
+  if (!f.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    f.ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+// --- An ejection through the program -------------------------------------------
+
+struct EjectionLog {
+  int ticks = 0;
+  ObjectId jet = OM_NO_OBJECT;
+  int ejectedAt = -1;            // first tick the jet's pilot is gone
+  std::vector<ObjectId> followed;  // the camera's targets after the ejection, each once
+  std::vector<int> modes;          // the camera's modes after the ejection, each change once
+  int codeAt = -1;               // first tick the view holds the seat's code
+  uint8_t code = 0;
+  uint32_t outcome = 0;          // the jet's captured or rescued bit
+  bool ended = false;
+  bool deviceClosed = false;
+  int32_t screenAfter = -1;
+} ejection;
+
+void PressEscape(HWND window) {
+  goFlightWindowProc(window, WM_KEYDOWN, VK_ESCAPE, 0);
+  goFlightWindowProc(window, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0000000));
+}
+
+// Escape (the eject key) twice, 3 s apart, then the flight runs on its own:
+// the seat goes, its code reaches the view and the fade ends the flight.
+LRESULT WatchingTheEjection(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  EjectionLog& e = ejection;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++e.ticks;
+    const bool fading = goGameView.state >= FlightEjectEnd && goGameView.state <= FlightEjectRecovered;
+    g_now += fading || goGameView.state == FlightEnd ? 250 : 40;
+    if (e.ticks == 5) e.jet = goLocalPlayerId;
+    if (e.ticks == 10 || e.ticks == 85) PressEscape(window);
+    if (PlayerData* d = p_PlayerCommon_PlayerData_(e.jet); d && e.ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) {
+      e.ejectedAt = e.ticks;
+      e.outcome = d->controlWord & (PCW_CAPTURED | PCW_RESCUED);
+    }
+    if (e.ejectedAt >= 0 && e.codeAt < 0 && goGameView.camera) {
+      const ObjectId target = Camera_idGetTarget_(goGameView.camera);
+      if (target != e.jet && target != OM_NO_OBJECT &&
+          (e.followed.empty() || e.followed.back() != target))
+        e.followed.push_back(target);
+      if (e.modes.empty() || e.modes.back() != goGameView.camera->mode) e.modes.push_back(goGameView.camera->mode);
+    }
+    if (fading && e.codeAt < 0) {
+      e.codeAt = e.ticks;
+      e.code = goGameView.state;
+    }
+    if (e.ticks > 1200) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (!e.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    e.ended = true;
+    e.deviceClosed = goRenderDevice == nullptr;
+    e.screenAfter = goCurrentScreen;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+class ProgramFlight : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    boxes.clear();
+    flight = FlightLog{};
+    plat::SetMessageBoxSink(BoxSink);
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    plat::SetTickSourceForTesting(FakeNow);
+    goTraceHook = WatchTheFlight;
+    // The program runs in its folder, where the missions and flight models are.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  }
+  void TearDown() override {
+    goFlyRequest = GoFlyRequest{};
+    goTraceHook = nullptr;
+    plat::SetTickSourceForTesting(nullptr);
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+    PelTest::TearDown();
+  }
+  qortest::TempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughTheFade) {
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goFlyRequest.number = 0;
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_STREQ(goPilot.Driver, "Software : DirectDraw");
+  EXPECT_STREQ(goPilot.Resolution, "640x480 (32 Bit)");
+  ASSERT_TRUE(flight.ended);
+  // The jet flew: its position changed between the frames.
+  EXPECT_TRUE(flight.start[0] != flight.later[0] || flight.start[1] != flight.later[1] ||
+              flight.start[2] != flight.later[2]);
+  // The jet has its cockpit, and the frame seen from it shows the HUD.
+  EXPECT_TRUE(flight.cockpit);
+  EXPECT_GT(flight.hudPixels, 200);
+  EXPECT_TRUE(flight.deviceClosed);
+  EXPECT_TRUE(flight.jetGone);
+  EXPECT_EQ(flight.activeAfter, 0);
+  // A flight from the command line is flown as a training flight.
+  EXPECT_EQ(flight.screenAfter, GO_SCREEN_TRAINING);
+  EXPECT_EQ(flight.returnScreen, GO_SCREEN_TRAINING);
+  // Twelve flying ticks, then twenty of fade and the end.
+  EXPECT_GE(flight.ticks, 30);
+  EXPECT_LT(flight.ticks, 40);
+  EXPECT_EQ(goWindow, nullptr);
+}
+
+TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsCode) {
+  ejection = EjectionLog{};
+  goTraceHook = [](const char* text, intptr_t value) {
+    if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheEjection));
+  };
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goFlyRequest.number = 0;
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  const EjectionLog& e = ejection;
+  ASSERT_NE(e.jet, OM_NO_OBJECT);
+  // The first press only arms the seat; the second commits it.
+  ASSERT_GT(e.ejectedAt, 85);
+  EXPECT_LT(e.ejectedAt, 90);
+  // The camera left the jet for the seat, then the pilot under his parachute.
+  ASSERT_GE(e.followed.size(), 2u);
+  EXPECT_NE(e.followed[0], e.followed.back());
+  EXPECT_EQ(e.modes, (std::vector<int>{5, 4}));  // behind the seat, then round the parachute
+  // The seat's code (captured or rescued, as the jet chose) reached the view.
+  ASSERT_GT(e.codeAt, 0);
+  EXPECT_EQ(e.code, e.outcome == PCW_CAPTURED ? FlightEjectCaptured : FlightEjectRecovered);
+  EXPECT_TRUE(e.outcome == PCW_CAPTURED || e.outcome == PCW_RESCUED);
+  // Then the five-second fade and the end of the flight.
+  ASSERT_TRUE(e.ended);
+  EXPECT_GE(e.ticks, e.codeAt + 18);
+  EXPECT_LT(e.ticks, e.codeAt + 30);
+  EXPECT_TRUE(e.deviceClosed);
+  EXPECT_EQ(e.screenAfter, GO_SCREEN_TRAINING);
+  EXPECT_EQ(goWindow, nullptr);
+}
+
+// What a machine draws never changes what it simulates: the same flight seen
+// from the cockpit with its HUD at full detail and from outside at the
+// lowest detail runs the same ticks, the jet's waypoint moving on alike.
+TEST_F(ProgramFlight, AFlightDrawnTwoWaysSimulatesTheSame) {
+  std::vector<DrawnFlight> runs;
+  const RenderDetail detail = rendererDetail;
+  for (bool outside : {false, true}) {
+    drawn = DrawnFlight{};
+    drawn.outside = outside;
+    g_now = 1000;
+    goTraceHook = [](const char* text, intptr_t value) {
+      if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+        SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheDrawnFlight));
+    };
+    goFlyRequest = GoFlyRequest{};
+    goFlyRequest.requested = 1;
+    std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+    std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    rendererDetail = detail;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_TRUE(drawn.ended);
+    runs.push_back(drawn);
+  }
+  ASSERT_EQ(runs[0].states.size(), runs[1].states.size());
+  EXPECT_GT(runs[0].states.size(), 30u);
+  for (size_t i = 0; i < runs[0].states.size(); ++i) ASSERT_EQ(runs[0].states[i], runs[1].states[i]) << "tick " << i + 1;
+  EXPECT_GT(runs[0].reachedAt, 2) << "the jet's tick moved its waypoint on";
+  EXPECT_EQ(runs[0].reachedAt, runs[1].reachedAt);
+}
+
+TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "NOWHERE-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goTraceHook = [](const char* text, intptr_t value) {
+    if (std::strcmp(text, "goFlyFromCommandLine") == 0) {
+      EXPECT_EQ(value, 0);
+      EXPECT_EQ(goCurrentScreen, 0);  // the OK box
+      qortest::PostCloseAndAnswerYes(goWindow);
+    }
+  };
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  ASSERT_EQ(boxes.size(), 0u);  // the front end's own box, not a system one
+  EXPECT_EQ(goTheatreLibrary, nullptr);
+}
+
+// --- The parts on their own ----------------------------------------------------
+
+class FlightParts : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    OM_ModuleLinks links{};
+    _OM_InitObjectManager(&links);
+    plat::SetTickSourceForTesting(FakeNow);
+    g_now = 1000;
+  }
+  void TearDown() override {
+    plat::SetTickSourceForTesting(nullptr);
+    goGameView = GameView{};
+    _OM_CleanUp(1);
+    PelTest::TearDown();
+  }
+};
+
+TEST_F(FlightParts, TheStepLeadsTheClockByATenthAndTheLockstepRunsAFrameBehind) {
+  uint32_t counter = 0;
+  goSetFlightTimeCounter(&counter);
+  goFrameClockStarted = 0;
+  goFrameClock = g_now;
+  std::vector<uint32_t> steps;
+  std::vector<uint32_t> simulated;
+  for (int i = 0; i < 4; ++i) {
+    g_now += 20;
+    const uint32_t before = counter;
+    goFlightFrame();
+    steps.push_back(counter - before);
+    simulated.push_back(goTimeSimulated);
+  }
+  EXPECT_EQ(steps, (std::vector<uint32_t>{22, 19, 20, 20}));
+  // The first frame hands the lockstep layer nothing.
+  EXPECT_EQ(simulated, (std::vector<uint32_t>{0, 20, 40, 60}));
+  EXPECT_EQ(counter, 81u);
+  goSetFlightTimeCounter(nullptr);
+  // Steady state: a frame 1 ms after the last gives 0, one 2 ms after gives 1.
+  for (const auto& [gap, step] : {std::pair{1u, 0u}, std::pair{2u, 1u}}) {
+    goFrameClockStarted = 0;
+    goFrameClock = g_now;
+    for (int i = 0; i < 4; ++i) {
+      g_now += 20;
+      goFlightFrame();
+    }
+    g_now += gap;
+    const uint32_t before = goTimeHandedOut;
+    goFlightFrame();
+    EXPECT_EQ(goTimeHandedOut - before, step) << gap;
+  }
+}
+
+TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QorFlightPartsTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "QorFlightPartsTest", "flight", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  // No live aircraft: the end timer would start; mark it started already.
+  goEndTimerStarted = 1;
+  goGameView.state = FlightEnd;
+  goFadeStart = 500;
+  goSetIdleTick(1);
+  goFlightWindowProc(window, WM_ACTIVATEAPP, 0, 0);
+  EXPECT_EQ(goGameView.state, FlightPaused);
+  EXPECT_EQ(goIdleFlag, 0);
+  g_now = 9000;
+  goFlightWindowProc(window, WM_ACTIVATEAPP, 1, 0);
+  EXPECT_EQ(goGameView.state, FlightFlying);
+  EXPECT_EQ(goIdleFlag, 1);
+  EXPECT_EQ(goFrameClock, 9000u);
+  // A later end fade takes its full time.
+  EXPECT_EQ(goFadeStart, 0u);
+  // The end timer asks for the end.
+  goFlightWindowProc(window, WM_TIMER, GO_END_TIMER, 0);
+  EXPECT_EQ(goGameView.state, FlightEnd);
+  EXPECT_EQ(goFlightWindowProc(window, WM_CLOSE, 0, 0), 0);
+  goSetIdleTick(0);
+  goEndTimerStarted = 0;
+  DestroyWindow(window);
+}
+
+TEST_F(FlightParts, ALostAircraftStartsTheEndTimerOnce) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "QorFlightTimerTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "QorFlightTimerTest", "flight", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  goLocalPlayerId = 0x00050007;  // names nothing live
+  goEndTimerStarted = 0;
+  goGameView.state = FlightFlying;
+  goFlightWindowProc(window, WM_NULL, 0, 0);
+  EXPECT_EQ(goEndTimerStarted, 1);
+  EXPECT_EQ(goGameView.state, FlightAircraftLost);
+  goGameView.state = FlightPaused;
+  goFlightWindowProc(window, WM_NULL, 0, 0);
+  EXPECT_EQ(goGameView.state, FlightPaused);  // set once per flight
+  goFlightWindowProc(window, WM_TIMER, GO_END_TIMER, 0);
+  EXPECT_EQ(goGameView.state, FlightEnd);
+  KillTimer(window, GO_END_TIMER);
+  goEndTimerStarted = 0;
+  goLocalPlayerId = OM_NO_OBJECT;
+  DestroyWindow(window);
+}
+
+TEST_F(FlightParts, ARestartInAMultiplayerFlightIsIgnored) {
+  const ObjectId jet = 0x00020003;
+  goLocalPlayerId = jet;
+  for (const int32_t screen : {81, 85, 89, 90, 87}) {
+    goReturnScreen = screen;
+    goGameView.state = FlightRestart;
+    EXPECT_EQ(goReloadMission(nullptr), 1) << screen;
+    EXPECT_EQ(goGameView.state, FlightFlying) << screen;
+    EXPECT_EQ(goLocalPlayerId, jet) << screen;  // nothing was reloaded
+  }
+  goReturnScreen = 0;
+  goLocalPlayerId = OM_NO_OBJECT;
+}
+
+// --- Results ---------------------------------------------------------------------
+
+class Results : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    goResetCampaignMission(nullptr, &record_);
+    goResetCampaignMission(nullptr, &next_);
+    record_.Money = 1000;
+    GameView_ExitStatus = LocalPlayerExitStatus{};
+    GameView_ExitStatus.done = 1;
+    goGameView.state = FlightEnd;
+  }
+  void TearDown() override {
+    GameView_ExitStatus = LocalPlayerExitStatus{};
+    goGameView = GameView{};
+  }
+  GoCampaignMission record_{}, next_{};
+};
+
+TEST_F(Results, ANullRecordStoresNothing) {
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, nullptr, nullptr, nullptr, &next_), 0);
+}
+
+TEST_F(Results, OutcomeBitsAndAircraftLost) {
+  struct Case {
+    uint8_t killed, ejected, down, lost, captured;
+    uint32_t low3;
+    uint32_t planesLost;
+  } cases[] = {
+      {0, 1, 0, 0, 0, 4, 1},  // ejected and safe: aircraft lost
+      {1, 1, 0, 0, 0, 5, 1},  // ejected and killed
+      {0, 1, 0, 0, 1, 6, 1},  // ejected and captured
+      {1, 0, 1, 0, 0, 5, 1},  // down and killed: the aircraft is lost too
+      {1, 0, 0, 0, 0, 1, 0},  // killed, the aircraft not down
+      {0, 0, 0, 1, 0, 4, 1},
+      {0, 0, 0, 0, 1, 2, 0},
+      {0, 0, 1, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    LocalPlayerExitStatus& s = GameView_ExitStatus;
+    s.jetLost = c.killed, s.outcomeFlagA = c.ejected, s.down = c.down, s.outcomeFlagB = c.lost, s.outcomeFlagC = c.captured;
+    record_.Flags |= 7;  // earlier outcome bits are replaced
+    EXPECT_EQ(goStoreMissionResult(&goGameView, 0, nullptr, nullptr, &record_, nullptr), 1);
+    EXPECT_EQ(record_.Flags & 7u, c.low3) << int(c.killed) << int(c.ejected) << int(c.down) << int(c.lost);
+    EXPECT_EQ(record_.PlanesLost, c.planesLost);
+    EXPECT_TRUE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  }
+}
+
+TEST_F(Results, APassedMissionCarriesTheMoneyAndAddsTheRewardsClamped) {
+  GoMissionInfo description{};
+  char title[] = "Next", primary[] = "2000 dollars", secondary[] = "300", bonus[] = "a medal";
+  description.PrimaryReward = primary;
+  description.SecondaryReward = secondary;
+  description.BonusReward = bonus;
+  GoMissionInfo nextDescription{};
+  nextDescription.Title = title;
+  nextDescription.WaypointCount = 0;
+  LocalPlayerExitStatus& s = GameView_ExitStatus;
+  s.primaryComplete = 1, s.secondaryComplete = 1, s.bonusComplete = 1;
+  goArmamentTable[0].configuration.pylons[4] = ArmamentPylon{1, 29, {}};
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_FALSE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  EXPECT_EQ(record_.Flags & 0x70u, 0x70u);
+  EXPECT_STREQ(next_.Title, "Next");
+  EXPECT_EQ(next_.Money, 1000 + 2000 + 300);  // the bonus text holds no number
+  EXPECT_EQ(next_.Armament[4 * 8], 1);
+  EXPECT_EQ(next_.Armament[4 * 8 + 4], 29);
+
+  // Recovered after ejecting: 150000 less. Money stays in its 32-bit range.
+  SetUp();
+  goGameView.state = FlightEjectRecovered;
+  s.primaryComplete = 1;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_EQ(next_.Money, 1000 - 150000 + 2000);
+  SetUp();
+  record_.Money = 2147483000;
+  char huge[] = "99999999999999999999";
+  description.PrimaryReward = huge;
+  s.primaryComplete = 1;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_EQ(next_.Money, 2147483647);
+
+  // Failed although the primary objective was done: not completed, but the
+  // earned secondary reward is still paid into the next record.
+  SetUp();
+  next_.Money = 5;
+  s.primaryComplete = 1, s.missionFailed = 1, s.secondaryComplete = 1;
+  description.PrimaryReward = primary;
+  EXPECT_EQ(goStoreMissionResult(&goGameView, 0, &description, &nextDescription, &record_, &next_), 1);
+  EXPECT_TRUE(record_.Flags & GO_MISSION_NOT_COMPLETED);
+  EXPECT_EQ(next_.Money, 5 + 2000 + 300);
+}
+
+// --- Loading progress ---------------------------------------------------------------
+
+TEST(LoadingProgress, DrawsNothingUnlessTheLoadingScreenIsCurrent) {
+  const int32_t screen = goCurrentScreen;
+  goCurrentScreen = 17;
+  goLoadingDrawn = 7;
+  EXPECT_EQ(goLoadingProgress(50), 0);
+  EXPECT_EQ(goLoadingDrawn, 7);
+  goCurrentScreen = screen;
+}
+
+TEST(LoadingProgress, ColoursModulateChannelByChannel) {
+  EXPECT_EQ(goModulateColour(0xFF804020, 0x00FFFFFF), 0x00804020u);
+  EXPECT_EQ(goModulateColour(0xFF804020, 0x00808080), 0x00402010u);
+  EXPECT_EQ(goModulateColour(0xFFFFFFFF, 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The front end's home as a player meets it: whole runs of the program from
+// an empty SAVED folder and registry, driven by mouse and keyboard messages
+// given to the front end's window procedure once start-up is over.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frontend/program/go_startup.h"
+#include "frontend/home/go_home.h"
+#include "frontend/common/go_program.h"
+#include "frontend/pilots/go_record_list.h"
+#include "frontend/home/go_home.h"
+#include "frontend/screens/go_launch.h"
+#include "frontend/screens/go_loadout.h"
+#include "frontend/missions/go_mission_info.h"
+#include "frontend/pilots/go_pilot.h"
+#include "frontend/program/menu_input.h"
+#include "frontend/widgets/go_boxes.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_neighbours.h"
+#include "frontend/widgets/go_text_widgets.h"
+#include "platform/ddraw.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/reference_image.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+std::function<void(HWND)> script;
+bool destroyPosted = false;
+
+// The test's script from the main loop once the screens exist; whatever it
+// did, the run ends.
+void RunScript(HWND window) {
+  if (script) script(window);
+  MSG m;
+  destroyPosted = PeekMessageA(&m, window, WM_DESTROY, WM_DESTROY, PM_NOREMOVE);
+  if (!destroyPosted) PostMessageA(window, WM_DESTROY, 0, 0);
+}
+
+int SystemBox(const char*, const char*, UINT) { return IDOK; }
+
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
+
+const char* BoxText() { return goOKBoxState.text && goOKBoxState.text->text ? goOKBoxState.text->text : ""; }
+
+GoLabel* MainMenuRow(int i) {
+  // The rows are the newest labels of the main menu after the buttons.
+  GoScreen* s = goFindScreen(GO_SCREEN_MAIN_MENU);
+  std::vector<GoLabel*> labels;
+  for (GoWidget* w = s ? s->widgets : nullptr; w; w = w->next)
+    if (w->type == GO_LABEL) labels.push_back(static_cast<GoLabel*>(w));
+  return labels.size() > static_cast<size_t>(i) ? labels[static_cast<size_t>(i)] : nullptr;
+}
+std::string Row(int i) {
+  GoLabel* l = MainMenuRow(GO_HIGH_SCORE_ROWS - 1 - i);
+  return l && l->text ? l->text : "";
+}
+
+using gotest::Capture;
+
+class HomeFlow : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    plat::SetMessageBoxSink(SystemBox);
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    plat::SetLanguageForTesting(0x0409);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path());
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    gotest::MenuScript() = RunScript;
+    goTraceHook = gotest::StartScriptAtMenus;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+  }
+  void TearDown() override {
+    goTraceHook = nullptr;
+    gotest::MenuScript() = nullptr;
+    script = nullptr;
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    plat::SetLanguageForTesting(0);
+    std::filesystem::current_path(previous_);
+    PelTest::TearDown();
+  }
+  int32_t Run() {
+    destroyPosted = false;
+    std::string line;
+    return WinMain(nullptr, nullptr, line.data(), SW_SHOW);
+  }
+  static std::string LastPilot() {
+    char name[256] = {};
+    goRegGetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", name, sizeof name);
+    return name;
+  }
+  qortest::TempDir dir_;
+  std::filesystem::path previous_;
+};
+
+// Pilots screen places.
+constexpr int kPilotListX = 300, kPilotListY = 238, kGameListY = 263;
+constexpr int kButtonsY = 289;
+constexpr int kSavePilotX = 76, kDeletePilotX = 176, kOkayX = 476;
+// Main menu and boxes.
+constexpr int kExitX = 542, kPilotsX = 222, kMenuY = 454;
+constexpr int kBoxOkayX = 276, kYesX = 226, kBoxY = 264;
+
+TEST_F(HomeFlow, AFirstPilotAndGameAreMadeOnThePilotsScreenAndTheNextStartOpensTheMainMenu) {
+  script = [this](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    // Leaving without a pilot is refused.
+    Press(w, kOkayX, kButtonsY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_STREQ(BoxText(), "Pilot must have a name.");
+    Key(w, VK_RETURN);  // the box's Okay has the focus
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+
+    // A pilot typed and deleted again: the only pilot goes, nothing is loaded.
+    Click(w, kPilotListX, kPilotListY);
+    Type(w, "Zed");
+    Key(w, VK_RETURN);
+    EXPECT_TRUE(dir_.Exists("SAVED/Zed/Zed.CFG"));
+    EXPECT_STREQ(goPilot.CurrentGame, "No games saved");
+    Press(w, kDeletePilotX, kButtonsY);
+    EXPECT_FALSE(dir_.Exists("SAVED/Zed"));
+    EXPECT_STREQ(goPilot.PlayerName, "Enter your name");
+
+    // The new pilot: its file and the registry's last pilot.
+    Click(w, kPilotListX, kPilotListY);
+    Type(w, "Bob");
+    Key(w, VK_RETURN);
+    EXPECT_TRUE(dir_.Exists("SAVED/Bob/Bob.CFG"));
+    EXPECT_EQ(LastPilot(), "Bob");
+    // Okay with "No games saved" is refused.
+    Press(w, kOkayX, kButtonsY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_STREQ(BoxText(), "Game must have a name.");
+    Press(w, kBoxOkayX, kBoxY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+
+    // The game, saved at once.
+    Click(w, kPilotListX, kGameListY);
+    Type(w, "Campaign1");
+    Key(w, VK_RETURN);
+    EXPECT_TRUE(dir_.Exists("SAVED/Bob/Campaign1.SAV"));
+    EXPECT_STREQ(goPilot.CurrentGame, "Campaign1");
+    // Tab and Enter reach the buttons: from Okay (focused) round to Save
+    // Pilot and back.
+    Key(w, VK_TAB);
+    Send(w, WM_KEYDOWN, VK_SHIFT, 0);
+    Key(w, VK_TAB);
+    Send(w, WM_KEYUP, VK_SHIFT, 0);
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    EXPECT_EQ(Row(0), "[B$0 - [[Bob] Campaign1");
+    EXPECT_EQ(Row(1), "--------------------");
+    // Esc does nothing on the main menu.
+    Key(w, VK_ESCAPE);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+
+    // The new-game screen forks the campaign under a new name; the name of
+    // a game that exists asks first, and Enter's question keeps the screen.
+    goPilot.Campaign[0].Money = 123456;
+    goReturnScreen = GO_SCREEN_MAIN_MENU;
+    goSetScreen(GO_SCREEN_NEW_GAME);
+    ASSERT_EQ(goActiveWidget != nullptr, true);  // the name field is in typing
+    Type(w, "Campaign1");
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+    Press(w, kYesX, kBoxY);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_NEW_GAME);
+    // A new name forks without a question and goes back.
+    goSetScreen(GO_SCREEN_NEW_GAME);
+    Type(w, "Fork.old");
+    Key(w, VK_RETURN);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    EXPECT_STREQ(goPilot.CurrentGame, "Fork");
+    EXPECT_TRUE(dir_.Exists("SAVED/Bob/Fork.SAV"));
+    EXPECT_EQ(goPilot.Campaign[0].Money, 123456);  // the money goes with the fork
+
+    // CREDITS typed on the main menu rolls the credits; Esc comes back.
+    Type(w, "CREDITS");
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_CREDITS);
+    EXPECT_EQ(goIdleFlag, 1);
+    Key(w, VK_ESCAPE);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    EXPECT_EQ(goIdleFlag, 0);
+
+    // Exit asks; Yes saves and closes.
+    Press(w, kExitX, kMenuY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
+    Press(w, kYesX, kBoxY);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(destroyPosted);
+
+  // Other pilots' games fill the top ten.
+  const char* pilots[] = {"Ann", "Cy", "Dee", "Eve", "Fay", "Gus", "Hal", "Ike", "Jo", "Kit", "Lu"};
+  for (int i = 0; i < 11; ++i) {
+    std::filesystem::create_directories(std::string("SAVED/") + pilots[i]);
+    GoRecordList records;
+    records.AddInt(GO_SETTING_EARNINGS, static_cast<uint32_t>(100000 * (i + 1)));
+    goWriteRecordFile((std::string("SAVED\\") + pilots[i] + "\\Game" + std::to_string(i) + ".SAV").c_str(),
+                      records.First());
+  }
+  script = [](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    EXPECT_EQ(Row(0), "$1100000 - [[Lu] Game10");
+    EXPECT_EQ(Row(9), "$200000 - [[Cy] Game1");
+    EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/home/testdata/main_menu.png"));
+    // The pilots screen with its pilot list open.
+    Press(w, kPilotsX, kMenuY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    Click(w, 179 + 382 - 6, kPilotListY);  // the arrow
+    goDrawScreen(GO_SCREEN_PILOTS, goBackSurface);
+    goUpdate();
+    EXPECT_TRUE(qortest::MatchesReference(Capture(), "frontend/home/testdata/pilots_list.png"));
+    Click(w, 600, 20);  // elsewhere: the list closes, the name stays
+    EXPECT_STREQ(goPilot.PlayerName, "Bob");
+    Press(w, kOkayX, kButtonsY);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kExitX, kMenuY);
+    Press(w, kYesX, kBoxY);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(destroyPosted);
+}
+
+}  // namespace

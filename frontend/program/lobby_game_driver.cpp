@@ -1,0 +1,309 @@
+// One of two front ends playing a network game through the menus, driven by
+// mouse and keyboard messages given to the front end's window procedure:
+//   lobby_game_driver host|client PORT [SHOT_FOLDER]
+//   lobby_game_driver --free-port
+// SHOT_FOLDER receives pictures of the lobby, the join list, the flight and
+// the debriefing: the frames shown, or on an X display its screen.
+// The host makes a pilot, opens the mission set-up (screen 81), connects to
+// its lobby (85) and takes squadron 2; the client makes a pilot, opens the
+// join list (87), joins the game it finds (89) and takes squadron 1. They
+// exchange chat lines, the host starts, both pass the synchronisation into
+// the flight, fly a few seconds and end on the multiplayer debriefing.
+//
+// Each runs in the current folder (its saved pilots) with its own
+// QOR_NET_ADDRESS, XDG_CONFIG_HOME (settings) and XDG_RUNTIME_DIR, which the
+// calling script sets. Every wait polls with an overall limit; the program
+// prints each step and ends with "game check passed" and status 0, or with
+// the step that failed and status 1.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/view/game_view.h"
+#include "frontend/program/go_startup.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/home/go_home.h"
+#include "frontend/lobby/go_net.h"
+#include "frontend/common/go_program.h"
+#include "frontend/program/menu_input.h"
+#include "frontend/program/quit_helper.h"
+#include "frontend/widgets/go_boxes.h"
+#include "frontend/shell/go_display.h"
+#include "frontend/shell/go_neighbours.h"
+#include "frontend/widgets/go_widgets.h"
+#include "frontend/widgets/go_screens.h"
+#include "platform/ddraw.h"
+#include "platform/dynlib.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "testing/reference_image.h"
+
+namespace {
+
+constexpr int32_t kNetMissionDebriefing = 92;
+// The flight's frames before the pilot ends it.
+constexpr int kFlightFrames = 150;
+
+bool host = false;
+std::string port;
+std::string shots;
+bool failed = false;
+bool finished = false;
+
+void Say(const std::string& text) {
+  std::printf("%s %s\n", host ? "host:" : "client:", text.c_str());
+  std::fflush(stdout);
+}
+void Fail(const std::string& step) {
+  std::string box;
+  for (const GoMessageBoxState* b : {&goOKBoxState, &goYesNoBoxState})
+    if (b->screen && goCurrentScreen == b->screen->id && b->text && b->text->text)
+      box = std::string(", box \"") + (b->caption && b->caption->text ? b->caption->text : "") + ": " + b->text->text + "\"";
+  Say("FAILED " + step + " (screen " + std::to_string(goCurrentScreen) + box + ")");
+  failed = true;
+}
+
+int SystemBox(const char* text, const char* caption, UINT) {
+  Say(std::string("system box ") + (caption ? caption : "") + ": " + (text ? text : ""));
+  return IDOK;
+}
+
+void Shot(const char* name) {
+  if (shots.empty()) return;
+  const std::string path = shots + "/" + (host ? "host_" : "client_") + name + ".png";
+  const qortest::Image image = gotest::Capture();
+  if (image.width == 0) {
+    // On a display of its own (an X server per front end): its picture.
+    if (std::getenv("DISPLAY")) std::system(("import -window root '" + path + "'").c_str());
+    return;
+  }
+  qortest::WritePng(path, image);
+}
+
+using gotest::At;
+using gotest::Send;
+using gotest::Click;
+using gotest::Key;
+using gotest::Type;
+using gotest::Press;
+// A chat line typed into the lobby's chat field.
+void Chat(HWND w, const char* text) {
+  Click(w, 100, 400);
+  Type(w, text);
+  Key(w, VK_RETURN);
+}
+
+// Handles the window's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& condition, int seconds, const std::string& what) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) {
+      Fail("waiting for " + what);
+      return false;
+    }
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Say(what);
+  return true;
+}
+
+bool Expect(bool condition, const std::string& what) {
+  if (!condition) Fail(what);
+  return condition;
+}
+
+bool Lists(GoScrollList* list, const char* name) { return list && goScrollListHasItem(list, name); }
+bool ChatHas(GoTextPanel* panel, const char* text) { return panel && panel->text && std::strstr(panel->text, text); }
+bool OnScreen(int32_t id) { return goCurrentScreen == id; }
+bool StartGreyed() {
+  const char* start = goGetString(goDataModule(), 288);
+  const GoScreen* s = goFindScreen(GO_SCREEN_HOST_LOBBY_MISSION);
+  for (const GoWidget* w = s ? s->widgets : nullptr; w; w = w->next) {
+    const auto* b = static_cast<const GoButton*>(w);
+    if (w->type == GO_PUSH_BUTTON && b->text && start && std::strcmp(b->text, start) == 0)
+      return (w->flags & GO_WIDGET_GREYED) != 0;
+  }
+  return true;
+}
+
+// A pilot and a game typed on the pilots screen, then the main menu.
+bool NewPilot(HWND w, const char* name) {
+  if (!Expect(OnScreen(GO_SCREEN_PILOTS), "the pilots screen first")) return false;
+  gotest::TypeNewPilot(w, name);
+  if (!Expect(OnScreen(GO_SCREEN_MAIN_MENU), "the main menu after the pilots screen")) return false;
+  if (!Expect(gotest::ChooseSoftwareDevice(), "a software device at 640x480")) return false;
+  // The transport: UDP on the port both machines use.
+  goPilot.ProtocolSelected = 1;
+  std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%s", port.c_str());
+  Press(w, 117, 454);  // Multiplayer
+  return Expect(OnScreen(GO_SCREEN_MULTIPLAYER), "the multiplayer menu");
+}
+
+// Yes to "no weapons?" when it is asked.
+void AnswerNoWeaponsQuestion(HWND w) {
+  if (goCurrentScreen == GO_SCREEN_YES_NO_BOX) Press(w, 226, 264);
+}
+
+// The flight: its frames counted from the main loop's idle ticks; ended by
+// the pilot after a few seconds; the screen it ends on looked at.
+WNDPROC flightProc = nullptr;
+int frames = 0;
+LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++frames;
+    if (frames == 60) Shot("flight");
+    if (frames == kFlightFrames) {
+      Say("ending the flight");
+      goGameView.state = FlightEnd;
+    }
+  }
+  const LRESULT result = flightProc(window, message, wParam, lParam);
+  if (!finished && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    finished = true;
+    Say("flight over after " + std::to_string(frames) + " frames, screen " + std::to_string(goCurrentScreen));
+    if (Expect(frames >= kFlightFrames, "the flight flown to its end") &&
+        Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
+      SendMessageA(window, WM_PAINT, 0, 0);
+      Shot("debriefing");
+    }
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+bool WatchFlight(HWND w) {
+  if (!Expect(GetWindowLongPtrA(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goFlightWindowProc),
+              "the flight's window procedure after the synchronisation"))
+    return false;
+  Say("in the flight");
+  flightProc = goFlightWindowProc;
+  SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
+  return true;
+}
+
+bool Host(HWND w) {
+  if (!NewPilot(w, "Kestrel")) return false;
+  Press(w, 126, 264);  // Host Mission
+  if (!Expect(OnScreen(GO_SCREEN_HOST_MISSION), "the mission set-up")) return false;
+  Press(w, 276, 454);  // Connect
+  AnswerNoWeaponsQuestion(w);
+  if (!Expect(OnScreen(GO_SCREEN_HOST_LOBBY_MISSION), "the host lobby after Connect")) return false;
+  Click(w, 100, 100);  // squadron 2, the left-hand list: the game is created
+  if (!Expect(goNetMyId == 1 && Lists(goNetHostMissionLists[1], "Kestrel"), "hosting on the squadron click"))
+    return false;
+  Say("hosting");
+  if (!PumpUntil([] { return Lists(goNetHostMissionLists[0], "Osprey"); }, 90, "the client in squadron 1"))
+    return false;
+  if (!PumpUntil([] { return ChatHas(goNetHostMissionChat, "Osprey] hello host"); }, 30, "the client's chat line"))
+    return false;
+  Chat(w, "hello client");
+  if (!PumpUntil([] { return ChatHas(goNetHostMissionChat, "Osprey] ready"); }, 30, "the client ready")) return false;
+  SendMessageA(w, WM_PAINT, 0, 0);
+  Shot("lobby");
+  Expect(!StartGreyed(), "Start enabled by the second pilot");
+  Say("pressing Start");
+  Click(w, 565, 309);  // Start
+  return WatchFlight(w);
+}
+
+bool Client(HWND w) {
+  if (!NewPilot(w, "Osprey")) return false;
+  Press(w, 326, 264);  // Join Game: the join list, searching
+  if (!Expect(OnScreen(GO_SCREEN_JOIN_GAME), "the join list")) return false;
+  if (!PumpUntil([] { return goJoinListGameCount() > 0; }, 90, "the host's game in the join list")) return false;
+  Click(w, 400, 115);  // the game
+  SendMessageA(w, WM_PAINT, 0, 0);
+  Shot("join");
+  Press(w, 276, 454);  // Join Game
+  AnswerNoWeaponsQuestion(w);
+  if (!PumpUntil([] { return OnScreen(GO_SCREEN_CLIENT_LOBBY_MISSION); }, 30, "the joined lobby")) return false;
+  if (!PumpUntil([] { return Lists(goNetClientMissionLists[1], "Kestrel"); }, 30, "the host in squadron 2"))
+    return false;
+  Click(w, 400, 100);  // squadron 1, the right-hand list
+  if (!Expect(goNetSquadron == 1 && Lists(goNetClientMissionLists[0], "Osprey"), "the own name in squadron 1"))
+    return false;
+  Chat(w, "hello host");
+  if (!PumpUntil([] { return ChatHas(goNetClientMissionChat, "Kestrel] hello client"); }, 30, "the host's chat line"))
+    return false;
+  Chat(w, "ready");
+  SendMessageA(w, WM_PAINT, 0, 0);
+  Shot("lobby");
+  // The host's start arrives as a lobby event, which loads the mission and
+  // synchronises before it returns.
+  if (!PumpUntil([w] { return GetWindowLongPtrA(w, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goFlightWindowProc); },
+                 120, "the start"))
+    return false;
+  return WatchFlight(w);
+}
+
+// This machine's part from the menus; a part that never reaches the flight
+// closes the program.
+void RunScript(HWND window) {
+  const bool flying = host ? Host(window) : Client(window);
+  if (!flying) {
+    finished = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+}
+
+void StartScript(const char* text, intptr_t value) {
+  if (std::getenv("LOBBY_GAME_TRACE")) Say(std::string("trace ") + text + " " + std::to_string(value));
+  gotest::StartScriptAtMenus(text, value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) {
+    std::printf("%u\n", gotest::FreePort());
+    return 0;
+  }
+  if (argc < 3 || (std::strcmp(argv[1], "host") != 0 && std::strcmp(argv[1], "client") != 0)) {
+    std::fprintf(stderr, "usage: lobby_game_driver host|client PORT [SHOT_FOLDER]\n");
+    return 2;
+  }
+  host = std::strcmp(argv[1], "host") == 0;
+  port = argv[2];
+  if (argc > 3) shots = argv[3];
+  // No run may hang: the whole game is over well within this.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(270));
+    std::printf("%s timed out\n", host ? "host:" : "client:");
+    std::fflush(stdout);
+    std::_Exit(1);
+  }).detach();
+
+  // The program's files (missions, flight models, libraries) seen from the
+  // current folder, which keeps this front end's own pilots.
+  for (const auto& entry : std::filesystem::directory_iterator(plat::ProgramDir())) {
+    if (entry.path().filename() == "SAVED") continue;
+    std::error_code ignored;
+    std::filesystem::create_symlink(entry.path(), std::filesystem::current_path() / entry.path().filename(), ignored);
+  }
+  plat::SetMessageBoxSink(SystemBox);
+  // The intro has been seen: the program opens on its menus.
+  const uint8_t one = 1;
+  goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
+  gotest::MenuScript() = RunScript;
+  goTraceHook = StartScript;
+  std::string line;
+  WinMain(nullptr, nullptr, line.data(), SW_SHOW);
+  if (!finished) Fail("the run ended before the game did");
+  if (failed) return 1;
+  Say("game check passed");
+  return 0;
+}
