@@ -12,10 +12,12 @@
 //                    with its loading screen) to the end of the first frame;
 //   BM_FlatLandscape the landscape frame alone (flat-shaded, nothing on it),
 //                    for comparison with the full frame.
-// Each figure is the time of one; nothing asserts a speed. Run it in the
+// Each figure is the time of one; nothing asserts a speed. The run ends with
+// the peak resident memory of the whole process. Run it in the
 // build's program folder's parent or anywhere: it works in the program's
 // folder, where the theatre libraries and the demo missions are.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,8 +39,10 @@
 #include "engine/player/player_flight.h"
 #include "engine/units/ground/land.h"
 #include "engine/view/game_view.h"
+#include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
+#include "frontend/program/quit_helper.h"
 #include "frontend/shell/go_display.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
@@ -157,9 +161,11 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
   if (tick && g_run.ticks == 1) g_run.firstFrame = Clock::now();
+  // Back in the front end: close the program as a person does, answering
+  // Yes to the exit question that closing the window asks.
   if (!g_run.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     g_run.ended = true;
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    qortest::PostCloseAndAnswerYes(window);
   }
   return result;
 }
@@ -385,6 +391,10 @@ int main(int argc, char** argv) {
   if (chdir(plat::ProgramDir().c_str()) != 0) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  // The most memory the runs held at once (all flights, all devices).
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) == 0)
+    std::printf("peak resident memory: %.1f MiB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
   plat::SetTickSourceForTesting(nullptr);
   if (chdir(here) != 0) return 1;
   return 0;

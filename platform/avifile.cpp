@@ -145,8 +145,10 @@ bool ReadStreamList(File& f, Region r, IAVIStream* s) {
       if (size > kLargestFormat) return false;
       s->format = f.Bytes(data, size);
     } else if (id == Id("strn")) {
+      // An empty name (or one cut off by the file's end) leaves the name as
+      // it was: there is nothing to copy.
       const std::vector<uint8_t> b = f.Bytes(data, std::min<uint64_t>(size, sizeof s->info.szName - 1));
-      std::memcpy(s->info.szName, b.data(), b.size());
+      if (!b.empty()) std::memcpy(s->info.szName, b.data(), b.size());
     }
     return true;
   });

@@ -163,6 +163,28 @@ TEST(AviFile, MissingStreamsFilesAndBadAsksAreRefused) {
   EXPECT_EQ(stream, nullptr);
 }
 
+TEST(AviFile, AStreamNameIsReadAndAnEmptyNameChunkLeavesItBlank) {
+  qortest::TempDir dir;
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"Intro", "Intro"}, {"", ""}, {"A", "A"}};
+  for (const auto& c : cases) {
+    qorfmt::AviVideo video = Video();
+    video.name = c.name;
+    Streams s(dir.Write("named.avi", AsText(qorfmt::AviImage(video, Audio()))));
+    ASSERT_EQ(s.videoResult, AVIERR_OK) << c.name;
+    AVISTREAMINFOA info{};
+    ASSERT_EQ(AVIStreamInfoA(s.video, &info, sizeof info), AVIERR_OK);
+    EXPECT_STREQ(info.szName, c.expected);
+    // The stream still plays.
+    std::vector<uint8_t> frame(4096);
+    LONG bytes = 0;
+    EXPECT_EQ(AVIStreamRead(s.video, 0, 1, frame.data(), 4096, &bytes, nullptr), AVIERR_OK);
+    EXPECT_EQ(bytes, static_cast<LONG>(kWidth * 3 * kHeight));
+  }
+}
+
 TEST(AviFile, AFileCutShortGivesErrorsAndNeverReadsOutsideIt) {
   qortest::TempDir dir;
   const qorfmt::Bytes whole = qorfmt::AviImage(Video(), Audio());

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/serial_internal.h"
 
 struct HCOMM__ {
@@ -30,9 +30,18 @@ struct HCOMM__ {
 
 namespace {
 
-// Longest real wait between two looks at the tick count, so that a test's
-// tick source ends a time-out promptly.
+// Longest wait between two looks at the port's time-outs, so that a change
+// of them takes effect promptly.
 constexpr int kSliceMs = 10;
+
+// The port's own monotonic clock in milliseconds. Time-outs never run on the
+// program's tick count: a test or benchmark that holds that still must not
+// hold a read on a silent line forever.
+DWORD Now() {
+  return static_cast<DWORD>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
 
 DWORD InQueue(HCOMM port) {
   int n = 0;
@@ -236,13 +245,13 @@ BOOL ReadComm(HCOMM port, void* buffer, DWORD count, DWORD* read) {
   if (!port || (count && !buffer)) return FALSE;
   auto* out = static_cast<uint8_t*>(buffer);
   DWORD got = 0;
-  const DWORD start = GetTickCount();
+  const DWORD start = Now();
   DWORD lastByte = start;
   for (;;) {
     const ssize_t n = ::read(port->fd, out + got, count - got);
     if (n > 0) {
       got += static_cast<DWORD>(n);
-      lastByte = GetTickCount();
+      lastByte = Now();
     } else if (n < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) {
       return FALSE;
     }
@@ -254,7 +263,7 @@ BOOL ReadComm(HCOMM port, void* buffer, DWORD count, DWORD* read) {
     }
     if (t.ReadIntervalTimeout == 0xFFFFFFFF && t.ReadTotalTimeoutMultiplier == 0 && t.ReadTotalTimeoutConstant == 0)
       break;  // return at once with what is there
-    const DWORD now = GetTickCount();
+    const DWORD now = Now();
     const DWORD total = t.ReadTotalTimeoutMultiplier * count + t.ReadTotalTimeoutConstant;
     if (total && now - start >= total) break;
     if (t.ReadIntervalTimeout && got && now - lastByte >= t.ReadIntervalTimeout) break;
@@ -272,7 +281,7 @@ BOOL WriteComm(HCOMM port, const void* data, DWORD count, DWORD* written) {
   if (!port || (count && !data)) return FALSE;
   const auto* in = static_cast<const uint8_t*>(data);
   DWORD done = 0;
-  const DWORD start = GetTickCount();
+  const DWORD start = Now();
   while (done < count) {
     const ssize_t n = ::write(port->fd, in + done, count - done);
     if (n > 0) {
@@ -286,7 +295,7 @@ BOOL WriteComm(HCOMM port, const void* data, DWORD count, DWORD* written) {
       t = port->timeouts;
     }
     const DWORD total = t.WriteTotalTimeoutMultiplier * count + t.WriteTotalTimeoutConstant;
-    if (total && GetTickCount() - start >= total) break;
+    if (total && Now() - start >= total) break;
     pollfd fd{port->fd, POLLOUT, 0};
     poll(&fd, 1, kSliceMs);
   }

@@ -12,8 +12,9 @@
 // 128000, ...) are set as custom rates; a device that cannot take the rate
 // refuses the settings.
 //
-// Waits and time-outs run on the platform's tick count (GetTickCount), so a
-// test's tick source drives them. A thread waiting in WaitCommEvent or
+// Time-outs run on a monotonic clock of the ports' own, never on the
+// program's tick count (GetTickCount), so a read on a silent line ends on
+// time whatever drives that count. A thread waiting in WaitCommEvent or
 // ReadComm is released when another thread changes the port's event mask or
 // time-outs.
 #pragma once

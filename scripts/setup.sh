@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine, when it is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev
+packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev zlib1g-dev libsodium-dev pkg-config
           xvfb xauth mesa-utils libgl1-mesa-dri
           libegl-dev libgl-dev libopengl-dev libegl-mesa0 python3)
 missing=()

@@ -215,6 +215,10 @@ int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_
   std::memcpy(p.payload, payload, p.length);
 
   std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
+  // A datagram from an address that is not the game's is dropped before it
+  // can count toward anything.
+  const NetOrigin origin = net::PacketOrigin(source);
+  if (net::HasAddress(origin) && !net::InOwnGame(origin)) return 0;
   const uint32_t own = netTransport.ownPlayerId.load();
   const int32_t destination = p.destination();
   const uint32_t sender = p.sender();

@@ -4,11 +4,14 @@
 // timers, the lobby events and the game password cipher.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/net/network.h"
+#include "engine/net/transport.h"
 #include "pel/pel_api.h"
 #include "platform/messages.h"
 
@@ -16,9 +19,9 @@
 enum LobbyMessage : uint8_t {
   LOBBY_GAME_STATUS = 1,     // u32 game id, u8 accepted players
   LOBBY_QUERY = 2,           // a fixed text no receiver reads
-  LOBBY_ANNOUNCE = 3,        // NetGameRecord
+  LOBBY_ANNOUNCE = 3,        // NetGameRecord (bytes 8 to 39: the host's nonce)
   LOBBY_GAME_GONE = 4,       // u32 game id
-  LOBBY_JOIN = 6,            // u32 game id, "Please let me join", the enciphered password field
+  LOBBY_JOIN = 6,            // u32 game id, "Please let me join"[, request nonce, proof]
   LOBBY_JOIN_REPLY = 7,      // u32 game id, u32 assigned player id
   LOBBY_PLAYER = 8,          // u32 game id, NetPlayerRecord
   LOBBY_LEAVE = 9,           // u32 game id, u32 player id
@@ -34,6 +37,8 @@ enum LobbyMessage : uint8_t {
   LOBBY_LIST_REQUEST = 25,   // u32 game id, "Kro"
   LOBBY_LIST_REPLY = 26,     // u32 game id, u8 count, 3 unused, entries
   LOBBY_SQUADRON_QUERY = 27, // u32 game id, u32 player id
+  LOBBY_PASSWORD_CHECK = 28,   // u32 game id, check nonce, proof
+  LOBBY_PASSWORD_VERDICT = 29, // u32 game id, check nonce, u8 1 right or 0 wrong
 };
 
 // Wire sizes.
@@ -43,7 +48,26 @@ constexpr uint32_t NET_LIST_ENTRY_SIZE = 132;
 constexpr uint32_t NET_START_LIST_SIZE = 68;
 constexpr uint32_t NET_PASSWORD_SIZE = 32;
 constexpr uint32_t NET_JOIN_TEXT_SIZE = 18;                        // "Please let me join"
-constexpr uint32_t NET_JOIN_SIZE = 5 + NET_JOIN_TEXT_SIZE + NET_PASSWORD_SIZE;  // 55
+// A game with a password is joined by proving its knowledge, never by
+// sending it: the host announces a fresh nonce in place of the password field
+// (bytes 8 to 39 of the game record); a joiner sends a nonce of its own and a
+// keyed hash, under a key made from the password, of both nonces and its
+// request.
+constexpr uint32_t NET_HOST_NONCE_SIZE = NET_PASSWORD_SIZE;
+constexpr uint32_t NET_NONCE_SIZE = 16;
+constexpr uint32_t NET_PROOF_SIZE = 32;
+constexpr uint32_t NET_KEY_SIZE = 32;
+constexpr uint32_t NET_JOIN_SIZE = 5 + NET_JOIN_TEXT_SIZE;                                  // 23
+constexpr uint32_t NET_JOIN_PROVED_SIZE = NET_JOIN_SIZE + NET_NONCE_SIZE + NET_PROOF_SIZE;  // 71
+constexpr uint32_t NET_CHECK_SIZE = 5 + NET_NONCE_SIZE + NET_PROOF_SIZE;                    // 53
+constexpr uint32_t NET_VERDICT_SIZE = 5 + NET_NONCE_SIZE + 1;                               // 22
+// How long an applicant waits for the host's verdict on a password.
+constexpr uint32_t NET_CHECK_WAIT_MS = 1000;
+// An id given to an applicant whose record never comes is free again after
+// this long.
+constexpr uint32_t NET_RESERVATION_MS = 30000;
+// The request nonces a host remembers before it draws a new nonce of its own.
+constexpr uint32_t NET_USED_NONCES = 1024;
 constexpr uint32_t NET_TEMPORARY_ID = 0xF0000000;                  // the top 4 bits of a temporary id
 constexpr uint32_t NET_NO_PLAYER_ID = 1000;                        // ids run from 2 to 999
 // In flight the sender field holds 4 bits: at most 15 players fly.
@@ -60,19 +84,28 @@ constexpr uint32_t NET_ANNOUNCE_TIMER_MS = 4000;
 struct NetGameNode {
   NetGameRecord record;
   NetGameNode* next;
+  NetOrigin origin;  // where the announcement that listed it came from
 };
 struct NetPlayerNode {
   NetPlayerRecord record;
   NetPlayerNode* next;
   bool renumbered;  // took its number from a renumbering at the start
+  // On the host: where the player's join request came from (the only
+  // address its messages are taken from); unknown for the host itself.
+  NetOrigin origin;
 };
 
-// An id the host has given an applicant that has not yet sent its record.
+// An id the host has given an applicant that has not yet sent its record:
+// only a record from the same origin takes it.
 struct NetIdReservation {
   uint32_t temporaryId;
   uint32_t playerId;
+  NetOrigin origin;
+  uint32_t madeAt;  // tick count
 };
-constexpr uint32_t NET_RESERVATIONS = 16;
+// Players and reservations together stay within the most a player list
+// carries.
+constexpr uint32_t NET_RESERVATIONS = NET_LIST_PLAYERS;
 
 // The lobby's state. Lists, records and the fields without atomics are under
 // the lobby lists lock (netLocks.lobbyLists).
@@ -94,12 +127,23 @@ struct NetLobbyState {
   uint32_t listGameId;
   NetPlayerListEntry* listBuffer;
   StartList startList;
-  // The password last checked with _CheckPassword, enciphered, and its game:
-  // _JoinGame sends it with its request.
+  // The key made from the password last checked with _CheckPassword, and its
+  // game: _JoinGame proves it with its request.
   uint32_t checkedGameId;
-  uint8_t checkedPassword[NET_PASSWORD_SIZE];
+  uint8_t checkedKey[NET_KEY_SIZE];
+  // The check waiting for the host's verdict: its game, its nonce, and the
+  // verdict (-1 none yet).
+  uint32_t checkGameId;
+  uint8_t checkNonce[NET_NONCE_SIZE];
+  std::atomic<int32_t> checkVerdict;
+  // On a host of a game with a password: the key made from it, and the
+  // request nonces already taken.
+  uint8_t hostKey[NET_KEY_SIZE];
+  std::vector<std::array<uint8_t, NET_NONCE_SIZE>> usedNonces;
+  // On a client: where its host's messages come from (learned with the
+  // game's announcement, kept from the join).
+  NetOrigin hostOrigin;
   NetIdReservation reservations[NET_RESERVATIONS];
-  uint32_t nextReservation;
   uint8_t recordFlag;  // _SetRecord's; nothing reads it
 };
 extern NetLobbyState netLobby;
@@ -124,7 +168,7 @@ void AnnounceGameTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 // lParam the data.
 void DefaultNetCallBack(uint32_t code, intptr_t data);
 
-// Enciphers length bytes of the field in place (callers pass 32).
+// Enciphers length bytes of the field in place.
 void EncipherPassword_(uint8_t* field, uint32_t length);
 
 // List operations, under the lobby lock.
@@ -163,9 +207,37 @@ NetPlayerNode* FindPlayer(uint32_t playerId);
 // Gives the id reserved for the applicant's temporary id, or a new one
 // (reserved for it until its record arrives); NET_NO_PLAYER_ID when none is
 // free.
-uint32_t ReserveIdFor(uint32_t temporaryId);
+// Reservations come from an accepted join request, name its origin, and lapse
+// after NET_RESERVATION_MS; players and reservations together are at most
+// NET_LIST_PLAYERS.
+uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
+// Whether the id is reserved for an applicant at that origin.
+bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
 void ClearReservations();
+
+// The password proof (keyed hash: HMAC-SHA-512/256).
+// The key made from a password field (a text of at most 32 characters).
+void PasswordKey(const uint8_t* field, uint8_t key[NET_KEY_SIZE]);
+// Random bytes from the system's source.
+void RandomBytes(uint8_t* out, uint32_t count);
+// The proof of a join request or a password check: the keyed hash of the
+// message type, the game id, the host's nonce, the request's nonce, and the
+// request's own fields (the applicant's temporary id for a join).
+void Proof(const uint8_t key[NET_KEY_SIZE], uint8_t type, uint32_t gameId, const uint8_t* hostNonce,
+           const uint8_t* nonce, uint32_t temporaryId, uint8_t out[NET_PROOF_SIZE]);
+// Compares in constant time.
+bool ProofHolds(const uint8_t key[NET_KEY_SIZE], uint8_t type, uint32_t gameId, const uint8_t* hostNonce,
+                const uint8_t* nonce, uint32_t temporaryId, const uint8_t* proof);
+// Wipes secret bytes.
+void Wipe(void* bytes, uint32_t count);
+
+// The own game's players and its host: whether the origin is one of them.
+bool InOwnGame(const NetOrigin& origin);
+// Whether the UDP address is one of the own game's (peers kept for players).
+bool OwnGameAddress(uint32_t address);
+// The peer table of the game in flight: the own game's addresses alone.
+void RebuildPeerTable();
 
 // Senders of the lobby's messages.
 void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo);

@@ -29,8 +29,11 @@ TEST_F(LobbyExports, GameAndPlayerIdsFillTheFirstGap) {
   ASSERT_EQ(_CreateNewGame(&game), 1);
   EXPECT_EQ(game.gameId, 4u);
   EXPECT_EQ(_GetCurrentGameID(), 4u);
-  Handle(WithPlayer(LOBBY_PLAYER, 4, Player(2, "Two")));
-  Handle(WithPlayer(LOBBY_PLAYER, 4, Player(4, "Four")));
+  ASSERT_EQ(Applicant(Player(0, "Two")), 2u);
+  ASSERT_EQ(Applicant(Player(0, "Three")), 3u);
+  ASSERT_EQ(Applicant(Player(0, "Four")), 4u);
+  Handle(Words(LOBBY_LEAVE, {4, 3}));
+  ASSERT_EQ(_GetPlayerFromID(3, nullptr), 0);
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
   EXPECT_EQ(NewPlayerID_(), 3u);
 }
@@ -55,8 +58,7 @@ TEST_F(LobbyExports, NoFreeGameIdLeavesTheOwnGameAlone) {
 TEST_F(LobbyExports, StatusChangesCountAcceptedPlayersAndBit7KeepsTheRecordQuiet) {
   const NetGameRecord game = Host();
   EXPECT_EQ(game.gameId, kHostGame);
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
-  Drain();
+  ASSERT_EQ(Applicant(Player(0, "Alpha")), 2u);
   EXPECT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
   auto sent = Drain();
   ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_GAME_STATUS, LOBBY_STATUS}));
@@ -91,31 +93,31 @@ TEST_F(LobbyExports, ChatIsRefusedWithoutTextGameOrAddressee) {
 
 TEST_F(LobbyExports, StartKeepsHostAndAcceptedRenumbersAndSwitchesToFlight) {
   Host();
-  NetPlayerRecord alpha = Player(2, "Alpha"), bravo = Player(3, "Bravo"), charlie = Player(5, "Charlie");
+  NetPlayerRecord alpha = Player(0, "Alpha"), bravo = Player(0, "Bravo"), charlie = Player(0, "Charlie");
   alpha.ipAddress = Ip("127.0.0.3");
   charlie.ipAddress = Ip("127.0.0.4");
-  for (const NetPlayerRecord& p : {alpha, bravo, charlie}) Handle(WithPlayer(LOBBY_PLAYER, kHostGame, p));
+  for (const NetPlayerRecord& p : {alpha, bravo, charlie}) ASSERT_NE(Applicant(p), 0u);
   _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
-  _SetApplicantStatus(5, NET_STATUS_ACCEPTED);
+  _SetApplicantStatus(4, NET_STATUS_ACCEPTED);
   Drain();
   const StartList* list = _StartGame();
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->count, 3u);
-  EXPECT_EQ(std::vector<uint32_t>(list->ids, list->ids + 3), (std::vector<uint32_t>{1, 2, 5}));
+  EXPECT_EQ(std::vector<uint32_t>(list->ids, list->ids + 3), (std::vector<uint32_t>{1, 2, 4}));
   const auto sent = Drain();
   std::vector<uint8_t> expected = {16, 16, 16};
   expected.insert(expected.end(), 5, LOBBY_START);
   ASSERT_EQ(Types(sent), expected);
-  EXPECT_EQ(sent[2].Word(5), 5u);  // Charlie's old id
+  EXPECT_EQ(sent[2].Word(5), 4u);  // Charlie's old id
   EXPECT_EQ(sent[2].Word(9), 3u);  // and new number
   StartList wire = net::ReadStartList(sent[3].payload.data() + 5);
   EXPECT_EQ(wire.count, 3u);
-  EXPECT_EQ(wire.ids[2], 5u);
+  EXPECT_EQ(wire.ids[2], 4u);
   // The host's own list as the clients renumber theirs.
   NetPlayerRecord r;
   ASSERT_EQ(_GetPlayerFromID(3, &r), 1);
   EXPECT_STREQ(r.name, "Charlie");
-  EXPECT_EQ(_GetPlayerFromID(5, nullptr), 0);
+  EXPECT_EQ(_GetPlayerFromID(4, nullptr), 0);
   EXPECT_EQ(netTransport.ownPlayerId.load(), 1u);
   // The peers are the players' addresses.
   EXPECT_EQ(Peers()[0], Ip("127.0.0.3"));
@@ -127,29 +129,47 @@ TEST_F(LobbyExports, StartKeepsHostAndAcceptedRenumbersAndSwitchesToFlight) {
   EXPECT_EQ(netEvents.notifyMask.load(), 0u);
 }
 
-TEST_F(LobbyExports, AtMostFifteenPlayersFly) {
+TEST_F(LobbyExports, AtMostSixteenPlayersMeetAndFifteenFly) {
   Host();
-  for (uint32_t id = 2; id <= 17; ++id) {
-    Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, "P")));
+  for (uint32_t id = 2; id <= NET_LIST_PLAYERS; ++id) {
+    ASSERT_EQ(Applicant(Player(0, "P")), id);
     _SetApplicantStatus(id, NET_STATUS_ACCEPTED);
   }
+  EXPECT_EQ(Applicant(Player(0, "P")), 0u);  // the lobby is full
   EXPECT_EQ(_StartGame()->count, NET_MAX_FLYING);
   EXPECT_EQ(_GetPlayerFromID(15, nullptr), 1);
   EXPECT_EQ(_GetPlayerFromID(16, nullptr), 0);
 }
 
-// The peer answers a join request as a host does. Meanwhile the clock is
-// gated below the join timer's second, and opens once the answer has been
-// taken.
-void AnswerJoin(Endpoint& peer, std::vector<uint8_t>* request) {
+// The peer answers as the host of a game with the password "pw" does: each
+// password check with its verdict, then a join request whose proof holds
+// with the id 6. Meanwhile the clock is gated below the join timer's second,
+// and opens once the answer has been taken.
+void AnswerAsHost(Endpoint& peer, const uint8_t* hostNonce, std::vector<uint8_t>* request) {
+  uint8_t field[NET_PASSWORD_SIZE] = "pw", key[NET_KEY_SIZE];
+  net::PasswordKey(field, key);
   for (;;) {
     const auto datagram = peer.Receive();
     if (datagram.size() < NET_LOBBY_HEADER_SIZE + 1) break;
-    if (datagram[NET_LOBBY_HEADER_SIZE] != LOBBY_JOIN) continue;
+    const uint8_t* payload = datagram.data() + NET_LOBBY_HEADER_SIZE;
+    const size_t length = datagram.size() - NET_LOBBY_HEADER_SIZE;
+    if (payload[0] == LOBBY_PASSWORD_CHECK && length == NET_CHECK_SIZE) {
+      std::vector<uint8_t> verdict(payload, payload + 5 + NET_NONCE_SIZE);
+      verdict[0] = LOBBY_PASSWORD_VERDICT;
+      verdict.push_back(net::ProofHolds(key, LOBBY_PASSWORD_CHECK, kOtherGame, hostNonce, payload + 5, 0,
+                                        payload + 5 + NET_NONCE_SIZE));
+      peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), LobbyPacket(verdict, kOtherGame));
+      continue;
+    }
+    if (payload[0] != LOBBY_JOIN) continue;
     *request = datagram;
+    const uint32_t applicant = pelGet32(datagram.data() + 16);
+    if (length != NET_JOIN_PROVED_SIZE || !net::ProofHolds(key, LOBBY_JOIN, kOtherGame, hostNonce, payload + NET_JOIN_SIZE,
+                                                           applicant, payload + NET_JOIN_SIZE + NET_NONCE_SIZE))
+      break;
     std::vector<uint8_t> reply = {LOBBY_JOIN_REPLY, 0, 0, 0, 0, 6, 0, 0, 0};
     pelPut32(reply.data() + 1, kOtherGame);
-    const auto packet = LobbyPacket(reply, kOtherGame, static_cast<int32_t>(pelGet32(datagram.data() + 16)));
+    const auto packet = LobbyPacket(reply, kOtherGame, static_cast<int32_t>(applicant));
     peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), packet);
     const int64_t end = TestClock::RealMs() + kWaitMs;
     while (netLobby.joinState.load() != NET_JOIN_ACCEPTED && TestClock::RealMs() < end)
@@ -159,32 +179,44 @@ void AnswerJoin(Endpoint& peer, std::vector<uint8_t>* request) {
   TestClock::Open();
 }
 
+// Waits (at most 10 s) until the game is listed.
+bool Listed(uint32_t gameId) {
+  const int64_t end = TestClock::RealMs() + kWaitMs;
+  while (!_GetGameFromID(gameId, nullptr) && TestClock::RealMs() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return _GetGameFromID(gameId, nullptr) == 1;
+}
+
 TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
+  // The peer announces a game with a password: a nonce where the field was.
   NetGameRecord g{};
   g.gameId = kOtherGame;
   g.state = NET_GAME_OPEN;
   g.password = 1;
-  std::strcpy(reinterpret_cast<char*>(g.passwordField), "pw");
-  EncipherPassword_(g.passwordField, 32);
-  Handle(WithGame(LOBBY_ANNOUNCE, g));
+  net::RandomBytes(g.passwordField, sizeof g.passwordField);
+  peer_->SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), LobbyPacket(WithGame(LOBBY_ANNOUNCE, g)));
+  ASSERT_TRUE(Listed(kOtherGame));
   Drain();
-  char typed[32] = "pw";
-  EXPECT_EQ(_CheckPassword(kOtherGame, typed), 1);
-  char wrong[32] = "nope";
-  EXPECT_EQ(_CheckPassword(0x0700007F, wrong), 0);  // not listed
-  EXPECT_STREQ(wrong, "nope");                       // and left as it was
 
   std::vector<uint8_t> request;
+  std::thread host([&] { AnswerAsHost(*peer_, g.passwordField, &request); });
+  char wrong[32] = "nope";
+  EXPECT_EQ(_CheckPassword(kOtherGame, wrong), 0);
+  char typed[32] = "pw";
+  EXPECT_EQ(_CheckPassword(kOtherGame, typed), 1);
+  EXPECT_EQ(std::string(typed, 32), std::string(32, '\0'));  // the typed text is not kept
+  char unlisted[32] = "nope";
+  EXPECT_EQ(_CheckPassword(0x0700007F, unlisted), 0);  // not listed
+  EXPECT_STREQ(unlisted, "nope");                      // and left as it was
+
   TestClock::Gate(500);
-  std::thread host([&] { AnswerJoin(*peer_, &request); });
   NetPlayerRecord me = Player(0, "Me");
   me.squadron = 2;
   EXPECT_EQ(_JoinGame(kOtherGame, &me), 0);
   host.join();
-  ASSERT_EQ(request.size(), NET_LOBBY_HEADER_SIZE + NET_JOIN_SIZE);
+  ASSERT_EQ(request.size(), NET_LOBBY_HEADER_SIZE + NET_JOIN_PROVED_SIZE);
   EXPECT_EQ(pelGet32(request.data() + 16) & NET_TEMPORARY_ID, NET_TEMPORARY_ID);  // the temporary id as sender
   EXPECT_EQ(std::string(request.begin() + 33, request.begin() + 51), "Please let me join");
-  EXPECT_EQ(std::memcmp(request.data() + 51, typed, 32), 0);  // the checked field
   EXPECT_EQ(me.ipAddress, Ip("127.0.0.2"));
   _InitPeerCallBack();  // as the front end does, ending the handler's wait
   EXPECT_EQ(netLobby.ownPlayer.playerId, 6u);
@@ -240,7 +272,7 @@ TEST_F(LobbyExports, KicksListRequestsUpdatesAndCancelling) {
 
   net::ResetLobby();
   Host();
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  ASSERT_EQ(Applicant(Player(0, "Alpha")), 2u);
   _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
   Drain();
   EXPECT_EQ(_KickPlayer(1), 0);  // never the host itself

@@ -36,27 +36,34 @@ uint32_t MinimumLength(uint8_t type) {
     case LOBBY_RENUMBER: return 13;
     case LOBBY_SQUADRON: return 17;
     case LOBBY_LIST_REQUEST: return 8;
+    case LOBBY_PASSWORD_CHECK: return NET_CHECK_SIZE;
+    case LOBBY_PASSWORD_VERDICT: return NET_VERDICT_SIZE;
     default: return 1;
   }
 }
 
 After GameStatus(const Message& m) {
   if (NetGameNode* game = net::FindGame(m.Word(1))) {
+    if (!(game->origin == m.origin)) return After::Drop;
     game->record.accepted = m.payload[5];
     if (netEvents.notifyMask & NOTIFY_GAMES) net::RaiseEvent(GAMESTATUSCHANGE, game->record.gameId);
   }
   return After::Relay;
 }
 
-After Query() {
+After Query(const Message& m) {
+  lobby::Heard(m);
   if (netLobby.host) net::SendGameRecord(LOBBY_ANNOUNCE, netLobby.ownGame, false);
   return After::Relay;
 }
 
+// A new game is listed with the origin of its announcement: what only its
+// host may say about it is taken from there alone.
 After Announce(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
-  if (AddGameToList_(&game) && game.password != 0xFF && m.header[24] == 0 &&
-      (netEvents.notifyMask & NOTIFY_GAMES) && netEvents.lobbyEvents)
+  if (!AddGameToList_(&game)) return After::Relay;
+  net::FindGame(game.gameId)->origin = m.origin;
+  if (game.password != 0xFF && m.header[24] == 0 && (netEvents.notifyMask & NOTIFY_GAMES) && netEvents.lobbyEvents)
     net::RaiseEvent(NEWGAMEFOUND, game.gameId);
   return After::Relay;
 }
@@ -64,6 +71,7 @@ After Announce(const Message& m) {
 After GameGone(const Message& m) {
   const uint32_t id = m.Word(1);
   if (lobby::HostOwnGame(id)) return After::Relay;  // only a host sends it
+  if (!lobby::FromGamesHost(m, id)) return After::Drop;
   DeleteGameFromID_(id);
   if (netEvents.lobbyEvents) {
     if (netEvents.notifyMask & NOTIFY_GAMES) net::RaiseEvent(GAMEGONE, id);
@@ -75,20 +83,42 @@ After GameGone(const Message& m) {
   return After::Relay;
 }
 
+// Whether a request nonce is fresh; a fresh one is remembered. A host that
+// has remembered many draws a new nonce of its own, which the next
+// announcement carries.
+bool FreshNonce(const uint8_t* nonce) {
+  std::array<uint8_t, NET_NONCE_SIZE> n;
+  std::memcpy(n.data(), nonce, NET_NONCE_SIZE);
+  for (const auto& used : netLobby.usedNonces)
+    if (used == n) return false;
+  if (netLobby.usedNonces.size() >= NET_USED_NONCES) {
+    netLobby.usedNonces.clear();
+    net::RandomBytes(netLobby.ownGame.passwordField, NET_HOST_NONCE_SIZE);
+  }
+  netLobby.usedNonces.push_back(n);
+  return true;
+}
+
 // A host gives an applicant an id, addressed to the temporary id the request
-// came from; a game with a password admits only a request that carries its
-// password field.
+// came from, and reserves it for the request's origin. A game with a password
+// admits only a request whose proof holds under the password's key for the
+// host's nonce, with a nonce not seen before.
 After Join(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
-  if (netLobby.ownGame.password == 1) {
-    if (m.length < NET_JOIN_SIZE) return After::Relay;
-    if (std::memcmp(m.payload + 5 + NET_JOIN_TEXT_SIZE, netLobby.ownGame.passwordField, NET_PASSWORD_SIZE) != 0)
-      return After::Relay;
-  }
   const uint32_t applicant = pelGet32(m.header + 16);
-  const uint32_t assigned = net::ReserveIdFor(applicant);
-  if (assigned >= NET_NO_PLAYER_ID) return After::Relay;
+  if ((applicant & NET_TEMPORARY_ID) != NET_TEMPORARY_ID) return After::Drop;
+  if (netLobby.ownGame.password == 1) {
+    if (m.length < NET_JOIN_PROVED_SIZE) return After::Drop;
+    const uint8_t* nonce = m.payload + NET_JOIN_SIZE;
+    const uint8_t* proof = nonce + NET_NONCE_SIZE;
+    if (!net::ProofHolds(netLobby.hostKey, LOBBY_JOIN, id, netLobby.ownGame.passwordField, nonce, applicant, proof))
+      return After::Drop;
+    if (!FreshNonce(nonce)) return After::Drop;
+  }
+  const uint32_t assigned = net::ReserveIdFor(applicant, m.origin);
+  if (assigned >= NET_NO_PLAYER_ID) return After::Drop;
+  lobby::Heard(m);
   uint8_t reply[9];
   reply[0] = LOBBY_JOIN_REPLY;
   pelPut32(reply + 1, id);
@@ -97,14 +127,48 @@ After Join(const Message& m) {
   return After::Relay;
 }
 
-After AllRecords() {
-  if (netLobby.host) SendAllPlayerRecords_();
+// The host tells an applicant whether its password is right, without either
+// side sending it: the check carries a proof as a join request does.
+After PasswordCheck(const Message& m) {
+  const uint32_t id = m.Word(1);
+  if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
+  const uint8_t* nonce = m.payload + 5;
+  const bool right = netLobby.ownGame.password != 1 ||
+                     net::ProofHolds(netLobby.hostKey, LOBBY_PASSWORD_CHECK, id, netLobby.ownGame.passwordField, nonce,
+                                     0, nonce + NET_NONCE_SIZE);
+  lobby::Heard(m);
+  uint8_t verdict[NET_VERDICT_SIZE];
+  verdict[0] = LOBBY_PASSWORD_VERDICT;
+  pelPut32(verdict + 1, id);
+  std::memcpy(verdict + 5, nonce, NET_NONCE_SIZE);
+  verdict[5 + NET_NONCE_SIZE] = right ? 1 : 0;
+  SendLobbyMessage_(verdict, sizeof verdict);
+  return After::NoRelay;
+}
+
+// The verdict on the check this machine waits for, from that game's host.
+After PasswordVerdict(const Message& m) {
+  const uint32_t id = m.Word(1);
+  if (!id || id != netLobby.checkGameId || netLobby.checkVerdict.load() != -1) return After::Relay;
+  if (std::memcmp(m.payload + 5, netLobby.checkNonce, NET_NONCE_SIZE) != 0) return After::Relay;
+  const NetGameNode* game = net::FindGame(id);
+  if (!game || !(game->origin == m.origin)) return After::Drop;
+  netLobby.checkVerdict = m.payload[5 + NET_NONCE_SIZE] == 1 ? 1 : 0;
+  return After::NoRelay;
+}
+
+// A host sends its players' records to its players only.
+After AllRecords(const Message& m) {
+  if (!netLobby.host) return After::Relay;
+  if (!lobby::FromAnyPlayer(m)) return After::Drop;
+  SendAllPlayerRecords_();
   return After::Relay;
 }
 
 After GameInfo(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
   if (lobby::HostOwnGame(game.gameId)) return After::Relay;  // only a host sends it
+  if (!lobby::FromGamesHost(m, game.gameId)) return After::Drop;
   UpdateGameInfo_(&game, 0);
   net::RaiseEvent(GAMEINFOCHANGE, game.gameId);
   return After::Relay;
@@ -113,7 +177,7 @@ After GameInfo(const Message& m) {
 After Dispatch(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
   switch (m.payload[0]) {
     case LOBBY_GAME_STATUS: return GameStatus(m);
-    case LOBBY_QUERY: return Query();
+    case LOBBY_QUERY: return Query(m);
     case LOBBY_ANNOUNCE: return Announce(m);
     case LOBBY_GAME_GONE: return GameGone(m);
     case LOBBY_JOIN: return Join(m);
@@ -121,7 +185,7 @@ After Dispatch(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
     case LOBBY_PLAYER: return lobby::PlayerRecord(m);
     case LOBBY_LEAVE: return lobby::Leave(m);
     case LOBBY_CHAT: return lobby::Chat(m);
-    case LOBBY_ALL_RECORDS: return AllRecords();
+    case LOBBY_ALL_RECORDS: return AllRecords(m);
     case LOBBY_STATUS: return lobby::Status(m);
     case LOBBY_START: return lobby::Start(m);
     case LOBBY_RENUMBER: return lobby::Renumber(m);
@@ -132,6 +196,8 @@ After Dispatch(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
     case LOBBY_LIST_REQUEST: return lobby::ListRequest(m);
     case LOBBY_LIST_REPLY: return lobby::ListReply(m);
     case LOBBY_SQUADRON_QUERY: return lobby::SquadronQuery(m);
+    case LOBBY_PASSWORD_CHECK: return PasswordCheck(m);
+    case LOBBY_PASSWORD_VERDICT: return PasswordVerdict(m);
     default: return After::Relay;  // not a lobby type ("Stop It" among them)
   }
 }
@@ -143,6 +209,34 @@ namespace lobby {
 bool OwnGame(uint32_t gameId) { return gameId && gameId == netLobby.ownGame.gameId; }
 bool CurrentGame(uint32_t gameId) { return gameId && gameId == netTransport.currentGameId.load(); }
 bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
+void Heard(const Message& m) {
+  if (m.origin.source == NET_SOURCE_UDP) net::LearnPeer(m.origin.ip, net::InOwnGame(m.origin), net::OwnGameAddress);
+}
+
+bool FromHost(const Message& m) { return !netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == m.origin; }
+
+bool FromGamesHost(const Message& m, uint32_t gameId) {
+  if (OwnGame(gameId) && !netLobby.host) return FromHost(m);
+  const NetGameNode* game = net::FindGame(gameId);
+  return !game || game->origin == m.origin;
+}
+
+bool FromAnyPlayer(const Message& m) {
+  for (const NetPlayerNode* n = netLobby.players; n; n = n->next)
+    if (FromPlayer(m, *n)) return true;
+  return false;
+}
+
+bool FromPlayer(const Message& m, const NetPlayerNode& player) {
+  if (player.origin.known()) return player.origin == m.origin;
+  if (netLobby.host) return false;
+  if (m.origin.source == NET_SOURCE_UDP) return player.record.ipAddress && player.record.ipAddress == m.origin.ip;
+  if (m.origin.source == NET_SOURCE_IPX) {
+    static constexpr uint8_t kNoNode[6] = {};
+    return std::memcmp(player.record.ipxNode, kNoNode, 6) != 0 && std::memcmp(player.record.ipxNode, m.origin.node, 6) == 0;
+  }
+  return false;
+}
 
 }  // namespace lobby
 
@@ -155,13 +249,16 @@ int32_t LobbyPacketHandler(const uint8_t* header, const uint8_t* payload, uint32
   uint8_t copy[NET_PACKET_MAX];
   std::memcpy(copy, header, NET_LOBBY_HEADER_SIZE);
   std::memcpy(copy + NET_LOBBY_HEADER_SIZE, payload, length);
-  const Message m{copy, copy + NET_LOBBY_HEADER_SIZE, length};
+  const NetOrigin origin = net::PacketOrigin(source);
+  const Message m{copy, copy + NET_LOBBY_HEADER_SIZE, length, origin};
 
   std::unique_lock<std::recursive_mutex> lock(netLocks.lobbyLists);
   After after = After::Relay;
   if (length) {
     if (length < MinimumLength(m.payload[0])) return 0;  // too short to read: dropped
     after = Dispatch(m, lock);
+    if (after != After::Drop && m.payload[0] >= LOBBY_GAME_STATUS && m.payload[0] <= LOBBY_PASSWORD_VERDICT)
+      lobby::Heard(m);
   }
   // One hop less; a packet that arrives with its last hop (or none) goes no
   // further.

@@ -53,7 +53,7 @@ TEST_F(LobbyHandler, GameEventsFollowTheNotificationBits) {
 
 TEST_F(LobbyHandler, ApplicantBitAloneRaisesNewApplicantsButNoStatusChange) {
   Host();
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  ASSERT_EQ(Applicant(Player(0, "Alpha")), 2u);
   Handle(Words(LOBBY_GAME_STATUS, {kHostGame}) + std::vector<uint8_t>{2});
   ASSERT_EQ(Codes(), std::vector<uint32_t>{NEWAPPLICANT});
   EXPECT_EQ(Events()[0].data, 2);
@@ -90,47 +90,71 @@ TEST_F(LobbyHandler, PayloadsTooShortToReadAreDropped) {
   EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(LobbyHandler, APasswordGameAnswersOnlyARequestWithItsField) {
-  const NetGameRecord game = Host("letmein");
-  uint8_t field[32] = {};
-  std::strcpy(reinterpret_cast<char*>(field), "letmein");
-  EncipherPassword_(field, 32);
-  ASSERT_EQ(std::memcmp(netLobby.ownGame.passwordField, field, 32), 0);
+TEST_F(LobbyHandler, APasswordGameAnswersOnlyARequestProvingThePassword) {
+  Host("letmein");
+  // The game carries a nonce of the host's where the password was; the
+  // password is nowhere in what goes out.
+  uint8_t nonce[NET_HOST_NONCE_SIZE];
+  std::memcpy(nonce, netLobby.ownGame.passwordField, sizeof nonce);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(nonce), sizeof nonce).find("letmein"), std::string::npos);
+  EXPECT_NE(std::vector<uint8_t>(nonce, nonce + 32), std::vector<uint8_t>(32, 0));
 
-  auto request = [&](const uint8_t* password, uint32_t temporary) {
-    std::vector<uint8_t> p = Words(LOBBY_JOIN, {kHostGame});
-    const char text[] = "Please let me join";
-    p.insert(p.end(), text, text + 18);
-    if (password) p.insert(p.end(), password, password + 32);
-    Handle(p, 0, temporary, NET_FORM_HOPS);
+  auto replies = [&](const std::vector<uint8_t>& request, uint32_t temporary) {
+    Handle(request, 0, temporary, NET_FORM_HOPS);
+    uint32_t count = 0;
+    for (const Sent& s : Drain()) count += s.type() == LOBBY_JOIN_REPLY;
+    return count;
   };
-  uint8_t wrong[32] = {};
-  std::strcpy(reinterpret_cast<char*>(wrong), "guess");
-  EncipherPassword_(wrong, 32);
-  request(nullptr, 0xF0000011);  // the old 23-byte request
-  request(wrong, 0xF0000012);
-  auto sent = Drain();
-  ASSERT_EQ(sent.size(), 2u);  // the relays only
-  EXPECT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_JOIN, LOBBY_JOIN}));
+  const std::vector<uint8_t> right = JoinRequest(0xF0000013, "letmein");
+  std::vector<uint8_t> tampered = right;
+  tampered.back() ^= 1;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> request;
+    uint32_t temporary;
+    uint32_t answered;
+  } cases[] = {
+      {"no proof", JoinRequest(0xF0000011, nullptr), 0xF0000011, 0},
+      {"wrong password", JoinRequest(0xF0000012, "guess"), 0xF0000012, 0},
+      {"tampered proof", tampered, 0xF0000013, 0},
+      {"proof for another applicant", right, 0xF0000014, 0},
+      {"right password", right, 0xF0000013, 1},
+      {"the same request again", right, 0xF0000013, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(replies(c.request, c.temporary), c.answered) << c.what;
 
-  request(field, 0xF0000013);
-  sent = Drain();
-  ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].type(), LOBBY_JOIN_REPLY);
-  EXPECT_EQ(sent[0].Word(1), kHostGame);
-  EXPECT_EQ(sent[0].Word(5), 2u);
-  EXPECT_EQ(sent[0].HeaderWord(20), 0xF0000013u);  // addressed to the applicant
-
-  // Every announcement carries the field as the host made it.
+  // Every announcement carries the nonce, never the password.
   Handle({LOBBY_QUERY, 'q'});
-  sent = Drain();
+  auto sent = Drain();
   ASSERT_EQ(sent[0].type(), LOBBY_ANNOUNCE);
-  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, field, 32), 0);
+  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, nonce, 32), 0);
   AnnounceGameTimerProc(nullptr, WM_TIMER, netLobby.announceTimer.load(), 0);
   sent = Drain();
   ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_ANNOUNCE, LOBBY_PLAYER_LIST}));
-  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, field, 32), 0);
-  (void)game;
+  EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, nonce, 32), 0);
+}
+
+TEST_F(LobbyHandler, APasswordCheckIsJudgedByTheHost) {
+  Host("letmein");
+  auto verdict = [&](const char* password) {
+    uint8_t field[NET_PASSWORD_SIZE] = {}, key[NET_KEY_SIZE];
+    std::strncpy(reinterpret_cast<char*>(field), password, sizeof field);
+    net::PasswordKey(field, key);
+    std::vector<uint8_t> check = Words(LOBBY_PASSWORD_CHECK, {kHostGame});
+    uint8_t nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
+    net::RandomBytes(nonce, sizeof nonce);
+    net::Proof(key, LOBBY_PASSWORD_CHECK, kHostGame, netLobby.ownGame.passwordField, nonce, 0, proof);
+    check.insert(check.end(), nonce, nonce + sizeof nonce);
+    check.insert(check.end(), proof, proof + sizeof proof);
+    Handle(check);
+    const auto sent = Drain();
+    if (sent.size() != 1 || sent[0].type() != LOBBY_PASSWORD_VERDICT) return -1;
+    EXPECT_EQ(sent[0].payload.size(), NET_VERDICT_SIZE);
+    EXPECT_EQ(std::memcmp(sent[0].payload.data() + 5, nonce, sizeof nonce), 0);
+    return int(sent[0].payload[5 + NET_NONCE_SIZE]);
+  };
+  EXPECT_EQ(verdict("letmein"), 1);
+  EXPECT_EQ(verdict("letmeout"), 0);
 }
 
 TEST_F(LobbyHandler, IdsAreReservedForTheirApplicantsUntilTheirRecordsCome) {
@@ -155,8 +179,7 @@ TEST_F(LobbyHandler, IdsAreReservedForTheirApplicantsUntilTheirRecordsCome) {
 
 TEST_F(LobbyHandler, TheHostTakesOnlyWithdrawalsFromItsPeers) {
   Host();
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
-  Drain();
+  ASSERT_EQ(Applicant(Player(0, "Alpha")), 2u);
   Handle(WithPlayer(LOBBY_STATUS, kHostGame, Player(2, "Alpha", NET_STATUS_ACCEPTED)));
   EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
   ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
@@ -174,7 +197,7 @@ TEST_F(LobbyHandler, TheHostTakesOnlyWithdrawalsFromItsPeers) {
 
 TEST_F(LobbyHandler, AHostIgnoresForItsGameWhatOnlyAHostSends) {
   Host();
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha")));
+  ASSERT_EQ(Applicant(Player(0, "Alpha")), 2u);
   _SetApplicantStatus(2, NET_STATUS_ACCEPTED);
   Drain();
   ClearEvents();
@@ -235,6 +258,7 @@ TEST_F(LobbyHandler, AJoinReplyIsTakenOnlyByItsApplicantWhichThenWaitsForTheFron
     netLobby.ownPlayer = Player(0xF0001234, "Me", 0);
     netLobby.joinState = NET_JOIN_WAITING;
     netLobby.joinInProgress = 1;
+    netLobby.hostOrigin = net::PacketOrigin(NET_SOURCE_IPX);  // where the announcement came from
     netEvents.notifyMask = NOTIFY_GAMES;
   }
   Drain();
@@ -270,7 +294,8 @@ TEST_F(LobbyHandler, TheJoinReplysWaitForTheFrontEndGivesUp) {
     netLobby.ownGame = Announced(kOtherGame);
     netLobby.ownPlayer = Player(0xF0000001, "Me", 0);
     netLobby.joinState = NET_JOIN_WAITING;
-    netLobby.joinInProgress = 1;  // nobody clears it
+    netLobby.joinInProgress = 1;
+    netLobby.hostOrigin = net::PacketOrigin(NET_SOURCE_IPX);  // where the announcement came from  // nobody clears it
   }
   Drain();
   Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 2}), 0xF0000001);

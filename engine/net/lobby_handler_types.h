@@ -19,6 +19,7 @@ struct Message {
   uint8_t* header;
   const uint8_t* payload;
   uint32_t length;
+  NetOrigin origin;  // where the packet came from
   uint32_t Word(uint32_t offset) const { return pelGet32(payload + offset); }
 };
 
@@ -27,6 +28,20 @@ struct Message {
 bool OwnGame(uint32_t gameId);
 bool CurrentGame(uint32_t gameId);
 bool HostOwnGame(uint32_t gameId);
+// The message has passed its checks: a UDP sender becomes a peer (before an
+// answer goes to the peers).
+void Heard(const Message& m);
+// On a client: the message came from the own game's host.
+bool FromHost(const Message& m);
+// The message may speak for the game: it came from where the listed game's
+// announcement came from (a client's own game: from its host).
+bool FromGamesHost(const Message& m, uint32_t gameId);
+// The message came from the address of a listed player of the own game.
+bool FromAnyPlayer(const Message& m);
+// The message came from the player's own address: on the host the origin of
+// its join request; on a client (which knows only its host's origin) the
+// address its record gives.
+bool FromPlayer(const Message& m, const NetPlayerNode& player);
 
 After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock);
 After PlayerRecord(const Message& m);

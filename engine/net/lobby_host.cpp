@@ -21,19 +21,6 @@ void KillAnnouncements() {
   if (UINT_PTR t = netLobby.announceTimer.exchange(0)) KillTimer(nullptr, t);
 }
 
-// The peer table of the game in flight: every listed player's address, in
-// list order. Players without one (on a serial line) and this machine are
-// left out, so that the walks, which stop at the first empty slot, reach
-// every player behind them.
-void RebuildPeerTable() {
-  for (auto& slot : netTransport.peers) slot = 0;
-  uint32_t next = 0;
-  for (NetPlayerNode* n = netLobby.players; n && next < NET_PEERS; n = n->next) {
-    const uint32_t address = n->record.ipAddress;
-    if (address && address != netTransport.ownIp) netTransport.peers[next++] = address;
-  }
-}
-
 }  // namespace
 
 extern "C" {
@@ -71,8 +58,16 @@ int32_t _CreateNewGame(NetGameRecord* game) {
     netTransport.currentGameId = id;
     netTransport.ownPlayerId = 1;
     AddPlayerToList_(&netLobby.ownGame.host);
-    if (netLobby.ownGame.password == 0) std::memset(netLobby.ownGame.passwordField, 0, NET_PASSWORD_SIZE);
-    EncipherPassword_(netLobby.ownGame.passwordField, NET_PASSWORD_SIZE);
+    // The password stays here as a key; in its place the game carries a
+    // fresh nonce for the joiners' proofs (none without a password).
+    netLobby.usedNonces.clear();
+    if (netLobby.ownGame.password == 1) {
+      net::PasswordKey(netLobby.ownGame.passwordField, netLobby.hostKey);
+      net::RandomBytes(netLobby.ownGame.passwordField, NET_HOST_NONCE_SIZE);
+    } else {
+      net::Wipe(netLobby.hostKey, NET_KEY_SIZE);
+      std::memset(netLobby.ownGame.passwordField, 0, NET_PASSWORD_SIZE);
+    }
     announced = netLobby.ownGame;
   }
   net::SendGameRecord(LOBBY_ANNOUNCE, announced, true);
@@ -90,6 +85,7 @@ void _CancelGame(void) {
     netLobby.host = 0;
     KillAnnouncements();
     id = netLobby.ownGame.gameId;
+    net::Wipe(netLobby.hostKey, NET_KEY_SIZE);
     std::memset(&netLobby.ownGame, 0, sizeof netLobby.ownGame);
   }
   net::SendIds(LOBBY_GAME_GONE, {id});
@@ -182,7 +178,7 @@ StartList* _StartGame(void) {
     SendLobbyMessage_(payload, sizeof payload);
     BroadcastLobbyMessage_(payload, sizeof payload);
   }
-  RebuildPeerTable();
+  net::RebuildPeerTable();
   netTransport.builder = BuildGameHeader_;
   netTransport.headerLength = NET_GAME_HEADER_SIZE;
   netTransport.handler = GamePacketHandler;
@@ -193,8 +189,9 @@ StartList* _StartGame(void) {
   return &netLobby.startList;
 }
 
-// Every 4000 ms while hosting: the game record (with the password field as
-// the host made it) and the player list.
+// Every 4000 ms while hosting: the game record (with the host's nonce where
+// the password field was) and the player list. Peers silent for a minute
+// that are not the game's players give their slots up.
 void AnnounceGameTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
   if (id != netLobby.announceTimer.load()) return;
   NetGameRecord announced;
@@ -202,6 +199,7 @@ void AnnounceGameTimerProc(HWND, UINT, UINT_PTR id, DWORD) {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     if (!netLobby.host) return;
     announced = netLobby.ownGame;
+    net::ForgetSilentPeers(net::OwnGameAddress);
   }
   net::SendGameRecord(LOBBY_ANNOUNCE, announced, true);
   net::SendPlayerList(LOBBY_PLAYER_LIST);

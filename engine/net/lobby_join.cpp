@@ -1,7 +1,9 @@
 // The applicant's side of the lobby: looking for games, checking a game's
 // password, joining and withdrawing, and asking a host for its players.
+#include <chrono>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include "engine/net/game_messages.h"
 #include "engine/net/lobby.h"
@@ -58,24 +60,46 @@ void _InitNewGameCallBack(void) {
   }
 }
 
-// The typed password is enciphered in place and remembered: _JoinGame sends
-// it along, and a host whose game has a password admits only a request that
-// carries its field.
+// The typed password never leaves this machine: a key is made from it and
+// kept for _JoinGame, and the caller's buffer is wiped. A game with a
+// password has its host judge a proof made with the key (the host answers
+// within NET_CHECK_WAIT_MS, or the check fails); a game without one takes an
+// empty password.
 int32_t _CheckPassword(uint32_t gameId, char* password) {
   if (!password) return 0;
-  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-  NetGameNode* game = net::FindGame(gameId);
-  if (!game) return 0;
   auto* field = reinterpret_cast<uint8_t*>(password);
-  EncipherPassword_(field, NET_PASSWORD_SIZE);
-  netLobby.checkedGameId = gameId;
-  std::memcpy(netLobby.checkedPassword, field, NET_PASSWORD_SIZE);
-  return std::memcmp(field, game->record.passwordField, NET_PASSWORD_SIZE) == 0 ? 1 : 0;
+  uint8_t check[NET_CHECK_SIZE];
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    NetGameNode* game = net::FindGame(gameId);
+    if (!game) return 0;
+    net::PasswordKey(field, netLobby.checkedKey);
+    netLobby.checkedGameId = gameId;
+    const bool empty = field[0] == 0;
+    net::Wipe(field, NET_PASSWORD_SIZE);
+    if (game->record.password != 1) return empty ? 1 : 0;
+    netLobby.checkGameId = gameId;
+    net::RandomBytes(netLobby.checkNonce, NET_NONCE_SIZE);
+    netLobby.checkVerdict = -1;
+    check[0] = LOBBY_PASSWORD_CHECK;
+    pelPut32(check + 1, gameId);
+    std::memcpy(check + 5, netLobby.checkNonce, NET_NONCE_SIZE);
+    net::Proof(netLobby.checkedKey, LOBBY_PASSWORD_CHECK, gameId, game->record.passwordField, netLobby.checkNonce, 0,
+               check + 5 + NET_NONCE_SIZE);
+  }
+  SendLobbyMessage_(check, sizeof check);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(NET_CHECK_WAIT_MS);
+  while (netLobby.checkVerdict.load() == -1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  netLobby.checkGameId = 0;
+  return netLobby.checkVerdict.load() == 1 ? 1 : 0;
 }
 
 int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {
   if (!player) return 1;
-  uint8_t request[NET_JOIN_SIZE] = {};
+  uint8_t request[NET_JOIN_PROVED_SIZE] = {};
+  uint32_t requestSize = NET_JOIN_SIZE;
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     NetGameNode* game = net::FindGame(gameId);
@@ -94,17 +118,26 @@ int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {
     netLobby.ownRenumbered = false;
     netTransport.ownPlayerId = netLobby.ownPlayer.playerId;
     netLobby.ownGame = game->record;
+    netLobby.hostOrigin = game->origin;
     netTransport.currentGameId = gameId;
 
     request[0] = LOBBY_JOIN;
     pelPut32(request + 1, gameId);
     std::memcpy(request + 5, kJoinText, NET_JOIN_TEXT_SIZE);
-    if (netLobby.checkedGameId == gameId)
-      std::memcpy(request + 5 + NET_JOIN_TEXT_SIZE, netLobby.checkedPassword, NET_PASSWORD_SIZE);
+    // A game with a password: a fresh nonce and the proof, under the key of
+    // the password last checked for this game, of the host's nonce, this
+    // nonce and the temporary id the answer will be addressed to.
+    if (game->record.password == 1 && netLobby.checkedGameId == gameId) {
+      uint8_t* nonce = request + NET_JOIN_SIZE;
+      net::RandomBytes(nonce, NET_NONCE_SIZE);
+      net::Proof(netLobby.checkedKey, LOBBY_JOIN, gameId, game->record.passwordField, nonce,
+                 netLobby.ownPlayer.playerId, nonce + NET_NONCE_SIZE);
+      requestSize = NET_JOIN_PROVED_SIZE;
+    }
   }
   // The long form carries the temporary id as sender: the host addresses its
   // answer to it.
-  SendLobbyFormToAll_(request, sizeof request, 0);
+  SendLobbyFormToAll_(request, requestSize, 0);
   if (UINT_PTR t = netLobby.joinTimer.exchange(0)) KillTimer(nullptr, t);
   netLobby.joinTimer = SetTimer(nullptr, 0, NET_JOIN_TIMER_MS, JoinTimeoutTimerProc);
 

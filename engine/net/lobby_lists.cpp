@@ -13,6 +13,7 @@
 #include "engine/net/lobby.h"
 #include "engine/net/lockstep.h"
 #include "engine/net/transport.h"
+#include "platform/clock.h"
 
 NetLobbyState netLobby;
 NetEventState netEvents;
@@ -58,16 +59,46 @@ bool Reserved(uint32_t playerId) {
 
 }  // namespace
 
-// An applicant that asks again (its first reply lost) gets the id it was
-// given; the oldest reservation makes room for a new one.
-uint32_t ReserveIdFor(uint32_t temporaryId) {
-  for (const NetIdReservation& r : netLobby.reservations)
-    if (r.playerId && r.temporaryId == temporaryId) return r.playerId;
+// Reservations that never became listed players lapse.
+static void LapseReservations() {
+  const uint32_t now = GetTickCount();
+  for (NetIdReservation& r : netLobby.reservations)
+    if (r.playerId && now - r.madeAt > NET_RESERVATION_MS) r = {};
+}
+
+static uint32_t ListedPlayers() {
+  uint32_t count = 0;
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next) ++count;
+  return count;
+}
+
+// An applicant that asks again from the same origin (its first reply lost)
+// gets the id it was given. Players and reservations together stay within
+// NET_LIST_PLAYERS: a full lobby answers no one.
+uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
+  LapseReservations();
+  uint32_t live = 0;
+  for (const NetIdReservation& r : netLobby.reservations) {
+    if (!r.playerId) continue;
+    if (r.temporaryId == temporaryId && r.origin == origin) return r.playerId;
+    ++live;
+  }
+  if (ListedPlayers() + live >= NET_LIST_PLAYERS) return NET_NO_PLAYER_ID;
   const uint32_t id = NewPlayerID_();
   if (id >= NET_NO_PLAYER_ID) return NET_NO_PLAYER_ID;
-  netLobby.reservations[netLobby.nextReservation] = {temporaryId, id};
-  netLobby.nextReservation = (netLobby.nextReservation + 1) % NET_RESERVATIONS;
-  return id;
+  for (NetIdReservation& r : netLobby.reservations)
+    if (!r.playerId) {
+      r = {temporaryId, id, origin, GetTickCount()};
+      return id;
+    }
+  return NET_NO_PLAYER_ID;
+}
+
+bool ReservedFor(uint32_t playerId, const NetOrigin& origin) {
+  LapseReservations();
+  for (const NetIdReservation& r : netLobby.reservations)
+    if (r.playerId && r.playerId == playerId && r.origin == origin) return true;
+  return false;
 }
 
 void ReleaseReservation(uint32_t playerId) {
@@ -77,7 +108,48 @@ void ReleaseReservation(uint32_t playerId) {
 
 void ClearReservations() {
   for (NetIdReservation& r : netLobby.reservations) r = {};
-  netLobby.nextReservation = 0;
+}
+
+bool InOwnGame(const NetOrigin& origin) {
+  if (!origin.known()) return false;
+  if (!netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == origin) return true;
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next) {
+    if (n->origin.known() && n->origin == origin) return true;
+    if (origin.source == NET_SOURCE_UDP && n->record.ipAddress && n->record.ipAddress == origin.ip) return true;
+    static constexpr uint8_t kNoNode[6] = {};
+    if (origin.source == NET_SOURCE_IPX && std::memcmp(n->record.ipxNode, kNoNode, 6) != 0 &&
+        std::memcmp(n->record.ipxNode, origin.node, 6) == 0)
+      return true;
+  }
+  return false;
+}
+
+// The peer table of the game in flight: the host's address (on a client) and
+// every listed player's, in list order. Players without one (on a serial
+// line) and this machine are left out, so that the walks, which stop at the
+// first empty slot, reach every player behind them.
+void RebuildPeerTable() {
+  for (auto& slot : netTransport.peers) slot = 0;
+  FixPeers();
+  uint32_t next = 0;
+  auto add = [&](uint32_t address) {
+    if (!address || address == netTransport.ownIp || next >= NET_PEERS) return;
+    for (uint32_t i = 0; i < next; ++i)
+      if (netTransport.peers[i].load() == address) return;
+    netTransport.peers[next++] = address;
+  };
+  if (!netLobby.host && netLobby.hostOrigin.source == NET_SOURCE_UDP) add(netLobby.hostOrigin.ip);
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
+    // The address the player's join came from, or the one its record gives.
+    add(n->origin.source == NET_SOURCE_UDP ? n->origin.ip : n->record.ipAddress);
+}
+
+bool OwnGameAddress(uint32_t address) {
+  if (!netLobby.ownGame.gameId) return false;
+  NetOrigin udp;
+  udp.source = NET_SOURCE_UDP;
+  udp.ip = address;
+  return InOwnGame(udp);
 }
 
 void ResetLobby() {
@@ -98,7 +170,12 @@ void ResetLobby() {
   netLobby.listBuffer = nullptr;
   netLobby.startList = StartList{};
   netLobby.checkedGameId = 0;
-  std::memset(netLobby.checkedPassword, 0, sizeof netLobby.checkedPassword);
+  Wipe(netLobby.checkedKey, sizeof netLobby.checkedKey);
+  netLobby.checkGameId = 0;
+  netLobby.checkVerdict = -1;
+  Wipe(netLobby.hostKey, sizeof netLobby.hostKey);
+  netLobby.usedNonces.clear();
+  netLobby.hostOrigin = NetOrigin{};
   ClearReservations();
   netLobby.recordFlag = 0;
   netEvents.notifyMask = 0;
@@ -125,7 +202,7 @@ uint32_t NewGameID_(void) {
 
 int32_t AddGameToList_(const NetGameRecord* game) {
   if (!game || net::FindGame(game->gameId)) return 0;
-  auto* node = new (std::nothrow) NetGameNode{*game, nullptr};
+  auto* node = new (std::nothrow) NetGameNode{*game, nullptr, {}};
   if (!node) return 0;
   NetGameNode** tail = &netLobby.games;
   while (*tail) tail = &(*tail)->next;
@@ -171,7 +248,7 @@ uint32_t NewPlayerID_(void) {
 
 int32_t AddPlayerToList_(const NetPlayerRecord* player) {
   if (!player || net::FindPlayer(player->playerId)) return 0;
-  auto* node = new (std::nothrow) NetPlayerNode{*player, nullptr, false};
+  auto* node = new (std::nothrow) NetPlayerNode{*player, nullptr, false, {}};
   if (!node) return 0;
   NetPlayerNode** tail = &netLobby.players;
   while (*tail) tail = &(*tail)->next;

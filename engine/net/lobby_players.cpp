@@ -36,6 +36,7 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
   if (!OwnGame(m.Word(1)) || (own & NET_TEMPORARY_ID) != NET_TEMPORARY_ID || pelGet32(m.header + 20) != own ||
       netLobby.joinState.load() != NET_JOIN_WAITING)
     return After::NoRelay;
+  if (!FromHost(m)) return After::Drop;
   netLobby.ownPlayer.playerId = m.Word(5);
   netTransport.ownPlayerId = netLobby.ownPlayer.playerId;
   netLobby.ownListed = false;
@@ -56,32 +57,55 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
   return After::NoRelay;
 }
 
-// On the host a new applicant's record enters as not accepted, whatever it
-// says: only the host admits.
+// The host lists an applicant only under the id it reserved for the origin
+// of an accepted join request, from that origin, and as not accepted,
+// whatever the record says: only the host admits. A client takes records
+// from its host alone.
 After PlayerRecord(const Message& m) {
   if (!OwnGame(m.Word(1))) return After::Relay;
   NetPlayerRecord player = net::ReadPlayerRecord(m.payload + 5);
   if (player.playerId == 0) return After::NoRelay;
-  if (netLobby.host) {
-    net::ReleaseReservation(player.playerId);
-    if (!net::FindPlayer(player.playerId)) player.status = NET_STATUS_NOT_ACCEPTED;
+  if (!netLobby.host) {
+    if (!FromHost(m)) return After::Drop;
+    if (netEvents.notifyMask && AddPlayerToList_(&player)) RaiseArrival(player.playerId);
+    return After::Relay;
   }
-  if (netEvents.notifyMask && AddPlayerToList_(&player)) RaiseArrival(player.playerId);
+  if (const NetPlayerNode* listed = net::FindPlayer(player.playerId))
+    return FromPlayer(m, *listed) ? After::Relay : After::Drop;
+  if (!net::ReservedFor(player.playerId, m.origin)) return After::Drop;
+  player.status = NET_STATUS_NOT_ACCEPTED;
+  if (netEvents.notifyMask && AddPlayerToList_(&player)) {
+    net::ReleaseReservation(player.playerId);
+    net::FindPlayer(player.playerId)->origin = m.origin;
+    RaiseArrival(player.playerId);
+  }
   return After::Relay;
 }
 
+// A player leaves on its own word (or, on a client, on its host's); the host
+// never removes itself, nor a client its own record, for another's message.
 After Leave(const Message& m) {
-  if (OwnGame(m.Word(1)) && netEvents.notifyMask && DeletePlayerFromID_(m.Word(5))) RaiseDeparture(m.Word(5));
+  if (!OwnGame(m.Word(1))) return After::Relay;
+  const uint32_t playerId = m.Word(5);
+  if (playerId == netLobby.ownPlayer.playerId) return After::Drop;
+  const NetPlayerNode* player = net::FindPlayer(playerId);
+  if (!player) return After::Relay;
+  if (!FromPlayer(m, *player) && !FromHost(m)) return After::Drop;
+  if (netEvents.notifyMask && DeletePlayerFromID_(playerId)) RaiseDeparture(playerId);
   return After::Relay;
 }
 
 // A text beginning with byte 4 is a player notice: a machine that lists the
 // player without a squadron asks for it (type 27), and the notice goes no
 // further. Any other text becomes a TXTMSG of at most 199 characters.
+// Chat is taken from the own game's host and players only, each from its own
+// address.
 After Chat(const Message& m) {
   if (!OwnGame(m.Word(1))) return After::Relay;
   const uint32_t to = pelGet32(m.header + 20);
   if (to != netLobby.ownPlayer.playerId && to != 0xFFFFFFFF) return After::Relay;
+  const NetPlayerNode* sender = net::FindPlayer(pelGet32(m.header + 16));
+  if (!FromHost(m) && !(sender && FromPlayer(m, *sender))) return After::Drop;
   const char* text = reinterpret_cast<const char*>(m.payload + 5);
   const uint32_t length = m.length - 5;
   if (static_cast<uint8_t>(text[0]) == NET_PLAYER_NOTICE) {
@@ -95,11 +119,18 @@ After Chat(const Message& m) {
   return After::Relay;
 }
 
-// On the host a peer's status message may only withdraw its application.
+// A peer's status message may only withdraw its own application; on a
+// client the host's may set any status but the client's own. The host's own
+// status never changes for a message.
 After Status(const Message& m) {
   if (!OwnGame(m.Word(1))) return After::Relay;
   const NetPlayerRecord player = net::ReadPlayerRecord(m.payload + 5);
-  if (netLobby.host && (player.status & 0x0F) != NET_STATUS_NOT_ACCEPTED) return After::Relay;
+  const bool withdrawal = (player.status & 0x0F) == NET_STATUS_NOT_ACCEPTED;
+  if (netLobby.host && !withdrawal) return After::Relay;
+  const NetPlayerNode* listed = net::FindPlayer(player.playerId);
+  if (!listed || (netLobby.host && player.playerId == netLobby.ownPlayer.playerId)) return After::Drop;
+  const bool ownWord = withdrawal && player.playerId != netLobby.ownPlayer.playerId && FromPlayer(m, *listed);
+  if (!ownWord && !FromHost(m)) return After::Drop;
   _SetApplicantStatus(player.playerId, static_cast<uint8_t>(player.status | NET_STATUS_QUIET));
   if (netEvents.notifyMask) net::RaiseEvent(JOINREQUESTREPLY, player.playerId);
   return After::Relay;
@@ -108,6 +139,7 @@ After Status(const Message& m) {
 After Start(const Message& m) {
   const uint32_t id = m.Word(1);
   if (HostOwnGame(id)) return After::Relay;  // only a host sends it
+  if (!FromGamesHost(m, id)) return After::Drop;
   if (!OwnGame(id)) {
     if (DeleteGameFromID_(id)) net::RaiseEvent(GAMEGONE, id);
     return After::Relay;
@@ -126,6 +158,7 @@ After Start(const Message& m) {
     }
   }
   netLobby.startList = list;
+  net::RebuildPeerTable();
   net::RaiseEvent(STARTGAME, reinterpret_cast<intptr_t>(&netLobby.startList));
   {
     std::lock_guard<std::mutex> counters(netLocks.counters);
@@ -143,6 +176,7 @@ After Start(const Message& m) {
 // a number given earlier in the same start is not taken for an old id.
 After Renumber(const Message& m) {
   if (!OwnGame(m.Word(1)) || netLobby.host) return After::Relay;
+  if (!FromHost(m)) return After::Drop;
   const uint32_t old = m.Word(5), number = m.Word(9);
   if (old == netLobby.ownPlayer.playerId && !netLobby.ownRenumbered) {
     netLobby.ownPlayer.playerId = number;
@@ -164,6 +198,9 @@ After Squadron(const Message& m) {
     _KickPlayer(playerId);
     return After::NoRelay;
   }
+  // A squadron is the player's own choice (on a client, relayed by its host
+  // too).
+  if (!FromPlayer(m, *player) && !FromHost(m)) return After::Drop;
   if (m.Word(9) == 0) {
     player->record.squadron = m.Word(13);
     net::RaisePlayerNotice(playerId);
@@ -184,6 +221,7 @@ static bool OwnEntry(const uint8_t* entry) {
 // join, hears of it after a beep and a wait.
 After Reconcile(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
   if (!OwnGame(m.Word(1)) || netLobby.host) return After::Relay;
+  if (!FromHost(m)) return After::Drop;
   const uint32_t count = m.payload[5];
   if (count > NET_LIST_PLAYERS || 6 + NET_LIST_ENTRY_SIZE * count > m.length) return After::Drop;
   const uint8_t* entries = m.payload + 6;
@@ -245,6 +283,7 @@ After Reconcile(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
 After Kick(const Message& m) {
   const uint32_t id = m.Word(1);
   if (HostOwnGame(id) || !CurrentGame(id)) return After::Relay;  // only a host sends it
+  if (!FromHost(m)) return After::Drop;
   const uint32_t playerId = m.Word(5);
   if (DeletePlayerFromID_(playerId)) net::RaiseEvent(PLAYERKICKED, playerId);
   return After::Relay;
@@ -259,6 +298,7 @@ After ListReply(const Message& m) {
   const uint32_t count = m.payload[5];
   if (count > NET_LIST_PLAYERS || 9 + NET_LIST_ENTRY_SIZE * count > m.length) return After::Drop;
   if (netLobby.listRequested && CurrentGame(m.Word(1))) {
+    if (!FromGamesHost(m, m.Word(1))) return After::Drop;
     if (NetPlayerListEntry* out = netLobby.listBuffer)
       for (uint32_t i = 0; i < count; ++i) {
         out[i].record = net::ReadPlayerRecord(m.payload + 9 + NET_LIST_ENTRY_SIZE * i);

@@ -173,6 +173,39 @@ class LobbyTest : public TransportTest {
     ClearEvents();
     return g;
   }
+  // An applicant joins this machine's game from where handed-over packets
+  // come from: its request (proved with the password, when one is given),
+  // then its record under the id the host gave it. What was sent is
+  // drained. The id, or 0 when the host gave none.
+  uint32_t Applicant(NetPlayerRecord record, const char* password = nullptr) {
+    static uint32_t temporary = 0xF0000100;
+    const uint32_t applicant = ++temporary;
+    Handle(JoinRequest(applicant, password), 0, applicant, NET_FORM_HOPS);
+    uint32_t id = 0;
+    for (const Sent& s : Drain())
+      if (s.type() == LOBBY_JOIN_REPLY && s.HeaderWord(20) == applicant) id = s.Word(5);
+    if (!id) return 0;
+    record.playerId = id;
+    Handle(WithPlayer(LOBBY_PLAYER, OwnGameId(), record));
+    Drain();
+    return id;
+  }
+  // A join request for the own game: the short form, or with a fresh nonce
+  // and the proof made with the password.
+  static std::vector<uint8_t> JoinRequest(uint32_t applicant, const char* password) {
+    std::vector<uint8_t> p = Words(LOBBY_JOIN, {OwnGameId()});
+    const char text[] = "Please let me join";
+    p.insert(p.end(), text, text + NET_JOIN_TEXT_SIZE);
+    if (!password) return p;
+    uint8_t field[NET_PASSWORD_SIZE] = {}, key[NET_KEY_SIZE], nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
+    std::strncpy(reinterpret_cast<char*>(field), password, sizeof field);
+    net::PasswordKey(field, key);
+    net::RandomBytes(nonce, sizeof nonce);
+    net::Proof(key, LOBBY_JOIN, OwnGameId(), netLobby.ownGame.passwordField, nonce, applicant, proof);
+    p.insert(p.end(), nonce, nonce + sizeof nonce);
+    p.insert(p.end(), proof, proof + sizeof proof);
+    return p;
+  }
   // This machine has joined the listed game (id), with its own id, the host
   // (id 1) and itself listed; peers notified.
   void Joined(uint32_t gameId, uint32_t ownId, const char* name = "Me") {
@@ -186,6 +219,8 @@ class LobbyTest : public TransportTest {
     netTransport.currentGameId = gameId;
     netTransport.ownPlayerId = ownId;
     netLobby.joinState = NET_JOIN_ACCEPTED;
+    // The host's messages are the ones handed over as from IPX.
+    netLobby.hostOrigin = net::PacketOrigin(NET_SOURCE_IPX);
     const NetPlayerRecord host = Player(1, "Host", NET_STATUS_HOST);
     AddPlayerToList_(&host);
     AddPlayerToList_(&netLobby.ownPlayer);

@@ -77,6 +77,7 @@ int32_t SetUpIpx() {
 // slot.
 void FillPeers(const NetStartRecord& start) {
   for (auto& slot : netTransport.peers) slot = 0;
+  net::FixPeers();
   uint32_t next = 0;
   for (uint32_t i = 0; i < NET_PEER_TEXTS && next < NET_PEERS; ++i) {
     char text[NET_PEER_TEXT_SIZE + 1];

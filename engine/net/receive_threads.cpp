@@ -7,6 +7,7 @@
 
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -26,16 +27,8 @@ void AfterReceiveError() {
   if (WSAGetLastError() != WSAEMSGSIZE) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-// A sender not yet in the table goes into its first empty slot; a full table
-// learns nothing. Only the UDP thread adds to the table in the lobby.
-void LearnPeer(uint32_t address) {
-  for (auto& slot : netTransport.peers)
-    if (slot.load() == address) return;
-  for (auto& slot : netTransport.peers) {
-    uint32_t empty = 0;
-    if (slot.compare_exchange_strong(empty, address)) return;
-  }
-}
+// The origin of the packet the thread is handing over, while it does.
+thread_local NetOrigin t_origin;
 
 bool WaitPort(void* port, uint32_t count) { return SerialWaitBytes_(static_cast<HCOMM>(port), count); }
 
@@ -59,9 +52,13 @@ void UDPReceiveThread() {
       continue;
     }
     if (n == 0 || from.sin_addr == netTransport.ownIp) continue;
-    // A sender is learned only from a datagram that is a packet.
     if (!NetPacketSize_(buffer, static_cast<uint32_t>(n))) continue;
-    LearnPeer(from.sin_addr);
+    // The sender is not learned here: the lobby's handler learns it once its
+    // packet has passed the handler's checks.
+    NetOrigin origin;
+    origin.source = NET_SOURCE_UDP;
+    origin.ip = from.sin_addr;
+    net::OriginScope scope(origin);
     Deliver(buffer, NET_SOURCE_UDP);
   } while (netTransport.runFlag.load() != NET_RUN_STOP);
 }
@@ -82,6 +79,10 @@ void IPXReceiveThread() {
     // compared.
     if (n == 0 || std::memcmp(from.sa_nodenum, netTransport.ownIpxNode, 6) == 0) continue;
     if (!NetPacketSize_(buffer, static_cast<uint32_t>(n))) continue;
+    NetOrigin origin;
+    origin.source = NET_SOURCE_IPX;
+    std::memcpy(origin.node, from.sa_nodenum, 6);
+    net::OriginScope scope(origin);
     Deliver(buffer, NET_SOURCE_IPX);
   } while (netTransport.runFlag.load() != NET_RUN_STOP);
 }
@@ -91,6 +92,9 @@ void SerialReceiveThread(uint32_t index) {
   netTransport.runFlag = NET_RUN_RUNNING;
   SetCommMask(port, EV_RXCHAR | EV_RXFLAG);
   const net::SerialSource source = net::PortSource(port);
+  NetOrigin origin;
+  origin.source = index;
+  net::OriginScope scope(origin);
   do {
     if (!net::ReadSerialPacket(source, index, CallHandler)) return;
   } while (netTransport.runFlag.load() != NET_RUN_STOP);
@@ -122,7 +126,111 @@ bool SerialReadHeader_(uint8_t* header, const net::SerialSource& port) {
   }
 }
 
+bool NetOrigin::operator==(const NetOrigin& o) const {
+  return source == o.source && ip == o.ip && std::memcmp(node, o.node, 6) == 0;
+}
+
 namespace net {
+
+NetOrigin PacketOrigin(uint32_t source) {
+  if (t_origin.known()) return t_origin;
+  NetOrigin handed;
+  handed.source = source;
+  return handed;
+}
+
+bool HasAddress(const NetOrigin& origin) {
+  static constexpr uint8_t kNoNode[6] = {};
+  if (origin.source == NET_SOURCE_UDP) return origin.ip != 0;
+  if (origin.source == NET_SOURCE_IPX) return std::memcmp(origin.node, kNoNode, 6) != 0;
+  return false;
+}
+
+OriginScope::OriginScope(const NetOrigin& origin) { t_origin = origin; }
+OriginScope::~OriginScope() { t_origin = NetOrigin{}; }
+
+namespace {
+
+bool Silent(uint32_t slot, uint32_t now) {
+  return netTransport.peerKind[slot] == NetPeerKind::Learned && now - netTransport.peerHeard[slot] > NET_PEER_SILENCE_MS;
+}
+
+void RemovePeerSlot(uint32_t slot) {
+  for (uint32_t i = slot; i + 1 < NET_PEERS; ++i) {
+    netTransport.peers[i] = netTransport.peers[i + 1].load();
+    netTransport.peerKind[i] = netTransport.peerKind[i + 1];
+    netTransport.peerHeard[i] = netTransport.peerHeard[i + 1];
+  }
+  netTransport.peers[NET_PEERS - 1] = 0;
+  netTransport.peerKind[NET_PEERS - 1] = NetPeerKind::Fixed;
+  netTransport.peerHeard[NET_PEERS - 1] = 0;
+}
+
+void FillPeerSlot(uint32_t slot, uint32_t address, uint32_t now) {
+  netTransport.peerKind[slot] = NetPeerKind::Learned;
+  netTransport.peerHeard[slot] = now;
+  netTransport.peers[slot] = address;
+}
+
+}  // namespace
+
+void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
+  if (!address || address == netTransport.ownIp) return;
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  const uint32_t now = GetTickCount();
+  // The learned slots that may give way: not held by the own game's players.
+  auto loose = [&](uint32_t i) {
+    const uint32_t held = netTransport.peers[i].load();
+    return held && netTransport.peerKind[i] == NetPeerKind::Learned && !(keep && keep(held));
+  };
+  uint32_t strangers = 0;
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    if (netTransport.peers[i].load() == address) {
+      if (netTransport.peerKind[i] == NetPeerKind::Learned) netTransport.peerHeard[i] = now;
+      return;
+    }
+    if (loose(i)) ++strangers;
+  }
+  // A silent stranger makes room first.
+  for (uint32_t i = 0; i < NET_PEERS; ++i)
+    if (loose(i) && Silent(i, now)) {
+      FillPeerSlot(i, address, now);
+      return;
+    }
+  if (!player && strangers >= NET_STRANGER_PEERS) return;
+  for (uint32_t i = 0; i < NET_PEERS; ++i)
+    if (!netTransport.peers[i].load()) {
+      FillPeerSlot(i, address, now);
+      return;
+    }
+  if (!player) return;
+  // A full table: a player displaces the stranger heard longest ago.
+  uint32_t oldest = NET_PEERS;
+  for (uint32_t i = 0; i < NET_PEERS; ++i)
+    if (loose(i) && (oldest == NET_PEERS || now - netTransport.peerHeard[i] > now - netTransport.peerHeard[oldest]))
+      oldest = i;
+  if (oldest < NET_PEERS) FillPeerSlot(oldest, address, now);
+}
+
+void ForgetSilentPeers(bool (*keep)(uint32_t address)) {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  const uint32_t now = GetTickCount();
+  for (uint32_t i = 0; i < NET_PEERS;) {
+    const uint32_t address = netTransport.peers[i].load();
+    if (address && Silent(i, now) && !(keep && keep(address)))
+      RemovePeerSlot(i);
+    else
+      ++i;
+  }
+}
+
+void FixPeers() {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    netTransport.peerKind[i] = NetPeerKind::Fixed;
+    netTransport.peerHeard[i] = 0;
+  }
+}
 
 SerialSource PortSource(HCOMM port) { return SerialSource{WaitPort, ReadPort, port}; }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <termios.h>
 
+#include <future>
 #include <thread>
 
 #include "engine/net/transport_fixture.h"
@@ -126,18 +127,22 @@ TEST_F(HardwareProbe, FindsSocketsAndRatesRefusesAModemAndKeepsItsAnswer) {
   setenv("QOR_COM1", modem.path().c_str(), 1);
   setenv("QOR_COM2", cable.path().c_str(), 1);
   setenv("QOR_COM4", "/dev/null", 1);  // no terminal: does not open
-  // The probe's read waits on the tick count: it stands still until the
-  // modem has echoed.
-  TestClock::Freeze();
   std::thread echo([&] {
     const auto asked = modem.Read(4);
     if (asked == std::vector<uint8_t>{'z', 'z', 'z', '\r'}) modem.Write(asked);
-    TestClock::Thaw();
   });
+  // The probe's reads time out by the ports' own clock: the cable never
+  // answers, and the program's tick count stands still throughout, as a
+  // benchmark holds it.
+  plat::SetTickSourceForTesting([] { return DWORD{1000}; });
   NetHardwareRecord found;
   std::memset(&found, 0xAA, sizeof found);
-  _FindHWare(&found);
+  auto probe = std::async(std::launch::async, [&] { _FindHWare(&found); });
+  const bool ended = probe.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+  plat::SetTickSourceForTesting(TestClock::Tick);  // a probe still waiting ends now
+  probe.wait();
   echo.join();
+  ASSERT_TRUE(ended) << "the probe waited on the stopped tick count";
   EXPECT_EQ(found.udp, 0xFF);
   EXPECT_EQ(found.ipx, 0xFF);
   EXPECT_EQ(found.baud[0], 0u);       // the modem

@@ -41,6 +41,29 @@ constexpr uint32_t NET_SOURCE_UDP = 0x80;
 
 constexpr uint32_t NET_PEERS = 20;
 constexpr uint32_t NET_COM_PORTS = 4;
+// Peers learned from machines that are not in the own game may take at most
+// this many slots of the table: the rest is kept for the game's players.
+constexpr uint32_t NET_STRANGER_PEERS = 12;
+// A learned peer silent this long gives its slot up.
+constexpr uint32_t NET_PEER_SILENCE_MS = 60000;
+
+// How a slot of the peer table was filled.
+enum class NetPeerKind : uint8_t {
+  Fixed,    // from the start record, or rebuilt for the flight: stays
+  Learned,  // heard in the lobby: goes when silent
+};
+
+// Where a packet came from: the source code with the sender's address on its
+// transport (the IPv4 address of a UDP datagram, the node of an IPX one; a
+// serial line has none). A packet handed to a handler by anything but a
+// receive thread has no address: its origin is its source code alone.
+struct NetOrigin {
+  uint32_t source = 0xFFFFFFFF;
+  uint32_t ip = 0;  // network byte order
+  uint8_t node[6] = {};
+  bool known() const { return source != 0xFFFFFFFF; }
+  bool operator==(const NetOrigin& o) const;
+};
 
 // Run flag of the receive threads.
 constexpr int32_t NET_RUN_STOP = 0;
@@ -69,6 +92,10 @@ struct NetTransportState {
   // IPv4 addresses (network order), 0 an empty slot. Every walk starts at
   // slot 0 and stops at the first empty slot.
   std::atomic<uint32_t> peers[NET_PEERS] = {};
+  // Per slot: how it was filled, and when a learned peer was last heard
+  // (tick count). Written under the lobby lists lock.
+  NetPeerKind peerKind[NET_PEERS] = {};
+  uint32_t peerHeard[NET_PEERS] = {};
   std::atomic<NetHeaderBuilder> builder{nullptr};
   std::atomic<uint32_t> headerLength{NET_LOBBY_HEADER_SIZE};
   std::atomic<NetPacketHandler> handler{nullptr};
@@ -181,6 +208,36 @@ SerialSource PortSource(HCOMM port);
 // every packet goes). A tool's switch that loses a share of the datagrams.
 using OutgoingFilter = bool (*)(const uint8_t* packet, uint32_t size);
 void SetOutgoingFilter(OutgoingFilter keep);
+
+// The origin of the packet this thread is handing to a handler; a packet
+// handed over by anything but a receive thread has only the source code.
+NetOrigin PacketOrigin(uint32_t source);
+// Whether the origin names a sender's address (a UDP or IPX datagram received
+// here), not only a source code.
+bool HasAddress(const NetOrigin& origin);
+// Marks, for the calling thread, where the packets it hands over come from
+// until the scope ends.
+class OriginScope {
+ public:
+  explicit OriginScope(const NetOrigin& origin);
+  ~OriginScope();
+  OriginScope(const OriginScope&) = delete;
+  OriginScope& operator=(const OriginScope&) = delete;
+};
+
+// Puts a UDP sender into the peer table, under the lobby lists lock. Learned
+// slots whose addresses keep(address) holds on to (the own game's players)
+// stay; the others are strangers'. A player (player true) may take any free
+// slot and displaces the stranger heard longest ago when none is free;
+// strangers take at most NET_STRANGER_PEERS slots. A stranger silent for
+// NET_PEER_SILENCE_MS gives its slot up first.
+void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address));
+// Removes the learned peers silent for NET_PEER_SILENCE_MS whose addresses
+// keep(address) does not hold on to; later slots move down.
+void ForgetSilentPeers(bool (*keep)(uint32_t address));
+// Marks every filled slot of the table as fixed (the start record's peers,
+// the flight's table).
+void FixPeers();
 
 // Joins every receive thread after waking it; used by the network's close and
 // by a start over a network left open.

@@ -38,6 +38,7 @@ struct Packet {
   std::vector<uint8_t> header;
   std::vector<uint8_t> payload;
   uint32_t source;
+  NetOrigin origin;
 };
 
 struct Box {
@@ -192,7 +193,7 @@ class TransportTest : public ::testing::Test {
     {
       std::lock_guard<std::mutex> lock(mutex);
       packets.push_back({std::vector<uint8_t>(header, header + headerSize),
-                         std::vector<uint8_t>(payload, payload + length), source});
+                         std::vector<uint8_t>(payload, payload + length), source, net::PacketOrigin(source)});
     }
     arrived.notify_all();
     return 1;

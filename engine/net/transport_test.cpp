@@ -1,6 +1,8 @@
 // The UDP and IPX transports on the loopback: what reaches the packet
 // handler, the peer table the UDP thread learns, the walks over it, the
 // senders' header forms, the IPX emulation and the relay between transports.
+#include <algorithm>
+
 #include "engine/net/transport_fixture.h"
 
 namespace nettest {
@@ -12,7 +14,7 @@ using Relay = TransportTest;
 
 const std::vector<uint8_t> kHello = {30, 'h', 'e', 'l', 'l', 'o'};
 
-TEST_F(UdpTransport, DeliversPacketsWithTheUdpSourceAndLearnsTheSender) {
+TEST_F(UdpTransport, DeliversPacketsWithTheUdpSourceAndTheSendersAddress) {
   Open(Start(true, false));
   Endpoint peer("127.0.0.3", port);
   ASSERT_TRUE(peer.bound());
@@ -26,11 +28,16 @@ TEST_F(UdpTransport, DeliversPacketsWithTheUdpSourceAndLearnsTheSender) {
   EXPECT_EQ(got[1].source, NET_SOURCE_UDP);
   EXPECT_EQ(got[1].header.size(), NET_GAME_HEADER_SIZE);
   EXPECT_EQ(got[1].payload, (std::vector<uint8_t>{40, 1, 2}));
-  EXPECT_EQ(Peers()[0], Ip("127.0.0.3"));
-  EXPECT_EQ(Peers()[1], 0u);
+  for (const Packet& p : got) {
+    EXPECT_EQ(p.origin.source, NET_SOURCE_UDP);
+    EXPECT_EQ(p.origin.ip, Ip("127.0.0.3"));
+  }
+  // The thread learns no peer: the lobby's handler does, once a packet has
+  // passed its checks.
+  EXPECT_EQ(Peers()[0], 0u);
 }
 
-TEST_F(UdpTransport, DropsItsOwnDatagramsAndLearnsOnlyFromPackets) {
+TEST_F(UdpTransport, DropsItsOwnDatagramsAndRubbish) {
   Open(Start(true, false));
   Endpoint self("127.0.0.2", FreePort());
   Endpoint stranger("127.0.0.4", port);
@@ -54,9 +61,8 @@ TEST_F(UdpTransport, DropsItsOwnDatagramsAndLearnsOnlyFromPackets) {
   const auto got = Packets();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].payload, kHello);
-  // Neither this machine nor the sender of rubbish entered the table.
-  EXPECT_EQ(Peers()[0], Ip("127.0.0.3"));
-  EXPECT_EQ(Peers()[1], 0u);
+  EXPECT_EQ(got[0].origin.ip, Ip("127.0.0.3"));
+  EXPECT_EQ(Peers()[0], 0u);
 }
 
 TEST_F(UdpTransport, LearnsIntoTheFirstEmptySlotOnce) {
@@ -64,16 +70,44 @@ TEST_F(UdpTransport, LearnsIntoTheFirstEmptySlotOnce) {
   Open(Start(true, false, {}, {"", "127.0.0.5"}));
   EXPECT_EQ(Peers()[0], 0u);
   EXPECT_EQ(Peers()[1], Ip("127.0.0.5"));
-  Endpoint three("127.0.0.3", port), four("127.0.0.4", port);
-  three.SendTo("127.0.0.2", port, LobbyPacket({1}));
-  ASSERT_TRUE(WaitForPackets(1));
-  four.SendTo("127.0.0.2", port, LobbyPacket({2}));
-  three.SendTo("127.0.0.2", port, LobbyPacket({3}));
-  ASSERT_TRUE(WaitForPackets(3));
+  for (const char* address : {"127.0.0.3", "127.0.0.4", "127.0.0.3", "127.0.0.2"})
+    net::LearnPeer(Ip(address), false, nullptr);  // this machine's own address is never a peer
   EXPECT_EQ(Peers()[0], Ip("127.0.0.3"));
   EXPECT_EQ(Peers()[1], Ip("127.0.0.5"));
   EXPECT_EQ(Peers()[2], Ip("127.0.0.4"));
   EXPECT_EQ(Peers()[3], 0u);
+}
+
+// Strangers take at most 12 slots and give them up after a minute's
+// silence; a player takes a free slot, or the stranger's heard longest ago,
+// and stays while it is a player.
+TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
+  Open(Start(true, false));
+  TestClock::Freeze();
+  auto address = [](uint32_t n) { return Ip(("127.0.1." + std::to_string(n)).c_str()); };
+  for (uint32_t n = 1; n <= NET_PEERS; ++n) net::LearnPeer(address(n), false, nullptr);
+  EXPECT_EQ(Peers()[NET_STRANGER_PEERS - 1], address(NET_STRANGER_PEERS));
+  EXPECT_EQ(Peers()[NET_STRANGER_PEERS], 0u);
+  static uint32_t player;
+  player = address(100);
+  auto keep = [](uint32_t a) { return a == player; };
+  for (uint32_t n = 0; n < NET_PEERS - NET_STRANGER_PEERS; ++n) net::LearnPeer(address(200 + n), true, nullptr);
+  EXPECT_EQ(Peers()[NET_PEERS - 1], address(200 + NET_PEERS - NET_STRANGER_PEERS - 1));
+  TestClock::now += 10;
+  net::LearnPeer(address(2), false, keep);  // heard again
+  net::LearnPeer(player, true, keep);        // full: displaces the stranger heard longest ago
+  EXPECT_EQ(Peers()[0], player);
+  net::LearnPeer(address(300), false, keep);  // full of strangers heard lately: not learned
+  const auto full = Peers();
+  EXPECT_EQ(std::count(full.begin(), full.end(), address(300)), 0);
+  TestClock::now += NET_PEER_SILENCE_MS + 1;
+  net::LearnPeer(address(2), false, keep);
+  net::ForgetSilentPeers(keep);
+  const auto left = Peers();
+  EXPECT_EQ(left[0], player);  // silent too, but a player
+  EXPECT_EQ(left[1], address(2));
+  EXPECT_EQ(left[2], 0u);
+  TestClock::Thaw();
 }
 
 TEST_F(UdpTransport, SendWalksStopAtTheFirstEmptySlot) {

@@ -204,4 +204,23 @@ TEST_F(LobbyPeer, TheFrontEndFindsAndJoinsThePeersGame) {
   EXPECT_EQ(host.status(), 0) << host.Output();
 }
 
+// A game with a password: the host judges what the pilot types, and a wrong
+// password leaves the game unjoined.
+TEST_F(LobbyPeer, TheFrontEndJoinsAPasswordGameWithTheRightPasswordOnly) {
+  Peer host("127.0.0.3", port_, Log("host.txt"),
+            {"host:SecretGame:secret", "applicants", "await:NEWAPPLICANT", "accept", "wait:1000", "close"});
+  ASSERT_TRUE(PumpUntil([&] { return host.Output().find("host 0x") != std::string::npos; })) << host.Output();
+  goSetScreen(GO_SCREEN_JOIN_GAME);
+  ASSERT_EQ(goNetStartSearch(window_.handle()), 1) << Box();
+  ASSERT_TRUE(PumpUntil([] { return LobbyTest::Items(goNetJoinList) == Names{"SecretGame"}; })) << host.Output();
+  std::strcpy(goNetJoinList->selectedText, "SecretGame");
+  EXPECT_EQ(goNetGameNeedsPassword(), 1);
+  EXPECT_EQ(goNetCheckPassword("guess"), 0) << host.Output();
+  EXPECT_EQ(goNetCheckPassword("secret"), 1) << host.Output();
+  ASSERT_EQ(goNetJoinGame(window_.handle()), 1) << Box() << host.Output();
+  EXPECT_TRUE(PumpUntil([] { return goNetMyId == 2; })) << host.Output();
+  ASSERT_TRUE(PumpUntil([&] { return host.Ended(); }));
+  EXPECT_EQ(host.status(), 0) << host.Output();
+}
+
 }  // namespace

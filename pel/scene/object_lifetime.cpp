@@ -19,8 +19,13 @@ int32_t ShapeCreate(pelObject* object, va_list* arguments) {
   if (!shape) return 0;
   object->flags |= PEL_OBJECT_MAIN_PASS | 0x20;
   object->shape = shape;
-  pelCreateShapeChildren(_pelMemName(shape), object);
-  return 1;
+  if (pelCreateShapeChildren(_pelMemName(shape), object)) return 1;
+  // Too many children in all: the shape goes back as at a release.
+  pelReleaseShape(shape);
+  PELMEMFREE(shape);
+  object->shape = nullptr;
+  object->flags &= static_cast<uint16_t>(~(PEL_OBJECT_MAIN_PASS | 0x20));
+  return 0;
 }
 
 int32_t ShapeMaxExtent(pelObject* object) { return object->shape ? pelShapeMaxExtent(object->shape) : 0; }

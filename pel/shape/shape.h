@@ -147,8 +147,10 @@ void* PELLOCATESHAPE(void* image, const char* key);
 void pelLockShape(void* shape);
 void pelReleaseShape(void* shape);
 // Loads and attaches the child objects that the shape's item list names; the
-// name is the shape's key, whose folder the child files are found in.
-void pelCreateShapeChildren(const char* shapeName, pelObject* object);
+// name is the shape's key, whose folder the child files are found in. 0 when
+// the object's tree would hold more child objects in all than a shape object
+// may have: its children are gone again and the object is to be refused.
+int32_t pelCreateShapeChildren(const char* shapeName, pelObject* object);
 // The shape-lock switch: on, except while pelCreateShapeChildren attaches
 // children (they hold their own lock), so that attaching takes none.
 extern bool pelShapeLockOn;

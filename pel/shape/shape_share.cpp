@@ -5,6 +5,7 @@
 
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
+#include "pel/scene/object.h"
 #include "pel/shape/shape_image.h"
 #include "pel/shape/shape_paths.h"
 
@@ -26,6 +27,13 @@ namespace {
 // itself, directly or through others, stops at this depth.
 constexpr int kMaxChildDepth = 16;
 int g_childDepth = 0;
+// The child objects one top-level shape object may have in all, at every
+// depth. A file that names itself (or others that name it back) several times
+// would otherwise multiply its children at each level until memory runs out;
+// a tree beyond this is refused.
+constexpr int kMaxChildObjects = 256;
+int g_childCount = 0;
+bool g_tooManyChildren = false;
 
 // Runs `apply` once for each lock a holder of the shape keeps on the blocks
 // the image owns. Placeholder textures are never locked or freed; an 8-bit
@@ -51,6 +59,16 @@ void ForEachOwnedLock(void* shape, Apply apply) {
   });
 }
 
+// Frees the children made for an object, each with its own children first,
+// giving back the lock each holds on its shape.
+void FreeChildTree(pelObject* object) {
+  while (pelObject* child = object->firstChild) {
+    FreeChildTree(child);
+    _pelFreeObject(child);  // detaches it too
+    PELMEMFREE(child);
+  }
+}
+
 }  // namespace
 
 }  // namespace pel
@@ -67,15 +85,27 @@ void pelReleaseShape(void* shape) {
   if (shape) pel::ForEachOwnedLock(shape, [](void* block) { PELMEMFREE(block); });
 }
 
-void pelCreateShapeChildren(const char* shapeName, pelObject* object) {
-  if (!object || !object->shape || pel::g_childDepth >= pel::kMaxChildDepth) return;
+int32_t pelCreateShapeChildren(const char* shapeName, pelObject* object) {
+  if (!object || !object->shape || pel::g_childDepth >= pel::kMaxChildDepth) return 1;
   void** slots = pelShapeSlots(object->shape);
-  if (!slots) return;
+  if (!slots) return 1;
   auto* image = static_cast<uint8_t*>(object->shape);
+  const bool top = pel::g_childDepth == 0;
+  if (top) {
+    pel::g_childCount = 0;
+    pel::g_tooManyChildren = false;
+  }
   ++pel::g_childDepth;
   pel::ForEachItem(image, [&](const pel::ShapeItem& item) {
     char path[pel::kShapePathBytes];
-    if (item.type != PEL_ITEM_CHILD || !pel::ShapeItemPath(path, shapeName, item.fileName)) return;
+    if (pel::g_tooManyChildren || item.type != PEL_ITEM_CHILD ||
+        !pel::ShapeItemPath(path, shapeName, item.fileName))
+      return;
+    if (pel::g_childCount >= pel::kMaxChildObjects) {
+      pel::g_tooManyChildren = true;
+      return;
+    }
+    ++pel::g_childCount;
     pelObject* child = _pelLoad(path);
     if (!child) return;
     int32_t placement[6];
@@ -96,6 +126,14 @@ void pelCreateShapeChildren(const char* shapeName, pelObject* object) {
     slots[pelGet32(image + item.offset + PEL_CHILD_SHAPE)] = child->shape;
   });
   --pel::g_childDepth;
+  if (!top || !pel::g_tooManyChildren) return 1;
+  // The whole tree goes: the object is refused as a whole, not kept with
+  // some of its children.
+  pel::g_tooManyChildren = false;
+  if (pelState.flags & PEL_FLAG_TRACE_ON)
+    _pelDebugText("PELLOAD : Refused \"%s\": too many child objects", shapeName ? shapeName : "");
+  pel::FreeChildTree(object);
+  return 0;
 }
 
 }  // extern "C"

@@ -115,4 +115,63 @@ TEST_F(ChildTest, AShapeThatNamesItselfAsAChildStops) {
   EXPECT_TRUE(pelShapeLockOn);
 }
 
+TEST_F(ChildTest, ATreeOfTooManyChildObjectsIsRefusedWholeAndLeavesNothingBehind) {
+  // Three times itself: three children at each of sixteen levels.
+  ShapeFile thrice;
+  for (const char* point : {"A", "B", "C"}) thrice.Child("THRICE.3DW", point, {{0, 0, 100}});
+  shapetest::AddCube(thrice.Level(1000), 10);
+  Put("data/thrice.3dw", thrice);
+  // A plain shape above it: the bound is the whole tree's.
+  ShapeFile above;
+  above.Child("TURRET.3DW", "TURRET", {{1, 1, 1}});
+  above.Child("THRICE.3DW", "THRICE", {{2, 2, 2}});
+  Put("data/above.3dw", above);
+  // Many children side by side, and as many again one too many.
+  auto flat = [](int children) {
+    ShapeFile f;
+    for (int i = 0; i < children; ++i) f.Child("TURRET.3DW", ("T" + std::to_string(i)).c_str(), {{i, 0, 0}});
+    return f;
+  };
+  Put("data/flat256.3dw", flat(256));
+  Put("data/flat257.3dw", flat(257));
+
+  const struct {
+    const char* name;
+    size_t children;  // 0: refused
+  } cases[] = {{"DATA\\THRICE.3DW", 0}, {"DATA\\ABOVE.3DW", 0}, {"DATA\\FLAT257.3DW", 0},
+               {"DATA\\FLAT256.3DW", 256}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t scene = Blocks(PEL_AREA_SCENE).size();
+    const size_t shapes = Blocks(PEL_AREA_SHAPES).size();
+    const size_t located = Blocks(PEL_AREA_LOCATED).size();
+    pelObject* object = _pelLoad(c.name);
+    EXPECT_TRUE(pelShapeLockOn);
+    if (!c.children) {
+      EXPECT_EQ(object, nullptr);
+      EXPECT_EQ(Blocks(PEL_AREA_SCENE).size(), scene);
+      EXPECT_EQ(Blocks(PEL_AREA_SHAPES).size(), shapes);
+      EXPECT_EQ(Blocks(PEL_AREA_LOCATED).size(), located);
+      continue;
+    }
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(Children(object).size(), c.children);
+    _pelFreeObject(object);
+    _pelMemFree(object);
+  }
+
+  // The bound is counted afresh for each load: a tree within it still loads
+  // after one beyond it was refused.
+  ShapeFile loop;
+  loop.Child("LOOP.3DW", "SELF", {{0, 0, 100}});
+  shapetest::AddCube(loop.Level(1000), 10);
+  Put("data/loop.3dw", loop);
+  for (int i = 0; i < 20; ++i) {
+    pelObject* root = _pelLoad("DATA\\LOOP.3DW");
+    ASSERT_NE(root, nullptr) << i;
+    _pelFreeObject(root);
+    _pelMemFree(root);
+  }
+}
+
 }  // namespace

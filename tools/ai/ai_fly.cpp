@@ -21,6 +21,7 @@
 // AI aircraft and weapon shapes): the aircraft read them from the current
 // folder, as the game reads them from its own.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 #include <iterator>
 #include <cstdlib>
@@ -41,7 +42,7 @@ constexpr int32_t kTick = 40;
 struct BomberRun {
   const char* name;
   double seconds;
-  int (*run)(double, std::FILE*);
+  int (*run)(double, std::FILE*, uint64_t*);
 };
 constexpr BomberRun kBomberRuns[] = {
     {"bombers", 480.0, qorai::RunBombersScenario},
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
   }
   classInit_();
   if (bomberRun) {
-    const int status = bomberRun->run(seconds < 0 ? bomberRun->seconds : seconds, stdout);
+    uint64_t digest = 0;
+    const int status = bomberRun->run(seconds < 0 ? bomberRun->seconds : seconds, stdout, &digest);
+    std::printf("%s: %s, digest %016" PRIX64 "\n", name.c_str(), status == 0 ? "passed" : "failed", digest);
     _OM_CleanUp(0);
     return status;
   }

@@ -219,14 +219,21 @@ class Airfield : public Scenario {
   bool assigned_ = false, parked_ = false;
 };
 
-// A leader circles a route point (it has no controller to give it the next
-// one); its wingman flies on its left, crossing over in the hard turns.
+// A leader flies north to a route point and then circles it (it has no
+// controller to give it the next one); its wingman closes on its left station
+// on the straight leg and crosses over in the hard turns. The station is
+// judged on the straight leg, as the flight's members are judged. In the
+// circle the leader turns without pause at its 5 g rate and twice its cruise
+// speed: the station swings round faster than the wingman closes on it (on
+// the outside of the turn it lacks the energy to fly faster than the leader
+// at that load), so it trails its station by some 10000 to 50000 there, and a
+// leader circling a point never rolls out to let it catch up.
 class Wingman : public Scenario {
  public:
   bool Start(FlightLog& log) override {
     const int32_t point[3] = {256 * kCell, kFlatY, 170 * kCell};
     const ObjectId dummy = MakeFromWords(_OM_GetClassId("Dummy"), {uint32_t(point[0]), uint32_t(point[1]), uint32_t(point[2])});
-    const int32_t at[3] = {256 * kCell - 300000, kFlatY - 80000, 150 * kCell};
+    const int32_t at[3] = {256 * kCell - 300000, kFlatY - 80000, 130 * kCell};
     PlaneSetupBlock b = BaseBlock(PLANE_MODE_TRANSIT, at, 0);
     b.destination = dummy;
     leader_ = Plane(b);
@@ -261,17 +268,29 @@ class Wingman : public Scenario {
     const double dx = double(station[0]) - wo.x, dy = double(station[1]) - wo.y, dz = double(station[2]) - wo.z;
     offStation_ = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz));
     if (ms % 10000 == 0) log_->Note(ms, "wingman " + std::to_string(offStation_) + " from its station");
-    if (ms > 30000) best_ = std::min(best_, offStation_);
+    if (OnStraightLeg(ms)) {
+      worst_ = std::max(worst_, offStation_);
+      ++samples_;
+    }
     return false;
   }
-  // It has crossed over in a hard turn and closed on its station.
-  bool Passed(const FlightLog&) const override { return swaps_ > 0 && best_ < 30000; }
+  // It has kept its station on the straight leg and crossed over in a hard
+  // turn.
+  bool Passed(const FlightLog&) const override {
+    return samples_ > 0 && worst_ < kStationTolerance && swaps_ > 0;
+  }
 
  private:
   RidgeLand land_;
   ObjectId leader_ = OM_NO_OBJECT, wing_ = OM_NO_OBJECT;
   FlightLog* log_ = nullptr;
-  int32_t side_ = 0, swaps_ = 0, offStation_ = INT32_MAX, best_ = INT32_MAX;
+  static constexpr int32_t kStationTolerance = 5000;
+  // Times on the straight leg once the wingman has had time to close: it
+  // leaves the leader's side at the start, and the circle begins at about
+  // 88 s.
+  static bool OnStraightLeg(int32_t ms) { return ms == 60000 || ms == 70000 || ms == 80000; }
+
+  int32_t side_ = 0, swaps_ = 0, offStation_ = INT32_MAX, worst_ = 0, samples_ = 0;
 };
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "tools/ai/bomber_scenario.h"
 
 #include <algorithm>
-#include <cinttypes>
 #include <cmath>
 #include <cstdarg>
 #include <string>
@@ -144,12 +143,12 @@ void ScenarioLines::Print(const char* format, ...) {
   std::fprintf(out_, "%s\n", line);
 }
 
-void ScenarioLines::Finish(const BomberEvents& events, const std::string& verdict) {
+uint64_t ScenarioLines::Finish(const BomberEvents& events, const std::string& verdict) {
   std::vector<std::string> all = lines_;
   all.insert(all.end(), events.lines.begin(), events.lines.end());
   std::fprintf(out_, "%s\n", verdict.c_str());
   all.push_back(verdict);
-  std::fprintf(out_, "digest %016" PRIx64 "\n", Digest(all));
+  return Digest(all);
 }
 
 ObjectId CreateDummy(const int32_t* position) {
@@ -229,7 +228,7 @@ BomberFlight CreateBomberFlight(BomberEvents* events) {
   return f;
 }
 
-int RunBombersScenario(double seconds, std::FILE* out) {
+int RunBombersScenario(double seconds, std::FILE* out, uint64_t* digest) {
   RidgeLand land;
   BomberEvents events;
   events.echo = out;
@@ -298,7 +297,7 @@ int RunBombersScenario(double seconds, std::FILE* out) {
   lines.insert(lines.end(), events.lines.begin(), events.lines.end());
   const bool held = samples > 0 && worst <= kStationHeld;
   print("members kept station within %d units over %d samples: %s", worst, samples, held ? "yes" : "no");
-  print("digest %016" PRIx64, Digest(lines));
+  *digest = Digest(lines);
   g_events = nullptr;
   return held ? 0 : 1;
 }

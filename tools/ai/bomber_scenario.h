@@ -55,8 +55,9 @@ BomberFlight CreateBomberFlight(BomberEvents* events);
 
 // Runs the formation flight for the time, in 40 ms ticks, with a line per
 // second per bomber and the event lines; 0 when every member held its
-// station within 5000 units while it flew in formation.
-int RunBombersScenario(double seconds, std::FILE* out);
+// station within 5000 units while it flew in formation. The digest of every
+// line goes to `digest`.
+int RunBombersScenario(double seconds, std::FILE* out, uint64_t* digest);
 
 // A runway beacon ("ILS") at a position on the ground, landing along the
 // heading, reporting to the linked object.
@@ -70,8 +71,8 @@ class ScenarioLines {
  public:
   explicit ScenarioLines(std::FILE* out) : out_(out) {}
   void Print(const char* format, ...);
-  // The closing verdict and the digest of every line.
-  void Finish(const BomberEvents& events, const std::string& verdict);
+  // Prints the closing verdict; the digest of every line, the verdict's too.
+  uint64_t Finish(const BomberEvents& events, const std::string& verdict);
 
  private:
   std::FILE* out_;
@@ -81,10 +82,10 @@ class ScenarioLines {
 // A lone heavy bomber with eight bombs on its bomb run to a target on the
 // ground; a line per second, a line per bomb released and burst; 0 when the
 // stick straddles the target with a burst within its blast of it.
-int RunRaidScenario(double seconds, std::FILE* out);
+int RunRaidScenario(double seconds, std::FILE* out, uint64_t* digest);
 // A transport on the ground at a runway, cleared for take-off by the tool,
 // flying to a point and home, landing and taxiing to the point the tool
 // gives it after it landed; 0 when it ends taxiing, stopped at that point.
-int RunAirfieldScenario(double seconds, std::FILE* out);
+int RunAirfieldScenario(double seconds, std::FILE* out, uint64_t* digest);
 
 }  // namespace qorai

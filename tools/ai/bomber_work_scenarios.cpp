@@ -52,7 +52,7 @@ std::map<ObjectId, std::array<int32_t, 3>> BombsInFlight() {
 
 }  // namespace
 
-int RunRaidScenario(double seconds, std::FILE* out) {
+int RunRaidScenario(double seconds, std::FILE* out, uint64_t* digest) {
   RidgeLand land;
   BomberEvents events;
   events.echo = out;
@@ -107,11 +107,11 @@ int RunRaidScenario(double seconds, std::FILE* out) {
   char verdict[160];
   std::snprintf(verdict, sizeof verdict, "%d of %d bombs burst, the nearest %d from the target (blast %d): %s", burst,
                 kRaidBombs, nearest, blast, hit ? "on target" : "missed");
-  lines.Finish(events, verdict);
+  *digest = lines.Finish(events, verdict);
   return hit ? 0 : 1;
 }
 
-int RunAirfieldScenario(double seconds, std::FILE* out) {
+int RunAirfieldScenario(double seconds, std::FILE* out, uint64_t* digest) {
   RidgeLand land;
   BomberEvents events;
   events.echo = out;
@@ -171,7 +171,7 @@ int RunAirfieldScenario(double seconds, std::FILE* out) {
   char verdict[160];
   std::snprintf(verdict, sizeof verdict, "the transport ends %s, %d from its parking point: %s",
                 d ? tyvBomberStateNames[d->state] : "gone", fromPark, done ? "parked" : "not parked");
-  lines.Finish(events, verdict);
+  *digest = lines.Finish(events, verdict);
   return done ? 0 : 1;
 }
 

@@ -29,6 +29,7 @@ struct Stream {
   uint32_t scale, rate, length, initialFrames, bufferSize, sampleSize;
   uint32_t width, height;
   Bytes format;
+  std::optional<std::string> name;
 };
 
 Bytes StreamHeader(const Stream& s) {
@@ -131,7 +132,7 @@ Bytes AviImage(const std::optional<AviVideo>& video, const std::optional<AviAudi
     uint32_t largest = 0;
     for (const Bytes& f : video->frames) largest = std::max(largest, static_cast<uint32_t>(f.size()));
     streams.push_back({"vids", video->scale, video->rate, frames, 0, largest, 0, video->width, video->height,
-                       BitmapFormat(*video)});
+                       BitmapFormat(*video), video->name});
   }
   uint32_t block = 0, audioFrames = 0;
   if (audio) {
@@ -143,7 +144,8 @@ Bytes AviImage(const std::optional<AviVideo>& video, const std::optional<AviAudi
                          w.Raw(PcmFormat(audio->form).data(), 16);
                          w.U16(0);  // no extra format bytes
                          return w.Take();
-                       }()});
+                       }(),
+                       std::nullopt});
   }
 
   // The "movi" list: each frame, then its share of the sound.
@@ -185,6 +187,7 @@ Bytes AviImage(const std::optional<AviVideo>& video, const std::optional<AviAudi
     ByteWriter strl;
     Chunk(strl, "strh", StreamHeader(s));
     Chunk(strl, "strf", s.format);
+    if (s.name) Chunk(strl, "strn", Bytes(s.name->begin(), s.name->end()));
     Chunk(header, "LIST", List("strl", strl.data()));
   }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/formats/byte_writer.h"
@@ -22,6 +23,9 @@ struct AviVideo {
   uint32_t scale = 1;
   std::vector<uint32_t> palette;  // 8 bits: up to 256 colours 0x00RRGGBB
   std::vector<Bytes> frames;      // each a DIB image (DibImage)
+  // The stream's name, written as a "strn" chunk when given (an empty name
+  // gives a chunk of no bytes).
+  std::optional<std::string> name;
 };
 
 struct AviAudio {

@@ -1,0 +1,78 @@
+// The proof that a joiner knows a game's password, made with libsodium's
+// keyed hash (HMAC-SHA-512/256). The key is a hash of the password; the
+// password itself never leaves the machine it was typed on, and a proof
+// binds the host's nonce, the request's own nonce and fields, so that a
+// listener can neither replay it nor read the password from it.
+#include <sodium.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/net/lobby.h"
+#include "pel/core/bytes.h"
+
+namespace {
+
+// Sets libsodium up once; it cannot fail on a system it was built for, and
+// the lobby cannot go on without it.
+void Ready() {
+  static const bool ready = sodium_init() >= 0;
+  if (!ready) std::abort();
+}
+
+constexpr char kKeyContext[] = "game password key";
+
+// The message a proof covers.
+constexpr uint32_t kMessageSize = 1 + 4 + NET_HOST_NONCE_SIZE + NET_NONCE_SIZE + 4;
+
+void Message(uint8_t type, uint32_t gameId, const uint8_t* hostNonce, const uint8_t* nonce, uint32_t temporaryId,
+             uint8_t out[kMessageSize]) {
+  out[0] = type;
+  pelPut32(out + 1, gameId);
+  std::memcpy(out + 5, hostNonce, NET_HOST_NONCE_SIZE);
+  std::memcpy(out + 5 + NET_HOST_NONCE_SIZE, nonce, NET_NONCE_SIZE);
+  pelPut32(out + 5 + NET_HOST_NONCE_SIZE + NET_NONCE_SIZE, temporaryId);
+}
+
+static_assert(crypto_auth_KEYBYTES == NET_KEY_SIZE && crypto_auth_BYTES == NET_PROOF_SIZE);
+
+}  // namespace
+
+namespace net {
+
+void PasswordKey(const uint8_t* field, uint8_t key[NET_KEY_SIZE]) {
+  Ready();
+  size_t length = 0;
+  while (length < NET_PASSWORD_SIZE && field[length]) ++length;
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, NET_KEY_SIZE);
+  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(kKeyContext), sizeof kKeyContext);
+  crypto_generichash_update(&state, field, length);
+  crypto_generichash_final(&state, key, NET_KEY_SIZE);
+  sodium_memzero(&state, sizeof state);
+}
+
+void RandomBytes(uint8_t* out, uint32_t count) {
+  Ready();
+  randombytes_buf(out, count);
+}
+
+void Proof(const uint8_t key[NET_KEY_SIZE], uint8_t type, uint32_t gameId, const uint8_t* hostNonce,
+           const uint8_t* nonce, uint32_t temporaryId, uint8_t out[NET_PROOF_SIZE]) {
+  Ready();
+  uint8_t message[kMessageSize];
+  Message(type, gameId, hostNonce, nonce, temporaryId, message);
+  crypto_auth(out, message, sizeof message, key);
+}
+
+bool ProofHolds(const uint8_t key[NET_KEY_SIZE], uint8_t type, uint32_t gameId, const uint8_t* hostNonce,
+                const uint8_t* nonce, uint32_t temporaryId, const uint8_t* proof) {
+  Ready();
+  uint8_t message[kMessageSize];
+  Message(type, gameId, hostNonce, nonce, temporaryId, message);
+  return crypto_auth_verify(proof, message, sizeof message, key) == 0;
+}
+
+void Wipe(void* bytes, uint32_t count) { sodium_memzero(bytes, count); }
+
+}  // namespace net
