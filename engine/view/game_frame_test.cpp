@@ -414,8 +414,13 @@ TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
     // (5), one and two font heights down.
     Whiten();
     if (r.shown) {
-      GVText_Draw_(Surface(), nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 9, view_.messageColour, "350 kts");
-      GVText_Draw_(Surface(), nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 18, view_.messageColour, "12000 ft");
+      // In the message colour as a pixel of the surface: at 8 bits per pixel
+      // the palette's entry nearest to it, not the colour word's low byte.
+      pelSurface* s = Surface();
+      const uint32_t ink = s->header.modes->depth == 8 ? s->surfColourToPixel(s, view_.messageColour)
+                                                        : view_.messageColour;
+      GVText_Draw_(s, nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 9, ink, "350 kts");
+      GVText_Draw_(s, nullptr, &GVFont_Small, GVTEXT_RIGHT, 620, 18, ink, "12000 ft");
     }
     EXPECT_TRUE(drawn == Pixels()) << int(r.mode);
   }

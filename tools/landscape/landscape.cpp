@@ -360,7 +360,7 @@ Bytes Palette(const qorfmt::MisTimeOfDay& t) {
   const Rgb haze = HazeOf(t);
   set(kBelowHorizon, haze);
   const Rgb zenith = t.night ? Rgb{4, 6, 20} : Rgb{40, 96, 208};
-  for (int32_t b = 0; b < 8; ++b) set(kSkyZenith + b, Mix(zenith, haze, b, 7));
+  for (int32_t b = 0; b < 8; ++b) set(kSkyZenith + b, Mix(zenith, haze, b, 9));
   return p;
 }
 

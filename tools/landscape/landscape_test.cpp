@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "tools/formats/instrument_colours.h"
 
@@ -24,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xDC12D9BE9C2DF938ull},
-               {"VELT", 0x84767AE4BB9A4C27ull},
-               {"ORIM", 0x4D494E37636DC44Full},
-               {"TESK", 0x95D16A4153318C8Dull}};
+  } pins[] = {{"SARN", 0x83050139C3D458A0ull},
+               {"VELT", 0x154E1F6A2D81393Bull},
+               {"ORIM", 0x9C35F39EB0B7BF8Bull},
+               {"TESK", 0x09050B7B815244F5ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
@@ -114,10 +116,14 @@ TEST(Landscape, TexturesAndTablesFollowThePalette) {
     SCOPED_TRACE(t.name);
     const qorfmt::Bytes& p = t.palette;
     ASSERT_EQ(p.size(), 1024u);
+    // The sky below the horizon is the haze; the sky's shade at the horizon
+    // stops short of it, so that the horizon shows as a line.
+    int step = 0;
     for (int ch = 0; ch < 3; ++ch) {
-      EXPECT_EQ(p[244 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the horizon is the haze";
-      EXPECT_EQ(p[236 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "and so is the sky below it";
+      EXPECT_EQ(p[236 * 4 + size_t(ch)], (*t.haze)[size_t(ch)]) << "the sky below the horizon is the haze";
+      step = std::max(step, std::abs(int(p[244 * 4 + size_t(ch)]) - int((*t.haze)[size_t(ch)])));
     }
+    EXPECT_GE(step, t.night ? 1 : 16) << "the horizon's shade differs from the haze";
     // The instrument colours, the same by day and by night.
     for (size_t i = 0; i < qorfmt::kInstrumentColours.size(); ++i) {
       const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
@@ -156,6 +162,35 @@ TEST(Landscape, LightFollowsTheSun) {
   EXPECT_EQ(towards[size_t(50) * kGrid + 150], 249) << "cosine 1 less its rounding";
   EXPECT_EQ(away[size_t(50) * kGrid + 150], 10);
   EXPECT_EQ(towards[size_t(50) * kGrid + 20], 10 + 169) << "flat ground: 240 x cos 45, rounded down";
+}
+
+// Every theatre's day mission starts the jet well clear of the land: at
+// least 3000 ft above the highest ground within 10 nautical miles of it, so
+// that a gentle dive from the start does not meet a hill at once.
+TEST(Landscape, DayMissionsStartWellAboveTheGround) {
+  constexpr int64_t kMile = 185200, kClearance = 91440;  // 3000 ft, in centimetres
+  for (const char* theatre : {"SARN", "VELT", "ORIM", "TESK"}) {
+    SCOPED_TRACE(theatre);
+    const qorfmt::MissionFile f = qorland::TheatreMissionFile(theatre, kClasses);
+    ASSERT_FALSE(f.layers.empty());
+    ASSERT_FALSE(f.layers[0].players.empty());
+    const qorfmt::Bytes& block = f.layers[0].players[0].object.parameters;
+    ASSERT_GE(block.size(), 20u);
+    auto word = [&](size_t at) {
+      return static_cast<int32_t>(uint32_t(block[at]) | uint32_t(block[at + 1]) << 8 | uint32_t(block[at + 2]) << 16 |
+                                  uint32_t(block[at + 3]) << 24);
+    };
+    // The jet's set-up block after its slot word: side, then x, y, z.
+    const int64_t x = word(8), y = word(12), z = word(16);
+    int64_t highest = 0;
+    for (int32_t gz = 0; gz < kGrid; ++gz)
+      for (int32_t gx = 0; gx < kGrid; ++gx) {
+        const int64_t dx = int64_t{gx} * 65536 - x, dz = int64_t{gz} * 65536 - z;
+        if (dx * dx + dz * dz > 100 * kMile * kMile) continue;
+        highest = std::max<int64_t>(highest, f.map.heightTable[f.map.heights[size_t(gz) * kGrid + gx]]);
+      }
+    EXPECT_GE(-y - highest, kClearance) << "start " << -y / 30.48 << " ft, highest ground " << highest / 30.48 << " ft";
+  }
 }
 
 }  // namespace

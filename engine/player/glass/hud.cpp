@@ -181,7 +181,13 @@ void hudDrawElements_(HudRecord* hud, PlayerData* d, const Camera*) {
 
   if (bHudElement_(hud, HUD_BORESIGHT)) hudBoresightCross_(hud);
   if (bHudElement_(hud, HUD_FPM)) hudFlightPathMarker_(hud);
-  if (bHudElement_(hud, HUD_LADDER)) hudPitchLadder_(hud, d->state.pitch, d->state.bank, d->state.alpha);
+  // The ladder is centred on the flight-path marker, which leaves the angle
+  // of attack out below 2 knots (as the data block shows it as 0): the
+  // ladder does the same, or the flight model's angle of attack of a jet at
+  // rest (the angle of whatever air the gear's jiggle gives) would carry the
+  // horizon line off the world's horizon and shake it from frame to frame.
+  if (bHudElement_(hud, HUD_LADDER))
+    hudPitchLadder_(hud, d->state.pitch, d->state.bank, d->state.trueAirspeedKnots >= 2.0f ? d->state.alpha : 0.0f);
   if (bHudElement_(hud, HUD_VSI)) hudVerticalSpeedScale_(hud, fPlayerCommon_VerticalSpeedPerMinute_(d));
   if (bHudElement_(hud, HUD_ALTITUDE))
     hudAltitudeScale_(hud, hud->altitudeSource == 0 ? fPlayerCommon_Altitude_(d) : d->state.position[2]);

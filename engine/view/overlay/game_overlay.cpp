@@ -27,6 +27,15 @@ void PrintBig(pelSurface* surface, const char* text, int32_t x, int32_t y) {
   surface->surfUnlock(surface);
 }
 
+// The colour of the notification lines and the readouts as a pixel value of
+// the surface. At 8 bits per pixel the colour word's low byte alone would be
+// taken as a palette index (the red of 0xFFFF0000 showing as entry 0), so
+// the colour is converted to the palette's nearest entry there, as the
+// menus convert theirs; at 32 bits it is the pixel as it stands.
+uint32_t MessagePixel(const GameView* view, pelSurface* surface) {
+  return gameframe::ColourToPixel(surface, view->messageColour);
+}
+
 void DrawSpeedAndAltitude(const GameView* view, pelSurface* surface) {
   const Camera* camera = view->camera;
   if (camera->targetId != GameView_LocalPlayerId || gameframe::InCockpit(view)) return;
@@ -39,9 +48,9 @@ void DrawSpeedAndAltitude(const GameView* view, pelSurface* surface) {
   const int32_t x = width - 4 * GVText_Width_(font, "W");
   char text[32];
   std::snprintf(text, sizeof text, "%d kts", static_cast<int32_t>(fPlayerCommon_Airspeed_(player)));
-  GVText_Draw_(surface, nullptr, font, GVTEXT_RIGHT, x, font->height, view->messageColour, text);
+  GVText_Draw_(surface, nullptr, font, GVTEXT_RIGHT, x, font->height, MessagePixel(view, surface), text);
   std::snprintf(text, sizeof text, "%d ft", static_cast<int32_t>(fPlayerCommon_Altitude_(player)));
-  GVText_Draw_(surface, nullptr, font, GVTEXT_RIGHT, x, 2 * font->height, view->messageColour, text);
+  GVText_Draw_(surface, nullptr, font, GVTEXT_RIGHT, x, 2 * font->height, MessagePixel(view, surface), text);
 }
 
 void DrawPauseText(const GameView* view, pelSurface* surface) {
@@ -77,7 +86,7 @@ void DrawScreenshotNotice(GameView* view, pelSurface* surface) {
 
 extern "C" void GameView_DrawOverlay_(GameView* view) {
   pelSurface* surface = view->camera->surface;
-  UserNotify_Draw_(surface, view->messageColour, view->frameDelta);
+  UserNotify_Draw_(surface, MessagePixel(view, surface), view->frameDelta);
   DrawSpeedAndAltitude(view, surface);
   DrawPauseText(view, surface);
   UserNotify_DrawMenu_(surface, view->frameDelta);

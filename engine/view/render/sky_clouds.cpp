@@ -31,9 +31,14 @@ uint8_t* keshCloudBlend8;
 uint32_t keshGlideValue;
 uint32_t rendererFogColour;
 
+// Ahead, the sky's gradient ends at the horizon itself and the haze (band 8)
+// begins there, so that the horizon is one straight, sharp line on the level
+// line of sight, which the HUD's horizon line lies on, whatever the height;
+// the fogged land fades into the same haze below it. The haze's first quad
+// (down to 5 degrees) lies wholly before the eye, as the sky's last did.
 const int32_t rendererSkyBandTable[2 * SKY_BANDS + 2] = {
     8, -31859, 7, 32767, 6, 31743, 5, 31402, 4, 30719, 3, 29491, 2, 27306, 1, 24575, 0, 16384,
-    1, 8192,   2, 5461,  3, 3276,  4, 2048,  5, 1365,  6, 1024,  7, 0,     7, -910,  7, -31859,
+    1, 8192,   2, 5461,  3, 3276,  4, 2048,  5, 1365,  6, 1024,  7, 0,     8, 0,     8, -910,  8, -31859,
     0, -1};
 SkyVertex rendererSkyVertices[2 * SKY_BANDS];
 int32_t rendererSkyVertexCount;
@@ -219,7 +224,10 @@ void rendererBuildSky_(const int32_t* bandTable) {
     for (int level = 0; level < 16; ++level)
       for (int fraction = 0; fraction < 16; ++fraction)
         for (int column = 0; column < 4; ++column) {
-          const int32_t band = level + (fraction > kBayer[row * 4 + column] ? 1 : 0);
+          // The gradient dithers between its own entries only: the last
+          // of them (the sky at the horizon) no longer dithers into the
+          // haze, which would dot the sky above the horizon with grey.
+          const int32_t band = level >= 8 ? 8 : std::min(level + (fraction > kBayer[row * 4 + column] ? 1 : 0), 7);
           pelGradientDitherTable[row * 1024 + level * 64 + fraction * 4 + column] =
               static_cast<uint8_t>(band >= 8 ? 236 : 237 + band);
         }
@@ -252,14 +260,17 @@ int32_t* rendererDrawSky_(Camera* camera, pelObject* cameraObject) {
   const uint16_t yaw = cameraObject->yaw;
   cameraObject->yaw = 0;
   int32_t* matrix = PELSELECTCAMERA(cameraObject);
-  const int32_t h = std::max(cameraObject->y / 256, -8000);
   pelSurface* surface = camera ? camera->surface : nullptr;
   if (matrix && surface && surface->surfDrawPolygon) {
     devVertex v[2 * SKY_BANDS] = {};
     const int32_t count = rendererSkyVertexCount;
     for (int32_t i = 0; i < count; ++i) {
       const SkyVertex& s = rendererSkyVertices[i];
-      int32_t p[3] = {s.x, s.y - h, s.z};
+      // The strip stays centred on the eye at every height: lowered as the
+      // camera climbs, its horizon would leave the level line of sight (17
+      // pixels below it at 1500 ft in a 1024 x 768 frame, over 100 at
+      // 10000 ft) and the HUD's horizon line with it.
+      int32_t p[3] = {s.x, s.y, s.z};
       _pelRotateVector(p, matrix);
       v[i].x = static_cast<float>(p[0]);
       v[i].y = static_cast<float>(p[1]);
@@ -271,8 +282,14 @@ int32_t* rendererDrawSky_(Camera* camera, pelObject* cameraObject) {
       }
       if (surface->surfProjectVertex) surface->surfProjectVertex(surface, &v[i]);
     }
-    for (int32_t k = 0; k < count - 2; k += 2)
+    for (int32_t k = 0; k < count - 2; k += 2) {
+      // Two entries at one angle (the horizon ahead, where the gradient
+      // meets the haze) make a quad of no height: it is not drawn.
+      const SkyVertex& a = rendererSkyVertices[k];
+      const SkyVertex& b = rendererSkyVertices[k + 2];
+      if (a.y == b.y && a.z == b.z) continue;
       surface->surfDrawPolygon(surface, rendererSkyMethod, 0, 4, &v[k], &v[k + 1], &v[k + 3], &v[k + 2]);
+    }
   }
   cameraObject->yaw = yaw;
   return matrix;

@@ -129,9 +129,10 @@ TEST_F(SkyCloudsTest, SkyVerticesAndDitherTableFollowTheBands) {
   for (int i = 236; i <= 244; ++i) palette[size_t(6 + 4 * i)] = static_cast<uint8_t>(i - 200);  // blue
   renderer_palette = palette.data();
   rendererBuildSky_(rendererSkyBandTable);
-  ASSERT_EQ(rendererSkyVertexCount, 36);
+  ASSERT_EQ(rendererSkyVertexCount, 38);
   // Entry 8 is the zenith (band 0, straight up), entry 15 the horizon ahead
-  // (band 7), entry 0 below the horizon behind (band 8: entry 236).
+  // (band 7) where entry 16 begins the haze (band 8) at the same angle,
+  // entry 0 below the horizon behind (band 8: entry 236).
   const SkyVertex& zenith = rendererSkyVertices[16];
   EXPECT_EQ(zenith.x, -0x4000);
   EXPECT_EQ(zenith.y, -(_pelSin(16384) / 256) * 64);
@@ -139,17 +140,22 @@ TEST_F(SkyCloudsTest, SkyVerticesAndDitherTableFollowTheBands) {
   EXPECT_EQ(zenith.band, 0x8000u);
   EXPECT_EQ(rendererSkyVertices[31].y, 0) << "the horizon ahead";
   EXPECT_EQ(rendererSkyVertices[31].x, 0x4000);
+  EXPECT_EQ(rendererSkyVertices[33].y, 0) << "the haze from the horizon ahead";
+  EXPECT_EQ(rendererSkyVertices[33].band, (8u << 16) + 0x8000);
+  EXPECT_EQ(rendererSkyVertices[33].colour[0], (36u << 16) + 0x8000) << "palette entry 236's blue";
   EXPECT_EQ(rendererSkyVertices[1].colour[0], (36u << 16) + 0x8000) << "palette entry 236's blue";
   EXPECT_EQ(rendererSkyVertices[1].band, (8u << 16) + 0x8000);
   // [row][level][fraction][column]: a fraction above the Bayer value moves
-  // one band on; band 8 and beyond is entry 236.
+  // one band on, up to the horizon's band 7 (the gradient never dithers
+  // into the haze); band 8 and beyond is entry 236.
   EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 3 * 64 + 0 * 4 + 0], 240);
   EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 3 * 64 + 1 * 4 + 0], 241) << "fraction 1 > Bayer 0";
   EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 3 * 64 + 8 * 4 + 1], 240) << "fraction 8 = Bayer 8";
-  EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 7 * 64 + 15 * 4 + 0], 236);
+  EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 7 * 64 + 15 * 4 + 0], 244) << "the horizon's shade, not the haze";
+  EXPECT_EQ(pelGradientDitherTable[0 * 1024 + 8 * 64 + 0 * 4 + 0], 236);
 }
 
-TEST_F(SkyCloudsTest, HorizonSinksAsTheCameraClimbsUpToItsLimit) {
+TEST_F(SkyCloudsTest, HorizonStaysOnTheLevelLineOfSightAtEveryHeight) {
   rendererBuildSky_(rendererSkyBandTable);
   // The horizon ahead (band entry 15) seen from a level camera, by height.
   auto horizonY = [&](int32_t y) {
@@ -158,18 +164,15 @@ TEST_F(SkyCloudsTest, HorizonSinksAsTheCameraClimbsUpToItsLimit) {
     const int32_t* m = rendererDrawSky_(&camera_, eye_);
     EXPECT_NE(m, nullptr);
     EXPECT_EQ(eye_->yaw, 0x1234) << "the yaw is put back";
+    // 18 quads, less the one of no height where the gradient meets the haze.
     EXPECT_EQ(g_polygons.size(), 17u);
     for (const Polygon& p : g_polygons) EXPECT_EQ(p.method, 0x200800u);
     // Quad k/2 is (v[k], v[k+1], v[k+3], v[k+2]): quad 7's third vertex is v[17].
     return g_polygons[7].vertices[2].y;
   };
   const float ground = horizonY(0);
-  const float low = horizonY(-1000 * 256);
-  const float high = horizonY(-8000 * 256);
-  const float higher = horizonY(-9000 * 256);
-  EXPECT_LT(ground, low);
-  EXPECT_LT(low, high);
-  EXPECT_EQ(high, higher) << "no lower than from 8000 x 256 units";
+  EXPECT_EQ(horizonY(-1000 * 256), ground);
+  EXPECT_EQ(horizonY(-9000 * 256), ground);
 }
 
 // A cloud map of W x H with the given bytes, its cover maps set everywhere.

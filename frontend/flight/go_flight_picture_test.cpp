@@ -1,0 +1,425 @@
+// The flight picture as the player sees it: the program flies generated
+// missions on the software devices, headless, and the frames are measured:
+// the horizon one straight line with the HUD's horizon line on it in level
+// flight over every theatre and in a 30-degree bank, the HUD's horizon line
+// on the world's on the runway with the brakes on, frame after frame, and
+// the right display's navigation page against reference pictures at 8 and
+// 32 bits per pixel.
+//
+// QOR_FLIGHT_FRAMES=<folder> also writes the measured frames there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/player/cockpit/cockpit.h"
+#include "engine/player/flightmodel/fm_maths.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+#include "engine/view/game_view.h"
+#include "engine/view/render/renderer.h"
+#include "engine/view/render/renderer_links.h"
+#include "frontend/common/go_program.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/program/go_startup.h"
+#include "frontend/program/quit_helper.h"
+#include "frontend/shell/go_display.h"
+#include "pel/display/screen.h"
+#include "pel/fill/terrain.h"
+#include "pel/pel.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/reference_image.h"
+#include "testing/temp_dir.h"
+
+namespace {
+
+using Colour = std::array<uint8_t, 3>;
+
+DWORD g_now = 1000;
+DWORD FakeNow() { return g_now; }
+
+// What a flight does each tick (before the frame) and looks at after it.
+std::function<void(int, HWND)> g_before;
+std::function<void(int)> g_after;
+int g_ticks = 0, g_lastTick = 0;
+bool g_ended = false;
+
+PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
+CockpitRecord* Cockpit() { return static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(Jet())); }
+
+constexpr double kRadians = 3.14159265358979 / 180.0;
+
+// Puts the jet at a height above the ground under it, in an attitude, its
+// rates stopped; the model flies on from there.
+void PutJet(float feetAboveGround, float pitch, float bank) {
+  PlayerData* d = Jet();
+  if (!d || !d->object) return;
+  AircraftState& s = d->state;
+  const double ground = -static_cast<double>(HeightAt(d->object->object.x, d->object->object.z)) / 30.48;
+  s.position[2] = static_cast<float>(ground + feetAboveGround);
+  s.pitch = static_cast<float>(pitch * kRadians);
+  s.bank = static_cast<float>((bank < 0 ? bank + 360.0 : bank) * kRadians);
+  s.rollRate = s.pitchRate = s.yawRate = 0.0f;
+  fmBuildAttitude_(&s);
+}
+
+qortest::Palette MissionPalette() {
+  qortest::Palette p{};
+  if (const auto* palette = reinterpret_cast<const pelPalette*>(renderer_palette))
+    for (int i = 0; i < 256; ++i) p[i] = {palette->entries[i].red, palette->entries[i].green, palette->entries[i].blue};
+  return p;
+}
+
+qortest::Image Frame() {
+  return rendererBitsPerPixel == 8 ? qortest::CaptureScreen(MissionPalette()) : qortest::CaptureScreen32();
+}
+
+// The picture as it will be presented: the view draws its overlay (the
+// notification lines and so on) onto the finished frame just before it
+// presents it, at the start of the next frame; here it is drawn at once and
+// the device surface read, locked (which makes it the library's screen).
+qortest::Image Presented() {
+  pelSurface* surface = goGameView.camera ? goGameView.camera->surface : nullptr;
+  if (!surface || !surface->surfLock) return {};
+  GameView_DrawOverlay_(&goGameView);
+  surface->surfLock(surface);
+  qortest::Image im = Frame();
+  if (surface->surfUnlock) surface->surfUnlock(surface);
+  return im;
+}
+
+Colour At(const qortest::Image& im, int x, int y) {
+  const uint8_t* p = &im.rgb[(size_t(y) * im.width + x) * 3];
+  return {p[0], p[1], p[2]};
+}
+
+// The colour a pixel value of the frame shows.
+Colour Shown(uint32_t pixel) {
+  if (rendererBitsPerPixel == 8) return MissionPalette()[pixel & 0xFF];
+  return {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)};
+}
+
+// The row where a level line of sight ahead meets the screen: the camera's
+// forward direction flattened, turned into the camera's frame and projected.
+int HorizonRow() {
+  const pelObject* c = goGameView.camera->pelCamera;
+  const uint16_t angles[3] = {c->pitch, c->yaw, c->roll};
+  int32_t m[9];
+  PELGENERATE3DMATRIX(m, angles);
+  const double d[3] = {double(m[2]), 0.0, double(m[8])};
+  double v[3];
+  for (int i = 0; i < 3; ++i) v[i] = m[i] * d[0] + m[3 + i] * d[1] + m[6 + i] * d[2];
+  return static_cast<int>(std::lround(pelScreen.height / 2.0 + pelState.focalScaleY * v[1] / v[2]));
+}
+
+// The HUD's horizon line: the rows holding a run of HUD pixels longer than
+// anything else the HUD draws.
+int HudHorizonRow(const qortest::Image& im, const Colour& hud) {
+  const int longest = im.width * 6 / 100;
+  int sum = 0, rows = 0;
+  for (int y = 0; y < im.height * 4 / 5; ++y) {
+    int run = 0, best = 0;
+    for (int x = 0; x < im.width; ++x) {
+      run = At(im, x, y) == hud ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    if (best >= longest) sum += y, ++rows;
+  }
+  return rows ? (sum + rows / 2) / rows : -1;
+}
+
+// Where the sky ends in each of a frame's columns (every 8th): the first row
+// from the top, above the panel, that shows neither the sky's blue nor the
+// HUD's strokes. Day skies only.
+std::vector<std::pair<int, int>> SkyEdge(const qortest::Image& im, const Colour& hud) {
+  std::vector<std::pair<int, int>> edge;
+  const int bottom = im.height * 3 / 4;
+  for (int x = 4; x < im.width; x += 8)
+    for (int y = 0; y < bottom; ++y) {
+      const Colour c = At(im, x, y);
+      if (c == hud) continue;
+      const bool sky = c[2] - c[0] >= 30 && c[0] + c[1] + c[2] >= 300;
+      if (!sky) {
+        edge.push_back({x, y});
+        break;
+      }
+    }
+  return edge;
+}
+
+// A straight line through the sky's edge, by medians, so that a few points
+// off it (an aircraft in the sky, a HUD label) do not pull it: the slope is
+// the median of the slopes between points half the edge apart, the offset
+// the median of what is left of each point.
+struct Line {
+  double slope = 0, offset = 0;
+  double At(double x) const { return offset + slope * x; }
+};
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+Line Fit(const std::vector<std::pair<int, int>>& points) {
+  Line line;
+  const size_t half = points.size() / 2;
+  std::vector<double> slopes, offsets;
+  for (size_t i = 0; i + half < points.size(); ++i) {
+    const auto& [x0, y0] = points[i];
+    const auto& [x1, y1] = points[i + half];
+    if (x1 != x0) slopes.push_back(double(y1 - y0) / (x1 - x0));
+  }
+  line.slope = Median(slopes);
+  for (const auto& [x, y] : points) offsets.push_back(y - line.slope * x);
+  line.offset = Median(offsets);
+  return line;
+}
+
+// The share of the points within `tolerance` pixels of the line.
+double ShareOnLine(const std::vector<std::pair<int, int>>& points, const Line& line, double tolerance) {
+  int on = 0;
+  for (const auto& [x, y] : points) on += std::fabs(y - line.At(x)) <= tolerance ? 1 : 0;
+  return points.empty() ? 0 : double(on) / points.size();
+}
+
+// The right display's face on the screen, as a box of pixels.
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+Box RightDisplay() {
+  Box b;
+  CockpitRecord* c = Cockpit();
+  if (!c) return b;
+  b.left = b.top = 1 << 30;
+  b.right = b.bottom = -1;
+  for (double x : {-0.5, 0.5})
+    for (double y : {-0.5, 0.5}) {
+      const DispPoint2 p{x, y};
+      DispScreenPoint s;
+      dispToScreen_(&c->right.context, &p, &s);
+      b.left = std::min(b.left, s.x >> 8), b.right = std::max(b.right, s.x >> 8);
+      b.top = std::min(b.top, s.y >> 8), b.bottom = std::max(b.bottom, s.y >> 8);
+    }
+  return b;
+}
+
+qortest::Image Crop(const qortest::Image& im, const Box& b) {
+  qortest::Image out;
+  const int left = std::max(b.left, 0), top = std::max(b.top, 0);
+  const int right = std::min(b.right, im.width - 1), bottom = std::min(b.bottom, im.height - 1);
+  if (right < left || bottom < top) return out;
+  out.width = right - left + 1;
+  out.height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y)
+    out.rgb.insert(out.rgb.end(), im.rgb.begin() + (size_t(y) * im.width + left) * 3,
+                   im.rgb.begin() + (size_t(y) * im.width + right + 1) * 3);
+  return out;
+}
+
+void Keep(const qortest::Image& im, const std::string& name) {
+  if (const char* dir = std::getenv("QOR_FLIGHT_FRAMES")) qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
+}
+
+LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++g_ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (g_before && g_ticks < g_lastTick) g_before(g_ticks, window);
+    if (g_ticks == g_lastTick) goGameView.state = FlightEnd;
+    if (g_ticks > g_lastTick + 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && g_ticks < g_lastTick && g_after) g_after(g_ticks);
+  if (!g_ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    g_ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+void TakeOver(const char* text, intptr_t value) {
+  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
+}
+
+class FlightPicture : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    plat::SetMessageBoxSink([](const char*, const char*, UINT) { return IDOK; });
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    plat::SetTickSourceForTesting(FakeNow);
+    goTraceHook = TakeOver;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+  }
+  void TearDown() override {
+    g_before = nullptr;
+    g_after = nullptr;
+    goFlyRequest = GoFlyRequest{};
+    goTraceHook = nullptr;
+    plat::SetTickSourceForTesting(nullptr);
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+    PelTest::TearDown();
+  }
+  // Flies a mission of a theatre library on a device in a display mode up
+  // to a tick, then ends the flight.
+  static void Fly(const char* library, const char* mission, int number, const char* device, const char* mode,
+                  int last) {
+    g_ticks = 0;
+    g_lastTick = last;
+    g_ended = false;
+    g_now = 1000;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
+    goFlyRequest = GoFlyRequest{};
+    goFlyRequest.requested = 1;
+    std::strncpy(goFlyRequest.library, library, sizeof goFlyRequest.library - 1);
+    std::strncpy(goFlyRequest.missionFile, mission, sizeof goFlyRequest.missionFile - 1);
+    goFlyRequest.number = number;
+    std::strncpy(goFlyRequest.device, device, sizeof goFlyRequest.device - 1);
+    std::strncpy(goFlyRequest.mode, mode, sizeof goFlyRequest.mode - 1);
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    EXPECT_TRUE(g_ended) << library << " " << mission << " " << mode;
+  }
+  qortest::TempDir dir_;
+  std::string previous_;
+};
+
+// Level at 1500 ft over each theatre, then banked 30 degrees: the horizon
+// is one straight line, level and then tilted by the bank, on the level line
+// of sight, and the HUD's horizon line lies on it. The 8-bit case flies on
+// the half-resolution landscape device.
+TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
+  struct Case {
+    const char* theatre;
+    const char* device;
+    const char* mode;
+  };
+  const Case cases[] = {{"SARN", "devsoft", "1024x768 (32 Bit)"},
+                        {"VELT", "devsoft", "1024x768 (32 Bit)"},
+                        {"ORIM", "devsoft", "1024x768 (32 Bit)"},
+                        {"TESK", "devsoft", "1024x768 (32 Bit)"},
+                        {"ORIM", "devsofthalf", "640x480 (8 Bit)"},
+                        {"SARN", "devsoft", "640x480 (8 Bit)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
+    qortest::Image level, bank;
+    int horizon = -1, bankHorizon = -1, hud = -1;
+    Colour hudColour{};
+    Box display;
+    g_before = [](int tick, HWND) {
+      if (tick >= 2 && tick <= 9) PutJet(1500, 0, 0);
+      if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
+    };
+    g_after = [&](int tick) {
+      if (tick == 10) {
+        level = Frame();
+        horizon = HorizonRow();
+        if (CockpitRecord* k = Cockpit()) hudColour = Shown(k->hud.hudColour);
+        hud = HudHorizonRow(level, hudColour);
+        display = RightDisplay();
+      }
+      if (tick == 20) bank = Frame(), bankHorizon = HorizonRow();
+    };
+    const std::string library = std::string(c.theatre) + "-MAP.dll", mission = std::string(c.theatre) + ".MIS";
+    Fly(library.c_str(), mission.c_str(), 0, c.device, c.mode, 21);
+    ASSERT_GT(level.width, 0);
+    ASSERT_GT(bank.width, 0);
+    const std::string name = std::string(c.theatre) + "_" + c.device + "_" + std::to_string(level.width);
+    Keep(level, name + "_level");
+    Keep(bank, name + "_bank");
+    // The right display's navigation page, its text in the glass's green at
+    // either depth (the same page in both SARN flights).
+    if (std::string(c.theatre) == "SARN") {
+      const qortest::Image page = Crop(level, display);
+      ASSERT_GT(page.width, 40);
+      const int bits = std::strstr(c.mode, "8 Bit") ? 8 : 32;
+      EXPECT_TRUE(qortest::MatchesReference(
+          page, "frontend/flight/testdata/flight_picture_nav_" + std::to_string(level.width) + "x" + std::to_string(bits) + ".png"));
+    }
+    const double middle = level.width / 2.0;
+
+    // Level: the sky's edge is one level line on the level line of sight,
+    // and the HUD's horizon line lies on it.
+    const auto flatEdge = SkyEdge(level, hudColour);
+    EXPECT_GT(flatEdge.size(), size_t(level.width / 8 * 9 / 10));
+    const Line flat = Fit(flatEdge);
+    EXPECT_GT(ShareOnLine(flatEdge, flat, 1.5), 0.95) << "straight";
+    EXPECT_LE(std::fabs(flat.slope) * level.width, 2.5) << "level";
+    EXPECT_NEAR(flat.At(middle), horizon, 2.0) << "on the level line of sight";
+    EXPECT_NEAR(hud, flat.At(middle), 2.0) << "the HUD's horizon line on it";
+
+    // Banked 30 degrees: still one straight line, tilted by the bank.
+    const auto tiltedEdge = SkyEdge(bank, hudColour);
+    EXPECT_GT(tiltedEdge.size(), size_t(bank.width / 8 * 3 / 4)) << "(the rest behind the panel)";
+    const Line tilted = Fit(tiltedEdge);
+    EXPECT_GT(ShareOnLine(tiltedEdge, tilted, 1.5), 0.95) << "straight";
+    EXPECT_NEAR(std::atan(std::fabs(tilted.slope)) / kRadians, 30.0, 1.0) << "tilted by the bank";
+    EXPECT_NEAR(tilted.At(middle), bankHorizon, 2.0) << "through the level line of sight ahead";
+  }
+}
+
+// The take-off lesson starts at rest on the strip with the wheel brakes on:
+// the HUD's horizon line lies on the world's horizon in every frame and
+// stays there, at 8 and at 32 bits per pixel, although the flight model's
+// angle of attack of a jet at rest is the angle of whatever air its gear
+// gives it. The lesson's text shows in its colour, red, at both depths.
+TEST_F(FlightPicture, BrakedOnTheRunwayWithTheLessonText) {
+  for (const char* mode : {"1024x768 (32 Bit)", "640x480 (8 Bit)"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::pair<int, int>> rows;  // level line of sight, HUD's line
+    int brakes = -1;
+    float speed = -1;
+    qortest::Image last;
+    g_before = nullptr;
+    g_after = [&](int tick) {
+      if (tick % 10 != 0) return;
+      const qortest::Image im = Frame();
+      if (CockpitRecord* k = Cockpit()) rows.push_back({HorizonRow(), HudHorizonRow(im, Shown(k->hud.hudColour))});
+      if (PlayerData* d = Jet()) brakes = d->wheelBrakes, speed = d->state.trueAirspeedKnots;
+      last = tick == 200 ? Presented() : im;
+    };
+    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 201);
+    ASSERT_EQ(rows.size(), 20u);
+    EXPECT_EQ(brakes, 1) << "the wheel brakes are on";
+    EXPECT_LT(speed, 2.0f) << "at rest";
+    for (const auto& [horizon, hud] : rows) EXPECT_NEAR(hud, horizon, 2);
+    Keep(last, std::string("runway_") + std::to_string(last.width));
+
+    // The lesson's lines at the top left, in red (at 8 bits the palette's
+    // entry nearest to it), and no text in a dark colour (the 8-bit
+    // palette's entry 0, which the low byte of the colour word would name).
+    int red = 0, dark = 0;
+    for (int y = 5; y < last.height / 5; ++y)
+      for (int x = 5; x < last.width / 2; ++x) {
+        const Colour c = At(last, x, y);
+        if (c[0] > 120 && c[0] > 3 * c[1] && c[0] > 3 * c[2]) ++red;
+        else if (c[0] + c[1] + c[2] < 150) ++dark;
+      }
+    EXPECT_GT(red, 300) << "the lesson's text in red";
+    EXPECT_EQ(dark, 0) << "no text in a dark colour";
+  }
+}
+
+}  // namespace
