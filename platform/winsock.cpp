@@ -29,6 +29,11 @@ struct SocketInfo {
   // bound to the broadcast address on the same port, hears them for it
   // (-1 when there is none).
   int broadcastFd = -1;
+  // The address and port the socket is bound to (network order), so that its
+  // own broadcasts, which its listener hears back, are left out: bound to one
+  // address it heard none of them before.
+  uint32_t boundAddress = 0;
+  uint16_t boundPort = 0;
 };
 
 std::mutex g_mutex;
@@ -250,7 +255,10 @@ int bind(SOCKET s, const SOCKADDR* address, int length) {
     const int heard = BroadcastListener(a.sin_port, a.sin_addr.s_addr);
     if (heard >= 0) {
       std::lock_guard<std::mutex> lock(g_mutex);
-      g_sockets[s].broadcastFd = heard;
+      SocketInfo& bound = g_sockets[s];
+      bound.broadcastFd = heard;
+      bound.boundAddress = a.sin_addr.s_addr;
+      bound.boundPort = a.sin_port;
     }
   }
   t_lastError = 0;
@@ -317,6 +325,8 @@ int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int*
     if (got < 0 && fd != info.fd && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (got < 0) return FailErrno();
     if (got == 0 && m.msg_namelen == 0) return t_lastError = 0;  // shut down
+    // The socket's own broadcast, heard back by its listener.
+    if (fd != info.fd && a.sin_addr.s_addr == info.boundAddress && a.sin_port == info.boundPort) continue;
     ssize_t data = got;
     if (info.ipx) {
       // A datagram too short to carry a sender is no IPX datagram: wait for

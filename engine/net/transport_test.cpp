@@ -65,6 +65,26 @@ TEST_F(UdpTransport, DropsItsOwnDatagramsAndRubbish) {
   EXPECT_EQ(Peers()[0], 0u);
 }
 
+TEST_F(UdpTransport, HearsOtherMachinesBroadcastsButNotItsOwn) {
+  Open(Start(true, false));
+  Endpoint peer("127.0.0.3", port);
+  Endpoint listener("127.255.255.255", port, true);  // another machine's ear
+  ASSERT_TRUE(peer.bound() && listener.bound());
+  // This machine's own broadcast comes back on the broadcast address: the
+  // socket does not hear it, as a socket bound to the own address never did
+  // (the transport's own-address check is turned off, so that what is seen is
+  // the socket's).
+  netTransport.ownIp = 0;
+  BroadcastLobbyMessage_(kHello.data(), static_cast<uint32_t>(kHello.size()));
+  EXPECT_EQ(listener.Receive(), LobbyPacket(kHello));
+  peer.SendTo("127.255.255.255", port, LobbyPacket({31, 32}));
+  ASSERT_TRUE(WaitForPackets(1));
+  const auto got = Packets();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].payload, (std::vector<uint8_t>{31, 32}));
+  EXPECT_EQ(got[0].origin.ip, Ip("127.0.0.3"));
+}
+
 TEST_F(UdpTransport, LearnsIntoTheFirstEmptySlotOnce) {
   // Slot 0 left empty by an empty text, slot 1 from the record.
   Open(Start(true, false, {}, {"", "127.0.0.5"}));

@@ -161,8 +161,10 @@ TEST_F(HomeFlow, AFirstPilotAndGameAreMadeOnThePilotsScreenAndTheNextStartOpensT
     Key(w, VK_RETURN);
     EXPECT_TRUE(dir_.Exists("SAVED/Bob/Campaign1.SAV"));
     EXPECT_STREQ(goPilot.CurrentGame, "Campaign1");
-    // Tab and Enter reach the buttons: from Okay (focused) round to Save
-    // Pilot and back.
+    // Tab and Enter reach the buttons. The click on the game list took the
+    // focus from Okay: Tab gives it to Okay, then on to the next button and
+    // back.
+    Key(w, VK_TAB);
     Key(w, VK_TAB);
     Send(w, WM_KEYDOWN, VK_SHIFT, 0);
     Key(w, VK_TAB);

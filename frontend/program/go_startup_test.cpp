@@ -221,15 +221,14 @@ TEST_F(StartUp, ALastPilotNamedLikeTheNamePromptStartsOnThePilotsScreen) {
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
   EXPECT_STREQ(goPilot.PlayerName, "Enter your name");
 
-  // A pilot without files is written anew under that name.
+  // A last pilot whose files are gone opens the pilots screen without that
+  // pilot, and nothing is written before the player saves.
   ASSERT_EQ(goSetLastPilot("Bob", GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION), 1);
   screenAtFirstMessage = -1;
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
-  EXPECT_STREQ(goPilot.PlayerName, "Bob");
-  // The pilots screen names the missing game.
-  EXPECT_STREQ(goPilot.CurrentGame, "No games saved");
-  EXPECT_TRUE(dir_.Exists("SAVED/Bob/Bob.CFG"));
+  EXPECT_STRNE(goPilot.PlayerName, "Bob");
+  EXPECT_FALSE(dir_.Exists("SAVED/Bob"));
   EXPECT_TRUE(boxes.empty());
 }
 

@@ -191,8 +191,8 @@ TEST_F(EditTest, TabAndEscWaitWhileEditingAndAGreyedFieldIsNotEdited) {
   goCreateButton(screen_, 100, 200, 80, 20, &style_, "A");
   goCreateButton(screen_, 200, 200, 80, 20, &style_, "B");
   ShowScreen();
-  GoWidget* focus = screen_->focused;
   Click(150, 108);
+  GoWidget* focus = screen_->focused;
   Key(VK_TAB);
   Key(VK_ESCAPE);
   Type("\t");

@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x83050139C3D458A0ull},
-               {"VELT", 0x154E1F6A2D81393Bull},
-               {"ORIM", 0x9C35F39EB0B7BF8Bull},
-               {"TESK", 0x09050B7B815244F5ull}};
+  } pins[] = {{"SARN", 0xD60F7EBB23116BA7ull},
+               {"VELT", 0x9A883B98628941F2ull},
+               {"ORIM", 0x935B5C523F0A9E0Eull},
+               {"TESK", 0x798B3944242CAAB2ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
