@@ -10,6 +10,7 @@
 
 #include "frontend/common/go_program.h"
 #include "frontend/widgets/go_boxes.h"
+#include "frontend/widgets/go_items.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_pictures.h"
 
