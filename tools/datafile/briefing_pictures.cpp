@@ -307,7 +307,7 @@ Picture Target(int width, int height) {
 Picture Wingman(bool mask, int width, int height) {
   Canvas c(width, height, kBlack);
   Draw(c, JetFromAbove(), width / 2.0, height / 2.0, height - 4, 0, mask ? kWhite : kSand);
-  if (!mask) Draw(c, JetFromAbove(), width / 2.0, height / 2.0 - 6, 6, 0, kLine);  // the canopy
+  if (!mask) c.Ellipse(width / 2.0, height / 2.0 - (height - 4) * 0.3, 1.2, 2.5, kLine);  // the canopy
   return c.p;
 }
 
