@@ -84,10 +84,14 @@ Picture StorePicture(const std::string& stem, bool mask, int width, int height) 
   return c.p;
 }
 
+// The ground of the jet's outline, which the pylon pictures share so that
+// a store hangs on the drawing rather than in a box of its own.
+const uint32_t kOutlineGround = Rgb(16, 20, 26);
+
 // "1MISSILE", "3BOMB", "2POD", "1FUEL": count stores stacked on the pylon's
 // rack.
 Picture PylonPicture(int count, Kind kind, int width, int height) {
-  Canvas c(width, height, Rgb(24, 28, 34));
+  Canvas c(width, height, kOutlineGround);
   c.Box(11, 0, 17, 3, Rgb(120, 120, 110));  // the rack
   const double length = width - 4, thickness = kind == Kind::Fuel ? 12 : 6;
   for (int i = 0; i < count; ++i) {
@@ -101,27 +105,32 @@ Picture PylonPicture(int count, Kind kind, int width, int height) {
 // mark under each pylon where the loadout pictures hang (their places on the
 // page, less the outline's own corner at 237, 128).
 Picture Outline(int width, int height) {
-  Canvas c(width, height, Rgb(16, 20, 26));
+  Canvas c(width, height, kOutlineGround);
   const uint32_t line = Rgb(120, 200, 130), dim = Rgb(60, 110, 70);
   const double cx = width / 2.0, wingY = 122;
   c.Ellipse(cx, 120, 22, 26, line);
-  c.Ellipse(cx, 120, 18, 22, Rgb(16, 20, 26));
+  c.Ellipse(cx, 120, 18, 22, kOutlineGround);
   c.Ellipse(cx, 112, 10, 9, line);  // canopy
   c.Ellipse(cx, 112, 8, 7, Rgb(30, 50, 40));
   c.Line(cx, 94, cx, 20, line);  // fin
   c.Line(cx - 1, 94, cx - 1, 20, line);
   c.Line(cx - 60, 100, cx, 96, dim);  // tailplanes
   c.Line(cx + 60, 100, cx, 96, dim);
+  // The wings run out to the picture's edges: the wingtip pylons' pictures
+  // sit at the tips, partly beyond the outline.
+  const double span = cx - 1;
   for (int s : {-1, 1}) {
-    c.Line(cx + s * 20, wingY, cx + s * 170, wingY + 8, line);
-    c.Line(cx + s * 20, wingY + 3, cx + s * 170, wingY + 11, line);
+    c.Line(cx + s * 20, wingY, cx + s * span, wingY + 8, line);
+    c.Line(cx + s * 20, wingY + 3, cx + s * span, wingY + 11, line);
+    c.Box(s < 0 ? 0 : width - 3, wingY + 4, s < 0 ? 3 : width, wingY + 16, line);  // wingtip rail
     c.Ellipse(cx + s * 26, 140, 9, 9, dim);  // intakes
   }
-  // Pylon marks: x of each pylon picture's middle, on the wing's lower edge.
+  // Pylon marks: x of each pylon picture's middle, on the wing's lower edge
+  // (the wingtip pylons' lie beyond the picture and are the rails).
   const int pylonX[9] = {587, 546, 515, 470, 403, 339, 294, 265, 220};
   for (int px : pylonX) {
     const double x = px + 14 - 237;
-    const double t = std::abs(x - cx) / 170.0;
+    const double t = std::abs(x - cx) / span;
     const double y = std::abs(x - cx) < 22 ? 146 : wingY + 3 + 8 * t;
     c.Box(x - 2, y, x + 3, y + 6, line);
   }
