@@ -63,7 +63,8 @@ std::vector<W*> All(int32_t screen, int32_t type) {
 template <class W>
 W* Find(int32_t screen, int32_t type, int x, int y) {
   for (W* w : All<W>(screen, type))
-    if ((w->flags & GO_WIDGET_SHOWN) && w->rectangle.left <= x && x < w->rectangle.right && w->rectangle.top <= y && y < w->rectangle.bottom)
+    if ((w->flags & GO_WIDGET_SHOWN) && w->rectangle.left <= x && x < w->rectangle.right &&
+        w->rectangle.top <= y && y < w->rectangle.bottom)
       return w;
   return nullptr;
 }

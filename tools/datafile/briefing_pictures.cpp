@@ -148,7 +148,8 @@ void Text(Canvas& c, int x, int y, const std::string& text, int scale, uint32_t 
     while (width < kCell && cell[width] != qorfmt::kFontMarker) ++width;
     for (int gy = 0; gy < 7; ++gy)
       for (int gx = 0; gx < width; ++gx)
-        if ((cell[gy * kCell + gx] & 0xFF) >= 128) c.Box(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, colour);
+        if ((cell[gy * kCell + gx] & 0xFF) >= 128)
+          c.Box(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, colour);
     x += (width + 1) * scale;
   }
 }

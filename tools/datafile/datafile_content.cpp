@@ -199,8 +199,12 @@ Picture Placeholder(const std::string& name, int width, int height) {
       const int cx = x - width / 2, cy = y - height / 2;
       const bool inside =
           std::abs(cx) * height * 4 < width * height * 2 - std::abs(cy) * width && std::abs(cy) * 3 < height;
-      p[static_cast<size_t>(y) * width + x] = mask ? (inside ? 0xFFFFFFFFu : 0xFF000000u)
-                                                   : inside ? Rgb(150 + n, 150 + n, 140 + n) : Rgb(30 + n, 34 + n, 40 + n);
+      uint32_t c;
+      if (mask)
+        c = inside ? 0xFFFFFFFFu : 0xFF000000u;
+      else
+        c = inside ? Rgb(150 + n, 150 + n, 140 + n) : Rgb(30 + n, 34 + n, 40 + n);
+      p[static_cast<size_t>(y) * width + x] = c;
     }
   return p;
 }
