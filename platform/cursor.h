@@ -18,6 +18,10 @@ PLATFORM_API HWND GetCapture(void);
 // The move itself never comes back as pointer motion: the position set is
 // where the following moves are measured from (input.h).
 PLATFORM_API BOOL SetCursorPos(int x, int y);
+// The pointer's screen position as the mouse messages report it: where the
+// next move will be measured from. Before any pointer is known, the position
+// last given to SetCursorPos.
+PLATFORM_API BOOL GetCursorPos(POINT* point);
 
 namespace plat {
 

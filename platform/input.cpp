@@ -280,3 +280,19 @@ void NoteCursorWarp(int screenX, int screenY) {
 }
 
 }  // namespace plat
+
+BOOL GetCursorPos(POINT* point) {
+  if (!point) return FALSE;
+  {
+    std::lock_guard<std::mutex> lock(g_pointerMutex);
+    const Pointer& p = g_pointer;
+    POINT at = p.reported;
+    if (p.known && p.window && ClientToScreen(p.window, &at)) {
+      *point = at;
+      return TRUE;
+    }
+  }
+  *point = plat::LastCursorPos();
+  return TRUE;
+}
+

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/widgets/go_widget_support.h"
 #include "frontend/lobby/go_join_host.h"
 #include "frontend/screens/go_launch.h"
 #include "frontend/screens/go_loadout.h"
@@ -30,7 +31,7 @@ constexpr int32_t kHostMissionWeapons = 82, kHostInstantWeapons = 84;
 void WriteCount(GoEditField* field, int32_t value) {
   if (!field || !field->text) return;
   std::snprintf(field->text, 256, "%d", value);
-  goRedrawWidget(0, field);
+  goRedrawArea(field, field->drawing);
   goUpdate();
 }
 
@@ -71,8 +72,8 @@ struct HostInstant {
 void RefreshInstantSummary(HWND window) {
   goFillInstantSummary(window, &goPilot.InstantAction, hi.tabs.description, nullptr);
   if (hi.tabs.description) {
-    goRedrawWidget(0, hi.tabs.description);
-    if (hi.tabs.description->scrollControl) goRedrawWidget(0, hi.tabs.description->scrollControl);
+    goRedrawArea(hi.tabs.description, hi.tabs.description->drawing);
+    if (GoWidget* control = hi.tabs.description->scrollControl) goRedrawArea(control, control->drawing);
   }
   goUpdate();
 }

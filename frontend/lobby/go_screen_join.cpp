@@ -4,6 +4,7 @@
 // of a listed game, which the join list and the client's screens show.
 #include <cstring>
 
+#include "frontend/widgets/go_widget_support.h"
 #include "frontend/lobby/go_join_host.h"
 #include "frontend/screens/go_launch.h"
 #include "frontend/screens/go_loadout.h"
@@ -175,10 +176,10 @@ int32_t goScreenJoinGame(HWND window, int32_t message, intptr_t p, intptr_t q) {
         // widgets are drawn.
         if (goCurrentScreen == GO_SCREEN_JOIN_GAME) {
           if (j.tabs.description) {
-            goRedrawWidget(0, j.tabs.description);
-            if (j.tabs.description->scrollControl) goRedrawWidget(0, j.tabs.description->scrollControl);
+            goRedrawArea(j.tabs.description, j.tabs.description->drawing);
+            if (GoWidget* control = j.tabs.description->scrollControl) goRedrawArea(control, control->drawing);
           }
-          goRedrawWidget(0, j.title);
+          goRedrawArea(j.title, j.title->drawing);
           goUpdate();
         }
       } else if (w == j.join) {

@@ -17,6 +17,7 @@
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_screens.h"
 #include "frontend/widgets/go_text_widgets.h"
+#include "frontend/widgets/go_widget_support.h"
 #include "frontend/widgets/go_widgets.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -194,7 +195,7 @@ void goSyncNumberFromControl(GoZoomView* control, GoEditField* field, int32_t mi
   if (v >= minimum && v <= maximum) {
     if (field && field->text) {
       std::snprintf(field->text, 256, "%d", v);
-      goRedrawWidget(0, field);
+      goRedrawArea(field, field->drawing);
       goUpdate();
     }
     return;
@@ -211,6 +212,6 @@ void goSyncNumberFromEdit(GoEditField* field, GoZoomView* control, int32_t minim
   }
   *control->value = read > maximum ? maximum : minimum;
   std::snprintf(field->text, 256, "%d", *control->value);
-  goRedrawWidget(0, field);
+  goRedrawArea(field, field->drawing);
   goUpdate();
 }

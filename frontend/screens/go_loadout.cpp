@@ -10,6 +10,7 @@
 
 #include "frontend/common/go_program.h"
 #include "frontend/widgets/go_boxes.h"
+#include "frontend/widgets/go_items.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_pictures.h"
 
@@ -233,6 +234,48 @@ void goApplyPreset(HWND window, GoTextList* presetList, GoPylonPictures* picture
     goMessageBox(window, Text(60), Text(59));
   *configuration = before;
   SetListText(presetList, goLastPreset);
+}
+
+namespace {
+
+// Two configurations hold the same stores: empty pylons match whichever
+// None entry they carry.
+bool SameStores(const ArmamentConfiguration& a, const ArmamentConfiguration& b) {
+  for (int32_t pylon = 0; pylon < PYLON_COUNT; ++pylon) {
+    const ArmamentPylon &p = a.pylons[pylon], &q = b.pylons[pylon];
+    const bool emptyP = p.units == 0, emptyQ = q.units == 0;
+    if (emptyP != emptyQ) return false;
+    if (!emptyP && (p.units != q.units || p.store != q.store)) return false;
+  }
+  return true;
+}
+
+// The configuration a preset gives on an empty one.
+bool PresetGives(const char* preset, const ArmamentConfiguration& configuration, const char* weaponsAllowed) {
+  ArmamentConfiguration made{};
+  EmptyConfiguration(&made);
+  goLoadPresetStores(preset, &made, weaponsAllowed);
+  return SameStores(made, configuration);
+}
+
+}  // namespace
+
+void goShowAppliedPreset(GoTextList* presetList, const ArmamentConfiguration* configuration,
+                         const char* weaponsAllowed) {
+  if (!presetList || !presetList->text || !configuration) return;
+  // The preset last accepted, when the stores are still what it gave; else
+  // the first preset of the list that gives them; else none.
+  if (goLastPreset[0] && PresetGives(goLastPreset, *configuration, weaponsAllowed) &&
+      goFindItem(presetList->items, goLastPreset) >= 0) {
+    SetListText(presetList, goLastPreset);
+    return;
+  }
+  for (const GoItem* item = presetList->items; item; item = item->older)
+    if (item->text && PresetGives(item->text, *configuration, weaponsAllowed)) {
+      SetListText(presetList, item->text);
+      return;
+    }
+  SetListText(presetList, "");
 }
 
 int32_t goLoadPresetStores(const char* preset, ArmamentConfiguration* configuration, const char* weaponsAllowed) {

@@ -65,6 +65,13 @@ void goSetPylonFromList(GoLoadoutWidgets* widgets, int32_t pylon, GoPylonPicture
 void goApplyPreset(HWND window, GoTextList* presetList, GoPylonPictures* pictures, GoLoadoutWidgets* widgets,
                    ArmamentConfiguration* configuration, int32_t money, const char* weaponsAllowed);
 int32_t goLoadPresetStores(const char* preset, ArmamentConfiguration* configuration, const char* weaponsAllowed);
+// The preset list shows the preset that the configuration's stores came from:
+// the last one accepted while the stores are still what it gave, else the
+// first preset that gives them, else nothing. A page that comes back, or a
+// program started again on a saved loadout, so never shows "Clear" over
+// stores a preset put there.
+void goShowAppliedPreset(GoTextList* presetList, const ArmamentConfiguration* configuration,
+                         const char* weaponsAllowed);
 void goHidePylonPictures(GoPylonPictures* pictures);
 void goShowPylonPictures(HWND window, GoPylonPictures* pictures, const ArmamentConfiguration* configuration);
 int32_t goShowStoreDetails(HWND window, GoLabel* name, GoPicture* picture, GoLabel* weight,

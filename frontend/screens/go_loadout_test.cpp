@@ -294,6 +294,45 @@ TEST_F(Loadout, PresetChoiceAcceptsClearsAndRefuses) {
   EXPECT_STREQ(goLastPreset, "Clear");
 }
 
+// The preset list names the preset the stores came from when its page comes
+// back or the program starts again on a saved loadout, never "Clear" over a
+// loaded jet.
+TEST_F(Loadout, ThePresetListRemembersThePresetTheStoresCameFrom) {
+  GoLoadoutWidgets w = MakeWidgets();
+  const char* const kMissilesOnly = "AIM-9M, AIM-120, AGM-88";  // no fuel allowed
+  struct Case {
+    const char* name;
+    const char* applied;      // the preset the stores were made with, or none
+    const char* lastPreset;   // the last preset accepted on any page
+    const char* allowed;
+    const char* shown;
+  } cases[] = {
+      {"fresh program, saved preset", "Missiles", "", nullptr, "Missiles"},
+      {"page back after the choice", "Bombs and fuel", "Bombs and fuel", nullptr, "Bombs and fuel"},
+      {"empty jet", "Clear", "", nullptr, "Clear"},
+      // Without fuel, "Missiles and fuel" gives what "Missiles" gives: the
+      // one chosen is the one named.
+      {"two presets, the chosen one", "Missiles and fuel", "Missiles and fuel", kMissilesOnly, "Missiles and fuel"},
+      {"two presets, none remembered", "Missiles and fuel", "", kMissilesOnly, "Missiles"},
+      {"stale memory", "Fuel", "Bombs", nullptr, "Fuel"},
+  };
+  for (const Case& c : cases) {
+    Config config = Empty();
+    goLoadPresetStores(c.applied, &config, c.allowed);
+    std::snprintf(goLastPreset, sizeof goLastPreset, "%s", c.lastPreset);
+    Choose(w.presets, "Clear");
+    goShowAppliedPreset(w.presets, &config, c.allowed);
+    EXPECT_STREQ(w.presets->text, c.shown) << c.name;
+  }
+  // Stores put on by hand match no preset: the list names none.
+  Config byHand = Empty();
+  Put(byHand, 4, PUT_FUEL_FUSELAGE, 1);
+  Put(byHand, 0, PUT_AIM9M, 1);
+  goLastPreset[0] = '\0';
+  goShowAppliedPreset(w.presets, &byHand, nullptr);
+  EXPECT_STREQ(w.presets->text, "");
+}
+
 TEST_F(Loadout, StoreBrowserWalksACategory) {
   // All, from AIM-7D: Previous stays; Next skips the value-0 stores.
   EXPECT_EQ(goPreviousStore(0, -1, 0), 0);

@@ -17,6 +17,7 @@
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_text_widgets.h"
+#include "frontend/widgets/go_widget_support.h"
 #include "frontend/widgets/go_transition.h"
 #include "frontend/widgets/go_widgets.h"
 #include "platform/cursor.h"
@@ -51,7 +52,7 @@ const GoCampaignMission* CampaignRecord(int32_t index) {
 void WriteCount(GoEditField* field, int32_t value) {
   if (!field || !field->text) return;
   std::snprintf(field->text, 256, "%d", value);
-  goRedrawWidget(0, field);
+  goRedrawArea(field, field->drawing);
 }
 
 // The squadron count follows the pilot count down.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/widgets/go_widget_support.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/screens/go_launch.h"
 #include "frontend/screens/go_loadout.h"
@@ -48,8 +49,11 @@ void ShowDebriefTab() {
 void RefreshSummary(HWND window) {
   goFillInstantSummary(window, &goPilot.InstantAction, s.tabs.description, nullptr);
   if (s.tabs.description) {
-    goRedrawWidget(0, s.tabs.description);
-    if (s.tabs.description->scrollControl) goRedrawWidget(0, s.tabs.description->scrollControl);
+    // Through the screen's area redraw: it lands on the back surface that
+    // goUpdate presents (the draw slot alone draws only into the work surface).
+    GoTextPanel* panel = s.tabs.description;
+    goRedrawArea(panel, panel->drawing);
+    if (panel->scrollControl) goRedrawArea(panel->scrollControl, panel->scrollControl->drawing);
   }
   goUpdate();
 }
@@ -66,12 +70,12 @@ int32_t goPairInstantSliders(HWND window, GoSlider* const maxOnMap[6], GoSlider*
                              const GoWidget* pressed) {
   if (const int32_t r = Row(maxOnMap, pressed); r >= 0) {
     goLimitSlider(window, maxOnMap[r], total[r], 2);
-    goRedrawWidget(0, total[r]);
+    goRedrawArea(total[r], total[r]->drawing);
     return r;
   }
   if (const int32_t r = Row(total, pressed); r >= 0) {
     goLimitSlider(window, total[r], maxOnMap[r], *maxOnMap[r]->value == 0 ? 2 : 1);
-    goRedrawWidget(0, maxOnMap[r]);
+    goRedrawArea(maxOnMap[r], maxOnMap[r]->drawing);
     return r;
   }
   return -1;

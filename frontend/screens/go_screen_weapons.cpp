@@ -179,6 +179,7 @@ void RefreshLoadout(HWND window, Page& p) {
   goShowPylonPictures(window, &p.pictures, c);
   ShowDetails(window, p);
   goShowLoadoutTotals(window, p.widgets.remaining, c);
+  goShowAppliedPreset(p.widgets.presets, c, Allowed(p));
 }
 
 void RefreshCampaign(HWND window, Page& p) {
@@ -384,6 +385,7 @@ void Activate(HWND window, Page& p) {
         goFillPylonLists(&p.widgets, c, Allowed(p));
         goShowPylonPictures(window, &p.pictures, c);
         goShowLoadoutTotals(window, p.widgets.remaining, c);
+        goShowAppliedPreset(p.widgets.presets, c, Allowed(p));
       }
       ShowDetails(window, p);
       break;

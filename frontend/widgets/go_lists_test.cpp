@@ -10,6 +10,7 @@
 #include "frontend/widgets/go_text_widgets.h"
 #include "frontend/widgets/go_widgets.h"
 #include "frontend/widgets/widget_fixture.h"
+#include "platform/input.h"
 
 namespace {
 
@@ -119,11 +120,14 @@ TEST_F(TextListTest, AnotherRowClosesTheSubListAndAnItemWithOneIsNoPick) {
   EXPECT_EQ(l->subListArea.right, 0);
   EXPECT_EQ(l->drawing.bottom, l->listArea.bottom + 2);
 
-  // Back on Guns, then a press on its row (the sub-list's corner is on the
-  // pointer, not around it): the list closes without a pick or a message.
+  // Back on Guns, then left along its row, off the sub-list that opened at
+  // the pointer: a press there is on the item, which is no pick, and the
+  // list closes without a message.
   MoveTo(150, kGunsRow, false);
+  MoveTo(140, kGunsRow, false);
+  ASSERT_EQ(l->subItemCount, 2) << "the same row keeps the sub-list";
   const size_t paints = Paints();
-  Click(150, kGunsRow);
+  Click(140, kGunsRow);
   EXPECT_STREQ(buffer, "Fuel");
   EXPECT_TRUE(CommandsOf(l).empty());
   EXPECT_FALSE(l->flags & GO_WIDGET_PRESSED);
@@ -135,6 +139,39 @@ TEST_F(TextListTest, AnotherRowClosesTheSubListAndAnItemWithOneIsNoPick) {
   Click(150, 121 + 14 + 6);
   EXPECT_STREQ(buffer, "Bombs");
   EXPECT_EQ(CommandsOf(l).size(), 1u);
+}
+
+// A plain click on an item with a sub-list: the sub-list opens with its
+// corner under the pointer, and the press that follows without a move
+// lands there and picks its first entry.
+TEST_F(TextListTest, APressWhereTheSubListOpenedPicksItsFirstEntry) {
+  char buffer[256] = "Fuel";
+  GoTextList* l = List(kLoads, 3, buffer);
+  Click(150, 108);
+  MoveTo(150, kGunsRow, false);
+  ASSERT_EQ(l->subItemCount, 2);
+  Click(150, kGunsRow);
+  EXPECT_STREQ(buffer, "Y");
+  ASSERT_EQ(CommandsOf(l).size(), 1u);
+  EXPECT_FALSE(l->flags & GO_WIDGET_PRESSED);
+  EXPECT_EQ(l->subItemCount, 0);
+  EXPECT_EQ(goActiveWidget, nullptr);
+}
+
+TEST_F(TextListTest, EscClosesAnOpenListWithoutAPick) {
+  char buffer[256] = "Fuel";
+  GoTextList* l = List(kLoads, 3, buffer);
+  Click(150, 108);
+  MoveTo(150, kGunsRow, false);
+  ASSERT_TRUE(l->flags & GO_WIDGET_PRESSED);
+  ASSERT_EQ(l->subItemCount, 2);
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(l->flags & GO_WIDGET_PRESSED);
+  EXPECT_EQ(l->subItemCount, 0);
+  EXPECT_STREQ(buffer, "Fuel");
+  EXPECT_TRUE(CommandsOf(l).empty());
+  EXPECT_EQ(goActiveWidget, nullptr);
+  EXPECT_EQ(l->drawing.bottom, l->listArea.bottom + 2);
 }
 
 TEST_F(TextListTest, TheBoxClosesItAndAPressElsewhereGoesOn) {

@@ -5,6 +5,7 @@
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_drop_list.h"
 #include "frontend/shell/go_neighbours.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 
 namespace {
@@ -13,6 +14,15 @@ GoTextList* List(GoWidget* w) { return static_cast<GoTextList*>(w); }
 
 bool Open(const GoTextList* l) { return (l->flags & GO_WIDGET_PRESSED) != 0; }
 bool SubListShown(const GoTextList* l) { return l->subItemCount > 0 || l->subListArea.right > l->subListArea.left; }
+
+// A press on a shown sub-list. The sub-list opens with its top-left corner
+// at the pointer, so a press made where it opened lies on that corner: its
+// top and left edges count as inside, and the press picks the first
+// sub-item instead of falling through to the item, which is no choice.
+bool PressOnSubList(const GoTextList* l) {
+  const RECT& a = l->subListArea;
+  return SubListShown(l) && goMouse.x >= a.left && goMouse.x < a.right && goMouse.y >= a.top && goMouse.y < a.bottom;
+}
 
 // The drawing rectangle without a sub-list.
 void NormalExtent(GoTextList* l) {
@@ -71,6 +81,7 @@ GoTextList* goCreateTextList(GoScreen* screen, int32_t x, int32_t y, int32_t wid
   l->mouseDown = goTextListDown;
   l->firstChanceMouseDown = goTextListFirstDown;
   l->mouseMove = goTextListMove;
+  l->key = goTextListKey;
   l->font = style ? style->font : nullptr;
   l->arrowPicture = style ? style->pictures[GO_STYLE_TEXT_LIST_ARROW] : nullptr;
   l->rows = rows;
@@ -168,7 +179,7 @@ int32_t goTextListMove(HWND, GoWidget* widget) {
 int32_t goTextListFirstDown(HWND window, GoWidget* widget) {
   GoTextList* l = List(widget);
   if (!Open(l)) return 0;
-  if (goPointerInside(l->subListArea)) {
+  if (PressOnSubList(l)) {
     const GoItem* hovered = goItemAt(l->items, l->hoverIndex);
     if (const GoItem* sub = hovered ? goItemAt(hovered->subList, l->subHoverIndex) : nullptr)
       goCopyToBuffer(l->text, sub->text);
@@ -197,4 +208,13 @@ int32_t goTextListFirstDown(HWND window, GoWidget* widget) {
   // A second press on the box only closes the list; a press elsewhere goes on
   // to whatever lies under it.
   return goPointerInside(l->rectangle) ? 1 : 0;
+}
+
+int32_t goTextListKey(HWND, GoWidget* widget, int32_t virtualKey) {
+  GoTextList* l = List(widget);
+  if (!Open(l)) return 0;
+  // Esc takes back the opening: the list closes as a press beside it closes
+  // it, with the chosen text unchanged and nothing told to the screen.
+  if (virtualKey == static_cast<int32_t>(VK_ESCAPE)) CloseAndRedraw(l);
+  return 1;
 }

@@ -137,6 +137,9 @@ int32_t goTextListDraw(GoWidget* widget);
 int32_t goTextListDown(HWND window, GoWidget* widget);
 int32_t goTextListFirstDown(HWND window, GoWidget* widget);
 int32_t goTextListMove(HWND window, GoWidget* widget);
+// Keys while the list is open (it is then the active widget): Esc closes it
+// without a pick, so the key never reaches the screen as its "back".
+int32_t goTextListKey(HWND window, GoWidget* widget, int32_t virtualKey);
 
 GoTextPanel* goCreateTextPanel(GoScreen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
                                const GoStyle* style, int32_t scrollWidth, const char* text, uint32_t colour);

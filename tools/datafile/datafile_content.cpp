@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/view/overlay/overlay_text.h"
+#include "tools/datafile/briefing_pictures.h"
 #include "tools/datafile/loadout_pictures.h"
 #include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
@@ -67,15 +68,20 @@ namespace {
 
 struct FontKind {
   const char* name;
-  int cellWidth, cellHeight, glyphs, scale;
+  int cellWidth, cellHeight, glyphs;
+  int scaleX, scaleY;  // design pixels to font pixels
   uint32_t bytes;
   const GVFont* art;  // glyph art to draw from, or none for the scaled 5 x 7 design
 };
+// The large font, for titles and the big buttons, is the design three times
+// as tall but only twice as wide: the text drawing puts 4 pixels between
+// words and 1 between letters, and letters three times as wide would swallow
+// the word space ("Airfield Strike" read as one word).
 const FontKind kFonts[] = {
-    {"ZURICHLARGE.TGA", 20, 22, 223, 3, 392480, nullptr},
-    {"ZURICH.TGA", 16, 15, 223, 2, 214080, &GVFont_FrontNormal},
-    {"ZURICHSMALL.TGA", 20, 13, 225, 1, 234000, nullptr},
-    {"ZURICHTINY.TGA", 14, 8, 112, 1, 50400, nullptr},
+    {"ZURICHLARGE.TGA", 20, 22, 223, 2, 3, 392480, nullptr},
+    {"ZURICH.TGA", 16, 15, 223, 2, 2, 214080, &GVFont_FrontNormal},
+    {"ZURICHSMALL.TGA", 20, 13, 225, 1, 1, 234000, nullptr},
+    {"ZURICHTINY.TGA", 14, 8, 112, 1, 1, 50400, nullptr},
 };
 
 const char* const kSounds[] = {"MILITARYINTRADIO.WAV",      "MILITARYINTSCREEN.WAV",     "MILITARYINTSELECTDOWN.WAV",
@@ -104,8 +110,8 @@ uint32_t Seed(const std::string& name) {
 }
 
 // The glyphs of the 5 x 7 design, one pixel per design pixel, from the demo
-// font; each then scaled without a soft edge.
-std::vector<qorfmt::FrontGlyph> Glyphs(int count, int scale) {
+// font; each then scaled without a soft edge, scaleX across and scaleY down.
+std::vector<qorfmt::FrontGlyph> Glyphs(int count, int scaleX, int scaleY) {
   const int cw = 8, ch = 8;
   const Picture font = qorfmt::DemoFrontFont(cw, ch, count, 1);
   std::vector<qorfmt::FrontGlyph> glyphs;
@@ -114,11 +120,12 @@ std::vector<qorfmt::FrontGlyph> Glyphs(int count, int scale) {
     int width = 0;
     while (width < cw && cell[width] != qorfmt::kFontMarker) ++width;
     qorfmt::FrontGlyph g;
-    g.width = width * scale;
-    const int rows = 7 * scale;
+    g.width = width * scaleX;
+    const int rows = 7 * scaleY;
     g.pixels.assign(static_cast<size_t>(g.width) * rows, 0xFF000000u);
     for (int y = 0; y < rows; ++y)
-      for (int x = 0; x < g.width; ++x) g.pixels[static_cast<size_t>(y) * g.width + x] = cell[(y / scale) * cw + x / scale];
+      for (int x = 0; x < g.width; ++x)
+        g.pixels[static_cast<size_t>(y) * g.width + x] = cell[(y / scaleY) * cw + x / scaleX];
     glyphs.push_back(std::move(g));
   }
   return glyphs;
@@ -142,7 +149,7 @@ std::vector<qorfmt::FrontGlyph> ArtGlyphs(const GVFont& art, int count) {
 
 Picture Font(const FontKind& f) {
   if (f.art && f.art->height != f.cellHeight - 1) throw std::logic_error("font art of the wrong height");
-  auto glyphs = f.art ? ArtGlyphs(*f.art, f.glyphs) : Glyphs(f.glyphs, f.scale);
+  auto glyphs = f.art ? ArtGlyphs(*f.art, f.glyphs) : Glyphs(f.glyphs, f.scaleX, f.scaleY);
   // Cells taller than the glyphs: the glyphs' rows are padded with black.
   for (auto& g : glyphs) g.pixels.resize(static_cast<size_t>(g.width) * (f.cellHeight - 1), 0xFF000000u);
   Picture p = qorfmt::WriteFrontFont(f.cellWidth, f.cellHeight, glyphs);
@@ -152,7 +159,7 @@ Picture Font(const FontKind& f) {
 
 // Text in the design's letters, scale x scale per pixel, onto a picture.
 void DrawTitle(Picture& p, int width, int height, int x, int y, const std::string& text, int scale, uint32_t colour) {
-  const auto glyphs = Glyphs(94, 1);
+  const auto glyphs = Glyphs(94, 1, 1);
   for (char c : text) {
     if (c == ' ' || c < 33 || c > 126) {
       x += 4 * scale;
@@ -173,39 +180,69 @@ void DrawTitle(Picture& p, int width, int height, int x, int y, const std::strin
 }
 
 int TitleWidth(const std::string& text, int scale) {
-  const auto glyphs = Glyphs(94, 1);
+  const auto glyphs = Glyphs(94, 1, 1);
   int w = 0;
   for (char c : text) w += (c < 33 || c > 126) ? 4 * scale : (glyphs[static_cast<size_t>(c - 33)].width + 1) * scale;
   return w;
 }
 
-Picture MakePicture(const std::string& name, int language, int width, int height) {
-  if (Picture widget = WidgetPicture(name, width, height); !widget.empty()) return widget;
-  if (Picture loadout = LoadoutPicture(name, width, height); !loadout.empty()) return loadout;
+// The generic picture every name had before it was drawn as itself: a
+// pale hexagon on dark noise (its mask the white hexagon). Kept so that the
+// tests can tell that no picture of the library is still this.
+Picture Placeholder(const std::string& name, int width, int height) {
   Picture p(static_cast<size_t>(width) * height);
-  const uint32_t seed = Seed(name) + static_cast<uint32_t>(language);
+  const uint32_t seed = Seed(name);
   const bool mask = name.size() > 5 && name.compare(name.size() - 5, 5, "M.TGA") == 0 && width <= 180;
-  const bool fore = name.rfind("FOREGROUND", 0) == 0;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int n = Noise(x / 4, y / 4, seed) / 16;
+      const int cx = x - width / 2, cy = y - height / 2;
+      const bool inside =
+          std::abs(cx) * height * 4 < width * height * 2 - std::abs(cy) * width && std::abs(cy) * 3 < height;
+      uint32_t c;
+      if (mask)
+        c = inside ? 0xFFFFFFFFu : 0xFF000000u;
+      else
+        c = inside ? Rgb(150 + n, 150 + n, 140 + n) : Rgb(30 + n, 34 + n, 40 + n);
+      p[static_cast<size_t>(y) * width + x] = c;
+    }
+  return p;
+}
+
+// The backdrop of the menus: a dusk sky over dark ground, tinted per picture.
+// The sky fades into a haze band over the ground rather than meeting it in a
+// hard line: the screens' translucent panels show a quarter of the backdrop
+// through them, and an edge there would cross every panel.
+uint32_t Backdrop(int x, int y, int width, int height, uint32_t seed) {
+  const int n = Noise(x / 4, y / 4, seed) / 16;
+  const int t = y * 255 / height;
+  const int shade = static_cast<int>(seed % 40);
+  const int skyR = 20 + t / 4 + shade / 2, skyG = 30 + t / 3, skyB = 70 + t / 3 + n;
+  const int groundR = 40 + n, groundG = 36 + n, groundB = 24 + shade / 4;
+  const int horizon = height * 2 / 3, haze = height / 6;
+  const int k = std::clamp((y - (horizon - haze)) * 256 / (2 * haze), 0, 256);
+  auto mix = [k](int sky, int ground) { return (sky * (256 - k) + ground * k) / 256; };
+  (void)width;
+  return Rgb(mix(skyR, groundR), mix(skyG, groundG), mix(skyB, groundB));
+}
+
+Picture MakePicture(const std::string& name, int language, int width, int height) {
+  if (Picture widget = WidgetPicture(name, width, height); !widget.empty()) return widget;
+  if (Picture loadout = LoadoutPicture(name, width, height); !loadout.empty()) return loadout;
+  if (Picture briefing = BriefingPicture(name, width, height); !briefing.empty()) return briefing;
+  if (width != 640) return Placeholder(name, width, height);
+  Picture p(static_cast<size_t>(width) * height);
+  const uint32_t seed = Seed(name) + static_cast<uint32_t>(language);
+  const bool fore = name.rfind("FOREGROUND", 0) == 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
       uint32_t c;
       if (fore) {
         // Bright brushed metal for the panels.
-        const int v = 120 + (x + 2 * y) % 48 + n;
+        const int v = 120 + (x + 2 * y) % 48 + Noise(x / 4, y / 4, seed) / 16;
         c = Rgb(v, v + 6, v + 14);
-      } else if (width == 640) {
-        // Dusk sky over dark ground, tinted per picture.
-        const int t = y * 255 / height;
-        const int shade = static_cast<int>(seed % 40);
-        c = y < height * 2 / 3 ? Rgb(20 + t / 4 + shade / 2, 30 + t / 3, 70 + t / 3 + n)
-                               : Rgb(40 + n, 36 + n, 24 + shade / 4);
       } else {
-        const int cx = x - width / 2, cy = y - height / 2;
-        const bool inside = std::abs(cx) * height * 4 < width * height * 2 - std::abs(cy) * width &&
-                            std::abs(cy) * 3 < height;
-        c = mask ? (inside ? 0xFFFFFFFFu : 0xFF000000u)
-                 : inside ? Rgb(150 + n, 150 + n, 140 + n) : Rgb(30 + n, 34 + n, 40 + n);
+        c = Backdrop(x, y, width, height, seed);
       }
       p[static_cast<size_t>(y) * width + x] = c;
     }
@@ -289,6 +326,18 @@ std::vector<FileEntry> FileEntries() {
   for (const char* n : kSounds) out.push_back({n, 0, false});
   for (const char* n : kMissionTexts) out.push_back({n, 0, true});
   return out;
+}
+
+std::vector<PictureEntry> PictureEntries() {
+  std::vector<PictureEntry> out;
+  for (const PictureKind& k : Pictures())
+    for (const std::string& n : k.names) out.push_back({n, k.width, k.height});
+  for (const char* n : kCompletePictures) out.push_back({n, 640, 480});
+  return out;
+}
+
+std::vector<uint8_t> PlaceholderBytes(const std::string& name, int width, int height) {
+  return qorfmt::WritePicture(Placeholder(name, width, height));
 }
 
 std::vector<uint8_t> FileBytes(const std::string& name, int language) {

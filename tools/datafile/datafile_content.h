@@ -30,6 +30,18 @@ std::vector<FileEntry> FileEntries();
 // The resource bytes of a FILE resource in a language (0 for neutral ones).
 std::vector<uint8_t> FileBytes(const std::string& name, int language);
 
+// A picture resource and its size in pixels.
+struct PictureEntry {
+  std::string name;
+  int width, height;
+};
+// Every picture among the FILE resources (fonts are not counted as pictures).
+std::vector<PictureEntry> PictureEntries();
+
+// The bytes of the generic stand-in picture of that name and size: the one
+// a picture not yet drawn as itself would be.
+std::vector<uint8_t> PlaceholderBytes(const std::string& name, int width, int height);
+
 // Writes every resource and "datafile_qor.qrc" into the folder; false when a
 // file cannot be written.
 bool WriteDataContent(const std::string& folder);

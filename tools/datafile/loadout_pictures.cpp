@@ -3,55 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/datafile/canvas.h"
+
 namespace qordata {
 
 namespace {
 
 using Picture = std::vector<uint32_t>;
 constexpr uint32_t kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
-
-uint32_t Rgb(int r, int g, int b) {
-  auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
-  return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
-struct Canvas {
-  Picture p;
-  int w, h;
-  Canvas(int width, int height, uint32_t fill) : p(static_cast<size_t>(width) * height, fill), w(width), h(height) {}
-  void Set(int x, int y, uint32_t c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) p[static_cast<size_t>(y) * w + x] = c;
-  }
-  void Box(double x0, double y0, double x1, double y1, uint32_t c) {
-    for (int y = static_cast<int>(std::floor(y0)); y < static_cast<int>(std::ceil(y1)); ++y)
-      for (int x = static_cast<int>(std::floor(x0)); x < static_cast<int>(std::ceil(x1)); ++x) Set(x, y, c);
-  }
-  void Ellipse(double cx, double cy, double rx, double ry, uint32_t c) {
-    for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y)
-      for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx); ++x) {
-        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
-        if (dx * dx + dy * dy <= 1) Set(x, y, c);
-      }
-  }
-  // A filled triangle.
-  void Triangle(double ax, double ay, double bx, double by, double cx, double cy, uint32_t c) {
-    const int x0 = static_cast<int>(std::min({ax, bx, cx})), x1 = static_cast<int>(std::max({ax, bx, cx}));
-    const int y0 = static_cast<int>(std::min({ay, by, cy})), y1 = static_cast<int>(std::max({ay, by, cy}));
-    auto side = [](double px, double py, double qx, double qy, double rx, double ry) {
-      return (qx - px) * (ry - py) - (qy - py) * (rx - px);
-    };
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const double s1 = side(ax, ay, bx, by, x + 0.5, y + 0.5), s2 = side(bx, by, cx, cy, x + 0.5, y + 0.5),
-                     s3 = side(cx, cy, ax, ay, x + 0.5, y + 0.5);
-        if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) Set(x, y, c);
-      }
-  }
-  void Line(double x0, double y0, double x1, double y1, uint32_t c) {
-    const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
-    for (int i = 0; i <= steps; ++i) Set(static_cast<int>(x0 + (x1 - x0) * i / steps), static_cast<int>(y0 + (y1 - y0) * i / steps), c);
-  }
-};
 
 enum class Kind { Missile, Bomb, Pod, Fuel, None };
 
@@ -125,10 +84,14 @@ Picture StorePicture(const std::string& stem, bool mask, int width, int height) 
   return c.p;
 }
 
+// The ground of the jet's outline, which the pylon pictures share so that
+// a store hangs on the drawing rather than in a box of its own.
+const uint32_t kOutlineGround = Rgb(16, 20, 26);
+
 // "1MISSILE", "3BOMB", "2POD", "1FUEL": count stores stacked on the pylon's
 // rack.
 Picture PylonPicture(int count, Kind kind, int width, int height) {
-  Canvas c(width, height, Rgb(24, 28, 34));
+  Canvas c(width, height, kOutlineGround);
   c.Box(11, 0, 17, 3, Rgb(120, 120, 110));  // the rack
   const double length = width - 4, thickness = kind == Kind::Fuel ? 12 : 6;
   for (int i = 0; i < count; ++i) {
@@ -142,27 +105,32 @@ Picture PylonPicture(int count, Kind kind, int width, int height) {
 // mark under each pylon where the loadout pictures hang (their places on the
 // page, less the outline's own corner at 237, 128).
 Picture Outline(int width, int height) {
-  Canvas c(width, height, Rgb(16, 20, 26));
+  Canvas c(width, height, kOutlineGround);
   const uint32_t line = Rgb(120, 200, 130), dim = Rgb(60, 110, 70);
   const double cx = width / 2.0, wingY = 122;
   c.Ellipse(cx, 120, 22, 26, line);
-  c.Ellipse(cx, 120, 18, 22, Rgb(16, 20, 26));
+  c.Ellipse(cx, 120, 18, 22, kOutlineGround);
   c.Ellipse(cx, 112, 10, 9, line);  // canopy
   c.Ellipse(cx, 112, 8, 7, Rgb(30, 50, 40));
   c.Line(cx, 94, cx, 20, line);  // fin
   c.Line(cx - 1, 94, cx - 1, 20, line);
   c.Line(cx - 60, 100, cx, 96, dim);  // tailplanes
   c.Line(cx + 60, 100, cx, 96, dim);
+  // The wings run out to the picture's edges: the wingtip pylons' pictures
+  // sit at the tips, partly beyond the outline.
+  const double span = cx - 1;
   for (int s : {-1, 1}) {
-    c.Line(cx + s * 20, wingY, cx + s * 170, wingY + 8, line);
-    c.Line(cx + s * 20, wingY + 3, cx + s * 170, wingY + 11, line);
+    c.Line(cx + s * 20, wingY, cx + s * span, wingY + 8, line);
+    c.Line(cx + s * 20, wingY + 3, cx + s * span, wingY + 11, line);
+    c.Box(s < 0 ? 0 : width - 3, wingY + 4, s < 0 ? 3 : width, wingY + 16, line);  // wingtip rail
     c.Ellipse(cx + s * 26, 140, 9, 9, dim);  // intakes
   }
-  // Pylon marks: x of each pylon picture's middle, on the wing's lower edge.
+  // Pylon marks: x of each pylon picture's middle, on the wing's lower edge
+  // (the wingtip pylons' lie beyond the picture and are the rails).
   const int pylonX[9] = {587, 546, 515, 470, 403, 339, 294, 265, 220};
   for (int px : pylonX) {
     const double x = px + 14 - 237;
-    const double t = std::abs(x - cx) / 170.0;
+    const double t = std::abs(x - cx) / span;
     const double y = std::abs(x - cx) < 22 ? 146 : wingY + 3 + 8 * t;
     c.Box(x - 2, y, x + 3, y + 6, line);
   }

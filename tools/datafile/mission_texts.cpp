@@ -107,26 +107,93 @@ std::string CampaignRecord(const DescribedTheatre& t, int theatreIndex, int i, c
   return r;
 }
 
-std::string TrainingRecord(int lesson, const Lang& l) {
-  static const CampaignMission kLessons[5] = {
-      {"Take-off", "Start", "Décollage"},
-      {"Landing", "Landung", "Atterrissage"},
-      {"Navigation", "Navigation", "Navigation"},
-      {"Escort", "Begleitschutz", "Escorte"},
-      {"Air to Air", "Luftkampf", "Combat aérien"},
-  };
-  const CampaignMission& m = kLessons[lesson];
+// What each lesson teaches and asks, as its flight in the training file
+// sets it up: the jet on the strip or in the air over the Madagascar
+// airfield, the waypoints, the allied aircraft to escort and the drone.
+struct Lesson {
+  CampaignMission title, briefing, primary, secondary;
+};
+const Lesson kLessons[5] = {
+    {{"Take-off", "Start", "Décollage"},
+     {"Your jet stands at the end of the runway. Run the engine up to full power, release the brakes and "
+      "keep the nose on the centre line. Rotate at 150 knots, climb away at ten degrees and raise the gear "
+      "once you are safely off the ground.",
+      "Ihr Jet steht am Ende der Startbahn. Bringen Sie das Triebwerk auf volle Leistung, lösen Sie die "
+      "Bremsen und halten Sie die Nase auf der Mittellinie. Ziehen Sie bei 150 Knoten, steigen Sie mit zehn "
+      "Grad und fahren Sie das Fahrwerk ein, sobald Sie sicher in der Luft sind.",
+      "Votre avion attend en bout de piste. Mettez les gaz à fond, lâchez les freins et gardez le nez sur "
+      "l'axe. Cabrez à 150 nœuds, montez à dix degrés et rentrez le train une fois bien en l'air."},
+     {"Take off and climb to 2000 feet.", "Starten Sie und steigen Sie auf 2000 Fuß.",
+      "Décoller et monter à 2000 pieds."},
+     {"Raise the landing gear.", "Fahren Sie das Fahrwerk ein.", "Rentrer le train d'atterrissage."}},
+    {{"Landing", "Landung", "Atterrissage"},
+     {"You are lined up with the runway, beyond waypoint 1. Slow down, lower the gear and the flaps and "
+      "follow the ILS down the three-degree glide path. Cross the threshold at 140 knots, touch down on the "
+      "main wheels and brake to a stop on the runway.",
+      "Sie fliegen auf der Linie der Landebahn, hinter Wegpunkt 1. Werden Sie langsamer, fahren Sie Fahrwerk "
+      "und Klappen aus und folgen Sie dem ILS auf dem Gleitpfad von drei Grad. Überfliegen Sie die Schwelle "
+      "mit 140 Knoten, setzen Sie auf den Haupträdern auf und bremsen Sie bis zum Stillstand.",
+      "Vous êtes dans l'axe de la piste, au-delà du point 1. Ralentissez, sortez le train et les volets et "
+      "suivez l'ILS sur la pente de trois degrés. Passez le seuil à 140 nœuds, posez-vous sur le train "
+      "principal et freinez jusqu'à l'arrêt."},
+     {"Pass waypoint 1 and land on the runway.", "Überfliegen Sie Wegpunkt 1 und landen Sie auf der Bahn.",
+      "Passer le point 1 et se poser sur la piste."},
+     {"Stop on the runway without damage.", "Halten Sie ohne Schaden auf der Bahn an.",
+      "S'arrêter sur la piste sans dommage."}},
+    {{"Navigation", "Navigation", "Navigation"},
+     {"You are in the air over the airfield. Six waypoints lie round it; the map shows them as D0 to D5. "
+      "Select each waypoint in turn, follow the heading the display gives you and fly over it before you "
+      "turn for the next.",
+      "Sie fliegen über dem Flugplatz. Sechs Wegpunkte liegen um ihn herum; die Karte zeigt sie als D0 bis "
+      "D5. Wählen Sie jeden Wegpunkt der Reihe nach, folgen Sie dem angezeigten Kurs und überfliegen Sie "
+      "ihn, bevor Sie zum nächsten abdrehen.",
+      "Vous volez au-dessus de l'aérodrome. Six points de passage l'entourent; la carte les montre de D0 à "
+      "D5. Choisissez chaque point à son tour, suivez le cap affiché et survolez-le avant de virer vers le "
+      "suivant."},
+     {"Fly over all six waypoints in order.", "Überfliegen Sie alle sechs Wegpunkte der Reihe nach.",
+      "Survoler les six points dans l'ordre."},
+     {"Reach the sixth waypoint.", "Erreichen Sie den sechsten Wegpunkt.", "Atteindre le sixième point."}},
+    {{"Escort", "Begleitschutz", "Escorte"},
+     {"An allied aircraft takes off ahead of you, flies out to a point and back to the airfield. Take off, "
+      "join it and stay close. Enemy fighters wait on its way home: keep them off it until it is back on "
+      "the airfield's ILS.",
+      "Ein verbündetes Flugzeug startet vor Ihnen, fliegt zu einem Punkt hinaus und zum Flugplatz zurück. "
+      "Starten Sie, schließen Sie auf und bleiben Sie dicht dran. Feindliche Jäger lauern auf dem Heimweg: "
+      "halten Sie sie fern, bis es wieder auf dem ILS des Flugplatzes ist.",
+      "Un appareil allié décolle devant vous, va jusqu'à un point et revient à l'aérodrome. Décollez, "
+      "rejoignez-le et restez près de lui. Des chasseurs ennemis l'attendent au retour: tenez-les à "
+      "distance jusqu'à ce qu'il soit sur l'ILS."},
+     {"Bring the allied aircraft home.", "Bringen Sie das verbündete Flugzeug heim.",
+      "Ramener l'appareil allié."},
+     {"Shoot down the enemy fighters.", "Schießen Sie die feindlichen Jäger ab.", "Abattre les chasseurs ennemis."}},
+    {{"Air to Air", "Luftkampf", "Combat aérien"},
+     {"A drone patrols south of the airfield, about 6000 feet above the ground. Take off, turn onto the "
+      "lesson's heading of 170 degrees towards waypoint 1, find the drone on the radar, lock on and shoot it "
+      "down with a missile or the gun.",
+      "Eine Drohne patrouilliert südlich des Flugplatzes, etwa 6000 Fuß über dem Boden. Starten Sie, drehen "
+      "Sie auf den Kurs von 170 Grad zu Wegpunkt 1, suchen Sie die Drohne im Radar, schalten Sie auf und "
+      "schießen Sie sie mit einer Rakete oder der Kanone ab.",
+      "Un drone patrouille au sud de l'aérodrome, à environ 6000 pieds du sol. Décollez, prenez le cap de "
+      "170 degrés vers le point 1, trouvez le drone au radar, verrouillez-le et abattez-le au missile ou au "
+      "canon."},
+     {"Shoot down the drone.", "Schießen Sie die Drohne ab.", "Abattre le drone."},
+     {"Land back at the airfield.", "Landen Sie wieder auf dem Flugplatz.", "Revenir se poser à l'aérodrome."}},
+};
+
+std::string TrainingRecord(int index, const Lang& l) {
+  const Lesson& lesson = kLessons[index];
+  const CampaignMission& m = lesson.title;
   std::string r = "#START\n";
   r += Field("Title", l(m.en, m.de, m.fr));
-  r += Field("MissionDescription", std::string("[B") + l(m.en, m.de, m.fr) + "[B\\n" +
-                                       l("A lesson over Madagascar.", "Eine Übungsstunde über Madagaskar.",
-                                         "Une leçon au-dessus de Madagascar."));
-  r += Field("PrimaryObjective", l("Complete the lesson.", "Schließen Sie die Übung ab.", "Terminer la leçon."));
+  r += SplitField("MissionDescription", std::string("[B") + l(m.en, m.de, m.fr) + "[B\\n\\n",
+                  l(lesson.briefing.en, lesson.briefing.de, lesson.briefing.fr));
+  r += Field("PrimaryObjective", l(lesson.primary.en, lesson.primary.de, lesson.primary.fr));
+  r += Field("SecondaryObjective", l(lesson.secondary.en, lesson.secondary.de, lesson.secondary.fr));
   r += Field("MISFile", "VELT-MAP.MIS");
   r += Field("DLLFile", "VELT-MAP.DLL");
-  r += Number("MissionNumber", kFirstLesson + lesson);
-  r += Field("Screenshot", kShots[lesson]);
-  r += Number("CDTrack", 3 + lesson);
+  r += Number("MissionNumber", kFirstLesson + index);
+  r += Field("Screenshot", kShots[index]);
+  r += Number("CDTrack", 3 + index);
   r += "#END\n\n";
   return r;
 }

@@ -161,8 +161,12 @@ std::vector<uint32_t> MapPicture512(const qorland::Landscape& land) {
         colour = 0xFFC8B478u;
       else
         colour = 0xFF000000u | (40 + h / 3) << 16 | (90 + h / 2) << 8 | (30 + h / 4);
-      // A faint grid every 32 cells, as on a chart.
-      if (x % 32 == 0 || z % 32 == 0) colour = (colour & 0xFEFEFEFEu) >> 1 | 0xFF000000u;
+      // A faint grid every 32 cells, as on a chart. Its lines are two cells
+      // wide: the briefing map shrinks the picture by plain sampling (512
+      // cells onto 269 pixels at the whole map), which would drop a line one
+      // cell wide at some zooms and keep it at others, so that the grid
+      // seemed to move on its own while the map was zoomed.
+      if (x % 32 < 2 || z % 32 < 2) colour = (colour & 0xFEFEFEFEu) >> 1 | 0xFF000000u;
       pixels[static_cast<size_t>(row) * kSide + static_cast<size_t>(x)] = colour;
     }
   }

@@ -4,6 +4,7 @@
 
 #include "engine/view/game_view.h"
 #include "engine/view/input/key_functions.h"
+#include "engine/view/overlay/overlay_2d.h"
 #include "platform/cursor.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -32,6 +33,9 @@ HWND InputWindow(const GameView* view) {
 bool Stops(const InputLayer* layer) { return (layer->flags & (INPUT_LAYER_STOP | INPUT_LAYER_SKIP)) == INPUT_LAYER_STOP; }
 
 // The cursor is shown while the layers down to the first stopping one wish it.
+// A cursor that appears (a menu opening over the flight) starts where the
+// pointer is, not where the last mouse message left it: mouse-look moved the
+// pointer without placing the cursor, and the first move would make it jump.
 void EvaluateCursorWish(GameView* view) {
   uint32_t wish = 0;
   for (InputLayer* l = view ? view->topLayer : nullptr; l; l = l->older) {
@@ -39,7 +43,16 @@ void EvaluateCursorWish(GameView* view) {
     wish |= l->cursorWish;
     if (Stops(l)) break;
   }
-  GVCursor_SetVisible_(wish == 1 ? 1 : 0);
+  const bool show = wish == 1;
+  if (show && gvcursor::Current().visible != 1) {
+    POINT pointer{};
+    if (GetCursorPos(&pointer)) {
+      GVInputHandler_MouseX = g_state.previousX = pointer.x;
+      GVInputHandler_MouseY = g_state.previousY = pointer.y;
+      GVCursor_SetPosition_(pointer.x, pointer.y);
+    }
+  }
+  GVCursor_SetVisible_(show ? 1 : 0);
 }
 
 // The event flags of the qualifier keys held.

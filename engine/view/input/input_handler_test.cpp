@@ -200,6 +200,37 @@ TEST_F(InputHandlerTest, AClickThatClosesItsBoxTakesTheBoxsCursorWithIt) {
   g_closingBox = nullptr;
 }
 
+// A menu opening over the flight shows its cursor where the pointer is, not
+// where the last mouse message left the cursor: mouse-look moved the pointer
+// since, and the cursor would jump on the first move.
+TEST_F(InputHandlerTest, ACursorThatAppearsStartsAtThePointer) {
+  Mouse(WM_MOUSEMOVE, 0, 15, 15);
+  ASSERT_EQ(gvcursor::Current().x, 15);
+  SetCursorPos(200, 150);
+  const MouseBinding buttons[] = {{MOUSE_MOVED, 0, 0, 0, 0, 6}, {0x7FFFFFFF, 0, 0, 0, 0, 0}};
+  InputLayer menu;
+  GVInputHandler_InitLayer_(&menu, INPUT_LAYER_STOP, MenuKeyBindings, buttons);
+  GVInputHandler_SetLayerCursor_(&menu, 1);
+  GVInputHandler_PushLayer_(&view_, &menu);
+  EXPECT_EQ(gvcursor::Current().visible, 1);
+  EXPECT_EQ(gvcursor::Current().x, 200);
+  EXPECT_EQ(gvcursor::Current().y, 150);
+  // The first move is measured from there.
+  Mouse(WM_MOUSEMOVE, 0, 203, 151);
+  EXPECT_EQ(gvinput::Current().dx, 3);
+  EXPECT_EQ(gvinput::Current().dy, 1);
+  // A cursor already shown is not moved by another layer's change.
+  SetCursorPos(50, 60);
+  InputLayer second;
+  GVInputHandler_InitLayer_(&second, 0, MenuKeyBindings, buttons);
+  GVInputHandler_SetLayerCursor_(&second, 1);
+  GVInputHandler_PushLayer_(&view_, &second);
+  EXPECT_EQ(gvcursor::Current().x, 203);
+  GVInputHandler_PopLayer_(&view_, &second);
+  GVInputHandler_PopLayer_(&view_, &menu);
+  EXPECT_EQ(gvcursor::Current().visible, 0);
+}
+
 TEST_F(InputHandlerTest, MouseLookCaptureIsReleasedByEveryLayerChange) {
   const int shown = ShowCursor(TRUE) - 1;
   ShowCursor(FALSE);
