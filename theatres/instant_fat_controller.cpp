@@ -45,7 +45,7 @@ OM_Word instantFatController_Setup(OM_Word block, OM_Word fromMission, OM_Word, 
 
 // Command 30: the scenario's set-up from the front end's record.
 OM_Word SetUpScenario(InstantFatControllerData& me, const InstantActionSetup& setup) {
-  InstantStartTable table;
+  InstantStartTable table{};
   table.count = setup.entryCount > INSTANT_START_ENTRIES ? INSTANT_START_ENTRIES : setup.entryCount;
   table.noStartMask = 0;
   for (uint32_t i = 0; i < table.count; ++i) {

@@ -1,8 +1,8 @@
 // The opposition a player meets, in the missions the menus fly: each theatre
 // file's instant-action scenario at its six times of day, set up as the front
-// end sets it up for a new pilot, and each campaign mission, loaded headless
-// by its theatre library and run for a minute of game time with the jet
-// flying level in lockstep, as in play.
+// end sets it up for a new pilot, and each mission the campaign's
+// descriptions name, loaded headless by its theatre library and run for a
+// minute of game time with the jet flying level in lockstep, as in play.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "engine/net/lockstep.h"
 #include "engine/net/recording.h"
 #include "engine/objects/class_registry.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
 #include "engine/view/game_view.h"
@@ -23,6 +24,7 @@
 #include "platform/dynlib.h"
 #include "theatres/instant_action.h"
 #include "theatres/mission_test_fixture.h"
+#include "tools/datafile/mission_texts.h"
 
 namespace {
 
@@ -37,11 +39,7 @@ const Theatre kTheatres[] = {{"SARN-MAP.dll", "SARN-MAP.MIS", 11},
                              {"VELT-MAP.dll", "VELT-MAP.MIS", 1},
                              {"ORIM-MAP.dll", "ORIM-MAP.MIS", 3},
                              {"TESK-MAP.dll", "TESK-MAP.MIS", 14}};
-constexpr uint32_t kCampaignMissions = 10;
 constexpr int kMinuteOfFrames = 60 * 25;  // 40 ms frames
-// The aircraft generator's ring round its anchor, with a margin for the
-// flying an aircraft does after it appears.
-constexpr double kInstantReach = 2097152.0 + 2 * 185200.0;
 
 struct Live {
   ObjectId id;
@@ -123,16 +121,17 @@ class OppositionTest : public missiontest::MissionTest {
     MissionTest::TearDown();
     for (HMODULE m : loaded_) FreeLibrary(m);
   }
-  ObjectId Load(const Theatre& t, uint32_t number) {
-    HMODULE m = LoadLibraryExA(t.library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << t.library;
+  ObjectId Load(const Theatre& t, uint32_t number) { return Load(t.library, t.file, number); }
+  ObjectId Load(const char* library, const char* file, uint32_t number) {
+    HMODULE m = LoadLibraryExA(library, nullptr, 0);
+    EXPECT_NE(m, nullptr) << library;
     if (!m) return OM_NO_OBJECT;
     loaded_.push_back(m);
     auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
     clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
     RestartObjects();
     MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + t.file;
+    const std::string path = plat::ProgramDir() + "/" + file;
     const ObjectId jet = load(path.c_str(), number, &slots, nullptr, 0);
     if (jet != OM_NO_OBJECT) {
       GameView_LocalPlayerId = jet;
@@ -165,9 +164,13 @@ std::string Describe(const std::vector<Live>& units) {
   return text;
 }
 
-// Every area at every time of day: within a minute enemy aircraft are alive
-// round the airfield, where the jet that starts beside it meets them.
+// Every area at every time of day, set up as for a new pilot: the jet starts
+// at its start point flying toward the airfield, and within a minute enemy
+// aircraft are alive within the radar's 20-mile range of it (they appear on
+// the ring round the jet and come at it), never more at once than the
+// set-up's ceiling.
 TEST_F(OppositionTest, InstantActionAtEveryTimeOfDay) {
+  const double radarRange = MapView_RangeTable[2].rangeValue;  // 20 miles
   for (const Theatre& t : kTheatres) {
     for (uint32_t variant = 0; variant < 6; ++variant) {
       SCOPED_TRACE(std::string(t.file) + " " + std::to_string(t.firstInstant + variant));
@@ -176,59 +179,63 @@ TEST_F(OppositionTest, InstantActionAtEveryTimeOfDay) {
       ASSERT_NE(OM_SystemObject, OM_NO_OBJECT);
       InstantActionSetup setup = NewPilotSetup();
       ASSERT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, INSTANT_SETUP, reinterpret_cast<OM_Word>(&setup)), 1);
-      std::vector<const GameObject3D*> anchors;
+      std::vector<const GameObject3D*> buildings;
       for (const Live& l : WorldObjects())
-        if (std::strcmp(l.className, "Building") == 0) anchors.push_back(l.object);
-      ASSERT_FALSE(anchors.empty());
+        if (std::strcmp(l.className, "Building") == 0) buildings.push_back(l.object);
+      ASSERT_FALSE(buildings.empty());
+      const GameObject3D* own = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(jet)].data);
+      auto toAirfield = [&] {
+        double d = 1e18;
+        for (const GameObject3D* b : buildings) d = std::min(d, Distance(own, b));
+        return d;
+      };
+      const double startDistance = toAirfield();
+      double tenSecondsIn = startDistance;
       int met = -1;
       size_t most = 0;
+      double closest = 1e18;
       for (int frame = 0; frame < kMinuteOfFrames && OM_IsLive(jet); ++frame) {
         Frame(jet);
-        size_t near = 0;
+        if (frame == 250) tenSecondsIn = toAirfield();
+        size_t alive = 0;
         for (const Live& l : Hostiles(jet)) {
           if (std::strcmp(l.className, "Plane") != 0 || !l.active) continue;
-          bool round = false;
-          for (const GameObject3D* a : anchors) round |= Distance(l.object, a) <= kInstantReach;
-          near += round ? 1 : 0;
+          ++alive;
+          const double d = Distance(l.object, own);
+          closest = std::min(closest, d);
+          if (d <= radarRange && met < 0) met = frame;
         }
-        most = std::max(most, near);
-        if (near && met < 0) met = frame;
+        most = std::max(most, alive);
       }
-      EXPECT_GE(met, 0) << "no enemy aircraft round the airfield in a minute; hostiles: "
-                        << Describe(Hostiles(jet));
+      EXPECT_LT(tenSecondsIn, startDistance) << "the jet starts flying away from the airfield";
+      EXPECT_GE(met, 0) << "no enemy aircraft within 20 miles in a minute (closest " << closest / 185200.0
+                        << " miles); hostiles: " << Describe(Hostiles(jet));
       EXPECT_LE(most, 4u) << "the set-up's ceiling";
     }
   }
 }
 
-// Every campaign mission but those the training lessons take (Madagascar's
-// 7 to 11, whose only opponent is the air-to-air lesson's drone) has enemies
-// alive and in the world after its first minute: those its file places, or
-// those an instant-action scenario that shares its number brings.
+// Every mission the campaign's descriptions name has enemies alive and in
+// the world after its first minute, flown as the campaign flies it (no
+// instant-action set-up), and what its file placed stays there unless it
+// was shot down.
 TEST_F(OppositionTest, CampaignMissionsHoldTheirEnemies) {
-  for (const Theatre& t : kTheatres) {
-    for (uint32_t number = 1; number <= kCampaignMissions; ++number) {
-      SCOPED_TRACE(std::string(t.file) + " " + std::to_string(number));
-      const bool lesson = std::strcmp(t.file, "VELT-MAP.MIS") == 0 && number >= 7;
-      const ObjectId jet = Load(t, number);
-      ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
-      const std::vector<Live> atStart = Hostiles(jet);
-      if (OM_SystemObject != OM_NO_OBJECT && std::strcmp(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name,
-                                                         "instantFatController") == 0) {
-        InstantActionSetup setup = NewPilotSetup();
-        OM_Send(OM_SystemObject, OMSlot::Command, INSTANT_SETUP, reinterpret_cast<OM_Word>(&setup));
-      }
-      for (int frame = 0; frame < kMinuteOfFrames && OM_IsLive(jet); ++frame) Frame(jet);
-      const std::vector<Live> after = Hostiles(jet);
-      if (!lesson) {
-        EXPECT_FALSE(after.empty()) << "no enemies alive after a minute; at the start: " << Describe(atStart);
-      }
-      // What the file placed stays in the world unless it was shot down.
-      size_t stillThere = 0;
-      for (const Live& l : atStart) stillThere += OM_IsLive(l.id) ? 1 : 0;
-      EXPECT_GE(stillThere + 2, atStart.size()) << Describe(atStart) << "-> " << Describe(after);
-    }
+  int flown = 0;
+  for (const qordata::DescribedMission& d : qordata::DescribedMissions()) {
+    if (d.kind != qordata::MissionKind::Campaign) continue;
+    SCOPED_TRACE(d.file + " " + std::to_string(d.number));
+    ++flown;
+    const ObjectId jet = Load((d.theatre + "-MAP.dll").c_str(), d.file.c_str(), static_cast<uint32_t>(d.number));
+    ASSERT_NE(jet, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+    const std::vector<Live> atStart = Hostiles(jet);
+    for (int frame = 0; frame < kMinuteOfFrames && OM_IsLive(jet); ++frame) Frame(jet);
+    const std::vector<Live> after = Hostiles(jet);
+    EXPECT_FALSE(after.empty()) << "no enemies alive after a minute; at the start: " << Describe(atStart);
+    size_t stillThere = 0;
+    for (const Live& l : atStart) stillThere += OM_IsLive(l.id) ? 1 : 0;
+    EXPECT_GE(stillThere + 2, atStart.size()) << Describe(atStart) << "-> " << Describe(after);
   }
+  EXPECT_EQ(flown, 40);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // 5 chooses the air-to-air missiles, Tab steps the radar to the fighter and
 // Space launches once it is locked. Bullets are made and hit the fighter, and
 // the missile leaves its pylon as a missile in the world.
+//
+// QOR_FLIGHT_FRAMES=<folder> also writes the frame with the fighter locked in
+// the HUD's target box there ("weapons_locked.png").
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +23,8 @@
 #include "engine/player/stores/armament.h"
 #include "engine/player/targeting/targeting.h"
 #include "engine/view/game_view.h"
+#include "engine/view/render/renderer.h"
+#include "engine/view/render/renderer_links.h"
 #include "frontend/common/go_program.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/program/go_startup.h"
@@ -32,7 +37,9 @@
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/window.h"
+#include "pel/pel.h"
 #include "testing/pel_fixture.h"
+#include "testing/reference_image.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -103,6 +110,22 @@ void PutBehind(ObjectId jet, ObjectId fighter, int32_t distance) {
   OM_Send(jet, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
 }
 
+// The frame just drawn, written where QOR_FLIGHT_FRAMES names, to be looked at.
+void KeepFrame(const std::string& name) {
+  const char* dir = std::getenv("QOR_FLIGHT_FRAMES");
+  pelSurface* surface = goGameView.camera ? goGameView.camera->surface : nullptr;
+  if (!dir || !surface || !surface->surfLock) return;
+  GameView_DrawOverlay_(&goGameView);
+  surface->surfLock(surface);
+  qortest::Palette palette{};
+  if (const auto* p = reinterpret_cast<const pelPalette*>(renderer_palette))
+    for (int i = 0; i < 256; ++i) palette[i] = {p->entries[i].red, p->entries[i].green, p->entries[i].blue};
+  const qortest::Image im =
+      rendererBitsPerPixel == 8 ? qortest::CaptureScreen(palette) : qortest::CaptureScreen32();
+  if (surface->surfUnlock) surface->surfUnlock(surface);
+  qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
+}
+
 void Key(HWND window, WPARAM key, bool down) {
   goFlightWindowProc(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 0 : LPARAM(0xC0000000));
 }
@@ -167,6 +190,7 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (t > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
   }
   const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (message == GO_MSG_IDLE_TICK && w.lockedAt >= 0 && w.ticks == w.lockedAt + 1) KeepFrame("weapons_locked");
   if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     w.ended = true;
     qortest::PostCloseAndAnswerYes(window);

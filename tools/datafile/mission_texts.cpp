@@ -88,7 +88,7 @@ std::string CampaignRecord(const DescribedTheatre& t, int theatreIndex, int i, c
                                  "Bien joué: les cibles sont détruites."));
   r += Field("UnsuccessfulText", l("The targets survived. Try again.", "Die Ziele haben überlebt. Versuchen Sie es "
                                    "noch einmal.", "Les cibles ont survécu. Recommencez."));
-  r += Field("MISFile", std::string(t.code) + "-MAP.MIS");
+  r += Field("MISFile", MissionFileName(t.code, MissionKind::Campaign));
   r += Field("DLLFile", std::string(t.code) + "-MAP.DLL");
   r += Number("MissionNumber", i + 1);
   // Allowed stores: a list of the only ones, a list of the forbidden ones,
@@ -246,15 +246,22 @@ const std::vector<DescribedTheatre>& DescribedTheatres() {
   return theatres;
 }
 
+std::string MissionFileName(const std::string& theatre, MissionKind kind) {
+  return theatre + (kind == MissionKind::Campaign ? "-CAM.MIS" : "-MAP.MIS");
+}
+
 std::vector<DescribedMission> DescribedMissions() {
   std::vector<DescribedMission> out;
+  auto add = [&out](const std::string& theatre, int number, MissionKind kind, int variant) {
+    out.push_back({theatre, MissionFileName(theatre, kind), number, kind, variant});
+  };
   const auto& theatres = DescribedTheatres();
   for (size_t t = 0; t < theatres.size(); ++t) {
-    for (int i = 0; i < 10; ++i) out.push_back({theatres[t].code, i + 1, MissionKind::Campaign, i});
-    for (int i = 0; i < 6; ++i) out.push_back({theatres[t].code, theatres[t].instantFirst + i, MissionKind::Instant, i});
-    out.push_back({theatres[t].code, theatres[t].multiplayerNumber, MissionKind::Multiplayer, static_cast<int>(t)});
+    for (int i = 0; i < 10; ++i) add(theatres[t].code, i + 1, MissionKind::Campaign, i);
+    for (int i = 0; i < 6; ++i) add(theatres[t].code, theatres[t].instantFirst + i, MissionKind::Instant, i);
+    add(theatres[t].code, theatres[t].multiplayerNumber, MissionKind::Multiplayer, static_cast<int>(t));
   }
-  for (int i = 0; i < 5; ++i) out.push_back({"VELT", kFirstLesson + i, MissionKind::Training, i});
+  for (int i = 0; i < 5; ++i) add("VELT", kFirstLesson + i, MissionKind::Training, i);
   return out;
 }
 

@@ -1,6 +1,9 @@
 // The mission description texts of the front end's data library, and the
-// mission numbers they name in each theatre's "<theatre>-MAP.MIS", which the
-// mission file writer fills.
+// mission numbers they name in each theatre's mission files, which the
+// mission file writer fills: "<theatre>-CAM.MIS" holds the theatre's ten
+// campaign missions at 1 to 10, "<theatre>-MAP.MIS" everything else (the
+// instant-action scenario at six times of day, the multiplayer mission and,
+// in Madagascar's, the training lessons).
 #pragma once
 
 #include <string>
@@ -23,12 +26,17 @@ const std::vector<DescribedTheatre>& DescribedTheatres();
 
 enum class MissionKind { Campaign, Instant, Training, Multiplayer };
 
-// A mission number a description names: the theatre's code, the number in
-// its "-MAP.MIS", the kind and which of its kind (the campaign mission 0-9,
-// the instant-action time of day 0-5, the lesson 0-4, the multiplayer
+// The mission file a theatre's descriptions of a kind name:
+// "<theatre>-CAM.MIS" for the campaign, "<theatre>-MAP.MIS" for the rest.
+std::string MissionFileName(const std::string& theatre, MissionKind kind);
+
+// A mission number a description names: the theatre's code, the file and
+// the number in it, the kind and which of its kind (the campaign mission
+// 0-9, the instant-action time of day 0-5, the lesson 0-4, the multiplayer
 // mission 0-3).
 struct DescribedMission {
   std::string theatre;
+  std::string file;
   int number;
   MissionKind kind;
   int variant;

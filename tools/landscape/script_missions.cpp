@@ -78,8 +78,11 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
     kVehicleControl, kTankControl, kIdentification,
     kVehicleGenerator = 520, kTankGenerator, kPlaneGenerator, kHeliGenerator, kTransportGenerator, kLaserGenerator,
     kShipGenerator,
-    kRoadStart = 530, kRoadEnd, kHangar, kTower, kStartSouth, kStartNorth, kBeacon,
+    kRoadStart = 530, kRoadEnd, kHangar, kTower, kStartFirst, kStartSecond, kBeacon, kStartThird,
   };
+  // Start points 0 and 1, then 2 onwards from kStartThird to the end of the
+  // mission's references: one for each of the first 14 players in flight.
+  constexpr uint32_t kLastReference = 549, kStartCount = 2 + (kLastReference + 1 - kStartThird);
   const uint32_t layerIndex = static_cast<uint32_t>(f.layers.size());
   f.layers.emplace_back();
   qorfmt::MisLayer& layer = f.layers.back();
@@ -100,8 +103,10 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   layer.objects.push_back({kFat, classOf("instantFatController"), 1, fat.Owner(kJet).bytes()});
   layer.objects.push_back(
       {kPlayers, classOf("instantPlayerManager"), 1, ScriptBlockWriter().Group({kJet}).Owner(kFat).bytes()});
+  std::vector<uint32_t> startPoints = {kStartFirst, kStartSecond};
+  for (uint32_t r = kStartThird; r <= kLastReference; ++r) startPoints.push_back(r);
   layer.objects.push_back({kStartPoints, classOf("instantStartPointManager"), 1,
-                           ScriptBlockWriter().Group({kStartSouth, kStartNorth}).Owner(kFat).bytes()});
+                           ScriptBlockWriter().Group(startPoints).Owner(kFat).bytes()});
   layer.objects.push_back({kDeaths, classOf("DeathManager"), 1, ScriptBlockWriter().Owner(kFat).bytes()});
   layer.objects.push_back({kIdentification, classOf("IndentificationDatabase"), 1,
                            ScriptBlockWriter().Word(0).Group({}).Group({}).Owner(kFat).bytes()});
@@ -121,7 +126,10 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   controller(kTankControl, "instanttankcontrol", 2, 6, {kTankGenerator});
 
   // The generators: interval in seconds, most near, the anchor, the
-  // controller. The aircraft generator may spawn on its first tick.
+  // controller. The aircraft generator may spawn on its first tick; its
+  // anchor is the jet, so the enemy aircraft appear on the ring round the
+  // player and are sent at the player (their target is the anchor), wherever
+  // the set-up starts the jet.
   auto generator = [&](uint32_t reference, const char* className, uint32_t interval, uint32_t mostNear,
                        uint32_t anchor, uint32_t owner) {
     layer.objects.push_back({reference, classOf(className), 1,
@@ -129,7 +137,7 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   };
   generator(kVehicleGenerator, "InstantTankAction", 15, 3, kRoadStart, kVehicleControl);
   generator(kTankGenerator, "InstantTankAction", 15, 2, kRoadEnd, kTankControl);
-  generator(kPlaneGenerator, "InstantPlaneAction", 20, 2, kHangar, kPlaneControl);
+  generator(kPlaneGenerator, "InstantPlaneAction", 20, 2, kJet, kPlaneControl);
   generator(kHeliGenerator, "InstantHeliAction", 30, 1, kTower, kHeliControl);
   generator(kTransportGenerator, "InstantTransportAction", 40, 1, kHangar, kTransportControl);
   generator(kLaserGenerator, "InstantLaserAction", 30, 1, kTower, kVehicleControl);
@@ -166,12 +174,18 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
                            Words({At(s.x0 + 1), static_cast<uint32_t>(ground), At(midRow), 0x4000, 3000,
                                   At(s.x1 - s.x0 - 2) & ~0xFFFFu, 0, 0})});
 
-  // Start points in the air south and north of the airfield.
+  // Start points in the air, in a line abreast half a mile apart 6 miles
+  // south of the airfield: a start point has a position and no angles, so
+  // the jet placed on one heads north, for the airfield and the enemy
+  // aircraft round it. Point 0 is the file's own start, then east and west
+  // of it in turn (a new pilot in flight takes point 1).
   const uint32_t dummy = classOf("Dummy");
-  layer.objects.push_back({kStartSouth, dummy, 0, Words({At(midColumn), static_cast<uint32_t>(kHeight),
-                                                         At(midRow) - 8 * kMile})});
-  layer.objects.push_back({kStartNorth, dummy, 0, Words({At(midColumn), static_cast<uint32_t>(kHeight),
-                                                         At(midRow) + 8 * kMile})});
+  for (uint32_t k = 0; k < kStartCount; ++k) {
+    const int32_t side = (k % 2 ? 1 : -1) * static_cast<int32_t>((k + 1) / 2);
+    layer.objects.push_back({startPoints[k], dummy, 0,
+                             Words({At(midColumn) + static_cast<uint32_t>(side * kMile / 2),
+                                    static_cast<uint32_t>(kHeight), At(midRow) - 6 * kMile})});
+  }
   (void)Ground;
 
   // A shape under every name the generators draw.

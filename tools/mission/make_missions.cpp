@@ -1,6 +1,7 @@
 // Writes the mission files of each theatre into a folder: the demo file
-// "<theatre>.MIS", "<theatre>-MAP.MIS", whose missions the front end's
-// mission descriptions name, and the training flights (TRAIN.MIS). The build
+// "<theatre>.MIS", "<theatre>-MAP.MIS" and "<theatre>-CAM.MIS", whose missions
+// the front end's mission descriptions name, and the training flights
+// (TRAIN.MIS). The build
 // runs it into the output folder, beside the theatre libraries.
 #include <cstdio>
 #include <string>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     save(std::string(argv[1]) + "/" + theatre + ".MIS",
          qorfmt::WriteMissionFile(qorland::TheatreMissionFile(theatre, qormap::TheatreScriptClasses(theatre))));
     save(std::string(argv[1]) + "/" + theatre + "-MAP.MIS", qormap::WriteTheatreMapFile(theatre));
+    save(std::string(argv[1]) + "/" + theatre + "-CAM.MIS", qormap::WriteTheatreCampaignFile(theatre));
   }
   // The training flights, beside VELT.MIS for the same library.
   save(std::string(argv[1]) + "/TRAIN.MIS", qorfmt::WriteMissionFile(qorland::TrainingMissionFile()));

@@ -26,12 +26,20 @@ const qorfmt::MisMission& TheatreMission(const MapFile& map, uint32_t number) {
 // Demo mission 0 again.
 uint32_t DemoMission(MapFile& map, int) { return Add(map.file, TheatreMission(map, 0)); }
 
-// The campaign flies the theatre file's missions in turn: the demo's day and
-// night and its script missions, all but the instant-action scenario.
-uint32_t CampaignMission(MapFile& map, int variant) {
+// The theatre file's missions that hold no fight: the instant-action
+// scenario (its enemies come only from the front end's set-up) and
+// Madagascar's airfield traffic (friendly aircraft only).
+std::vector<uint32_t> MissionsWithoutCombat(const std::string& theatre) {
+  if (theatre == "VELT") return {qorland::kInstantActionMission, 3};
+  return {qorland::kInstantActionMission};
+}
+
+// The campaign flies the theatre file's combat missions in turn: the demo's
+// day and night and its script missions that hold enemies.
+uint32_t CampaignMission(MapFile& map, int variant, const std::vector<uint32_t>& withoutCombat) {
   std::vector<uint32_t> flown;
   for (uint32_t i = 0; i < map.theatreMissions.size(); ++i)
-    if (i != qorland::kInstantActionMission) flown.push_back(i);
+    if (std::find(withoutCombat.begin(), withoutCombat.end(), i) == withoutCombat.end()) flown.push_back(i);
   return Add(map.file, TheatreMission(map, flown[static_cast<size_t>(variant) % flown.size()]));
 }
 
@@ -102,7 +110,10 @@ std::vector<std::string> TheatreScriptClasses(const std::string& theatre) {
 
 MissionWriter WriterFor(const std::string& theatre, MissionKind kind) {
   switch (kind) {
-    case MissionKind::Campaign: return CampaignMission;
+    case MissionKind::Campaign:
+      return [withoutCombat = MissionsWithoutCombat(theatre)](MapFile& map, int variant) {
+        return CampaignMission(map, variant, withoutCombat);
+      };
     case MissionKind::Instant: return InstantMission;
     case MissionKind::Training: return TrainingMission;
     case MissionKind::Multiplayer:
@@ -113,9 +124,9 @@ MissionWriter WriterFor(const std::string& theatre, MissionKind kind) {
   return DemoMission;
 }
 
-std::vector<MapMission> TheatreMapMissions(const std::string& theatre) {
-  // The kinds in order of precedence where numbers meet: an instant-action
-  // or training mission also serves the campaign description of its number.
+std::vector<MapMission> TheatreMapMissions(const std::string& theatre, const std::string& fileName) {
+  // The kinds in order of precedence where numbers meet: a training mission
+  // also serves an instant-action description of its number.
   auto rank = [](MissionKind k) {
     switch (k) {
       case MissionKind::Training: return 0;
@@ -127,7 +138,7 @@ std::vector<MapMission> TheatreMapMissions(const std::string& theatre) {
   };
   std::map<int, qordata::DescribedMission> chosen;
   for (const qordata::DescribedMission& d : qordata::DescribedMissions()) {
-    if (d.theatre != theatre) continue;
+    if (d.theatre != theatre || d.file != fileName) continue;
     auto [at, inserted] = chosen.emplace(d.number, d);
     if (!inserted && rank(d.kind) < rank(at->second.kind)) at->second = d;
   }
@@ -173,12 +184,14 @@ std::vector<uint32_t> MapPicture512(const qorland::Landscape& land) {
   return pixels;
 }
 
-qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre) {
+namespace {
+
+qorfmt::Bytes WriteDescribedFile(const std::string& theatre, const std::string& fileName) {
   qorfmt::MissionFile file = qorland::TheatreMissionFile(theatre, TheatreScriptClasses(theatre));
   const qorland::Landscape land = qorland::GenerateLandscape(qorland::TheatreCharacter(theatre));
   MapFile map{file, land, file.missions};
   file.missions.clear();
-  for (const MapMission& m : TheatreMapMissions(theatre)) {
+  for (const MapMission& m : TheatreMapMissions(theatre, fileName)) {
     const uint32_t index = m.described ? WriterFor(theatre, m.kind)(map, m.variant) : DemoMission(map, 0);
     if (index != static_cast<uint32_t>(m.number))
       throw std::logic_error(theatre + ": mission " + std::to_string(m.number) + " landed at " + std::to_string(index));
@@ -193,6 +206,16 @@ qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre) {
   for (uint32_t p : MapPicture512(land))
     for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(p >> (8 * i)));
   return bytes;
+}
+
+}  // namespace
+
+qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre) {
+  return WriteDescribedFile(theatre, qordata::MissionFileName(theatre, MissionKind::Instant));
+}
+
+qorfmt::Bytes WriteTheatreCampaignFile(const std::string& theatre) {
+  return WriteDescribedFile(theatre, qordata::MissionFileName(theatre, MissionKind::Campaign));
 }
 
 }  // namespace qormap

@@ -1,7 +1,8 @@
-// The theatres' "<theatre>-MAP.MIS" files that the mission descriptions name:
-// the theatre's demo file with a mission at every number a description
-// names, each written by the writer of its kind, and the 512 x 512 map
-// picture the front end shows, placed by the header's front-end words.
+// The theatres' files that the mission descriptions name, "<theatre>-MAP.MIS"
+// and the campaign's "<theatre>-CAM.MIS": the theatre's demo file with a
+// mission at every number a description of that file names, each written by
+// the writer of its kind, and the 512 x 512 map picture the front end shows,
+// placed by the header's front-end words.
 //
 // The file starts as the theatre's own "<theatre>.MIS" (its demo missions,
 // the script missions at their numbers there, every layer, shape and class
@@ -39,23 +40,26 @@ using MissionWriter = std::function<uint32_t(MapFile& map, int variant)>;
 // The writer of a described mission's kind in that theatre.
 MissionWriter WriterFor(const std::string& theatre, qordata::MissionKind kind);
 
-// Which kind writes each number of a theatre's file, 0 to the highest
-// number described: the first kind described at a number serves every
-// description of it; a number no description names repeats mission 0.
+// Which kind writes each number of one of a theatre's described files, 0 to
+// the highest number described there: the first kind described at a number
+// serves every description of it; a number no description names repeats
+// mission 0.
 struct MapMission {
   int number;
   bool described;
   qordata::MissionKind kind;
   int variant;
 };
-std::vector<MapMission> TheatreMapMissions(const std::string& theatre);
+std::vector<MapMission> TheatreMapMissions(const std::string& theatre, const std::string& fileName);
 
 // The 512 x 512 map picture of a landscape (0xAARRGGBB, top row the map's
 // north edge, one pixel per grid cell).
 std::vector<uint32_t> MapPicture512(const qorland::Landscape& land);
 
 // The whole file: the demo file of the theatre, its missions by the table,
-// the map picture after everything else.
+// the map picture after everything else. The map file holds the instant
+// action, training and multiplayer missions; the campaign file the campaign.
 qorfmt::Bytes WriteTheatreMapFile(const std::string& theatre);
+qorfmt::Bytes WriteTheatreCampaignFile(const std::string& theatre);
 
 }  // namespace qormap
