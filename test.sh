@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs every test, each build once:
-#   clang, Debug, AddressSanitizer and UndefinedBehaviorSanitizer, with the
-#     fuzz targets: every test, and every fuzz target over its seed corpus;
-#   gcc, Release, with the benchmarks (built, not run): every test;
+#   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: every test;
+#   clang, Release, with the benchmarks (built, not run) and the fuzz targets:
+#     every test, and every fuzz target over its seed corpus;
 #   gcc, ThreadSanitizer: the programs whose tests run threads against each
-#     other, and two peers flying a game.
+#     other, two peers flying a game, and two front ends ending a shared flight.
 # At the end it prints the time of every stage (wall clock, and the processor
 # time its processes used) and the machine's core count.
 set -euo pipefail
@@ -56,16 +56,18 @@ stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Releas
 # The engine's folders and the other layers include one another in one direction only.
 stage "include cycles" python3 scripts/include_cycles.py --all
 
-stage "configure asan-clang" cmake -S . -B build/asan-clang -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
-  -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-stage "build asan-clang" cmake --build build/asan-clang -j "$jobs"
-stage "test asan-clang" run_tests build/asan-clang
+stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
+stage "build asan" cmake --build build/asan -j "$jobs"
+stage "test asan" run_tests build/asan
 
-# The benchmarks are built (not run) so they keep compiling.
-stage "configure release" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=ON \
-  -DQOR_BENCH=ON -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
-stage "build release" cmake --build build/release -j "$jobs"
-stage "test release" run_tests build/release
+# clang builds the Release programs, the benchmarks (built, not run, so they
+# keep compiling) and the fuzz targets, whose <target>_seeds tests run each
+# over its seed corpus for a few seconds.
+stage "configure release-clang" cmake -S . -B build/release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+stage "build release-clang" cmake --build build/release-clang -j "$jobs"
+stage "test release-clang" run_tests build/release-clang
 
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the

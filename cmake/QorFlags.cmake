@@ -14,10 +14,10 @@ if(QOR_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# The fuzz targets run with the same checks, so that a stray read or an
-# overflow is reported where it happens; the sanitizer runtime also serves the
-# coverage hooks of the build's other programs (the seed writers).
-if(QOR_SANITIZE OR QOR_FUZZ)
+# AddressSanitizer and UndefinedBehaviorSanitizer. With QOR_FUZZ as well, the
+# fuzz targets run with the same checks, so that a stray read or an overflow is
+# reported where it happens.
+if(QOR_SANITIZE)
   # Line tables only (-g1): the sanitizers' reports still name file and line,
   # and the build, which CI makes from scratch, is a good deal cheaper.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
@@ -29,8 +29,12 @@ if(QOR_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 if(QOR_FUZZ)
-  # Coverage for the fuzz targets in every library they reach.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Edge coverage for the fuzz targets in every library they reach: counters
+  # only, so that the build's other programs (the tests, the seed writers) run
+  # at nearly their usual speed. The fuzz targets' own sources get libFuzzer's
+  # full instrumentation, comparisons included.
+  add_compile_options(-fsanitize-coverage=inline-8bit-counters,pc-table)
+  add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Shared modules refuse undefined symbols, so that a plug-in never relies on

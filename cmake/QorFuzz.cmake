@@ -19,8 +19,12 @@ function(qor_add_fuzz name)
   endif()
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;OPTIONS;SEEDS;SEED_LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
-  target_compile_options(${name} PRIVATE ${F_OPTIONS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # A fuzz target's own sources carry libFuzzer's full instrumentation and the
+  # address and undefined-behaviour checks in every build type, so that a
+  # stray read is reported where it happens.
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+                         ${F_OPTIONS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   set(corpus "")
   if(F_SEEDS)
