@@ -256,6 +256,13 @@ void TakeOver(const char* text, intptr_t value) {
     SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
 }
 
+// A theatre flown on a device in a display mode.
+struct HorizonCase {
+  const char* theatre;
+  const char* device;
+  const char* mode;
+};
+
 class FlightPicture : public qortest::PelTest {
  protected:
   void SetUp() override {
@@ -302,27 +309,16 @@ class FlightPicture : public qortest::PelTest {
     EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
     EXPECT_TRUE(g_ended) << library << " " << mission << " " << mode;
   }
+  static void FlyLevelAndBanked(const std::vector<HorizonCase>& cases);
   qortest::TempDir dir_;
   std::string previous_;
 };
 
-// Level at 1500 ft over each theatre, then banked 30 degrees: the horizon
-// is one straight line, level and then tilted by the bank, on the level line
-// of sight, and the HUD's horizon line lies on it. The 8-bit case flies on
-// the half-resolution landscape device.
-TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
-  struct Case {
-    const char* theatre;
-    const char* device;
-    const char* mode;
-  };
-  const Case cases[] = {{"SARN", "devsoft", "1024x768 (32 Bit)"},
-                        {"VELT", "devsoft", "1024x768 (32 Bit)"},
-                        {"ORIM", "devsoft", "1024x768 (32 Bit)"},
-                        {"TESK", "devsoft", "1024x768 (32 Bit)"},
-                        {"ORIM", "devsofthalf", "640x480 (8 Bit)"},
-                        {"SARN", "devsoft", "640x480 (8 Bit)"}};
-  for (const Case& c : cases) {
+// Level at 1500 ft over a theatre, then banked 30 degrees: the horizon is
+// one straight line, level and then tilted by the bank, on the level line
+// of sight, and the HUD's horizon line lies on it.
+void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
+  for (const HorizonCase& c : cases) {
     SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
     qortest::Image level, bank;
     int horizon = -1, bankHorizon = -1, hud = -1;
@@ -378,6 +374,19 @@ TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverEveryTheatre) {
     EXPECT_NEAR(std::atan(std::fabs(tilted.slope)) / kRadians, 30.0, 1.0) << "tilted by the bank";
     EXPECT_NEAR(tilted.At(middle), bankHorizon, 2.0) << "through the level line of sight ahead";
   }
+}
+
+// Every theatre in true colour, and at 8 bits, where one flight is on the
+// half-resolution landscape device; two flights a case, so that a sanitized
+// build stays within a case's time.
+TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverTheFirstTwoTheatres) {
+  FlyLevelAndBanked({{"SARN", "devsoft", "1024x768 (32 Bit)"}, {"VELT", "devsoft", "1024x768 (32 Bit)"}});
+}
+TEST_F(FlightPicture, HorizonStraightWithTheHudOnItOverTheOtherTwoTheatres) {
+  FlyLevelAndBanked({{"ORIM", "devsoft", "1024x768 (32 Bit)"}, {"TESK", "devsoft", "1024x768 (32 Bit)"}});
+}
+TEST_F(FlightPicture, HorizonStraightWithTheHudOnItAtEightBits) {
+  FlyLevelAndBanked({{"ORIM", "devsofthalf", "640x480 (8 Bit)"}, {"SARN", "devsoft", "640x480 (8 Bit)"}});
 }
 
 // The take-off lesson starts at rest on the strip with the wheel brakes on:

@@ -10,6 +10,7 @@
 // the distance and size that make its pitch ladder (2/7 of the glass's
 // height per 5 degrees) lie on the world, with the boresight 0.4333 of its
 // height above its centre, where the HUD puts it.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -156,40 +157,83 @@ void Disc(ShapeLevel& level, int32_t radius, int32_t front, uint32_t colour) {
 
 // An attitude sphere: a ball about the part's origin, its upper half sky and
 // its lower half ground with a white band at the horizon, in bands of
-// latitude and 16 slices. Turning it about x moves the horizon up and down
-// across its front; whatever it is turned by, it stays inside its radius.
+// latitude and 16 slices, and white pitch marks across its front every 10
+// degrees, the longer every 20, standing just off the ball so that they are
+// drawn over it. Turning it about x moves the horizon and the marks up and
+// down across its front by the turn; whatever it is turned by, it stays
+// inside its radius (the marks one unit more).
 void Ball(ShapeLevel& level, int32_t radius) {
-  constexpr int32_t centreZ = 0;
   constexpr double kLatitudes[] = {-90, -60, -35, -15, -3, 3, 15, 35, 60, 90};  // degrees, + up
   constexpr int kSlices = 16;
   constexpr double kDegree = 3.14159265358979 / 180;
-  auto at = [&](double latitude, double longitude) {
-    const double across = radius * std::cos(latitude * kDegree);
+  auto at = [](double r, double latitude, double longitude) {
+    const double across = r * std::cos(latitude * kDegree);
     return Vec3{static_cast<int32_t>(std::lround(across * std::sin(longitude * kDegree))),
-                static_cast<int32_t>(std::lround(-radius * std::sin(latitude * kDegree))),
-                static_cast<int32_t>(std::lround(centreZ - across * std::cos(longitude * kDegree)))};
+                static_cast<int32_t>(std::lround(-r * std::sin(latitude * kDegree))),
+                static_cast<int32_t>(std::lround(-across * std::cos(longitude * kDegree)))};
   };
+  // A face on the ball; its normal, (corner 1 - corner 0) x (corner 2 -
+  // corner 0), points into the ball, as the library takes it.
+  auto face = [&level](std::vector<Vec3> corners, uint32_t colour) {
+    const Vec3 p = corners[0], q = corners[1], r = corners[2];
+    const int64_t ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
+    const int64_t nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const int64_t inward = -(nx * p.x + ny * p.y + nz * p.z);
+    if (inward < 0) std::reverse(corners.begin(), corners.end());
+    const uint32_t first = level.Vertices(corners);
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < corners.size(); ++i) indices.push_back(first + i);
+    level.Polygon(kMethodFlat, colour, indices);
+  };
+  const double r = radius;
   for (size_t band = 0; band + 1 < std::size(kLatitudes); ++band) {
     const double a = kLatitudes[band], b = kLatitudes[band + 1];
     const uint32_t colour = a >= -3 && b <= 3 ? kMarking : b <= -3 ? kGround : kSky;
     for (int k = 0; k < kSlices; ++k) {
       const double l0 = 360.0 * k / kSlices, l1 = 360.0 * (k + 1) / kSlices;
-      std::vector<Vec3> corners = {at(a, l0), at(a, l1), at(b, l1), at(b, l0)};
-      if (a == -90) corners = {at(a, 0), at(b, l1), at(b, l0)};
-      if (b == 90) corners = {at(a, l0), at(a, l1), at(b, 0)};
-      // The face's normal, (corner 1 - corner 0) x (corner 2 - corner 0),
-      // points into the ball, as the library takes it.
-      const Vec3 p = corners[0], q = corners[1], r = corners[2];
-      const int64_t ux = q.x - p.x, uy = q.y - p.y, uz = q.z - p.z, vx = r.x - p.x, vy = r.y - p.y, vz = r.z - p.z;
-      const int64_t nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-      const int64_t inward = -(nx * p.x + ny * p.y + nz * (p.z - centreZ));
-      if (inward < 0) std::reverse(corners.begin(), corners.end());
-      const uint32_t first = level.Vertices(corners);
-      std::vector<uint32_t> indices;
-      for (uint32_t i = 0; i < corners.size(); ++i) indices.push_back(first + i);
-      level.Polygon(kMethodFlat, colour, indices);
+      if (a == -90) face({at(r, a, 0), at(r, b, l1), at(r, b, l0)}, colour);
+      else if (b == 90) face({at(r, a, l0), at(r, a, l1), at(r, b, 0)}, colour);
+      else face({at(r, a, l0), at(r, a, l1), at(r, b, l1), at(r, b, l0)}, colour);
     }
   }
+  // The pitch marks, 3 degrees wide, each in three pieces following the
+  // ball's curve.
+  for (int tens = 1; tens <= 6; ++tens)
+    for (int side : {-1, 1}) {
+      const double latitude = side * 10.0 * tens, half = tens % 2 == 0 ? 27.0 : 13.5;
+      for (int piece = 0; piece < 3; ++piece) {
+        const double l0 = -half + 2 * half * piece / 3, l1 = -half + 2 * half * (piece + 1) / 3;
+        face({at(r + 1, latitude - 1.5, l0), at(r + 1, latitude - 1.5, l1), at(r + 1, latitude + 1.5, l1),
+              at(r + 1, latitude + 1.5, l0)},
+             kMarking);
+      }
+    }
+}
+
+// The fixed aircraft symbol of an attitude indicator whose ball has the
+// given radius: a centre dot and two wings with their inner ends turned
+// down, a few units in front of the ball (whose centre lies 2 units before
+// the symbol's origin).
+std::vector<PartBox> AircraftSymbol(int32_t ball) {
+  const int32_t front = -ball - 10, back = front + 2;
+  const int32_t inner = ball / 4, outer = ball * 2 / 3, bar = std::max(2, ball / 30), dot = ball / 16 + 1;
+  std::vector<PartBox> boxes = {{{-dot, -dot, front}, {dot, dot, back}, kPointer}};
+  for (int side : {-1, 1}) {
+    const int32_t x0 = side * inner, x1 = side * outer;
+    boxes.push_back({{std::min(x0, x1), -bar, front}, {std::max(x0, x1), bar, back}, kPointer});
+    const int32_t tip = side < 0 ? x0 : x0 - 2 * bar;
+    boxes.push_back({{tip, bar, front}, {tip + 2 * bar, bar + ball / 8, back}, kPointer});
+  }
+  return boxes;
+}
+
+// A placement at `at` in the panel turned so that its +z axis points along
+// the line of sight from the eye (the model's origin) through it.
+Placement Facing(Vec3 at) {
+  constexpr double kTurn = 65536 / (2 * 3.14159265358979);
+  const double x = at.x, y = at.y, z = at.z;
+  const double yaw = std::atan2(x, z), pitch = std::atan2(y, std::hypot(x, z));
+  return {at, static_cast<int32_t>(std::lround(pitch * kTurn)), static_cast<int32_t>(std::lround(yaw * kTurn)), 0};
 }
 
 // The angle whose size reading (whole degrees: 180 x angle / divisor,
@@ -256,7 +300,13 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   };
   constexpr int32_t kPartZ = 2150;
   ShapeFile panel;
-  for (const Instrument& i : kInstruments) panel.Child(i.file, i.point, {{i.x, i.y, kPartZ}});
+  for (const Instrument& i : kInstruments) {
+    // The attitude indicators turn to face the eye, so that their balls are
+    // seen along the axis the roll turns about: level flight then shows the
+    // horizon across the middle, against the aircraft symbol.
+    const bool attitude = std::string(i.point) == "ADI" || std::string(i.point) == "SAI";
+    panel.Child(i.file, i.point, attitude ? Facing({i.x, i.y, kPartZ}) : Placement{{i.x, i.y, kPartZ}});
+  }
   // The throttle turns about its pivot under the floor and the stick's origin
   // lies on the right console: the code moves their origins, and the grips
   // reach up into the bottom of the view, the throttle's at the left, the
@@ -363,17 +413,22 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_HSIN.3DW", {{"CK_HSIB.3DW", "HSIB"}},
        {{{-4, -62, -10}, {4, -28, -8}, kPointer}, {{-4, 28, -10}, {4, 62, -8}, kPointer}});
   part("CK_HSIB.3DW", {}, {{{-4, -24, -12}, {4, 24, -10}, kPointer}});
-  // ADI: the case, the roll index with the sphere, and the localiser and
-  // glide-slope bars over them. The bars reach past the sphere: taken off and
-  // put back, they are drawn before it.
-  part("CK_ADI.3DW", {{"CK_ADILD.3DW", "ADI_LDP"}, {"CK_ADIGS.3DW", "ADI_GSD"}, {"CK_ADIND.3DW", "ADIND"}},
+  // ADI: the case, the roll index with the sphere, the fixed aircraft
+  // symbol in front of the sphere, and the localiser and glide-slope bars
+  // over them. The bars reach past the sphere: taken off and put back, they
+  // are drawn before it.
+  part("CK_ADI.3DW",
+       {{"CK_ADIAC.3DW", "ADIAC"}, {"CK_ADILD.3DW", "ADI_LDP"}, {"CK_ADIGS.3DW", "ADI_GSD"},
+        {"CK_ADIND.3DW", "ADIND"}},
        {Plate(88, kCase)});
+  part("CK_ADIAC.3DW", {}, AircraftSymbol(68));
   part("CK_ADILD.3DW", {}, {{{-3, -80, -90}, {3, 80, -88}, kPointer}});
   part("CK_ADIGS.3DW", {}, {{{-80, -3, -90}, {80, 3, -88}, kPointer}});
   part("CK_ADIND.3DW", {{"CK_SPHR.3DW", "ADISPHR"}}, {{{-6, -86, -4}, {6, -74, -2}, kMarking}});
   part("CK_SPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 68); });
   // The standby attitude indicator: the same, smaller.
-  part("CK_SAI.3DW", {{"CK_SAIND.3DW", "SAIND"}}, {Plate(58, kCase)});
+  part("CK_SAI.3DW", {{"CK_SAIAC.3DW", "SAIAC"}, {"CK_SAIND.3DW", "SAIND"}}, {Plate(58, kCase)});
+  part("CK_SAIAC.3DW", {}, AircraftSymbol(44));
   part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -57, -4}, {5, -48, -2}, kMarking}});
   part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44); });
   // Throttle and stick: a grip on a short shaft each, far from the origin

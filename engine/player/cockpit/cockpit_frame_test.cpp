@@ -4,6 +4,7 @@
 // and the HUD, at 8 and at 32 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -163,6 +164,89 @@ TEST_P(CockpitFrame, SmallPanelPicturesDrawInsideTheirTextures) {
     EXPECT_EQ(texture->header.modes->height, 256u) << "a whole texture, the picture followed by zeros";
   }
   surface->surfEnd(surface);
+  _pelDestroyObject(camera.pelCamera);
+  cockpitDestroy_(c);
+}
+
+// The attitude indicator read as a pilot reads it: the share of its ball
+// that shows sky, and on which side of the ball, as the jet pitches and
+// banks. Level, the horizon halves the ball behind the aircraft symbol;
+// ten degrees nose up or down turn a tenth of the ball's face between sky
+// and ground; a bank of 30 degrees tilts the horizon as the world's horizon
+// tilts in the flight picture, higher on the left, so the ball's left half
+// shows less sky than its right.
+TEST_P(CockpitFrame, AttitudeIndicatorShowsPitchAndBank) {
+  const int32_t bits = GetParam();
+  Open("devsoft.so");
+  device_->choosePixelFormat(device_, bits);
+  qortool::DemoContentFolder content;
+  for (const auto& [name, bytes] : qorfmt::CockpitFiles()) qorfmt::SaveBytes(name, bytes);
+  qortool::DemoScene scene;
+  ASSERT_TRUE(qortool::LoadDemoScene(&scene));
+  const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
+  pelDisplayMode* m = device_->header.modes;
+  while (m && std::string(m->name) != mode) m = m->next;
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(device_->setDisplayMode(device_, m, scene.palette), nullptr);
+  pelSurface* surface = device_->getScreenSurface(device_, nullptr);
+  ASSERT_NE(surface, nullptr);
+  CockpitRecord* c = cockpitCreate_();
+  ASSERT_NE(c, nullptr);
+  if (bits == 8) _pelRemapAllShapes(scene.palette);
+  auto data = std::make_unique<PlayerData>();
+  c->viewFlags = CKP_PANEL_DRAWN;
+  Camera camera{};
+  camera.pelCamera = _pelCreateCamera(0x240000, 100, 100);
+  camera.surface = surface;
+
+  struct Reading {
+    double sky = 0, skyLeft = 0, skyRight = 0;  // shares of the classified pixels
+  };
+  auto read = [&](double pitch, double bank) {
+    Reading r;
+    data->state.pitch = static_cast<float>(pitch * kDegree);
+    data->state.bank = static_cast<float>((bank < 0 ? bank + 360 : bank) * kDegree);
+    surface->surfBegin(surface);
+    EXPECT_EQ(cockpitRender_(c, data.get(), &camera), 1);
+    // Where the ball lies on the screen, from its view position and size.
+    pelObject* ball = c->parts[CKP_ADI_SPHERE];
+    const int32_t* v = _pelGetViewPosition(ball, nullptr);
+    EXPECT_NE(v, nullptr);
+    if (!v || v[2] <= 0) return r;
+    const double cx = 320 + double(pelState.focalScaleX) * v[0] / v[2];
+    const double cy = 240 + double(pelState.focalScaleY) * v[1] / v[2];
+    const double radius = double(pelState.focalScaleY) * _pelGetMaxExtent(ball) / v[2];
+    EXPECT_GT(radius, 8.0);
+    surface->surfBegin(surface);
+    const qortest::Image im = bits == 8 ? qortest::CaptureScreen(demotest::PaletteOf(*scene.palette))
+                                        : qortest::CaptureScreen32();
+    surface->surfEnd(surface);
+    int sky[2] = {0, 0}, ground[2] = {0, 0};
+    for (int y = int(cy - radius); y <= int(cy + radius); ++y)
+      for (int x = int(cx - radius); x <= int(cx + radius); ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius * 0.8) continue;
+        const uint8_t* p = &im.rgb[(size_t(y) * im.width + x) * 3];
+        const int red = p[0], blue = p[2], side = x < cx ? 0 : 1;
+        if (blue - red >= 40) ++sky[side];
+        else if (red - blue >= 15) ++ground[side];
+      }
+    const int total = sky[0] + sky[1] + ground[0] + ground[1];
+    EXPECT_GT(total, radius * radius) << "the ball in sight";
+    if (total == 0) return r;
+    r.sky = double(sky[0] + sky[1]) / total;
+    r.skyLeft = double(sky[0]) / std::max(1, sky[0] + ground[0]);
+    r.skyRight = double(sky[1]) / std::max(1, sky[1] + ground[1]);
+    return r;
+  };
+  const Reading level = read(0, 0), up = read(10, 0), down = read(-10, 0), banked = read(0, 30),
+                steep = read(60, 0);
+  EXPECT_NEAR(level.sky, 0.5, 0.04) << "level: the horizon across the middle";
+  EXPECT_NEAR(level.skyLeft, level.skyRight, 0.04) << "level: not tilted";
+  EXPECT_GT(up.sky, level.sky + 0.07) << "nose up shows more sky";
+  EXPECT_LT(down.sky, level.sky - 0.07) << "nose down shows more ground";
+  EXPECT_GT(steep.sky, 0.9) << "60 degrees nose up: nearly all sky";
+  EXPECT_NEAR(banked.sky, 0.5, 0.04) << "banked level: still halved";
+  EXPECT_LT(banked.skyLeft, banked.skyRight - 0.2) << "banked: the horizon higher on the left";
   _pelDestroyObject(camera.pelCamera);
   cockpitDestroy_(c);
 }

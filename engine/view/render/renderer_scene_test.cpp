@@ -183,12 +183,12 @@ TEST_F(SceneTest, TheVisibleTilesNearestFirstEachOnce) {
 }
 
 TEST_F(SceneTest, BelowGroundLevelZeroOnlyTheSkyIsDrawn) {
-  // The sky strip is 17 quads of its own method; below ground nothing else
+  // The sky strip is 20 quads of its own method; below ground nothing else
   // is drawn and the cloud layer does not run.
   const uint32_t drift = cloudDriftX;
   Place(256 * kTile, 10, 256 * kTile, 0, 0);
   RenderScene_(&camera_, 8);
-  ASSERT_EQ(SurfaceDouble::polygons.size(), 17u);
+  ASSERT_EQ(SurfaceDouble::polygons.size(), 20u);
   for (const auto& p : SurfaceDouble::polygons) EXPECT_EQ(p.method, rendererSkyMethod);
   EXPECT_EQ(cloudDriftX, drift);
   Place(256 * kTile, -10, 256 * kTile, 0, 0);

@@ -34,12 +34,17 @@ uint32_t rendererFogColour;
 // Ahead, the sky's gradient ends at the horizon itself and the haze (band 8)
 // begins there, so that the horizon is one straight, sharp line on the level
 // line of sight, which the HUD's horizon line lies on, whatever the height;
-// the fogged land fades into the same haze below it. The haze's first quad
-// (down to 5 degrees) lies wholly before the eye, as the sky's last did.
+// the fogged land fades into the same haze below it. Below the horizon the
+// haze goes on in quads that lie wholly before the eye, down to 80 degrees
+// (5, 30, 60 and 80 degrees), since the strip no longer sinks as the camera
+// climbs: high above the ground, the land's far edge lies well below the
+// horizon, and a quad from 5 degrees below it to behind the eye, which the
+// device cannot draw, would leave the screen between the haze and the land
+// unpainted.
 const int32_t rendererSkyBandTable[2 * SKY_BANDS + 2] = {
     8, -31859, 7, 32767, 6, 31743, 5, 31402, 4, 30719, 3, 29491, 2, 27306, 1, 24575, 0, 16384,
-    1, 8192,   2, 5461,  3, 3276,  4, 2048,  5, 1365,  6, 1024,  7, 0,     8, 0,     8, -910,  8, -31859,
-    0, -1};
+    1, 8192,   2, 5461,  3, 3276,  4, 2048,  5, 1365,  6, 1024,  7, 0,     8, 0,     8, -910,  8, -5461,
+    8, -10923, 8, -14563, 8, -31859, 0, -1};
 SkyVertex rendererSkyVertices[2 * SKY_BANDS];
 int32_t rendererSkyVertexCount;
 

@@ -67,7 +67,7 @@ extern uint8_t* keshCloudBlend8;
 extern uint32_t keshGlideValue;
 
 // The sky's band table: pairs {band, elevation angle}, ended by an angle of -1.
-constexpr int32_t SKY_BANDS = 19;
+constexpr int32_t SKY_BANDS = 22;
 extern const int32_t rendererSkyBandTable[2 * SKY_BANDS + 2];
 // Two vertices a band entry, left and right, in sky space.
 struct SkyVertex {

@@ -3,6 +3,8 @@
 // of the library's sprite kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
@@ -129,7 +131,7 @@ TEST_F(SkyCloudsTest, SkyVerticesAndDitherTableFollowTheBands) {
   for (int i = 236; i <= 244; ++i) palette[size_t(6 + 4 * i)] = static_cast<uint8_t>(i - 200);  // blue
   renderer_palette = palette.data();
   rendererBuildSky_(rendererSkyBandTable);
-  ASSERT_EQ(rendererSkyVertexCount, 38);
+  ASSERT_EQ(rendererSkyVertexCount, 44);
   // Entry 8 is the zenith (band 0, straight up), entry 15 the horizon ahead
   // (band 7) where entry 16 begins the haze (band 8) at the same angle,
   // entry 0 below the horizon behind (band 8: entry 236).
@@ -164,8 +166,8 @@ TEST_F(SkyCloudsTest, HorizonStaysOnTheLevelLineOfSightAtEveryHeight) {
     const int32_t* m = rendererDrawSky_(&camera_, eye_);
     EXPECT_NE(m, nullptr);
     EXPECT_EQ(eye_->yaw, 0x1234) << "the yaw is put back";
-    // 18 quads, less the one of no height where the gradient meets the haze.
-    EXPECT_EQ(g_polygons.size(), 17u);
+    // 21 quads, less the one of no height where the gradient meets the haze.
+    EXPECT_EQ(g_polygons.size(), 20u);
     for (const Polygon& p : g_polygons) EXPECT_EQ(p.method, 0x200800u);
     // Quad k/2 is (v[k], v[k+1], v[k+3], v[k+2]): quad 7's third vertex is v[17].
     return g_polygons[7].vertices[2].y;
@@ -173,6 +175,29 @@ TEST_F(SkyCloudsTest, HorizonStaysOnTheLevelLineOfSightAtEveryHeight) {
   const float ground = horizonY(0);
   EXPECT_EQ(horizonY(-1000 * 256), ground);
   EXPECT_EQ(horizonY(-9000 * 256), ground);
+}
+
+// High above the ground the land's far edge lies well below the horizon:
+// the haze under the horizon ahead is drawn in quads wholly before the eye
+// (the device draws none that reach behind it) down to 80 degrees, at every
+// height, so no band of the screen between the haze and the land is left
+// unpainted.
+TEST_F(SkyCloudsTest, HazeBelowTheHorizonAheadReachesSteeplyDownAtEveryHeight) {
+  rendererBuildSky_(rendererSkyBandTable);
+  for (int32_t y : {0, -3000 * 256, -9000 * 256}) {
+    SCOPED_TRACE(y);
+    g_polygons.clear();
+    Place(0, y, 0, 0, 0);
+    ASSERT_NE(rendererDrawSky_(&camera_, eye_), nullptr);
+    double steepest = 0;  // degrees below the level line of sight
+    for (const Polygon& p : g_polygons) {
+      bool ahead = true;
+      for (const devVertex& v : p.vertices) ahead = ahead && v.z > 0;
+      if (!ahead) continue;
+      for (const devVertex& v : p.vertices) steepest = std::max(steepest, std::atan2(v.y, v.z) * 180 / 3.14159265358979);
+    }
+    EXPECT_GE(steepest, 79.0);
+  }
 }
 
 // A cloud map of W x H with the given bytes, its cover maps set everywhere.
