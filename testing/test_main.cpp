@@ -2,7 +2,10 @@
 // started (ctest, a build folder, a debugger): SDL's dummy video and audio
 // drivers unless the caller chose others. The network's serial probe writes
 // to the COM ports: unless the caller names ports (pseudo-terminals), they
-// lead nowhere, so no test ever writes to a real serial device.
+// lead nowhere, so no test ever writes to a real serial device. The settings
+// (the registry) live in a folder of the program's own under /tmp, removed at
+// its end, so that no test reads or writes the user's, and programs running
+// side by side never see each other's last pilot.
 //
 // ctest runs all of a program's cases in one process with brief output, which
 // names only the cases that fail. A case that kills the process (a crash, an
@@ -18,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -120,7 +125,15 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   for (int port = 1; port <= 4; ++port)
     setenv(("QOR_COM" + std::to_string(port)).c_str(), "/nonexistent/tty", 0);
+  char config[] = "/tmp/qor-test-config-XXXXXX";
+  const bool ownConfig = mkdtemp(config) != nullptr;
+  if (ownConfig) setenv("XDG_CONFIG_HOME", config, 1);
   InstallCrashReport(argc, argv);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (ownConfig) {
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
+  }
+  return result;
 }
