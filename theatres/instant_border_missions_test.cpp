@@ -90,8 +90,8 @@ TEST_F(InstantBorderMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithi
     ASSERT_NE(system, OM_NULL_HEAP_INDEX);
     EXPECT_STREQ(_OM_HandlerHeap[system].objectClass->name, "instantFatController");
     EXPECT_TRUE(ObjectsOf("MasterControl").empty());
-    // The anchors are the mission's two buildings; the aircraft's anchor is
-    // the first.
+    // The anchors are the mission's two buildings and the jet; the
+    // aircraft's anchor is the jet, so that they appear round the player.
     const std::vector<ObjectId> buildings = ObjectsOf("Building");
     ASSERT_EQ(buildings.size(), 2u);
     size_t most = 0;
@@ -102,15 +102,12 @@ TEST_F(InstantBorderMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithi
       most = std::max(most, planes.size());
       if (!planes.empty() && firstSeen < 0) {
         firstSeen = tick;
-        // At a ring point round the hangar, in the air.
+        // At a ring point round the jet, in the air.
         const GameObject3D* p = Object3DOf(planes[0]);
-        bool nearOne = false;
-        for (ObjectId b : buildings) {
-          const GameObject3D* h = Object3DOf(b);
-          nearOne |= std::abs(p->object.x - h->object.x) <= 2097152 + 100000 &&
-                     std::abs(p->object.z - h->object.z) <= 2097152 + 100000;
-        }
-        EXPECT_TRUE(nearOne);
+        const GameObject3D* j = Object3DOf(jet);
+        ASSERT_NE(j, nullptr);
+        EXPECT_LE(std::abs(p->object.x - j->object.x), 2097152 + 100000);
+        EXPECT_LE(std::abs(p->object.z - j->object.z), 2097152 + 100000);
         EXPECT_EQ(p->side, 255);
       }
     }

@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xD60F7EBB23116BA7ull},
-               {"VELT", 0x9A883B98628941F2ull},
-               {"ORIM", 0x935B5C523F0A9E0Eull},
-               {"TESK", 0x798B3944242CAAB2ull}};
+  } pins[] = {{"SARN", 0xE6EDBD05B84707F4ull},
+               {"VELT", 0x5263C5B550E56EAEull},
+               {"ORIM", 0x3BE730647C2E2BDEull},
+               {"TESK", 0xF6C22FBB9FEF969Cull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;
