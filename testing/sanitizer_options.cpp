@@ -10,3 +10,11 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libgallium\n";
 }
+
+// A check of the undefined-behaviour sanitizer that stops the program ends it
+// with an abort rather than a bare exit, so that the test main's signal
+// handler names the case it stopped in (with gcc, that sanitizer's runtime
+// keeps its own list of death callbacks, which the test main cannot reach).
+extern "C" const char* __ubsan_default_options() {
+  return "abort_on_error=1";
+}
