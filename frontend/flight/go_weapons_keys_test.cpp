@@ -335,6 +335,76 @@ LRESULT WatchingTheBombing(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return result;
 }
 
+// The campaign flight: the jet is put near each enemy ground unit and ship of
+// the mission in turn, looking at it from 400 m south and 150 m above, and
+// the frame is kept.
+struct PassLog {
+  int ticks = 0;
+  std::string name;  // frame name prefix
+  std::vector<ObjectId> units;
+  std::vector<std::string> classes;
+  int shown = 0;
+  int onSurface = 0;  // units standing within 30 m of the ground or sea beneath them
+  bool ended = false;
+} passed;
+
+constexpr int kPassTicks = 4;
+constexpr int32_t kPassBack = 40000, kPassAbove = 15000;
+
+LRESULT WatchingThePass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PassLog& w = passed;
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  int keep = -1;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++w.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (w.ticks > 1500) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  if (message == GO_MSG_IDLE_TICK && d) {
+    const int t = w.ticks;
+    if (t == 3) {
+      const auto side = static_cast<uint8_t>(iPlayerCommon_Side_(d));
+      for (int i = 0; i < OM_ActiveCount; ++i) {
+        const OM_HeapEntry& e = _OM_HandlerHeap[i];
+        if (!e.objectClass || !e.data) continue;
+        const GameObject3D* o = OM_Object3DOf(e.data);
+        if (!o || o->hitPoints < 0 || classIsObjectEnemy_(side, o->side) != 1) continue;
+        const bool ship = std::strstr(e.objectClass->name, "Ship") || std::strcmp(e.objectClass->name, "Sub") == 0;
+        if (!ship && (o->kind & OBJ_KIND_MASK) != COL_KIND_GROUND_UNIT) continue;
+        if (w.units.size() < 6) {
+          w.units.push_back(o->owner);
+          w.classes.push_back(e.objectClass->name);
+        }
+      }
+    }
+    const int n = t >= 4 ? (t - 4) / kPassTicks : -1;
+    if (n >= 0 && n < static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) {
+      if (const GameObject3D* o = Object3DOf(w.units[n])) {
+        const int32_t ground = PlayerCommon_AltitudeAboveGround_(d, o->object.x, o->object.z);
+        if (t == 4 + n * kPassTicks && std::abs(o->object.y - ground) < 3000) ++w.onSurface;
+        uint32_t block[13] = {};
+        const int32_t at[3] = {o->object.x, o->object.y - kPassAbove, o->object.z - kPassBack};
+        std::memcpy(&block[3], at, sizeof at);
+        block[6] = static_cast<uint16_t>(std::atan2(double(kPassAbove), double(kPassBack)) * 32768.0 / M_PI);
+        block[12] = 300;
+        OM_Send(goLocalPlayerId, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
+        if ((t - 4) % kPassTicks == kPassTicks - 1) keep = n;
+      }
+    }
+    if (n >= static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (keep >= 0) {
+    ++w.shown;
+    KeepFrame(w.name + "_" + std::to_string(keep) + "_" + w.classes[keep]);
+  }
+  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    w.ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
 WNDPROC watcher = Watching;
 
 void WatchTheFlight(const char* text, intptr_t value) {
@@ -349,6 +419,7 @@ class WeaponsKeys : public qortest::PelTest {
     boxes.clear();
     flown = WeaponsLog{};
     bombed = BombLog{};
+    passed = PassLog{};
     watcher = Watching;
     plat::SetMessageBoxSink(BoxSink);
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
@@ -417,6 +488,37 @@ TEST_F(WeaponsKeys, BombsFromTheKeyboardOnAVehicleUnderTheCue) {
   EXPECT_GE(w.releasedAt, 0) << "Space drops a bomb";
   EXPECT_EQ(w.storesAfter, w.storesBefore - 1);
   EXPECT_GT(w.bombsSeen, 0) << "and it falls as a bomb";
+}
+
+// The enemy ground units and ships of campaign missions stand on the ground
+// or the sea where the jet flies past them; with QOR_FLIGHT_FRAMES the frame
+// of each is written ("campaign_<file>_<number>_<unit>_<class>.png").
+TEST_F(WeaponsKeys, CampaignGroundUnitsAndShipsStandWhereTheJetFliesPast) {
+  struct Case {
+    const char* theatre;
+    int number;
+  };
+  for (const Case& c : {Case{"ORIM", 1}, Case{"SARN", 2}, Case{"VELT", 7}, Case{"TESK", 4}}) {
+    SCOPED_TRACE(std::string(c.theatre) + " " + std::to_string(c.number));
+    passed = PassLog{};
+    passed.name = std::string("campaign_") + c.theatre + "_" + std::to_string(c.number);
+    watcher = WatchingThePass;
+    goFlyRequest = GoFlyRequest{};
+    goFlyRequest.requested = 1;
+    std::snprintf(goFlyRequest.library, sizeof goFlyRequest.library, "%s-MAP.dll", c.theatre);
+    std::snprintf(goFlyRequest.missionFile, sizeof goFlyRequest.missionFile, "%s-CAM.MIS", c.theatre);
+    goFlyRequest.number = c.number;
+    g_now += 1000;
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    ASSERT_TRUE(passed.ended);
+    std::string classes;
+    for (const std::string& k : passed.classes) classes += k + " ";
+    std::printf("%s: %s\n", passed.name.c_str(), classes.c_str());
+    EXPECT_FALSE(passed.units.empty()) << "enemy ground units or ships in the mission";
+    EXPECT_EQ(passed.shown, static_cast<int>(passed.units.size()));
+    EXPECT_EQ(passed.onSurface, static_cast<int>(passed.units.size())) << classes;
+  }
 }
 
 }  // namespace
