@@ -9,15 +9,19 @@
 // A second flight (Ethiopia's mission with enemy vehicles) chooses the bombs
 // with 2 and steps the air-to-ground radar to a vehicle with Tab while the jet
 // is held in a dive whose bomb impact point lies on that vehicle; Space drops
-// a bomb.
+// a bomb. Then campaign missions: the jet is put beside each of their enemy
+// ground units and ships, which stand on the ground or the sea.
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes the frame with the fighter locked in
-// the HUD's target box there ("weapons_locked.png"), and the frame with the
-// vehicle under the bomb cue ("bomb_cue.png").
+// the HUD's target box there ("weapons_locked.png"), the frame with the
+// vehicle under the bomb cue ("bomb_cue.png") and the frame of each campaign
+// unit passed, to be looked at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -514,7 +518,6 @@ TEST_F(WeaponsKeys, CampaignGroundUnitsAndShipsStandWhereTheJetFliesPast) {
     ASSERT_TRUE(passed.ended);
     std::string classes;
     for (const std::string& k : passed.classes) classes += k + " ";
-    std::printf("%s: %s\n", passed.name.c_str(), classes.c_str());
     EXPECT_FALSE(passed.units.empty()) << "enemy ground units or ships in the mission";
     EXPECT_EQ(passed.shown, static_cast<int>(passed.units.size()));
     EXPECT_EQ(passed.onSurface, static_cast<int>(passed.units.size())) << classes;
