@@ -150,9 +150,12 @@ void Press(HWND window, WPARAM key) {
 LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WeaponsLog& w = flown;
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
-  if (message == GO_MSG_IDLE_TICK && d) {
+  if (message == GO_MSG_IDLE_TICK) {
     ++w.ticks;
     g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (w.ticks > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run, with or without the jet
+  }
+  if (message == GO_MSG_IDLE_TICK && d) {
     const int t = w.ticks;
     if (t == 3) {
       w.target = EnemyFighter(d);
@@ -200,7 +203,6 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (t > 8 && t <= 20 && f && f->hitPoints < w.targetHitPoints) w.gunHit = true;
     if (t == 25 + 400 || (w.launchedAt >= 0 && w.missilesSeen > 0))
       if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
-    if (t > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
   }
   const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
   if (message == GO_MSG_IDLE_TICK && w.lockedAt >= 0 && w.ticks == w.lockedAt + 1) KeepFrame("weapons_locked");
