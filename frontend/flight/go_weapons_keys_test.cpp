@@ -295,7 +295,8 @@ LRESULT WatchingTheBombing(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     // Aimed at the vehicle the radar designated once it has one.
     const ObjectId aim = w.designated != OM_NO_OBJECT ? w.designated : w.vehicle;
     const GameObject3D* v = Object3DOf(aim);
-    if (t >= 3 && v && goGameView.state != FlightEnd) HoldInDive(d, v, t > 8);
+    // Held until the bomb leaves: held on, the jet would fly into it.
+    if (t >= 3 && v && w.releasedAt < 0 && goGameView.state != FlightEnd) HoldInDive(d, v, t > 8);
     if (t == 5) Press(window, '2');
     if (t == 8) {
       w.bombMode = d->masterMode;
