@@ -6,20 +6,33 @@
 // Space launches once it is locked. Bullets are made and hit the fighter, and
 // the missile leaves its pylon as a missile in the world.
 //
+// A second flight (Ethiopia's mission with enemy vehicles) chooses the bombs
+// with 2 and steps the air-to-ground radar to a vehicle with Tab while the jet
+// is held in a dive whose bomb impact point lies on that vehicle; Space drops
+// a bomb. Then campaign missions: the jet is put beside each of their enemy
+// ground units and ships, which stand on the ground or the sea.
+//
 // QOR_FLIGHT_FRAMES=<folder> also writes the frame with the fighter locked in
-// the HUD's target box there ("weapons_locked.png").
+// the HUD's target box there ("weapons_locked.png"), the frame with the
+// vehicle under the bomb cue ("bomb_cue.png") and the frame of each campaign
+// unit passed, to be looked at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/objects/class_registry.h"
+#include "engine/objects/collision.h"
+#include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
+#include "engine/player/player_flight.h"
 #include "engine/player/stores/armament.h"
 #include "engine/player/targeting/targeting.h"
 #include "engine/view/game_view.h"
@@ -137,9 +150,12 @@ void Press(HWND window, WPARAM key) {
 LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   WeaponsLog& w = flown;
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
-  if (message == GO_MSG_IDLE_TICK && d) {
+  if (message == GO_MSG_IDLE_TICK) {
     ++w.ticks;
     g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (w.ticks > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run, with or without the jet
+  }
+  if (message == GO_MSG_IDLE_TICK && d) {
     const int t = w.ticks;
     if (t == 3) {
       w.target = EnemyFighter(d);
@@ -187,7 +203,6 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (t > 8 && t <= 20 && f && f->hitPoints < w.targetHitPoints) w.gunHit = true;
     if (t == 25 + 400 || (w.launchedAt >= 0 && w.missilesSeen > 0))
       if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
-    if (t > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
   }
   const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
   if (message == GO_MSG_IDLE_TICK && w.lockedAt >= 0 && w.ticks == w.lockedAt + 1) KeepFrame("weapons_locked");
@@ -198,9 +213,210 @@ LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
+// What the bombing flight saw.
+struct BombLog {
+  int ticks = 0;
+  ObjectId vehicle = OM_NO_OBJECT;  // the enemy vehicle the dive is aimed at
+  uint8_t bombMode = 0;
+  int designatedAt = -1;
+  ObjectId designated = OM_NO_OBJECT;
+  uint8_t designatedKind = 0;
+  bool designatedEnemy = false;
+  double cueMiss = -1;  // horizontal distance, predicted impact to the vehicle
+  int32_t blastRadius = 0;
+  bool boxed = false;  // the designated vehicle in the boresight, where the HUD boxes it
+  int storesBefore = -1, storesAfter = -1;
+  int releasedAt = -1;
+  int bombsSeen = 0;
+  bool ended = false;
+} bombed;
+
+// The nearest live enemy ground unit of the mission.
+ObjectId EnemyVehicle(const PlayerData* d) {
+  const auto side = static_cast<uint8_t>(iPlayerCommon_Side_(d));
+  ObjectId best = OM_NO_OBJECT;
+  double bestSq = 0;
+  for (int i = 0; i < OM_ActiveCount; ++i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    if (!e.objectClass) continue;
+    const GameObject3D* o = OM_Object3DOf(e.data);
+    if (!o || (o->kind & OBJ_KIND_MASK) != COL_KIND_GROUND_UNIT || o->hitPoints < 0) continue;
+    if (classIsObjectEnemy_(side, o->side) != 1) continue;
+    const double dx = o->object.x - d->publishedPose.position[0];
+    const double dz = o->object.z - d->publishedPose.position[2];
+    if (best == OM_NO_OBJECT || dx * dx + dz * dz < bestSq) {
+      best = o->owner;
+      bestSq = dx * dx + dz * dz;
+    }
+  }
+  return best;
+}
+
+// Holds the jet in a steep dive (80 degrees) heading north, 250 m above the
+// vehicle's ground, shifted each frame by how far the HUD's predicted bomb
+// impact missed the vehicle, so that the impact point settles on it. So steep
+// a dive keeps the vehicle in the radar's narrow boresight cone, where the
+// HUD boxes it.
+constexpr int32_t kDiveHeight = 25000;
+constexpr uint16_t kDivePitch = 65536 * 80 / 360;
+int32_t diveAt[3] = {};
+
+void HoldInDive(const PlayerData* d, const GameObject3D* vehicle, bool steer) {
+  const LandingBombRecord& bomb = static_cast<const CockpitRecord*>(d->cockpit)->navigation;
+  const int32_t ground = PlayerCommon_AltitudeAboveGround_(d, vehicle->object.x, vehicle->object.z);
+  if (!steer) {
+    diveAt[0] = vehicle->object.x;
+    diveAt[2] = vehicle->object.z - kDiveHeight;
+  } else {
+    diveAt[0] += vehicle->object.x - bomb.bombImpact[0];
+    diveAt[2] += vehicle->object.z - bomb.bombImpact[2];
+  }
+  diveAt[1] = ground - kDiveHeight;
+  uint32_t block[13] = {};
+  std::memcpy(&block[3], diveAt, sizeof diveAt);
+  block[6] = kDivePitch;
+  block[12] = 300;
+  OM_Send(d->object->owner, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
+}
+
+LRESULT WatchingTheBombing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  BombLog& w = bombed;
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  bool keep = false;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++w.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (w.ticks > 1500) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  if (message == GO_MSG_IDLE_TICK && d) {
+    const int t = w.ticks;
+    const SensorUnit& ground = d->sensors.units[SENSOR_AIR_TO_GROUND];
+    if (t == 3) w.vehicle = EnemyVehicle(d);
+    // Aimed at the vehicle the radar designated once it has one.
+    const ObjectId aim = w.designated != OM_NO_OBJECT ? w.designated : w.vehicle;
+    const GameObject3D* v = Object3DOf(aim);
+    // Held until the bomb leaves: held on, the jet would fly into it.
+    if (t >= 3 && v && w.releasedAt < 0 && goGameView.state != FlightEnd) HoldInDive(d, v, t > 8);
+    if (t == 5) Press(window, '2');
+    if (t == 8) {
+      w.bombMode = d->masterMode;
+      w.storesBefore = StoresAboard(d);
+    }
+    // The radar finds the ground units in its sweeps; Tab until it holds one.
+    if (t >= 10 && w.designatedAt < 0 && (t - 10) % 15 == 0) Press(window, VK_TAB);
+    if (t > 10 && w.designatedAt < 0 && OM_IsLive(static_cast<ObjectId>(ground.targetId))) {
+      w.designatedAt = t;
+      w.designated = static_cast<ObjectId>(ground.targetId);
+      if (const GameObject3D* o = Object3DOf(w.designated)) {
+        w.designatedKind = o->kind & OBJ_KIND_MASK;
+        w.designatedEnemy = classIsObjectEnemy_(static_cast<uint8_t>(iPlayerCommon_Side_(d)), o->side) == 1;
+      }
+    }
+    if (w.designatedAt >= 0 && t == w.designatedAt + 10) {
+      keep = true;
+      Key(window, VK_SPACE, true);
+    }
+    if (w.designatedAt >= 0 && t == w.designatedAt + 14) Key(window, VK_SPACE, false);
+    if (w.designatedAt >= 0 && w.releasedAt < 0 && StoresAboard(d) < w.storesBefore) {
+      w.releasedAt = t;
+      w.storesAfter = StoresAboard(d);
+    }
+    w.bombsSeen = std::max(w.bombsSeen, CountOf("bomb"));
+    if (t == 10 + 400 || (w.releasedAt >= 0 && w.bombsSeen > 0))
+      if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (keep && d) {
+    // The cue as this frame drew it: its predicted impact beside the vehicle.
+    const LandingBombRecord& bomb = static_cast<const CockpitRecord*>(d->cockpit)->navigation;
+    if (const GameObject3D* o = Object3DOf(w.designated))
+      w.cueMiss = std::hypot(double(o->object.x - bomb.bombImpact[0]), double(o->object.z - bomb.bombImpact[2]));
+    w.blastRadius = bomb.bombBlastRadius;
+    w.boxed = d->sensors.units[SENSOR_AIR_TO_GROUND].unitFlags & UNIT_VISIBLE;
+    KeepFrame("bomb_cue");
+  }
+  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    w.ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+// The campaign flight: the jet is put near each enemy ground unit and ship of
+// the mission in turn, looking at it from 400 m south and 150 m above, and
+// the frame is kept.
+struct PassLog {
+  int ticks = 0;
+  std::string name;  // frame name prefix
+  std::vector<ObjectId> units;
+  std::vector<std::string> classes;
+  int shown = 0;
+  int onSurface = 0;  // units standing within 30 m of the ground or sea beneath them
+  bool ended = false;
+} passed;
+
+constexpr int kPassTicks = 4;
+constexpr int32_t kPassBack = 40000, kPassAbove = 15000;
+
+LRESULT WatchingThePass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  PassLog& w = passed;
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  int keep = -1;
+  if (message == GO_MSG_IDLE_TICK) {
+    ++w.ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : 40;
+    if (w.ticks > 1500) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  if (message == GO_MSG_IDLE_TICK && d) {
+    const int t = w.ticks;
+    if (t == 3) {
+      const auto side = static_cast<uint8_t>(iPlayerCommon_Side_(d));
+      for (int i = 0; i < OM_ActiveCount; ++i) {
+        const OM_HeapEntry& e = _OM_HandlerHeap[i];
+        if (!e.objectClass || !e.data) continue;
+        const GameObject3D* o = OM_Object3DOf(e.data);
+        if (!o || o->hitPoints < 0 || classIsObjectEnemy_(side, o->side) != 1) continue;
+        const bool ship = std::strstr(e.objectClass->name, "Ship") || std::strcmp(e.objectClass->name, "Sub") == 0;
+        if (!ship && (o->kind & OBJ_KIND_MASK) != COL_KIND_GROUND_UNIT) continue;
+        if (w.units.size() < 6) {
+          w.units.push_back(o->owner);
+          w.classes.push_back(e.objectClass->name);
+        }
+      }
+    }
+    const int n = t >= 4 ? (t - 4) / kPassTicks : -1;
+    if (n >= 0 && n < static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) {
+      if (const GameObject3D* o = Object3DOf(w.units[n])) {
+        const int32_t ground = PlayerCommon_AltitudeAboveGround_(d, o->object.x, o->object.z);
+        if (t == 4 + n * kPassTicks && std::abs(o->object.y - ground) < 3000) ++w.onSurface;
+        uint32_t block[13] = {};
+        const int32_t at[3] = {o->object.x, o->object.y - kPassAbove, o->object.z - kPassBack};
+        std::memcpy(&block[3], at, sizeof at);
+        block[6] = static_cast<uint16_t>(std::atan2(double(kPassAbove), double(kPassBack)) * 32768.0 / M_PI);
+        block[12] = 300;
+        OM_Send(goLocalPlayerId, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
+        if ((t - 4) % kPassTicks == kPassTicks - 1) keep = n;
+      }
+    }
+    if (n >= static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (keep >= 0) {
+    ++w.shown;
+    KeepFrame(w.name + "_" + std::to_string(keep) + "_" + w.classes[keep]);
+  }
+  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    w.ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+WNDPROC watcher = Watching;
+
 void WatchTheFlight(const char* text, intptr_t value) {
   if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
+    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watcher));
 }
 
 class WeaponsKeys : public qortest::PelTest {
@@ -209,6 +425,9 @@ class WeaponsKeys : public qortest::PelTest {
     PelTest::SetUp();
     boxes.clear();
     flown = WeaponsLog{};
+    bombed = BombLog{};
+    passed = PassLog{};
+    watcher = Watching;
     plat::SetMessageBoxSink(BoxSink);
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
     setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
@@ -253,6 +472,59 @@ TEST_F(WeaponsKeys, GunThenMissileFromTheKeyboardHitAnEnemyFighter) {
   EXPECT_GE(w.launchedAt, 0) << "Space launches the missile";
   EXPECT_EQ(w.storesAfter, w.storesBefore - 1) << "one missile leaves its pylon";
   EXPECT_GT(w.missilesSeen, 0) << "and flies as a missile";
+}
+
+TEST_F(WeaponsKeys, BombsFromTheKeyboardOnAVehicleUnderTheCue) {
+  watcher = WatchingTheBombing;
+  goFlyRequest.requested = 1;
+  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
+  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
+  goFlyRequest.number = 4;
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  const BombLog& w = bombed;
+  ASSERT_TRUE(w.ended);
+  ASSERT_NE(w.vehicle, OM_NO_OBJECT) << "an enemy vehicle in the mission";
+  EXPECT_EQ(w.bombMode, 2) << "2 chooses the bombs: the jet carries some";
+  ASSERT_GE(w.designatedAt, 0) << "Tab designates a ground target";
+  EXPECT_EQ(w.designatedKind, COL_KIND_GROUND_UNIT);
+  EXPECT_TRUE(w.designatedEnemy);
+  EXPECT_GE(w.cueMiss, 0);
+  EXPECT_LT(w.cueMiss, w.blastRadius) << "the bomb cue's impact lies on the vehicle";
+  EXPECT_TRUE(w.boxed) << "the HUD boxes the designated vehicle under the cue";
+  EXPECT_GE(w.releasedAt, 0) << "Space drops a bomb";
+  EXPECT_EQ(w.storesAfter, w.storesBefore - 1);
+  EXPECT_GT(w.bombsSeen, 0) << "and it falls as a bomb";
+}
+
+// The enemy ground units and ships of campaign missions stand on the ground
+// or the sea where the jet flies past them; with QOR_FLIGHT_FRAMES the frame
+// of each is written ("campaign_<file>_<number>_<unit>_<class>.png").
+TEST_F(WeaponsKeys, CampaignGroundUnitsAndShipsStandWhereTheJetFliesPast) {
+  struct Case {
+    const char* theatre;
+    int number;
+  };
+  for (const Case& c : {Case{"ORIM", 1}, Case{"SARN", 2}, Case{"VELT", 7}, Case{"TESK", 4}}) {
+    SCOPED_TRACE(std::string(c.theatre) + " " + std::to_string(c.number));
+    passed = PassLog{};
+    passed.name = std::string("campaign_") + c.theatre + "_" + std::to_string(c.number);
+    watcher = WatchingThePass;
+    goFlyRequest = GoFlyRequest{};
+    goFlyRequest.requested = 1;
+    std::snprintf(goFlyRequest.library, sizeof goFlyRequest.library, "%s-MAP.dll", c.theatre);
+    std::snprintf(goFlyRequest.missionFile, sizeof goFlyRequest.missionFile, "%s-CAM.MIS", c.theatre);
+    goFlyRequest.number = c.number;
+    g_now += 1000;
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    ASSERT_TRUE(passed.ended);
+    std::string classes;
+    for (const std::string& k : passed.classes) classes += k + " ";
+    EXPECT_FALSE(passed.units.empty()) << "enemy ground units or ships in the mission";
+    EXPECT_EQ(passed.shown, static_cast<int>(passed.units.size()));
+    EXPECT_EQ(passed.onSurface, static_cast<int>(passed.units.size())) << classes;
+  }
 }
 
 }  // namespace
