@@ -6,26 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "datafile/data_library_fixture.h"
 #include "engine/loader/loader.h"
 #include "platform/resources.h"
-#include "testing/pel_fixture.h"
 #include "tools/datafile/datafile_content.h"
 
 namespace {
 
-class LibraryPictures : public qortest::PelTest {
- protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    record_ = _pelGetDataFile("datafile_qor.dll");
-    ASSERT_NE(record_, nullptr);
-  }
-  void TearDown() override {
-    if (record_) record_->release(record_);
-    PelTest::TearDown();
-  }
-  pelDataFileRecord* record_ = nullptr;
-};
+using LibraryPictures = datatest::DataLibrary;
 
 TEST_F(LibraryPictures, NoneIsThePlaceholder) {
   const std::vector<qordata::PictureEntry> pictures = qordata::PictureEntries();

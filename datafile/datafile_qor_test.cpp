@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "datafile/data_library_fixture.h"
 #include "engine/loader/loader.h"
 #include "platform/dynlib.h"
 #include "platform/resources.h"
@@ -11,20 +12,7 @@
 
 namespace {
 
-class DataLibrary : public qortest::PelTest {
- protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    record_ = _pelGetDataFile("datafile_qor.dll");
-    ASSERT_NE(record_, nullptr);
-  }
-  void TearDown() override {
-    if (record_) record_->release(record_);
-    plat::SetLanguageForTesting(0);
-    PelTest::TearDown();
-  }
-  pelDataFileRecord* record_ = nullptr;
-};
+using datatest::DataLibrary;
 
 TEST(DataLibraryInit, RefusesARecordWithoutLibraryTable) {
   HMODULE module = LoadLibraryA("datafile_qor.dll");

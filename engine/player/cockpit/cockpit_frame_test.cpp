@@ -33,6 +33,18 @@ class CockpitFrame : public SoftwareDevice, public ::testing::WithParamInterface
     pelGenericFillerSaved = {};
     qortool::SetUpLibrary(GetParam());
   }
+  // The device's 640x480 screen at the test's depth, set with the scene's
+  // palette; nullptr (a failure recorded) when the mode cannot be set.
+  pelSurface* Screen640x480(const qortool::DemoScene& scene) {
+    const std::string mode = GetParam() == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
+    pelDisplayMode* m = device_->header.modes;
+    while (m && std::string(m->name) != mode) m = m->next;
+    if (!m || !device_->setDisplayMode(device_, m, scene.palette)) {
+      ADD_FAILURE() << "no " << mode << " mode";
+      return nullptr;
+    }
+    return device_->getScreenSurface(device_, nullptr);
+  }
 };
 
 TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
@@ -60,12 +72,8 @@ TEST_P(CockpitFrame, GaugesLampsAndMapOverTheWorld) {
     const qorfmt::InstrumentColour& k = qorfmt::kInstrumentColours[i];
     scene.palette->entries[size_t(qorfmt::kInstrumentFirst) + i] = {k.red, k.green, k.blue, 0};
   }
-  const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
-  pelDisplayMode* m = device_->header.modes;
-  while (m && std::string(m->name) != mode) m = m->next;
-  ASSERT_NE(m, nullptr);
-  ASSERT_NE(device_->setDisplayMode(device_, m, scene.palette), nullptr);
-  pelSurface* surface = device_->getScreenSurface(device_, nullptr);
+  pelSurface* surface = Screen640x480(scene);
+  ASSERT_NE(surface, nullptr);
   ASSERT_TRUE(qortool::DrawDeviceDemoFrame(device_, surface, true, scene, 0));
 
   CockpitRecord* c = cockpitCreate_();
@@ -137,12 +145,7 @@ TEST_P(CockpitFrame, SmallPanelPicturesDrawInsideTheirTextures) {
 
   qortool::DemoScene scene;
   ASSERT_TRUE(qortool::LoadDemoScene(&scene));
-  const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
-  pelDisplayMode* m = device_->header.modes;
-  while (m && std::string(m->name) != mode) m = m->next;
-  ASSERT_NE(m, nullptr);
-  ASSERT_NE(device_->setDisplayMode(device_, m, scene.palette), nullptr);
-  pelSurface* surface = device_->getScreenSurface(device_, nullptr);
+  pelSurface* surface = Screen640x480(scene);
   ASSERT_NE(surface, nullptr);
 
   CockpitRecord* c = cockpitCreate_();
@@ -183,12 +186,7 @@ TEST_P(CockpitFrame, AttitudeIndicatorShowsPitchAndBank) {
   for (const auto& [name, bytes] : qorfmt::CockpitFiles()) qorfmt::SaveBytes(name, bytes);
   qortool::DemoScene scene;
   ASSERT_TRUE(qortool::LoadDemoScene(&scene));
-  const std::string mode = bits == 8 ? "640x480 (8 Bit)" : "640x480 (32 Bit)";
-  pelDisplayMode* m = device_->header.modes;
-  while (m && std::string(m->name) != mode) m = m->next;
-  ASSERT_NE(m, nullptr);
-  ASSERT_NE(device_->setDisplayMode(device_, m, scene.palette), nullptr);
-  pelSurface* surface = device_->getScreenSurface(device_, nullptr);
+  pelSurface* surface = Screen640x480(scene);
   ASSERT_NE(surface, nullptr);
   CockpitRecord* c = cockpitCreate_();
   ASSERT_NE(c, nullptr);
