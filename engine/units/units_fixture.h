@@ -13,6 +13,7 @@
 #include "engine/units/weapons/flight_helpers.h"
 #include "engine/units/ray_script.h"
 #include "engine/units/unit_neighbours.h"
+#include "engine/units/weapons/bullet.h"
 #include "engine/units/weapons/weapons.h"
 #include "pel/shape/shape_test_fixture.h"
 
@@ -47,6 +48,14 @@ OM_Word LogSetup(OM_Word block, OM_Word, OM_Word, OM_Word) {
   std::memcpy(&copy, reinterpret_cast<const void*>(block), sizeof copy);
   Log->push_back(copy);
   return 0;
+}
+
+// Bullets are also set up for real after their block is logged: a test that
+// ticks on after a gun fires has them fly, hit and expire as in the game,
+// where a bullet left unset would move and collide on whatever its memory held.
+inline OM_Word LogBulletSetup(OM_Word block, OM_Word fromMission, OM_Word, OM_Word) {
+  LogSetup<BulletSetupBlock, &bullets>(block, 0, 0, 0);
+  return bulletSetup_(block, fromMission, 0, 0);
 }
 
 inline OwnerData* Me() { return static_cast<OwnerData*>(OM_MyData); }
@@ -91,7 +100,7 @@ class UnitsTest : public shapetest::ShapeTest {
     SetDifficulty_(1);
     ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
     classInit_();
-    bulletClass.handlers[OMSlot::Setup] = LogSetup<BulletSetupBlock, &bullets>;
+    bulletClass.handlers[OMSlot::Setup] = LogBulletSetup;
     bombClass.handlers[OMSlot::Setup] = LogSetup<BombSetupBlock, &bombs>;
     rocketClass.handlers[OMSlot::Setup] = LogSetup<RocketSetupBlock, &rockets>;
     missileClass.handlers[OMSlot::Setup] = LogSetup<MissileSetupBlock, &missiles>;
