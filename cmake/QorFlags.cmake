@@ -51,3 +51,12 @@ endif()
 # (the libraries, plug-ins and programs) keeps the full optimisation, and the
 # tests, compiled from scratch on every CI run, build much faster.
 set(QOR_TEST_RELEASE_OPTIONS $<$<CONFIG:Release>:-O1>)
+
+# The renderer's pixel loops (spans, landscape fills) are compiled at -O1 in
+# Debug builds too, sanitizers kept: at -O0 every pixel goes through several
+# calls of small templates and lambdas, and the tests that fly the game in a
+# sanitized build would spend most of their time drawing the ground.
+# qor_pixel_loops(<target> <source>...), from the folder that adds the sources.
+function(qor_pixel_loops target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:Debug>:-O1>)
+endfunction()
