@@ -5,8 +5,12 @@
 #     every test, and every fuzz target over its seed corpus;
 #   gcc, ThreadSanitizer: the programs whose tests run threads against each
 #     other, two peers flying a game, and two front ends ending a shared flight.
-# At the end it prints the time of every stage (wall clock, and the processor
-# time its processes used) and the machine's core count.
+# The Release and ThreadSanitizer builds run behind the test stage before
+# them, at the lowest priority: the tests leave processor time unused (the
+# two-machine flights wait on each other and on the network in real time), and
+# the build takes only that. At the end it prints the time of every stage
+# (wall clock, and the processor time its processes used) and the machine's
+# core count.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -15,27 +19,28 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 stages=()
-# The processor time of the finished child processes so far, in seconds, in
-# $cpu ("times" reads it in this shell, not in a subshell).
+# Each stage's command runs in a subshell of its own and is timed there, so
+# that its processor time counts its own processes only, not a build running
+# behind it. A stage's output goes where the script's does.
 cpu_file=$(mktemp)
-children_cpu() {
-  times > "$cpu_file"
-  cpu=$(awk 'NR == 2 {
-    s = 0
-    for (i = 1; i <= NF; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] }
-    printf "%d", s }' "$cpu_file")
+# cpu_seconds FILE: the user and system seconds "time" wrote into FILE, added.
+cpu_seconds() {
+  awk '{ printf "%d", $1 + $2 }' "$1"
 }
 stage() {
-  local name=$1 start=$SECONDS start_cpu
+  local name=$1 start=$SECONDS
   shift
-  children_cpu
-  start_cpu=$cpu
-  "$@"
-  children_cpu
-  stages+=("$(printf '%5d s %6d s cpu  %s' $((SECONDS - start)) $((cpu - start_cpu)) "$name")")
+  ( TIMEFORMAT='%U %S'
+    { time "$@" 2>&3; } 3>&2 2> "$cpu_file" )
+  stages+=("$(printf '%5d s %6d s cpu  %s' $((SECONDS - start)) "$(cpu_seconds "$cpu_file")" "$name")")
 }
 report() {
   rm -f "$cpu_file"
+  # A build behind tests that failed is not waited for.
+  if [ -n "${bg_pid:-}" ]; then
+    kill -- -"$bg_pid" 2> /dev/null || kill "$bg_pid" 2> /dev/null || true
+    rm -f "$bg_out" "$bg_time"
+  fi
   echo
   echo "Stage times, wall clock and processor time ($(nproc) cores):"
   printf '  %s\n' "${stages[@]}"
@@ -50,6 +55,31 @@ run_tests() {
   ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"
 }
 
+# A build run behind the next test stage (background_build NAME ARGS... starts
+# `cmake --build ARGS...` at nice 19; finish_background_build waits for it,
+# prints its output and stops the script if it failed). Its stage time runs
+# from its start to its end, so it overlaps the tests' stage.
+bg_pid=
+background_build() {
+  bg_name=$1 bg_start=$SECONDS bg_out=$(mktemp) bg_time=$(mktemp)
+  shift
+  set -m  # the build gets a process group of its own, so that it can be stopped whole
+  ( TIMEFORMAT='%U %S'
+    { time nice -n 19 cmake --build "$@" > "$bg_out" 2>&1; } 2> "$bg_time" ) &
+  bg_pid=$!
+  set +m
+}
+finish_background_build() {
+  local status=0
+  wait "$bg_pid" || status=$?
+  bg_pid=
+  cat "$bg_out"
+  stages+=("$(printf '%5d s %6d s cpu  %s (behind the tests before it)' $((SECONDS - bg_start)) \
+    "$(cpu_seconds "$bg_time")" "$bg_name")")
+  rm -f "$bg_out" "$bg_time"
+  return $status
+}
+
 # The run command builds without tests: make sure that configuration stays valid.
 stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF > /dev/null
 
@@ -59,15 +89,14 @@ stage "include cycles" python3 scripts/include_cycles.py --all
 stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
 stage "build asan" cmake --build build/asan -j "$jobs"
-stage "test asan" run_tests build/asan
-
 # clang builds the Release programs, the benchmarks (built, not run, so they
 # keep compiling) and the fuzz targets, whose <target>_seeds tests run each
-# over its seed corpus for a few seconds.
+# over its seed corpus for a few seconds; it is built behind the ASan tests.
 stage "configure release-clang" cmake -S . -B build/release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-stage "build release-clang" cmake --build build/release-clang -j "$jobs"
-stage "test release-clang" run_tests build/release-clang
+background_build "build release-clang" build/release-clang -j "$jobs"
+stage "test asan" run_tests build/asan
+finish_background_build
 
 # ThreadSanitizer, for the programs whose tests run threads against each
 # other (the network's queues and the lockstep lock; the sound mixer on the
@@ -75,12 +104,16 @@ stage "test release-clang" run_tests build/release-clang
 # events from another thread); two peers flying a game; and two front ends
 # ending a shared flight, each window closed in turn and the client leaving
 # with Ctrl+Q, every program ending with its threads joined. Only they are
-# built here.
+# built here, behind the Release tests.
 export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost lobby_game_window_close)
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \
   -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
-stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
+background_build "build tsan" build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
+
+stage "test release-clang" run_tests build/release-clang
+finish_background_build
+
 tsan_selection=$(IFS='|'; echo "^((${tsan_programs[*]})(\\..*)?|${tsan_flights[*]})\$")
 stage "test tsan" run_tests build/tsan -R "$tsan_selection"
