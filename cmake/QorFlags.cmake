@@ -28,6 +28,14 @@ if(QOR_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# qor_keep_tsan(<target>): the target's own sources keep ThreadSanitizer's
+# instrumentation in a folder that compiles without it (tools/).
+function(qor_keep_tsan target)
+  if(QOR_TSAN)
+    # (SHELL: keeps CMake from dropping it as a repeat of the global option.)
+    target_compile_options(${target} PRIVATE "SHELL:-fsanitize=thread")
+  endif()
+endfunction()
 if(QOR_FUZZ)
   # Edge coverage for the fuzz targets in every library they reach: counters
   # only, so that the build's other programs (the tests, the seed writers) run
