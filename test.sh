@@ -39,7 +39,7 @@ report() {
   # A build behind tests that failed is not waited for.
   if [ -n "${bg_pid:-}" ]; then
     kill -- -"$bg_pid" 2> /dev/null || kill "$bg_pid" 2> /dev/null || true
-    rm -f "$bg_out" "$bg_time"
+    rm -f "$bg_out" "$bg_out.end" "$bg_time"
   fi
   echo
   echo "Stage times, wall clock and processor time ($(nproc) cores):"
@@ -64,8 +64,10 @@ background_build() {
   bg_name=$1 bg_start=$SECONDS bg_out=$(mktemp) bg_time=$(mktemp)
   shift
   set -m  # the build gets a process group of its own, so that it can be stopped whole
-  ( TIMEFORMAT='%U %S'
-    { time nice -n 19 cmake --build "$@" > "$bg_out" 2>&1; } 2> "$bg_time" ) &
+  ( TIMEFORMAT='%U %S' status=0
+    { time nice -n 19 cmake --build "$@" > "$bg_out" 2>&1; } 2> "$bg_time" || status=$?
+    echo "$SECONDS" > "$bg_out.end"
+    exit $status ) &
   bg_pid=$!
   set +m
 }
@@ -74,9 +76,9 @@ finish_background_build() {
   wait "$bg_pid" || status=$?
   bg_pid=
   cat "$bg_out"
-  stages+=("$(printf '%5d s %6d s cpu  %s (behind the tests before it)' $((SECONDS - bg_start)) \
+  stages+=("$(printf '%5d s %6d s cpu  %s (behind the tests before it)' $(($(cat "$bg_out.end") - bg_start)) \
     "$(cpu_seconds "$bg_time")" "$bg_name")")
-  rm -f "$bg_out" "$bg_time"
+  rm -f "$bg_out" "$bg_out.end" "$bg_time"
   return $status
 }
 
