@@ -1,11 +1,14 @@
-# Source files of the libraries and programs compiled on their own, not merged
-# with their neighbours (see QorUnity.cmake): their file-local names clash with
-# a neighbour's.
+# Source files compiled on their own, not merged with their neighbours into a
+# unit (libraries and programs: QorUnity.cmake; a test program's own test
+# files: qor_add_test in QorTargets.cmake): their file-local names (an
+# instance accessor `Me`, constants, helpers, fixtures) clash with a
+# neighbour's. Paths from the source folder.
 set(QOR_SOURCES_ALONE
     devices/accel/subdevice.cpp
     devices/software/memory_ops.cpp
     engine/ai/bomber/bomber_formation.cpp
     engine/ai/bomber/tyv_bomber_airfield.cpp
+    engine/ai/bomber/tyv_bomber_combat_test.cpp
     engine/ai/bomber/tyv_bomber_damage.cpp
     engine/ai/bomber/tyv_bomber_gunners.cpp
     engine/ai/bomber/tyv_bomber_route.cpp
@@ -15,6 +18,7 @@ set(QOR_SOURCES_ALONE
     engine/ai/heli/helicopter_class.cpp
     engine/ai/heli/tranheli_class.cpp
     engine/ai/heli/tranheli_flight.cpp
+    engine/ai/heli/tranheli_test.cpp
     engine/ai/plane_air_combat.cpp
     engine/ai/plane_airfield.cpp
     engine/ai/plane_class.cpp
@@ -25,16 +29,22 @@ set(QOR_SOURCES_ALONE
     engine/ai/plane_tick.cpp
     engine/ai/plane_transit.cpp
     engine/net/lobby_handler.cpp
+    engine/net/lobby_handler_test.cpp
     engine/objects/string_refs.cpp
+    engine/player/cockpit/cockpit_gauges_test.cpp
     engine/player/cockpit/mfd_nav.cpp
+    engine/player/cockpit/pages_picture_test.cpp
     engine/player/cockpit/threat_display.cpp
+    engine/player/cockpit/threat_display_test.cpp
     engine/player/glass/hud_cues.cpp
     engine/player/glass/hud_symbology.cpp
     engine/player/player_flight.cpp
+    engine/player/player_jet_test.cpp
     engine/player/player_plane.cpp
     engine/player/player_status.cpp
     engine/player/player_tick.cpp
     engine/player/targeting/autopilot.cpp
+    engine/player/targeting/autopilot_test.cpp
     engine/sound/sound_3d.cpp
     engine/sound/sound_channels.cpp
     engine/sound/sound_classes.cpp
@@ -56,6 +66,8 @@ set(QOR_SOURCES_ALONE
     engine/units/ground/gun_placement.cpp
     engine/units/ground/ils.cpp
     engine/units/ground/land.cpp
+    engine/units/ground/land_test.cpp
+    engine/units/ground/laser_designated_test.cpp
     engine/units/ground/multi.cpp
     engine/units/ground/radar.cpp
     engine/units/ground/road_node.cpp
@@ -66,11 +78,14 @@ set(QOR_SOURCES_ALONE
     engine/units/ground/tank.cpp
     engine/units/ground/tank_weapons.cpp
     engine/units/ground/train.cpp
+    engine/units/ground/train_test.cpp
     engine/units/ground/tyv_flak.cpp
     engine/units/ground/weapon_base.cpp
     engine/units/ships/ship_gen_point.cpp
     engine/units/ships/sub.cpp
+    engine/units/ships/sub_test.cpp
     engine/units/ships/tyv_ship.cpp
+    engine/units/ships/tyv_ship_combat_test.cpp
     engine/units/ships/tyv_ship_states.cpp
     engine/units/ships/tyv_ship_weapons.cpp
     engine/units/weapons/bullet.cpp
@@ -79,11 +94,23 @@ set(QOR_SOURCES_ALONE
     engine/units/weapons/torpedo.cpp
     engine/view/game_view.cpp
     engine/view/game_window.cpp
+    engine/view/input/keys_test.cpp
     engine/view/overlay/overlay_text.cpp
+    engine/view/render/sky_clouds_test.cpp
+    frontend/flight/go_flight_frames_test.cpp
+    frontend/flight/go_flight_test.cpp
+    frontend/flight/go_player_test.cpp
+    frontend/home/go_home_flow_test.cpp
+    frontend/home/go_home_test.cpp
+    frontend/home/go_menu_flight_test.cpp
     frontend/home/go_screen_menus.cpp
     frontend/home/go_screen_pilots.cpp
+    frontend/lobby/go_join_host_test.cpp
     frontend/lobby/go_lobby_parts.cpp
+    frontend/lobby/go_lobby_picture_test.cpp
+    frontend/lobby/go_lobby_screens_test.cpp
     frontend/lobby/go_net_lobby.cpp
+    frontend/lobby/go_net_peer_test.cpp
     frontend/lobby/go_net_setup.cpp
     frontend/lobby/go_screen_client_lobby.cpp
     frontend/lobby/go_screen_host.cpp
@@ -96,15 +123,23 @@ set(QOR_SOURCES_ALONE
     frontend/screens/go_loadout.cpp
     frontend/screens/go_screen_briefing.cpp
     frontend/screens/go_screen_instant.cpp
+    frontend/setup/go_pc_setup_test.cpp
     frontend/shell/go_pictures.cpp
+    frontend/widgets/go_boxes_test.cpp
+    frontend/widgets/go_lists_test.cpp
     frontend/widgets/go_map_route.cpp
+    frontend/widgets/go_map_test.cpp
+    frontend/widgets/go_sliders_test.cpp
     frontend/widgets/go_text_list.cpp
+    pel/fill/generic_filler_test.cpp
     pel/fill/landscape_spans32.cpp
     pel/fill/lines_raster.cpp
     pel/raster/line_clip.cpp
     pel/raster/span32.cpp
     pel/raster/span8_affine.cpp
     pel/raster/span8_hyperbolic.cpp
+    pel/raster/spans_test.cpp
+    pel/scene/object_test.cpp
     platform/drawdib.cpp
     platform/mixer.cpp
     platform/msgbox.cpp
@@ -133,6 +168,8 @@ set(QOR_SOURCES_ALONE
     theatres/instant_tank_control.cpp
     theatres/instant_transport_action.cpp
     theatres/instant_transport_control.cpp
+    theatres/mission_landscape_test.cpp
+    theatres/mission_objectives_test.cpp
     theatres/mission_textures.cpp
     theatres/mission_tools.cpp
     theatres/multiplayer_control.cpp
@@ -155,10 +192,12 @@ set(QOR_SOURCES_ALONE
     theatres/sarn/eth7_cont.cpp
     theatres/sarn/eth8_control.cpp
     theatres/sarn/ethiopia3_control.cpp
+    theatres/sarn/fire_and_launch_test.cpp
     theatres/sarn/ilsteam.cpp
     theatres/sarn/return_fire.cpp
     theatres/sarn/simple_controller.cpp
     theatres/shipwayform.cpp
+    theatres/static_objects_test.cpp
     theatres/target_group.cpp
     theatres/tesk/attack.cpp
     theatres/tesk/follow_me.cpp
@@ -166,7 +205,9 @@ set(QOR_SOURCES_ALONE
     theatres/tesk/moroc_multi_home.cpp
     theatres/tesk/moroc_multi_plane_attack.cpp
     theatres/tesk/moroc_multi_truck.cpp
+    theatres/traffic_classes_test.cpp
     theatres/train_controller.cpp
+    theatres/unit_controllers_test.cpp
     theatres/velt/detect_go.cpp
     theatres/velt/go_chinook_go.cpp
     theatres/velt/gone_home.cpp

@@ -1,45 +1,16 @@
-# Test files compiled on their own, not merged with their neighbours: their
-# file-local names (helpers, constants, fixtures) clash with a neighbour's.
-set(QOR_TESTS_ALONE
-    engine/ai/bomber/tyv_bomber_combat_test.cpp
-    engine/ai/heli/tranheli_test.cpp
-    engine/net/lobby_handler_test.cpp
-    engine/player/cockpit/cockpit_gauges_test.cpp
-    engine/player/cockpit/pages_picture_test.cpp
-    engine/player/cockpit/threat_display_test.cpp
-    engine/player/player_jet_test.cpp
-    engine/player/targeting/autopilot_test.cpp
-    engine/units/ground/land_test.cpp
-    engine/units/ground/laser_designated_test.cpp
-    engine/units/ground/train_test.cpp
-    engine/units/ships/sub_test.cpp
-    engine/units/ships/tyv_ship_combat_test.cpp
-    engine/view/input/keys_test.cpp
-    engine/view/render/sky_clouds_test.cpp
-    frontend/flight/go_flight_frames_test.cpp
-    frontend/flight/go_flight_test.cpp
-    frontend/flight/go_player_test.cpp
-    frontend/home/go_home_flow_test.cpp
-    frontend/home/go_home_test.cpp
-    frontend/home/go_menu_flight_test.cpp
-    frontend/lobby/go_join_host_test.cpp
-    frontend/lobby/go_lobby_picture_test.cpp
-    frontend/lobby/go_lobby_screens_test.cpp
-    frontend/lobby/go_net_peer_test.cpp
-    frontend/setup/go_pc_setup_test.cpp
-    frontend/widgets/go_boxes_test.cpp
-    frontend/widgets/go_lists_test.cpp
-    frontend/widgets/go_map_test.cpp
-    frontend/widgets/go_sliders_test.cpp
-    pel/fill/generic_filler_test.cpp
-    pel/raster/spans_test.cpp
-    pel/scene/object_test.cpp
-    theatres/mission_landscape_test.cpp
-    theatres/mission_objectives_test.cpp
-    theatres/sarn/fire_and_launch_test.cpp
-    theatres/static_objects_test.cpp
-    theatres/traffic_classes_test.cpp
-    theatres/unit_controllers_test.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/QorSourcesAlone.cmake)
+
+# qor_alone_path(<out> <source> <dir>): the absolute path of <source> (relative
+# to <dir>, or absolute) when it is listed in QOR_SOURCES_ALONE, else "".
+function(qor_alone_path out source dir)
+  get_filename_component(path ${source} ABSOLUTE BASE_DIR ${dir})
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+  if(relative IN_LIST QOR_SOURCES_ALONE)
+    set(${out} ${path} PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
 
 # qor_add_test(<name> SOURCES ... LIBS ... [TIMEOUT <s>] [COST <c>] [SUITES_APART])
 # One GoogleTest program per module folder, placed in the output folder so that
@@ -66,12 +37,11 @@ function(qor_add_test name)
   # A test program's own test files are compiled a few to a unit: most of a
   # small test file's compile time is GoogleTest's templates, which a merged
   # unit instantiates once. Other sources (fixtures, code under test) and the
-  # files of QOR_TESTS_ALONE are compiled on their own.
+  # test files listed in QOR_SOURCES_ALONE are compiled on their own.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   foreach(source ${T_SOURCES})
-    get_filename_component(path ${source} ABSOLUTE)
-    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-    if(NOT source MATCHES "_test\\.cpp$" OR path IN_LIST QOR_TESTS_ALONE)
+    qor_alone_path(alone ${source} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT source MATCHES "_test\\.cpp$" OR alone)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()

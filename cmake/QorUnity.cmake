@@ -6,14 +6,12 @@
 #
 # Files whose file-local names (an instance accessor `Me`, constants, helper
 # types) clash with another file's of the same target are compiled on their
-# own: QOR_SOURCES_ALONE, below, paths from the source folder. A new clash
-# shows as a "redefinition" or "ambiguous" error in a unity_<n>_cxx.cxx file;
-# add the file named in it here.
+# own: QOR_SOURCES_ALONE (QorSourcesAlone.cmake). A new clash shows as a
+# "redefinition" or "ambiguous" error in a unity_<n>_cxx.cxx file; add the file
+# named in it there.
 #
 # qor_unity_targets() is called once every target exists.
 option(QOR_UNITY "Compile the libraries and programs several source files to a unit" ON)
-
-include(${CMAKE_CURRENT_LIST_DIR}/QorSourcesAlone.cmake)
 
 function(qor_unity_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -44,10 +42,9 @@ function(qor_unity_targets)
     get_target_property(sources ${target} SOURCES)
     get_target_property(source_dir ${target} SOURCE_DIR)
     foreach(source ${sources})
-      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
-      file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
-      if(path IN_LIST QOR_SOURCES_ALONE)
-        set_source_files_properties(${PROJECT_SOURCE_DIR}/${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      qor_alone_path(alone ${source} ${source_dir})
+      if(alone)
+        set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
   endforeach()
