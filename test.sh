@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs every test, each build once:
-#   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: every test;
+# Builds and runs every test, each build once, in this order:
+#   clang, ThreadSanitizer: the programs whose tests run threads against each
+#     other, two peers flying a game, and two front ends ending a shared flight;
 #   clang, Release, with the benchmarks (built, not run) and the fuzz targets:
 #     every test, and every fuzz target over its seed corpus;
-#   gcc, ThreadSanitizer: the programs whose tests run threads against each
-#     other, two peers flying a game, and two front ends ending a shared flight.
-# The Release and ThreadSanitizer builds run behind the test stage before
-# them, at the lowest priority: the tests leave processor time unused (the
-# two-machine flights wait on each other and on the network in real time), and
-# the build takes only that. At the end it prints the time of every stage
-# (wall clock, and the processor time its processes used) and the machine's
-# core count.
+#   gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: every test.
+# The Release and ASan builds run behind the test stage before them, at the
+# lowest priority: those tests leave processor time unused (the two-machine
+# flights wait on each other and on the network in real time), and the build
+# takes only that. The ASan tests, which keep every core busy, come last, so
+# that little time is left unused at the end. At the end it prints the time of
+# every stage (wall clock, and the processor time its processes used) and the
+# machine's core count.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
@@ -88,34 +89,39 @@ stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Releas
 # The engine's folders and the other layers include one another in one direction only.
 stage "include cycles" python3 scripts/include_cycles.py --all
 
-stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
-stage "build asan" cmake --build build/asan -j "$jobs"
-# clang builds the Release programs, the benchmarks (built, not run, so they
-# keep compiling) and the fuzz targets, whose <target>_seeds tests run each
-# over its seed corpus for a few seconds; it is built behind the ASan tests.
-stage "configure release-clang" cmake -S . -B build/release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
-background_build "build release-clang" build/release-clang -j "$jobs"
-stage "test asan" run_tests build/asan
-finish_background_build
-
-# ThreadSanitizer, for the programs whose tests run threads against each
-# other (the network's queues and the lockstep lock; the sound mixer on the
-# audio thread; the intro's timer thread against the window's; the lobby's
-# events from another thread); two peers flying a game; and two front ends
-# ending a shared flight, each window closed in turn and the client leaving
-# with Ctrl+Q, every program ending with its threads joined. Only they are
-# built here, behind the Release tests.
+# The smallest build comes first, as nothing runs beside it: ThreadSanitizer,
+# for the programs whose tests run threads against each other (the network's
+# queues and the lockstep lock; the sound mixer on the audio thread; the
+# intro's timer thread against the window's; the lobby's events from another
+# thread); two peers flying a game; and two front ends ending a shared flight,
+# each window closed in turn and the client leaving with Ctrl+Q, every
+# program ending with its threads joined. Only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost lobby_game_window_close)
+# clang's ThreadSanitizer builds these programs in less time than gcc's, and
+# its unoptimised code runs their tests in about two thirds of the time.
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \
-  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
-background_build "build tsan" build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
 
-stage "test release-clang" run_tests build/release-clang
-finish_background_build
-
+# clang builds the Release programs, the benchmarks (built, not run, so they
+# keep compiling) and the fuzz targets, whose <target>_seeds tests run each
+# over its seed corpus for a few seconds; it is built behind the
+# ThreadSanitizer tests.
+stage "configure release-clang" cmake -S . -B build/release-clang -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DQOR_TESTS=ON -DQOR_BENCH=ON -DQOR_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
+background_build "build release-clang" build/release-clang -j "$jobs"
 tsan_selection=$(IFS='|'; echo "^((${tsan_programs[*]})(\\..*)?|${tsan_flights[*]})\$")
 stage "test tsan" run_tests build/tsan -R "$tsan_selection"
+finish_background_build
+
+# gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: every test. It
+# is built behind the Release tests, and its tests, which keep both cores busy
+# to their end, come last.
+stage "configure asan" cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_SANITIZE=ON \
+  -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ > /dev/null
+background_build "build asan" build/asan -j "$jobs"
+stage "test release-clang" run_tests build/release-clang
+finish_background_build
+stage "test asan" run_tests build/asan

@@ -25,7 +25,8 @@ if(QOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(QOR_TSAN)
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # Line tables only, as above: ThreadSanitizer's reports name file and line.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer $<$<CONFIG:Debug>:-g1>)
   add_link_options(-fsanitize=thread)
 endif()
 # qor_keep_tsan(<target>): the target's own sources keep ThreadSanitizer's
@@ -51,14 +52,23 @@ endif()
 # program to resolve, and there the check is left out (every other build
 # keeps it).
 set(QOR_MODULE_NO_UNDEFINED -Wl,-z,defs)
-if((QOR_SANITIZE OR QOR_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+if((QOR_SANITIZE OR QOR_TSAN OR QOR_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(QOR_MODULE_NO_UNDEFINED "")
 endif()
 
 # Test programs' own sources are compiled at -O1 in Release: what they test
 # (the libraries, plug-ins and programs) keeps the full optimisation, and the
 # tests, compiled from scratch on every CI run, build much faster.
-set(QOR_TEST_RELEASE_OPTIONS $<$<CONFIG:Release>:-O1>)
+# Under the sanitizers, the tests' own code leaves out UBSan's null-pointer and
+# alignment checks, which it places on every pointer and member access and
+# which cost about a quarter of a test file's compile time. The code under
+# test keeps them all, so a null or misaligned pointer a test hands to it is
+# still reported there; a null pointer the test itself dereferences still
+# stops the program with AddressSanitizer's report.
+set(QOR_TEST_OPTIONS $<$<CONFIG:Release>:-O1>)
+if(QOR_SANITIZE)
+  list(APPEND QOR_TEST_OPTIONS -fno-sanitize=null,alignment)
+endif()
 
 # The renderer's pixel loops (spans, landscape fills) are compiled at -O1 in
 # Debug builds too, sanitizers kept: at -O0 every pixel goes through several

@@ -32,7 +32,7 @@ function(qor_add_test name)
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
   target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main qor_sanitizer_options)
-  target_compile_options(${name} PRIVATE ${QOR_TEST_RELEASE_OPTIONS})
+  target_compile_options(${name} PRIVATE ${QOR_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM qor_test_pch)
   # A test program's own test files are compiled a few to a unit: most of a
   # small test file's compile time is GoogleTest's templates, which a merged

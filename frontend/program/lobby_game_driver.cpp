@@ -205,6 +205,12 @@ bool lostSeen = false;
 int boxFrames = 0;
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK && !finished) {
+    // The flight draws frames as fast as the processor allows, and most of
+    // this flight is spent waiting in real time (the other pilot's silence,
+    // the way back to the debriefing). The pilot here yields a few
+    // milliseconds between frames, so that the two front ends don't each burn
+    // a core for those seconds and whatever runs beside them keeps its share.
+    std::this_thread::sleep_for(std::chrono::milliseconds(4));
     ++frames;
     if (frames == 60) Shot("flight");
     // The pilot who closes does so as soon as the other one might think it
