@@ -60,11 +60,11 @@ endif()
 # (the libraries, plug-ins and programs) keeps the full optimisation, and the
 # tests, compiled from scratch on every CI run, build much faster.
 # Under the sanitizers, the tests' own code leaves out UBSan's null-pointer and
-# alignment checks, which it places on every pointer and member access and
-# which cost about a quarter of a test file's compile time. The code under
-# test keeps them all, so a null or misaligned pointer a test hands to it is
-# still reported there; a null pointer the test itself dereferences still
-# stops the program with AddressSanitizer's report.
+# alignment checks, which gcc places on every pointer and member access of the
+# test bodies: they cost a seventh of the test programs' compile time. The
+# code under test keeps them all, so a null or misaligned pointer a test hands
+# to it is still reported there; a null pointer the test itself dereferences
+# still stops the program with AddressSanitizer's report.
 set(QOR_TEST_OPTIONS $<$<CONFIG:Release>:-O1>)
 if(QOR_SANITIZE)
   list(APPEND QOR_TEST_OPTIONS -fno-sanitize=null,alignment)
