@@ -103,7 +103,7 @@ export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost lobby_game_window_close)
 # clang's ThreadSanitizer builds these programs in less time than gcc's, and
-# its unoptimised code runs their tests in about two thirds of the time.
+# its unoptimised code runs their tests in about three quarters of the time.
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ > /dev/null
 stage "build tsan" cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" net_peer lobby_game_driver
