@@ -1,12 +1,16 @@
-// Strangers on the loopback (127.0.0.5 to 127.0.0.11) send hand-made
-// datagrams to a host, to a joined client and to a host in flight, while an
-// honest player on 127.0.0.3 plays along. Each hostile datagram is followed
-// by an honest one that the machine answers; datagrams on the loopback reach
-// the socket in the order they were sent, so when the answer comes the
-// hostile one has been handled. The machine's lists, records and handler
-// stay as the honest players made them.
+// Strangers on the loopback (127.0.0.5 to 127.0.0.11, more on 127.0.1.x when
+// a test needs many machines, and one on the honest player's address
+// 127.0.0.3 but another port) send hand-made datagrams to a host, to a joined
+// client and to a host in flight, while an honest player on 127.0.0.3 (at the
+// game's port, as every machine of a game sends) plays along. Each hostile
+// datagram is followed by an honest one that the machine answers; datagrams
+// on the loopback reach the socket in the order they were sent, so when the
+// answer comes the hostile one has been handled. The machine's lists,
+// records and handler stay as the honest players made them, and an honest
+// applicant is answered whatever the strangers do.
 #include <random>
 #include <string>
+#include <thread>
 
 #include "engine/net/lobby_test_fixture.h"
 
@@ -25,10 +29,24 @@ class Hostile : public LobbyTest {
       strangers_.push_back(std::make_unique<Endpoint>(("127.0.0." + std::to_string(i)).c_str(), 0));
       ASSERT_TRUE(strangers_.back()->bound());
     }
+    // Another program on the honest player's machine.
+    strangers_.push_back(std::make_unique<Endpoint>("127.0.0.3", 0));
+    ASSERT_TRUE(strangers_.back()->bound());
   }
   void TearDown() override {
     strangers_.clear();
     LobbyTest::TearDown();
+  }
+  const Endpoint& Neighbour() const { return *strangers_.back(); }
+
+  // Machines 127.0.1.1 to 127.0.1.count, each on a port of its own.
+  static std::vector<std::unique_ptr<Endpoint>> Machines(int count) {
+    std::vector<std::unique_ptr<Endpoint>> out;
+    for (int i = 1; i <= count; ++i) {
+      out.push_back(std::make_unique<Endpoint>(("127.0.1." + std::to_string(i)).c_str(), 0));
+      EXPECT_TRUE(out.back()->bound());
+    }
+    return out;
   }
 
   void ToMachine(const Endpoint& from, const std::vector<uint8_t>& packet) const {
@@ -141,7 +159,8 @@ TEST_F(Hostile, AHostKeepsItsPasswordItsPlayersAndItself) {
   };
   size_t next = 1;
   for (const auto& c : cases) {
-    ToMachine(*strangers_[next++ % strangers_.size()], c.packet);
+    ToMachine(*strangers_[next++ % (strangers_.size() - 1)], c.packet);
+    ToMachine(Neighbour(), c.packet);  // the honest player's address, another port
     const std::vector<uint8_t> seen = SettleHost();
     EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 0) << c.what;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_PLAYER), 0) << c.what;
@@ -178,40 +197,60 @@ TEST_F(Hostile, AHostKeepsItsPasswordItsPlayersAndItself) {
   EXPECT_EQ(netLobby.ownGame.accepted, 1);
 }
 
-TEST_F(Hostile, ReservationsHoldForTheirApplicantsAndAreBounded) {
+TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   Host();
-  const uint32_t honest = 0xF0000042;
-  ToMachine(*peer_, From(JoinRequest(honest, nullptr), honest));
-  SettleHost();
-  // Strangers ask for ids many times over: the honest applicant's id stays
-  // its own, and no more ids are given than the lobby holds.
-  for (uint32_t i = 0; i < 40; ++i) {
-    ToMachine(*strangers_[i % strangers_.size()], From(JoinRequest(0xF0001000 + i, nullptr), 0xF0001000 + i));
+  // One machine asks for ids many times over, from two of its ports: it
+  // holds one reservation, and an honest applicant right after is answered.
+  const Endpoint& greedy = *strangers_[0];
+  const Endpoint greedyToo("127.0.0.5", 0);
+  for (uint32_t i = 0; i < 20; ++i) {
+    ToMachine(i % 2 ? greedyToo : greedy, From(JoinRequest(0xF0001000 + i, nullptr), 0xF0001000 + i));
     if (i % 8 == 7) SettleHost();
   }
-  uint32_t reserved = 0;
-  for (const NetIdReservation& r : netLobby.reservations) reserved += r.playerId != 0;
-  EXPECT_EQ(reserved + 1, NET_LIST_PLAYERS);  // and the host
+  SettleHost();
+  auto reserved = [] {
+    uint32_t n = 0;
+    for (const NetIdReservation& r : netLobby.reservations) n += r.playerId != 0;
+    return n;
+  };
+  EXPECT_EQ(reserved(), 1u);
+  const uint32_t honest = 0xF0000042;
+  ToMachine(*peer_, From(JoinRequest(honest, nullptr), honest));
+  uint32_t honestId = 0;
+  for (auto d = peer_->Receive(); d.size() > NET_LOBBY_HEADER_SIZE; d = peer_->Receive())
+    if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == honest) {
+      honestId = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
+      break;
+    }
+  ASSERT_EQ(honestId, 3u);  // 2 is the greedy machine's
+  // Many machines: no more ids are given than the lobby holds, and the
+  // honest applicant's id stays its own.
+  const auto machines = Machines(20);
+  for (uint32_t i = 0; i < 40; ++i) {
+    ToMachine(*machines[i % machines.size()], From(JoinRequest(0xF0002000 + i, nullptr), 0xF0002000 + i));
+    if (i % 8 == 7) SettleHost();
+  }
+  SettleHost();
+  EXPECT_EQ(reserved() + 1, NET_LIST_PLAYERS);  // and the host
   // A stranger's record under the honest applicant's id is not taken; the
-  // applicant's own is, under the id it was given.
-  ToMachine(*strangers_[0], LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Stranger"))));
-  ToMachine(*peer_, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Honest"))));
+  // applicant's own is.
+  ToMachine(*strangers_[1], LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(honestId, "Stranger"))));
+  ToMachine(Neighbour(), LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(honestId, "Neighbour"))));
+  ToMachine(*peer_, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(honestId, "Honest"))));
   SettleHost();
   NetPlayerRecord listed;
-  ASSERT_EQ(_GetPlayerFromID(2, &listed), 1);
+  ASSERT_EQ(_GetPlayerFromID(honestId, &listed), 1);
   EXPECT_STREQ(listed.name, "Honest");
   // Reservations whose records never come lapse: the lobby has room again.
   TestClock::now += NET_RESERVATION_MS + 1000;
-  ToMachine(*strangers_[1], From(JoinRequest(0xF0002000, nullptr), 0xF0002000));
+  ToMachine(*strangers_[1], From(JoinRequest(0xF0003000, nullptr), 0xF0003000));
   const auto seen = SettleHost();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 1);
 }
 
 TEST_F(Hostile, AClientTakesWhatOnlyAHostSaysFromItsHostAlone) {
   Joined(kOtherGame, 5);
-  NetOrigin host;
-  host.source = NET_SOURCE_UDP;
-  host.ip = Ip("127.0.0.3");
+  const NetOrigin host = net::UdpGameOrigin(Ip("127.0.0.3"));
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     netLobby.hostOrigin = host;
@@ -256,7 +295,8 @@ TEST_F(Hostile, AClientTakesWhatOnlyAHostSaysFromItsHostAlone) {
   };
   int n = 0;
   for (const auto& c : cases) {
-    ToMachine(*strangers_[static_cast<size_t>(n) % strangers_.size()], c.packet);
+    ToMachine(*strangers_[static_cast<size_t>(n) % (strangers_.size() - 1)], c.packet);
+    ToMachine(Neighbour(), c.packet);  // the host's address, another port
     settle(("sync " + std::to_string(n++)).c_str());
     EXPECT_EQ(Codes(), std::vector<uint32_t>{TXTMSG}) << c.what;  // the host's alone
     EXPECT_EQ(netLobby.ownPlayer.playerId, 5u) << c.what;
@@ -320,11 +360,192 @@ TEST_F(Hostile, InFlightStrangersDatagramsCountForNothing) {
   }
   ASSERT_TRUE(settle());
   EXPECT_EQ(netTransport.handler.load(), GamePacketHandler);
+  EXPECT_EQ(_GetPlayerFromID(2, nullptr), 1);
   ToMachine(*peer_, farAhead(5));
   const int64_t end = TestClock::RealMs() + kWaitMs;
   while (netTransport.handler.load() != NullPacketHandler && TestClock::RealMs() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(netTransport.handler.load(), NullPacketHandler);
+}
+
+// Fourteen machines keep asking for games, more than the strangers' share
+// of the peer table holds; an honest applicant on a machine the table does
+// not list (127.0.0.4, at the game's port) checks its password, joins and is
+// listed: every answer reaches it, and once listed it has a slot.
+TEST_F(Hostile, StrangersFillingThePeerTableShutNoApplicantOut) {
+  Host("secret");
+  const auto machines = Machines(14);
+  const Endpoint applicant("127.0.0.4", static_cast<uint16_t>(netTransport.udpPort));
+  ASSERT_TRUE(applicant.bound());
+  auto talk = [&] {
+    for (size_t i = 0; i < machines.size(); ++i) {
+      ToMachine(*machines[i], LobbyPacket({LOBBY_QUERY, 'q'}));
+      if (i % 8 == 7) SettleHost();
+    }
+    SettleHost();
+    const auto peers = Peers();
+    EXPECT_EQ(std::count_if(peers.begin(), peers.end(), [](uint32_t a) { return (a & 0xFFFFFF) == 0x01007F; }),
+              static_cast<ptrdiff_t>(NET_STRANGER_PEERS));
+  };
+  // What the applicant receives until a datagram of the type comes (empty
+  // when none comes).
+  auto await = [&](uint8_t type) {
+    for (auto d = applicant.Receive(); d.size() > NET_LOBBY_HEADER_SIZE; d = applicant.Receive())
+      if (d[NET_LOBBY_HEADER_SIZE] == type) return d;
+    return std::vector<uint8_t>{};
+  };
+  talk();
+  const auto before = Peers();
+  EXPECT_EQ(std::count(before.begin(), before.end(), Ip("127.0.0.4")), 0);
+
+  for (const char* typed : {"guess", "secret"}) {
+    const std::vector<uint8_t> check = PasswordCheck(typed);
+    ToMachine(applicant, LobbyPacket(check, kHostGame));
+    const auto verdict = await(LOBBY_PASSWORD_VERDICT);
+    ASSERT_EQ(verdict.size(), NET_LOBBY_HEADER_SIZE + NET_VERDICT_SIZE) << typed;
+    EXPECT_EQ(std::memcmp(verdict.data() + NET_LOBBY_HEADER_SIZE + 5, check.data() + 5, NET_NONCE_SIZE), 0);
+    EXPECT_EQ(verdict.back(), std::string(typed) == "secret" ? 1 : 0) << typed;
+  }
+  talk();
+  const uint32_t temporary = 0xF0000777;
+  ToMachine(applicant, From(JoinRequest(temporary, "secret"), temporary));
+  const auto reply = await(LOBBY_JOIN_REPLY);
+  ASSERT_EQ(reply.size(), NET_LOBBY_HEADER_SIZE + 9u);
+  EXPECT_EQ(pelGet32(reply.data() + 20), temporary);
+  const uint32_t id = pelGet32(reply.data() + NET_LOBBY_HEADER_SIZE + 5);
+  NetPlayerRecord record = Player(id, "Honest");
+  record.ipAddress = Ip("127.0.0.4");
+  ToMachine(applicant, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, record)));
+  SettleHost();
+  EXPECT_EQ(_GetApplicantStatus(id), NET_STATUS_NOT_ACCEPTED);
+  const auto after = Peers();
+  EXPECT_EQ(std::count(after.begin(), after.end(), Ip("127.0.0.4")), 1);
+  // Accepted, it hears what the host says to its players.
+  ASSERT_EQ(_SetApplicantStatus(id, NET_STATUS_ACCEPTED), 1);
+  EXPECT_EQ(await(LOBBY_STATUS).size(), NET_LOBBY_HEADER_SIZE + 5 + NET_PLAYER_RECORD_SIZE);
+}
+
+// Strangers announce the game of the machine 127.0.0.3 (its id is its
+// address) to a searching client before its host does: from other addresses,
+// from the host's address on another port, from another address at the
+// game's port. None is listed; the host's own announcement is, and its game
+// keeps the host's origin. A stranger announcing its own game is listed.
+TEST_F(Hostile, AGameIsListedOnlyFromTheAddressItsIdNames) {
+  _InitNewGameCallBack();
+  Drain();
+  const Endpoint atGamePort("127.0.0.6", static_cast<uint16_t>(netTransport.udpPort));
+  ASSERT_TRUE(atGamePort.bound());
+  NetGameRecord game{};
+  game.gameId = kOtherGame;
+  game.state = NET_GAME_OPEN;
+  game.password = 1;
+  for (const Endpoint* stranger : {static_cast<const Endpoint*>(strangers_[0].get()), &Neighbour(), &atGamePort})
+    ToMachine(*stranger, LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)));
+  NetGameRecord own = game;
+  own.gameId = 0x0600007F;
+  own.password = 0;
+  ToMachine(atGamePort, LobbyPacket(WithGame(LOBBY_ANNOUNCE, own)));
+  ToMachine(*peer_, LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)));
+  ASSERT_TRUE(Listed(kOtherGame));
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{NEWGAMEFOUND, NEWGAMEFOUND}));
+  EXPECT_EQ(_GetGameFromID(0x0600007F, nullptr), 1);
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  const NetGameNode* listed = net::FindGame(kOtherGame);
+  ASSERT_NE(listed, nullptr);
+  EXPECT_TRUE(listed->origin == net::UdpGameOrigin(Ip("127.0.0.3")));
+}
+
+// A client listed a game with a password; its host draws a new nonce and
+// announces it. The listed record takes it (not from a stranger on the
+// host's address), and the right password is still right: the check and the
+// join prove it under the new nonce.
+TEST_F(Hostile, AClientThatListedAGameProvesItsPasswordUnderTheHostsNewNonce) {
+  NetGameRecord game{};
+  game.gameId = kOtherGame;
+  game.state = NET_GAME_OPEN;
+  game.password = 1;
+  net::RandomBytes(game.passwordField, NET_HOST_NONCE_SIZE);
+  ToMachine(*peer_, LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)));
+  ASSERT_TRUE(Listed(kOtherGame));
+  auto listedNonce = [] {
+    NetGameRecord g{};
+    _GetGameFromID(kOtherGame, &g);
+    return std::vector<uint8_t>(g.passwordField, g.passwordField + NET_HOST_NONCE_SIZE);
+  };
+  NetGameRecord renewed = game;
+  net::RandomBytes(renewed.passwordField + NET_SALT_SIZE, NET_HOST_NONCE_SIZE - NET_SALT_SIZE);
+  NetGameRecord forged = game;
+  net::RandomBytes(forged.passwordField + NET_SALT_SIZE, NET_HOST_NONCE_SIZE - NET_SALT_SIZE);
+  const std::vector<uint8_t> renewedNonce(renewed.passwordField, renewed.passwordField + NET_HOST_NONCE_SIZE);
+  ToMachine(*peer_, LobbyPacket(WithGame(LOBBY_ANNOUNCE, renewed)));
+  const int64_t end = TestClock::RealMs() + kWaitMs;
+  while (listedNonce() != renewedNonce && TestClock::RealMs() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(listedNonce(), renewedNonce);
+  // The stranger's, then the host's accepted count: once that is taken, so
+  // is the stranger's announcement, or not.
+  ToMachine(Neighbour(), LobbyPacket(WithGame(LOBBY_ANNOUNCE, forged)));
+  ToMachine(*peer_, LobbyPacket(Words(LOBBY_GAME_STATUS, {kOtherGame}) + std::vector<uint8_t>{7}));
+  NetGameRecord listed{};
+  while (listed.accepted != 7 && TestClock::RealMs() < end) {
+    _GetGameFromID(kOtherGame, &listed);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(listed.accepted, 7);
+  EXPECT_EQ(listedNonce(), renewedNonce);
+  Drain();
+
+  std::vector<uint8_t> request;
+  std::thread host([&] { AnswerAsHost(*peer_, kOtherGame, renewed.passwordField, &request); });
+  char typed[32] = "pw";
+  EXPECT_EQ(_CheckPassword(kOtherGame, typed), 1);
+  TestClock::Gate(500);
+  NetPlayerRecord me = Player(0, "Me");
+  EXPECT_EQ(_JoinGame(kOtherGame, &me), 0);
+  host.join();
+  _InitPeerCallBack();  // as the front end does, ending the handler's wait
+  EXPECT_EQ(request.size(), NET_LOBBY_HEADER_SIZE + NET_JOIN_PROVED_SIZE);
+}
+
+// Password checks and proved join requests from one machine: a few are
+// judged at once, those beyond are answered as wrong ones are (a verdict of
+// 0, no join reply); other machines keep theirs, and time gives more.
+TEST_F(Hostile, PasswordAttemptsBeyondAFewASecondAreAnsweredAsWrong) {
+  Host("secret");
+  TestClock::Freeze();
+  auto verdict = [&](const Endpoint& from) {
+    const std::vector<uint8_t> check = PasswordCheck("secret");
+    ToMachine(from, LobbyPacket(check, kHostGame));
+    for (auto d = from.Receive(); d.size() > NET_LOBBY_HEADER_SIZE; d = from.Receive())
+      if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_PASSWORD_VERDICT &&
+          std::memcmp(d.data() + NET_LOBBY_HEADER_SIZE + 5, check.data() + 5, NET_NONCE_SIZE) == 0)
+        return int(d.back());
+    return -1;
+  };
+  std::vector<int> verdicts;
+  for (uint32_t i = 0; i < NET_ATTEMPT_BURST + 2; ++i) verdicts.push_back(verdict(*peer_));
+  std::vector<int> expected(NET_ATTEMPT_BURST + 2, 0);
+  std::fill(expected.begin(), expected.begin() + NET_ATTEMPT_BURST, 1);
+  EXPECT_EQ(verdicts, expected);
+  // The same machine from another port counts against the same attempts.
+  EXPECT_EQ(verdict(Neighbour()), 0);
+  // A right join request beyond the attempts: no id.
+  ToMachine(*peer_, From(JoinRequest(0xF0000101, "secret"), 0xF0000101));
+  auto seen = SettleHost();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 0);
+  // Another machine has attempts of its own.
+  EXPECT_EQ(verdict(*strangers_[0]), 1);
+  // As time passes, one more attempt each NET_ATTEMPT_INTERVAL_MS.
+  TestClock::now += NET_ATTEMPT_INTERVAL_MS;
+  ToMachine(*peer_, From(JoinRequest(0xF0000102, "secret"), 0xF0000102));
+  seen = SettleHost();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 1);
+  EXPECT_EQ(verdict(*peer_), 0);
+  TestClock::now += 2 * NET_ATTEMPT_INTERVAL_MS;
+  EXPECT_EQ(verdict(*peer_), 1);
+  EXPECT_EQ(verdict(*peer_), 1);
+  EXPECT_EQ(verdict(*peer_), 0);
+  TestClock::Thaw();
 }
 
 }  // namespace hostile

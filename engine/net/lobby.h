@@ -49,11 +49,13 @@ constexpr uint32_t NET_START_LIST_SIZE = 68;
 constexpr uint32_t NET_PASSWORD_SIZE = 32;
 constexpr uint32_t NET_JOIN_TEXT_SIZE = 18;                        // "Please let me join"
 // A game with a password is joined by proving its knowledge, never by
-// sending it: the host announces a fresh nonce in place of the password field
-// (bytes 8 to 39 of the game record); a joiner sends a nonce of its own and a
-// keyed hash, under a key made from the password, of both nonces and its
-// request.
+// sending it: the host announces 32 random bytes of its own in place of the
+// password field (bytes 8 to 39 of the game record); a joiner sends a nonce of
+// its own and a keyed hash, under a key made from the password, of both and
+// its request. The first 16 of the host's bytes are the salt of the key,
+// drawn once for the game; the other 16 are renewed (NET_USED_NONCES).
 constexpr uint32_t NET_HOST_NONCE_SIZE = NET_PASSWORD_SIZE;
+constexpr uint32_t NET_SALT_SIZE = 16;
 constexpr uint32_t NET_NONCE_SIZE = 16;
 constexpr uint32_t NET_PROOF_SIZE = 32;
 constexpr uint32_t NET_KEY_SIZE = 32;
@@ -68,6 +70,12 @@ constexpr uint32_t NET_CHECK_WAIT_MS = 1000;
 constexpr uint32_t NET_RESERVATION_MS = 30000;
 // The request nonces a host remembers before it draws a new nonce of its own.
 constexpr uint32_t NET_USED_NONCES = 1024;
+// Password attempts (checks, and join requests with a proof) a host judges
+// from one machine: a burst of this many, then one every
+// NET_ATTEMPT_INTERVAL_MS; the machines it keeps count of.
+constexpr uint32_t NET_ATTEMPT_BURST = 4;
+constexpr uint32_t NET_ATTEMPT_INTERVAL_MS = 250;
+constexpr uint32_t NET_ATTEMPT_MACHINES = 32;
 constexpr uint32_t NET_TEMPORARY_ID = 0xF0000000;                  // the top 4 bits of a temporary id
 constexpr uint32_t NET_NO_PLAYER_ID = 1000;                        // ids run from 2 to 999
 // In flight the sender field holds 4 bits: at most 15 players fly.
@@ -107,6 +115,15 @@ struct NetIdReservation {
 // carries.
 constexpr uint32_t NET_RESERVATIONS = NET_LIST_PLAYERS;
 
+// What a host keeps of a machine's password attempts: the attempts it may
+// still make now, in milliseconds of waiting (each costs
+// NET_ATTEMPT_INTERVAL_MS), as of a tick count.
+struct NetAttemptBudget {
+  NetOrigin origin;  // one of the machine's origins (compared by machine)
+  uint32_t creditMs;
+  uint32_t at;
+};
+
 // The lobby's state. Lists, records and the fields without atomics are under
 // the lobby lists lock (netLocks.lobbyLists).
 struct NetLobbyState {
@@ -144,6 +161,7 @@ struct NetLobbyState {
   // game's announcement, kept from the join).
   NetOrigin hostOrigin;
   NetIdReservation reservations[NET_RESERVATIONS];
+  NetAttemptBudget attempts[NET_ATTEMPT_MACHINES];
   uint8_t recordFlag;  // _SetRecord's; nothing reads it
 };
 extern NetLobbyState netLobby;
@@ -209,16 +227,25 @@ NetPlayerNode* FindPlayer(uint32_t playerId);
 // free.
 // Reservations come from an accepted join request, name its origin, and lapse
 // after NET_RESERVATION_MS; players and reservations together are at most
-// NET_LIST_PLAYERS.
+// NET_LIST_PLAYERS. A machine holds one reservation: its new request takes
+// over the one it holds.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
 // Whether the id is reserved for an applicant at that origin.
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
 void ClearReservations();
+// Whether the machine of the origin may make a password attempt now (one
+// is then counted); a host judges a few a second from each machine.
+bool TakeAttempt(const NetOrigin& origin);
+void ClearAttempts();
 
 // The password proof (keyed hash: HMAC-SHA-512/256).
-// The key made from a password field (a text of at most 32 characters).
-void PasswordKey(const uint8_t* field, uint8_t key[NET_KEY_SIZE]);
+// The key made from a password field (a text of at most 32 characters) with
+// the game's salt (the first NET_SALT_SIZE bytes the host announces): a
+// password hash that takes about a tenth of a second, so that a proof
+// overheard is slow to try passwords against. false when it could not be
+// made (no memory): the key is then zero.
+bool PasswordKey(const uint8_t* field, const uint8_t salt[NET_SALT_SIZE], uint8_t key[NET_KEY_SIZE]);
 // Random bytes from the system's source.
 void RandomBytes(uint8_t* out, uint32_t count);
 // The proof of a join request or a password check: the keyed hash of the
@@ -241,6 +268,8 @@ void RebuildPeerTable();
 
 // Senders of the lobby's messages.
 void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo);
+// The game record as the answer to a query from the origin (SendLobbyReply).
+void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin& origin);
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record);
 void SendIds(uint8_t type, std::initializer_list<uint32_t> words);
 // The type 23 or 26 list of every listed player (at most 16).

@@ -141,52 +141,6 @@ TEST_F(LobbyExports, AtMostSixteenPlayersMeetAndFifteenFly) {
   EXPECT_EQ(_GetPlayerFromID(16, nullptr), 0);
 }
 
-// The peer answers as the host of a game with the password "pw" does: each
-// password check with its verdict, then a join request whose proof holds
-// with the id 6. Meanwhile the clock is gated below the join timer's second,
-// and opens once the answer has been taken.
-void AnswerAsHost(Endpoint& peer, const uint8_t* hostNonce, std::vector<uint8_t>* request) {
-  uint8_t field[NET_PASSWORD_SIZE] = "pw", key[NET_KEY_SIZE];
-  net::PasswordKey(field, key);
-  for (;;) {
-    const auto datagram = peer.Receive();
-    if (datagram.size() < NET_LOBBY_HEADER_SIZE + 1) break;
-    const uint8_t* payload = datagram.data() + NET_LOBBY_HEADER_SIZE;
-    const size_t length = datagram.size() - NET_LOBBY_HEADER_SIZE;
-    if (payload[0] == LOBBY_PASSWORD_CHECK && length == NET_CHECK_SIZE) {
-      std::vector<uint8_t> verdict(payload, payload + 5 + NET_NONCE_SIZE);
-      verdict[0] = LOBBY_PASSWORD_VERDICT;
-      verdict.push_back(net::ProofHolds(key, LOBBY_PASSWORD_CHECK, kOtherGame, hostNonce, payload + 5, 0,
-                                        payload + 5 + NET_NONCE_SIZE));
-      peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), LobbyPacket(verdict, kOtherGame));
-      continue;
-    }
-    if (payload[0] != LOBBY_JOIN) continue;
-    *request = datagram;
-    const uint32_t applicant = pelGet32(datagram.data() + 16);
-    if (length != NET_JOIN_PROVED_SIZE || !net::ProofHolds(key, LOBBY_JOIN, kOtherGame, hostNonce, payload + NET_JOIN_SIZE,
-                                                           applicant, payload + NET_JOIN_SIZE + NET_NONCE_SIZE))
-      break;
-    std::vector<uint8_t> reply = {LOBBY_JOIN_REPLY, 0, 0, 0, 0, 6, 0, 0, 0};
-    pelPut32(reply.data() + 1, kOtherGame);
-    const auto packet = LobbyPacket(reply, kOtherGame, static_cast<int32_t>(applicant));
-    peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), packet);
-    const int64_t end = TestClock::RealMs() + kWaitMs;
-    while (netLobby.joinState.load() != NET_JOIN_ACCEPTED && TestClock::RealMs() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    break;
-  }
-  TestClock::Open();
-}
-
-// Waits (at most 10 s) until the game is listed.
-bool Listed(uint32_t gameId) {
-  const int64_t end = TestClock::RealMs() + kWaitMs;
-  while (!_GetGameFromID(gameId, nullptr) && TestClock::RealMs() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return _GetGameFromID(gameId, nullptr) == 1;
-}
-
 TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
   // The peer announces a game with a password: a nonce where the field was.
   NetGameRecord g{};
@@ -199,7 +153,7 @@ TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
   Drain();
 
   std::vector<uint8_t> request;
-  std::thread host([&] { AnswerAsHost(*peer_, g.passwordField, &request); });
+  std::thread host([&] { AnswerAsHost(*peer_, kOtherGame, g.passwordField, &request); });
   char wrong[32] = "nope";
   EXPECT_EQ(_CheckPassword(kOtherGame, wrong), 0);
   char typed[32] = "pw";

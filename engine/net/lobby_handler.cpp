@@ -51,16 +51,26 @@ After GameStatus(const Message& m) {
   return After::Relay;
 }
 
+// The answer reaches the asker whatever the peer table holds.
 After Query(const Message& m) {
   lobby::Heard(m);
-  if (netLobby.host) net::SendGameRecord(LOBBY_ANNOUNCE, netLobby.ownGame, false);
+  if (netLobby.host) net::SendGameRecordTo(LOBBY_ANNOUNCE, netLobby.ownGame, m.origin);
   return After::Relay;
 }
 
 // A new game is listed with the origin of its announcement: what only its
-// host may say about it is taken from there alone.
+// host may say about it is taken from there alone. Over UDP the game's id is
+// its host's address, so a game is listed only from that address, sent from
+// the game's port. A listed game's host may announce it anew (a new nonce
+// for the joiners' proofs): the listed record takes it, without an event.
 After Announce(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
+  if (m.origin.source == NET_SOURCE_UDP && (game.gameId != m.origin.ip || !net::AtGamePort(m.origin)))
+    return After::Drop;
+  if (NetGameNode* listed = net::FindGame(game.gameId)) {
+    if (listed->origin == m.origin) listed->record = game;
+    return After::Relay;
+  }
   if (!AddGameToList_(&game)) return After::Relay;
   net::FindGame(game.gameId)->origin = m.origin;
   if (game.password != 0xFF && m.header[24] == 0 && (netEvents.notifyMask & NOTIFY_GAMES) && netEvents.lobbyEvents)
@@ -84,8 +94,9 @@ After GameGone(const Message& m) {
 }
 
 // Whether a request nonce is fresh; a fresh one is remembered. A host that
-// has remembered many draws a new nonce of its own, which the next
-// announcement carries.
+// has remembered many draws a new nonce of its own (the salt of the key
+// stays) and announces it at once, so that the machines that list the game
+// prove the password under it.
 bool FreshNonce(const uint8_t* nonce) {
   std::array<uint8_t, NET_NONCE_SIZE> n;
   std::memcpy(n.data(), nonce, NET_NONCE_SIZE);
@@ -93,23 +104,26 @@ bool FreshNonce(const uint8_t* nonce) {
     if (used == n) return false;
   if (netLobby.usedNonces.size() >= NET_USED_NONCES) {
     netLobby.usedNonces.clear();
-    net::RandomBytes(netLobby.ownGame.passwordField, NET_HOST_NONCE_SIZE);
+    net::RandomBytes(netLobby.ownGame.passwordField + NET_SALT_SIZE, NET_HOST_NONCE_SIZE - NET_SALT_SIZE);
+    net::SendGameRecord(LOBBY_ANNOUNCE, netLobby.ownGame, true);
   }
   netLobby.usedNonces.push_back(n);
   return true;
 }
 
 // A host gives an applicant an id, addressed to the temporary id the request
-// came from, and reserves it for the request's origin. A game with a password
-// admits only a request whose proof holds under the password's key for the
-// host's nonce, with a nonce not seen before.
+// came from (and sent to the request's origin whatever the peer table
+// holds), and reserves it for that origin. A game with a password admits only
+// a request whose proof holds under the password's key for the host's nonce,
+// with a nonce not seen before, within the machine's few attempts a second (a
+// request beyond them is refused as a wrong one is).
 After Join(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
   const uint32_t applicant = pelGet32(m.header + 16);
   if ((applicant & NET_TEMPORARY_ID) != NET_TEMPORARY_ID) return After::Drop;
   if (netLobby.ownGame.password == 1) {
-    if (m.length < NET_JOIN_PROVED_SIZE) return After::Drop;
+    if (m.length < NET_JOIN_PROVED_SIZE || !net::TakeAttempt(m.origin)) return After::Drop;
     const uint8_t* nonce = m.payload + NET_JOIN_SIZE;
     const uint8_t* proof = nonce + NET_NONCE_SIZE;
     if (!net::ProofHolds(netLobby.hostKey, LOBBY_JOIN, id, netLobby.ownGame.passwordField, nonce, applicant, proof))
@@ -123,26 +137,29 @@ After Join(const Message& m) {
   reply[0] = LOBBY_JOIN_REPLY;
   pelPut32(reply + 1, id);
   pelPut32(reply + 5, assigned);
-  SendLobbyMessageToPlayer_(reply, sizeof reply, static_cast<int32_t>(applicant));
+  net::SendLobbyReply(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
   return After::Relay;
 }
 
 // The host tells an applicant whether its password is right, without either
-// side sending it: the check carries a proof as a join request does.
+// side sending it: the check carries a proof as a join request does. The
+// verdict reaches the check's origin whatever the peer table holds. A check
+// beyond the machine's few attempts a second is answered as wrong.
 After PasswordCheck(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
   const uint8_t* nonce = m.payload + 5;
   const bool right = netLobby.ownGame.password != 1 ||
-                     net::ProofHolds(netLobby.hostKey, LOBBY_PASSWORD_CHECK, id, netLobby.ownGame.passwordField, nonce,
-                                     0, nonce + NET_NONCE_SIZE);
+                     (net::TakeAttempt(m.origin) &&
+                      net::ProofHolds(netLobby.hostKey, LOBBY_PASSWORD_CHECK, id, netLobby.ownGame.passwordField,
+                                      nonce, 0, nonce + NET_NONCE_SIZE));
   lobby::Heard(m);
   uint8_t verdict[NET_VERDICT_SIZE];
   verdict[0] = LOBBY_PASSWORD_VERDICT;
   pelPut32(verdict + 1, id);
   std::memcpy(verdict + 5, nonce, NET_NONCE_SIZE);
   verdict[5 + NET_NONCE_SIZE] = right ? 1 : 0;
-  SendLobbyMessage_(verdict, sizeof verdict);
+  net::SendLobbyReply(verdict, sizeof verdict, 0, m.origin);
   return After::NoRelay;
 }
 
@@ -165,9 +182,12 @@ After AllRecords(const Message& m) {
   return After::Relay;
 }
 
+// A game's information from its host, for a game this machine lists (or
+// has joined); any other is nobody's concern.
 After GameInfo(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
   if (lobby::HostOwnGame(game.gameId)) return After::Relay;  // only a host sends it
+  if (!lobby::OwnGame(game.gameId) && !net::FindGame(game.gameId)) return After::Drop;
   if (!lobby::FromGamesHost(m, game.gameId)) return After::Drop;
   UpdateGameInfo_(&game, 0);
   net::RaiseEvent(GAMEINFOCHANGE, game.gameId);
@@ -230,10 +250,11 @@ bool FromAnyPlayer(const Message& m) {
 bool FromPlayer(const Message& m, const NetPlayerNode& player) {
   if (player.origin.known()) return player.origin == m.origin;
   if (netLobby.host) return false;
-  if (m.origin.source == NET_SOURCE_UDP) return player.record.ipAddress && player.record.ipAddress == m.origin.ip;
+  if (m.origin.source == NET_SOURCE_UDP)
+    return player.record.ipAddress && net::UdpGameOrigin(player.record.ipAddress) == m.origin;
   if (m.origin.source == NET_SOURCE_IPX) {
     static constexpr uint8_t kNoNode[6] = {};
-    return std::memcmp(player.record.ipxNode, kNoNode, 6) != 0 && std::memcmp(player.record.ipxNode, m.origin.node, 6) == 0;
+    return std::memcmp(player.record.ipxNode, kNoNode, 6) != 0 && net::IpxGameOrigin(player.record.ipxNode) == m.origin;
   }
   return false;
 }

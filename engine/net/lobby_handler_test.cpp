@@ -2,6 +2,7 @@
 // sends read back at its peer: events by notification bits, hop counts, the
 // host's checks on applicants, payloads too short to read, the join reply,
 // and the reconciliation with the host's list.
+#include <array>
 #include <thread>
 
 #include "engine/net/lobby_test_fixture.h"
@@ -32,7 +33,14 @@ TEST_F(LobbyHandler, GameEventsFollowTheNotificationBits) {
   Handle(WithGame(LOBBY_ANNOUNCE, Announced(kOtherGame)));
   NetGameRecord changed = Announced(kOtherGame);
   changed.accepted = 9;
-  Handle(WithGame(LOBBY_ANNOUNCE, changed));  // known: neither raised nor changed
+  HandleFrom(1, WithGame(LOBBY_ANNOUNCE, changed));  // known, from elsewhere: neither raised nor changed
+  NetGameRecord listed;
+  ASSERT_EQ(_GetGameFromID(kOtherGame, &listed), 1);
+  EXPECT_EQ(listed.accepted, 0);
+  changed.accepted = 8;
+  Handle(WithGame(LOBBY_ANNOUNCE, changed));  // known, from its host: changed, not raised
+  ASSERT_EQ(_GetGameFromID(kOtherGame, &listed), 1);
+  EXPECT_EQ(listed.accepted, 8);
   Handle(WithGame(LOBBY_ANNOUNCE, Announced(0x0A00007F, 0xFF)));  // a game in flight
   std::vector<uint8_t> marked = LobbyPacket(WithGame(LOBBY_ANNOUNCE, Announced(0x0B00007F)));
   marked[24] = 1;
@@ -46,9 +54,26 @@ TEST_F(LobbyHandler, GameEventsFollowTheNotificationBits) {
   EXPECT_EQ(got[1].code, GAMESTATUSCHANGE);
   EXPECT_EQ(got[2].code, GAMEGONE);
   EXPECT_EQ(_GetGameFromID(kOtherGame, nullptr), 0);
-  NetGameRecord listed;
   ASSERT_EQ(_GetGameFromID(0x0A00007F, &listed), 1);
   EXPECT_EQ(listed.password, 0xFF);
+}
+
+// A game's information (type 17) counts only for a game listed here, from
+// where the game was announced; for a game nobody lists it raises nothing.
+TEST_F(LobbyHandler, GameInformationCountsOnlyForAListedGameFromItsHost) {
+  Handle(WithGame(LOBBY_ANNOUNCE, Announced(kOtherGame)));
+  NetGameRecord info = Announced(0x0D00007F);
+  info.accepted = 5;
+  EXPECT_EQ(Handle(WithGame(LOBBY_GAME_INFO, info)), 0);  // not listed
+  EXPECT_EQ(_GetGameFromID(0x0D00007F, nullptr), 0);
+  info.gameId = kOtherGame;
+  EXPECT_EQ(HandleFrom(1, WithGame(LOBBY_GAME_INFO, info)), 0);  // not from its host
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(Handle(WithGame(LOBBY_GAME_INFO, info)), 1);
+  EXPECT_EQ(Codes(), std::vector<uint32_t>{GAMEINFOCHANGE});
+  NetGameRecord listed;
+  ASSERT_EQ(_GetGameFromID(kOtherGame, &listed), 1);
+  EXPECT_EQ(listed.accepted, 5);
 }
 
 TEST_F(LobbyHandler, ApplicantBitAloneRaisesNewApplicantsButNoStatusChange) {
@@ -100,6 +125,7 @@ TEST_F(LobbyHandler, APasswordGameAnswersOnlyARequestProvingThePassword) {
   EXPECT_NE(std::vector<uint8_t>(nonce, nonce + 32), std::vector<uint8_t>(32, 0));
 
   auto replies = [&](const std::vector<uint8_t>& request, uint32_t temporary) {
+    TestClock::now += NET_ATTEMPT_INTERVAL_MS;  // each within the attempts a second
     Handle(request, 0, temporary, NET_FORM_HOPS);
     uint32_t count = 0;
     for (const Sent& s : Drain()) count += s.type() == LOBBY_JOIN_REPLY;
@@ -134,23 +160,49 @@ TEST_F(LobbyHandler, APasswordGameAnswersOnlyARequestProvingThePassword) {
   EXPECT_EQ(std::memcmp(sent[0].payload.data() + 1 + 8, nonce, 32), 0);
 }
 
+// After NET_USED_NONCES proved requests the host draws a new nonce (the
+// salt of the key stays) and announces it at once; the next requests prove
+// under the new nonce, and a request made under the old one is refused.
+TEST_F(LobbyHandler, AHostsNewNonceIsAnnouncedAtOnce) {
+  Host("letmein");
+  const std::vector<uint8_t> before(netLobby.ownGame.passwordField, netLobby.ownGame.passwordField + 32);
+  const std::vector<uint8_t> stale = JoinRequest(0xF0000021, "letmein");
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    std::array<uint8_t, NET_NONCE_SIZE> used{};
+    for (uint32_t i = 0; netLobby.usedNonces.size() < NET_USED_NONCES; ++i) {
+      pelPut32(used.data(), i);
+      netLobby.usedNonces.push_back(used);
+    }
+  }
+  Handle(JoinRequest(0xF0000020, "letmein"), 0, 0xF0000020, NET_FORM_HOPS);
+  auto sent = Drain();
+  ASSERT_EQ(Types(sent), (std::vector<uint8_t>{LOBBY_ANNOUNCE, LOBBY_JOIN_REPLY, LOBBY_JOIN}));  // and the relay
+  const std::vector<uint8_t> after(sent[0].payload.begin() + 9, sent[0].payload.begin() + 41);
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + NET_SALT_SIZE),
+            std::vector<uint8_t>(before.begin(), before.begin() + NET_SALT_SIZE));
+  EXPECT_NE(std::vector<uint8_t>(after.begin() + NET_SALT_SIZE, after.end()),
+            std::vector<uint8_t>(before.begin() + NET_SALT_SIZE, before.end()));
+  EXPECT_EQ(std::memcmp(netLobby.ownGame.passwordField, after.data(), 32), 0);
+
+  Handle(stale, 0, 0xF0000021, NET_FORM_HOPS);
+  EXPECT_TRUE(Drain().empty());
+  TestClock::now += NET_ATTEMPT_BURST * NET_ATTEMPT_INTERVAL_MS;
+  Handle(JoinRequest(0xF0000022, "letmein"), 0, 0xF0000022, NET_FORM_HOPS);
+  sent = Drain();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0].type(), LOBBY_JOIN_REPLY);
+}
+
 TEST_F(LobbyHandler, APasswordCheckIsJudgedByTheHost) {
   Host("letmein");
   auto verdict = [&](const char* password) {
-    uint8_t field[NET_PASSWORD_SIZE] = {}, key[NET_KEY_SIZE];
-    std::strncpy(reinterpret_cast<char*>(field), password, sizeof field);
-    net::PasswordKey(field, key);
-    std::vector<uint8_t> check = Words(LOBBY_PASSWORD_CHECK, {kHostGame});
-    uint8_t nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
-    net::RandomBytes(nonce, sizeof nonce);
-    net::Proof(key, LOBBY_PASSWORD_CHECK, kHostGame, netLobby.ownGame.passwordField, nonce, 0, proof);
-    check.insert(check.end(), nonce, nonce + sizeof nonce);
-    check.insert(check.end(), proof, proof + sizeof proof);
+    const std::vector<uint8_t> check = PasswordCheck(password);
     Handle(check);
     const auto sent = Drain();
     if (sent.size() != 1 || sent[0].type() != LOBBY_PASSWORD_VERDICT) return -1;
     EXPECT_EQ(sent[0].payload.size(), NET_VERDICT_SIZE);
-    EXPECT_EQ(std::memcmp(sent[0].payload.data() + 5, nonce, sizeof nonce), 0);
+    EXPECT_EQ(std::memcmp(sent[0].payload.data() + 5, check.data() + 5, NET_NONCE_SIZE), 0);
     return int(sent[0].payload[5 + NET_NONCE_SIZE]);
   };
   EXPECT_EQ(verdict("letmein"), 1);
@@ -159,22 +211,32 @@ TEST_F(LobbyHandler, APasswordCheckIsJudgedByTheHost) {
 
 TEST_F(LobbyHandler, IdsAreReservedForTheirApplicantsUntilTheirRecordsCome) {
   Host();
-  auto request = [&](uint32_t temporary) {
+  // Requests from machines 1 to 3 (IPX nodes).
+  auto request = [&](uint8_t machine, uint32_t temporary) {
     std::vector<uint8_t> p = Words(LOBBY_JOIN, {kHostGame});
     p.resize(23, 'x');
-    Handle(p, 0, temporary, NET_FORM_HOPS);
+    HandleFrom(machine, p, 0, temporary, NET_FORM_HOPS);
     for (const Sent& s : Drain())
       if (s.type() == LOBBY_JOIN_REPLY) return std::make_pair(s.Word(5), s.HeaderWord(20));
     return std::make_pair(0u, 0u);
   };
-  EXPECT_EQ(request(0xF0000001), std::make_pair(2u, 0xF0000001u));
-  EXPECT_EQ(request(0xF0000002), std::make_pair(3u, 0xF0000002u));
-  EXPECT_EQ(request(0xF0000001), std::make_pair(2u, 0xF0000001u));  // asked again: the same id
-  // Player 2's record arrives: listed, its reservation released, and entered
-  // as not accepted whatever it claims.
-  Handle(WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha", NET_STATUS_ACCEPTED)));
+  EXPECT_EQ(request(1, 0xF0000001), std::make_pair(2u, 0xF0000001u));
+  EXPECT_EQ(request(2, 0xF0000002), std::make_pair(3u, 0xF0000002u));
+  EXPECT_EQ(request(1, 0xF0000001), std::make_pair(2u, 0xF0000001u));  // asked again: the same id
+  // A machine holds one reservation: its request with another temporary id
+  // takes its id over.
+  EXPECT_EQ(request(2, 0xF0000005), std::make_pair(3u, 0xF0000005u));
+  uint32_t held = 0;
+  for (const NetIdReservation& r : netLobby.reservations) held += r.playerId != 0;
+  EXPECT_EQ(held, 2u);
+  // Player 2's record arrives from its machine: listed, its reservation
+  // released, and entered as not accepted whatever it claims. From another
+  // machine the record for player 3 is not taken.
+  HandleFrom(1, WithPlayer(LOBBY_PLAYER, kHostGame, Player(2, "Alpha", NET_STATUS_ACCEPTED)));
+  HandleFrom(1, WithPlayer(LOBBY_PLAYER, kHostGame, Player(3, "Bravo")));
   EXPECT_EQ(_GetApplicantStatus(2), NET_STATUS_NOT_ACCEPTED);
-  EXPECT_EQ(request(0xF0000003), std::make_pair(4u, 0xF0000003u));
+  EXPECT_EQ(_GetApplicantStatus(3), -1);
+  EXPECT_EQ(request(3, 0xF0000003), std::make_pair(4u, 0xF0000003u));
 }
 
 TEST_F(LobbyHandler, TheHostTakesOnlyWithdrawalsFromItsPeers) {

@@ -27,6 +27,15 @@ extern "C" {
 
 int32_t _CreateNewGame(NetGameRecord* game) {
   if (!game) return 0;
+  // The password stays here as a key; in its place the game carries 32 random
+  // bytes for the joiners' proofs (none without a password), whose first 16
+  // salt the key. The key takes a tenth of a second: it is made before the
+  // lists are locked, so that the receive threads go on meanwhile.
+  uint8_t hostNonce[NET_HOST_NONCE_SIZE] = {}, key[NET_KEY_SIZE] = {};
+  if (game->password == 1) {
+    net::RandomBytes(hostNonce, NET_HOST_NONCE_SIZE);
+    if (!net::PasswordKey(game->passwordField, hostNonce, key)) return 0;
+  }
   NetGameRecord announced;
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
@@ -38,7 +47,10 @@ int32_t _CreateNewGame(NetGameRecord* game) {
     uint32_t id = netTransport.ownIp;
     if (!id) {
       id = NewGameID_();
-      if (id >= NET_NO_PLAYER_ID) return 0;
+      if (id >= NET_NO_PLAYER_ID) {
+        net::Wipe(key, NET_KEY_SIZE);
+        return 0;
+      }
     }
     game->gameId = id;
     game->reserved4 = 0;
@@ -58,16 +70,11 @@ int32_t _CreateNewGame(NetGameRecord* game) {
     netTransport.currentGameId = id;
     netTransport.ownPlayerId = 1;
     AddPlayerToList_(&netLobby.ownGame.host);
-    // The password stays here as a key; in its place the game carries a
-    // fresh nonce for the joiners' proofs (none without a password).
     netLobby.usedNonces.clear();
-    if (netLobby.ownGame.password == 1) {
-      net::PasswordKey(netLobby.ownGame.passwordField, netLobby.hostKey);
-      net::RandomBytes(netLobby.ownGame.passwordField, NET_HOST_NONCE_SIZE);
-    } else {
-      net::Wipe(netLobby.hostKey, NET_KEY_SIZE);
-      std::memset(netLobby.ownGame.passwordField, 0, NET_PASSWORD_SIZE);
-    }
+    net::ClearAttempts();
+    std::memcpy(netLobby.hostKey, key, NET_KEY_SIZE);
+    std::memcpy(netLobby.ownGame.passwordField, hostNonce, NET_PASSWORD_SIZE);
+    net::Wipe(key, NET_KEY_SIZE);
     announced = netLobby.ownGame;
   }
   net::SendGameRecord(LOBBY_ANNOUNCE, announced, true);

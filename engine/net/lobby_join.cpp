@@ -64,20 +64,40 @@ void _InitNewGameCallBack(void) {
 // kept for _JoinGame, and the caller's buffer is wiped. A game with a
 // password has its host judge a proof made with the key (the host answers
 // within NET_CHECK_WAIT_MS, or the check fails); a game without one takes an
-// empty password.
+// empty password. The key, salted by the game, takes a tenth of a second to
+// make: it is made outside the lists' lock. The check goes to every peer and
+// straight to the game's host, which may have no slot in the peer table.
 int32_t _CheckPassword(uint32_t gameId, char* password) {
   if (!password) return 0;
   auto* field = reinterpret_cast<uint8_t*>(password);
-  uint8_t check[NET_CHECK_SIZE];
+  uint8_t salt[NET_SALT_SIZE];
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     NetGameNode* game = net::FindGame(gameId);
     if (!game) return 0;
-    net::PasswordKey(field, netLobby.checkedKey);
+    if (game->record.password != 1) {
+      const bool empty = field[0] == 0;
+      net::Wipe(field, NET_PASSWORD_SIZE);
+      return empty ? 1 : 0;
+    }
+    std::memcpy(salt, game->record.passwordField, NET_SALT_SIZE);
+  }
+  uint8_t key[NET_KEY_SIZE];
+  const bool made = net::PasswordKey(field, salt, key);
+  net::Wipe(field, NET_PASSWORD_SIZE);
+  if (!made) return 0;
+  uint8_t check[NET_CHECK_SIZE];
+  NetOrigin host;
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    NetGameNode* game = net::FindGame(gameId);
+    if (!game || game->record.password != 1) {
+      net::Wipe(key, NET_KEY_SIZE);
+      return 0;
+    }
+    std::memcpy(netLobby.checkedKey, key, NET_KEY_SIZE);
+    net::Wipe(key, NET_KEY_SIZE);
     netLobby.checkedGameId = gameId;
-    const bool empty = field[0] == 0;
-    net::Wipe(field, NET_PASSWORD_SIZE);
-    if (game->record.password != 1) return empty ? 1 : 0;
     netLobby.checkGameId = gameId;
     net::RandomBytes(netLobby.checkNonce, NET_NONCE_SIZE);
     netLobby.checkVerdict = -1;
@@ -86,8 +106,9 @@ int32_t _CheckPassword(uint32_t gameId, char* password) {
     std::memcpy(check + 5, netLobby.checkNonce, NET_NONCE_SIZE);
     net::Proof(netLobby.checkedKey, LOBBY_PASSWORD_CHECK, gameId, game->record.passwordField, netLobby.checkNonce, 0,
                check + 5 + NET_NONCE_SIZE);
+    host = game->origin;
   }
-  SendLobbyMessage_(check, sizeof check);
+  net::SendLobbyReply(check, sizeof check, 0, host);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(NET_CHECK_WAIT_MS);
   while (netLobby.checkVerdict.load() == -1 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -136,8 +157,14 @@ int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {
     }
   }
   // The long form carries the temporary id as sender: the host addresses its
-  // answer to it.
-  SendLobbyFormToAll_(request, requestSize, 0);
+  // answer to it. The request goes straight to the host too, which may have
+  // no slot in the peer table.
+  NetOrigin host;
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    host = netLobby.hostOrigin;
+  }
+  net::SendLobbyFormToAllAndTo(request, requestSize, 0, host);
   if (UINT_PTR t = netLobby.joinTimer.exchange(0)) KillTimer(nullptr, t);
   netLobby.joinTimer = SetTimer(nullptr, 0, NET_JOIN_TIMER_MS, JoinTimeoutTimerProc);
 

@@ -1,6 +1,7 @@
 // The lobby's two lists (games heard of, players of the own game), the ids
 // they hand out, and the lobby's own state. Every operation here runs under
 // the lobby lists lock, which the exports and the packet handler take.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -73,14 +74,20 @@ static uint32_t ListedPlayers() {
 }
 
 // An applicant that asks again from the same origin (its first reply lost)
-// gets the id it was given. Players and reservations together stay within
-// NET_LIST_PLAYERS: a full lobby answers no one.
+// gets the id it was given. A machine holds one reservation: a request from
+// a machine that holds one takes it over (the id goes to the newer temporary
+// id and origin), so that one machine cannot take every id. Players and
+// reservations together stay within NET_LIST_PLAYERS: a full lobby answers
+// no one.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
   LapseReservations();
   uint32_t live = 0;
-  for (const NetIdReservation& r : netLobby.reservations) {
+  for (NetIdReservation& r : netLobby.reservations) {
     if (!r.playerId) continue;
-    if (r.temporaryId == temporaryId && r.origin == origin) return r.playerId;
+    if (SameMachine(r.origin, origin)) {
+      if (r.temporaryId != temporaryId || !(r.origin == origin)) r = {temporaryId, r.playerId, origin, GetTickCount()};
+      return r.playerId;
+    }
     ++live;
   }
   if (ListedPlayers() + live >= NET_LIST_PLAYERS) return NET_NO_PLAYER_ID;
@@ -110,15 +117,55 @@ void ClearReservations() {
   for (NetIdReservation& r : netLobby.reservations) r = {};
 }
 
+// A token bucket per machine, kept for the last NET_ATTEMPT_MACHINES machines
+// that tried; a machine not kept starts with a full burst. The one to make
+// room is a machine whose bucket has filled up again (as good as not kept),
+// else the one that tried longest ago.
+bool TakeAttempt(const NetOrigin& origin) {
+  constexpr uint32_t kFull = NET_ATTEMPT_BURST * NET_ATTEMPT_INTERVAL_MS;
+  const uint32_t now = GetTickCount();
+  auto credit = [&](const NetAttemptBudget& b) { return std::min<uint64_t>(kFull, uint64_t{b.creditMs} + (now - b.at)); };
+  NetAttemptBudget* budget = nullptr;
+  for (NetAttemptBudget& b : netLobby.attempts)
+    if (b.origin.known() && SameMachine(b.origin, origin)) budget = &b;
+  if (!budget) {
+    auto room = [&](const NetAttemptBudget& b) -> uint64_t {
+      if (!b.origin.known()) return UINT64_MAX;
+      if (credit(b) == kFull) return UINT64_MAX - 1;
+      return now - b.at;
+    };
+    budget = &netLobby.attempts[0];
+    for (NetAttemptBudget& b : netLobby.attempts)
+      if (room(b) > room(*budget)) budget = &b;
+    *budget = {origin, kFull, now};
+  }
+  budget->creditMs = static_cast<uint32_t>(credit(*budget));
+  budget->at = now;
+  if (budget->creditMs < NET_ATTEMPT_INTERVAL_MS) return false;
+  budget->creditMs -= NET_ATTEMPT_INTERVAL_MS;
+  return true;
+}
+
+void ClearAttempts() {
+  for (NetAttemptBudget& b : netLobby.attempts) b = {};
+}
+
+// On the host each player is known by the origin of its join request; on a
+// client (and for the host's own entry) by the address its record gives, at
+// the game's port.
 bool InOwnGame(const NetOrigin& origin) {
   if (!origin.known()) return false;
   if (!netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == origin) return true;
+  static constexpr uint8_t kNoNode[6] = {};
   for (NetPlayerNode* n = netLobby.players; n; n = n->next) {
-    if (n->origin.known() && n->origin == origin) return true;
-    if (origin.source == NET_SOURCE_UDP && n->record.ipAddress && n->record.ipAddress == origin.ip) return true;
-    static constexpr uint8_t kNoNode[6] = {};
+    if (n->origin.known()) {
+      if (n->origin == origin) return true;
+      continue;
+    }
+    if (origin.source == NET_SOURCE_UDP && n->record.ipAddress && UdpGameOrigin(n->record.ipAddress) == origin)
+      return true;
     if (origin.source == NET_SOURCE_IPX && std::memcmp(n->record.ipxNode, kNoNode, 6) != 0 &&
-        std::memcmp(n->record.ipxNode, origin.node, 6) == 0)
+        IpxGameOrigin(n->record.ipxNode) == origin)
       return true;
   }
   return false;
@@ -146,10 +193,9 @@ void RebuildPeerTable() {
 
 bool OwnGameAddress(uint32_t address) {
   if (!netLobby.ownGame.gameId) return false;
-  NetOrigin udp;
-  udp.source = NET_SOURCE_UDP;
-  udp.ip = address;
-  return InOwnGame(udp);
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
+    if (n->origin.source == NET_SOURCE_UDP && n->origin.ip == address) return true;
+  return InOwnGame(UdpGameOrigin(address));
 }
 
 void ResetLobby() {
@@ -177,6 +223,7 @@ void ResetLobby() {
   netLobby.usedNonces.clear();
   netLobby.hostOrigin = NetOrigin{};
   ClearReservations();
+  ClearAttempts();
   netLobby.recordFlag = 0;
   netEvents.notifyMask = 0;
   netEvents.lobbyEvents = 0;

@@ -15,6 +15,13 @@ void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo
   if (broadcastToo) BroadcastLobbyMessage_(payload, sizeof payload);
 }
 
+void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin& origin) {
+  uint8_t payload[1 + NET_GAME_RECORD_SIZE];
+  payload[0] = type;
+  WriteGameRecord(record, payload + 1);
+  SendLobbyReply(payload, sizeof payload, 0, origin);
+}
+
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record) {
   uint8_t payload[5 + NET_PLAYER_RECORD_SIZE];
   payload[0] = type;

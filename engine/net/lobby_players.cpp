@@ -51,6 +51,9 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
     if (netEvents.notifyMask & (NOTIFY_GAMES | NOTIFY_PEERS))
       net::RaiseEvent(MYASSIGNEDID, netLobby.ownPlayer.playerId);
   }
+  // The host is the own game's now: it takes a slot of the peer table
+  // (before a stranger's) for the record and the request that follow.
+  Heard(m);
   netLobby.ownPlayer.status = NET_STATUS_NOT_ACCEPTED;
   net::SendPlayerRecord(LOBBY_PLAYER, netLobby.ownGame.gameId, netLobby.ownPlayer);
   net::SendIds(LOBBY_ALL_RECORDS, {});

@@ -1,8 +1,10 @@
 // The proof that a joiner knows a game's password, made with libsodium's
-// keyed hash (HMAC-SHA-512/256). The key is a hash of the password; the
-// password itself never leaves the machine it was typed on, and a proof
-// binds the host's nonce, the request's own nonce and fields, so that a
-// listener can neither replay it nor read the password from it.
+// keyed hash (HMAC-SHA-512/256). The key is a password hash of the password
+// (Argon2id, salted by the game); the password itself never leaves the
+// machine it was typed on, and a proof binds the host's nonce, the request's
+// own nonce and fields, so that a listener can neither replay it nor read the
+// password from it, and each password tried against an overheard proof
+// costs the hash's time and memory.
 #include <sodium.h>
 
 #include <cstdlib>
@@ -20,7 +22,14 @@ void Ready() {
   if (!ready) std::abort();
 }
 
-constexpr char kKeyContext[] = "game password key";
+// The password hash's cost, the same on every machine (a joiner's key must
+// be the host's): three passes over 64 MiB, about a tenth of a second on a
+// machine of today (password_key_bench measures it), which a host pays once
+// per game and a joiner once per password typed.
+constexpr unsigned long long kHashPasses = 3;
+constexpr size_t kHashMemory = size_t{64} << 20;
+
+static_assert(crypto_pwhash_SALTBYTES == NET_SALT_SIZE);
 
 // The message a proof covers.
 constexpr uint32_t kMessageSize = 1 + 4 + NET_HOST_NONCE_SIZE + NET_NONCE_SIZE + 4;
@@ -40,16 +49,15 @@ static_assert(crypto_auth_KEYBYTES == NET_KEY_SIZE && crypto_auth_BYTES == NET_P
 
 namespace net {
 
-void PasswordKey(const uint8_t* field, uint8_t key[NET_KEY_SIZE]) {
+bool PasswordKey(const uint8_t* field, const uint8_t salt[NET_SALT_SIZE], uint8_t key[NET_KEY_SIZE]) {
   Ready();
   size_t length = 0;
   while (length < NET_PASSWORD_SIZE && field[length]) ++length;
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, nullptr, 0, NET_KEY_SIZE);
-  crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(kKeyContext), sizeof kKeyContext);
-  crypto_generichash_update(&state, field, length);
-  crypto_generichash_final(&state, key, NET_KEY_SIZE);
-  sodium_memzero(&state, sizeof state);
+  if (crypto_pwhash(key, NET_KEY_SIZE, reinterpret_cast<const char*>(field), length, salt, kHashPasses, kHashMemory,
+                    crypto_pwhash_ALG_ARGON2ID13) == 0)
+    return true;
+  sodium_memzero(key, NET_KEY_SIZE);
+  return false;
 }
 
 void RandomBytes(uint8_t* out, uint32_t count) {

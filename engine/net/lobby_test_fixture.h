@@ -4,8 +4,13 @@
 // the lobby handler as if from IPX, so that their relays go to the peer too.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/net/game_messages.h"
@@ -88,6 +93,15 @@ class LobbyTest : public TransportTest {
     std::vector<uint8_t> packet = LobbyPacket(payload, 0, destination, hops);
     pelPut32(packet.data() + 16, sender);
     return LobbyPacketHandler(packet.data(), packet.data() + NET_LOBBY_HEADER_SIZE, NET_SOURCE_IPX);
+  }
+  // The same, handed over as a receive thread hands a datagram from the
+  // origin: an IPX node (its first byte n, the rest fixed) at the game's
+  // socket.
+  static int32_t HandleFrom(uint8_t n, const std::vector<uint8_t>& payload, int32_t destination = 0,
+                            uint32_t sender = 0, uint8_t hops = NET_LOBBY_HOPS) {
+    const uint8_t node[6] = {n, 0, 0, 7, 0x12, 0x34};
+    net::OriginScope scope(net::IpxGameOrigin(node));
+    return Handle(payload, destination, sender, hops);
   }
 
   // Everything sent since the last call: a marker goes out last and ends the
@@ -190,6 +204,22 @@ class LobbyTest : public TransportTest {
     Drain();
     return id;
   }
+  // The key of a password with the salt (the first bytes of a game's
+  // nonce). Each key takes a tenth of a second to make: a test makes each
+  // one once.
+  static std::array<uint8_t, NET_KEY_SIZE> Key(const char* password, const uint8_t* salt) {
+    static std::map<std::pair<std::string, std::string>, std::array<uint8_t, NET_KEY_SIZE>> made;
+    static std::mutex madeLock;  // the test's thread and a peer's thread
+    std::lock_guard<std::mutex> lock(madeLock);
+    const auto name = std::make_pair(std::string(password), std::string(reinterpret_cast<const char*>(salt), NET_SALT_SIZE));
+    auto it = made.find(name);
+    if (it != made.end()) return it->second;
+    uint8_t field[NET_PASSWORD_SIZE] = {};
+    std::strncpy(reinterpret_cast<char*>(field), password, sizeof field);
+    std::array<uint8_t, NET_KEY_SIZE> key{};
+    EXPECT_TRUE(net::PasswordKey(field, salt, key.data()));
+    return made[name] = key;
+  }
   // A join request for the own game: the short form, or with a fresh nonce
   // and the proof made with the password.
   static std::vector<uint8_t> JoinRequest(uint32_t applicant, const char* password) {
@@ -197,14 +227,73 @@ class LobbyTest : public TransportTest {
     const char text[] = "Please let me join";
     p.insert(p.end(), text, text + NET_JOIN_TEXT_SIZE);
     if (!password) return p;
-    uint8_t field[NET_PASSWORD_SIZE] = {}, key[NET_KEY_SIZE], nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
-    std::strncpy(reinterpret_cast<char*>(field), password, sizeof field);
-    net::PasswordKey(field, key);
+    const auto key = Key(password, netLobby.ownGame.passwordField);
+    uint8_t nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
     net::RandomBytes(nonce, sizeof nonce);
-    net::Proof(key, LOBBY_JOIN, OwnGameId(), netLobby.ownGame.passwordField, nonce, applicant, proof);
+    net::Proof(key.data(), LOBBY_JOIN, OwnGameId(), netLobby.ownGame.passwordField, nonce, applicant, proof);
     p.insert(p.end(), nonce, nonce + sizeof nonce);
     p.insert(p.end(), proof, proof + sizeof proof);
     return p;
+  }
+  // A password check for the own game, with a fresh nonce and the proof made
+  // with the password.
+  static std::vector<uint8_t> PasswordCheck(const char* password) {
+    const auto key = Key(password, netLobby.ownGame.passwordField);
+    std::vector<uint8_t> p = Words(LOBBY_PASSWORD_CHECK, {OwnGameId()});
+    uint8_t nonce[NET_NONCE_SIZE], proof[NET_PROOF_SIZE];
+    net::RandomBytes(nonce, sizeof nonce);
+    net::Proof(key.data(), LOBBY_PASSWORD_CHECK, OwnGameId(), netLobby.ownGame.passwordField, nonce, 0, proof);
+    p.insert(p.end(), nonce, nonce + sizeof nonce);
+    p.insert(p.end(), proof, proof + sizeof proof);
+    return p;
+  }
+
+  // The peer answers as the host of the game (its 32 bytes given) with the
+  // password "pw" does: each password check with its verdict, then a join
+  // request whose proof holds with the id 6. Meanwhile the clock is gated
+  // below the join timer's second, and opens once the answer has been
+  // taken. The join request is kept.
+  static void AnswerAsHost(const Endpoint& peer, uint32_t gameId, const uint8_t* hostNonce,
+                           std::vector<uint8_t>* request) {
+    const auto key = Key("pw", hostNonce);
+    for (;;) {
+      const auto datagram = peer.Receive();
+      if (datagram.size() < NET_LOBBY_HEADER_SIZE + 1) break;
+      const uint8_t* payload = datagram.data() + NET_LOBBY_HEADER_SIZE;
+      const size_t length = datagram.size() - NET_LOBBY_HEADER_SIZE;
+      if (payload[0] == LOBBY_PASSWORD_CHECK && length == NET_CHECK_SIZE) {
+        std::vector<uint8_t> verdict(payload, payload + 5 + NET_NONCE_SIZE);
+        verdict[0] = LOBBY_PASSWORD_VERDICT;
+        verdict.push_back(net::ProofHolds(key.data(), LOBBY_PASSWORD_CHECK, gameId, hostNonce, payload + 5, 0,
+                                          payload + 5 + NET_NONCE_SIZE));
+        peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), LobbyPacket(verdict, gameId));
+        continue;
+      }
+      if (payload[0] != LOBBY_JOIN) continue;
+      *request = datagram;
+      const uint32_t applicant = pelGet32(datagram.data() + 16);
+      if (length != NET_JOIN_PROVED_SIZE ||
+          !net::ProofHolds(key.data(), LOBBY_JOIN, gameId, hostNonce, payload + NET_JOIN_SIZE, applicant,
+                           payload + NET_JOIN_SIZE + NET_NONCE_SIZE))
+        break;
+      std::vector<uint8_t> reply = {LOBBY_JOIN_REPLY, 0, 0, 0, 0, 6, 0, 0, 0};
+      pelPut32(reply.data() + 1, gameId);
+      const auto packet = LobbyPacket(reply, gameId, static_cast<int32_t>(applicant));
+      peer.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), packet);
+      const int64_t end = TestClock::RealMs() + kWaitMs;
+      while (netLobby.joinState.load() != NET_JOIN_ACCEPTED && TestClock::RealMs() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      break;
+    }
+    TestClock::Open();
+  }
+
+  // Waits (at most 10 s) until the game is listed.
+  static bool Listed(uint32_t gameId) {
+    const int64_t end = TestClock::RealMs() + kWaitMs;
+    while (!_GetGameFromID(gameId, nullptr) && TestClock::RealMs() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return _GetGameFromID(gameId, nullptr) == 1;
   }
   // This machine has joined the listed game (id), with its own id, the host
   // (id 1) and itself listed; peers notified.

@@ -72,6 +72,29 @@ uint32_t PacketSize(const uint8_t* packet) {
   return size <= NET_PACKET_MAX ? size : 0;
 }
 
+// Built whatever the current builder: the lobby form with 4 hops, the own
+// game's id and the own id as sender. The packet's size, or 0 when the
+// payload does not fit.
+uint32_t BuildLobbyForm(uint8_t* packet, const uint8_t* payload, uint32_t length, int32_t destination) {
+  if (length > NET_PAYLOAD_MAX) return 0;
+  uint32_t gameId;
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    gameId = netLobby.ownGame.gameId;
+  }
+  std::memset(packet, 0, NET_LOBBY_HEADER_SIZE);
+  packet[0] = NET_PACKET_MARK;
+  packet[1] = NET_LONG_HEADER_MARK;
+  pelPut32(packet + 4, length);
+  packet[8] = NET_FORM_HOPS;
+  packet[9] = NetChecksum_(payload, length);
+  pelPut32(packet + 12, gameId);
+  pelPut32(packet + 16, netTransport.ownPlayerId.load());
+  pelPut32(packet + 20, static_cast<uint32_t>(destination));
+  if (length) std::memcpy(packet + NET_LOBBY_HEADER_SIZE, payload, length);
+  return NET_LOBBY_HEADER_SIZE + length;
+}
+
 }  // namespace
 
 void net::SetOutgoingFilter(OutgoingFilter keep) { g_outgoingFilter = keep; }
@@ -140,26 +163,9 @@ void BroadcastLobbyMessage_(const uint8_t* payload, uint32_t length) {
   UDPSendTo_(&to, payload, length, 0);
 }
 
-// Built here whatever the current builder: the lobby form with 4 hops, the
-// own game's id and the own id as sender.
 void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destination) {
-  if (length > NET_PAYLOAD_MAX) return;
-  uint32_t gameId;
-  {
-    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-    gameId = netLobby.ownGame.gameId;
-  }
-  uint8_t packet[NET_PACKET_MAX] = {};
-  packet[0] = NET_PACKET_MARK;
-  packet[1] = NET_LONG_HEADER_MARK;
-  pelPut32(packet + 4, length);
-  packet[8] = NET_FORM_HOPS;
-  packet[9] = NetChecksum_(payload, length);
-  pelPut32(packet + 12, gameId);
-  pelPut32(packet + 16, netTransport.ownPlayerId.load());
-  pelPut32(packet + 20, static_cast<uint32_t>(destination));
-  if (length) std::memcpy(packet + NET_LOBBY_HEADER_SIZE, payload, length);
-  SendPacketToAll_(packet, NET_LOBBY_HEADER_SIZE + length);
+  uint8_t packet[NET_PACKET_MAX];
+  if (const uint32_t size = BuildLobbyForm(packet, payload, length, destination)) SendPacketToAll_(packet, size);
 }
 
 void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
@@ -221,3 +227,42 @@ void IPXSendBroadcast_(const uint8_t* packet) {
 }
 
 }  // extern "C"
+
+namespace net {
+
+void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size) {
+  if (!HasAddress(origin) || !size) return;
+  if (origin.source == NET_SOURCE_UDP && netTransport.udpSocket != INVALID_SOCKET) {
+    SOCKADDR_IN to{};
+    to.sin_family = WS_AF_INET;
+    to.sin_port = origin.port;
+    to.sin_addr = origin.ip;
+    SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
+                    kSendAttempts, kSendWaitMs);
+  } else if (origin.source == NET_SOURCE_IPX && netTransport.ipxSocket != INVALID_SOCKET) {
+    SOCKADDR_IPX to{};
+    to.sa_family = WS_AF_IPX;
+    std::memcpy(to.sa_netnum, netTransport.ownIpxNetwork, 4);
+    std::memcpy(to.sa_nodenum, origin.node, 6);
+    to.sa_socket = origin.port;
+    SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
+                    kSendAttempts, kSendWaitMs);
+  }
+}
+
+void SendLobbyReply(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+  SendLobbyMessageToPlayer_(payload, length, destination);
+  if (PeersReach(origin)) return;
+  uint8_t packet[NET_PACKET_MAX];
+  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, destination));
+}
+
+void SendLobbyFormToAllAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildLobbyForm(packet, payload, length, destination);
+  if (!size) return;
+  SendPacketToAll_(packet, size);
+  if (!PeersReach(origin)) SendPacketTo(origin, packet, size);
+}
+
+}  // namespace net

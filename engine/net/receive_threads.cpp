@@ -2,6 +2,8 @@
 // Each hands every packet it accepts to the current packet handler on its
 // own thread. Only a whole packet reaches a handler: a datagram shorter than
 // its header, or one that announces more payload than arrived, is dropped.
+#include <arpa/inet.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -58,6 +60,7 @@ void UDPReceiveThread() {
     NetOrigin origin;
     origin.source = NET_SOURCE_UDP;
     origin.ip = from.sin_addr;
+    origin.port = from.sin_port;
     net::OriginScope scope(origin);
     Deliver(buffer, NET_SOURCE_UDP);
   } while (netTransport.runFlag.load() != NET_RUN_STOP);
@@ -82,6 +85,7 @@ void IPXReceiveThread() {
     NetOrigin origin;
     origin.source = NET_SOURCE_IPX;
     std::memcpy(origin.node, from.sa_nodenum, 6);
+    origin.port = from.sa_socket;
     net::OriginScope scope(origin);
     Deliver(buffer, NET_SOURCE_IPX);
   } while (netTransport.runFlag.load() != NET_RUN_STOP);
@@ -126,9 +130,7 @@ bool SerialReadHeader_(uint8_t* header, const net::SerialSource& port) {
   }
 }
 
-bool NetOrigin::operator==(const NetOrigin& o) const {
-  return source == o.source && ip == o.ip && std::memcmp(node, o.node, 6) == 0;
-}
+bool NetOrigin::operator==(const NetOrigin& o) const { return net::SameMachine(*this, o) && port == o.port; }
 
 namespace net {
 
@@ -143,6 +145,44 @@ bool HasAddress(const NetOrigin& origin) {
   static constexpr uint8_t kNoNode[6] = {};
   if (origin.source == NET_SOURCE_UDP) return origin.ip != 0;
   if (origin.source == NET_SOURCE_IPX) return std::memcmp(origin.node, kNoNode, 6) != 0;
+  return false;
+}
+
+bool SameMachine(const NetOrigin& a, const NetOrigin& b) {
+  return a.source == b.source && a.ip == b.ip && std::memcmp(a.node, b.node, 6) == 0;
+}
+
+NetOrigin UdpGameOrigin(uint32_t ip) {
+  NetOrigin o;
+  o.source = NET_SOURCE_UDP;
+  o.ip = ip;
+  o.port = htons(netTransport.udpPort);
+  return o;
+}
+
+NetOrigin IpxGameOrigin(const uint8_t node[6]) {
+  NetOrigin o;
+  o.source = NET_SOURCE_IPX;
+  std::memcpy(o.node, node, 6);
+  o.port = htons(netTransport.ipxSocketNumber);
+  return o;
+}
+
+bool AtGamePort(const NetOrigin& origin) {
+  if (origin.source == NET_SOURCE_UDP) return origin.port == htons(netTransport.udpPort);
+  if (origin.source == NET_SOURCE_IPX) return origin.port == htons(netTransport.ipxSocketNumber);
+  return true;  // a serial line has no ports
+}
+
+bool PeersReach(const NetOrigin& origin) {
+  if (!HasAddress(origin)) return true;
+  if (!AtGamePort(origin)) return false;
+  if (origin.source == NET_SOURCE_IPX) return netTransport.ipxSocket != INVALID_SOCKET;  // the broadcast
+  for (uint32_t i = 0; i < NET_PEERS; ++i) {
+    const uint32_t peer = netTransport.peers[i].load();
+    if (!peer) break;
+    if (peer == origin.ip) return true;
+  }
   return false;
 }
 

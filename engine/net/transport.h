@@ -53,14 +53,18 @@ enum class NetPeerKind : uint8_t {
   Learned,  // heard in the lobby: goes when silent
 };
 
-// Where a packet came from: the source code with the sender's address on its
-// transport (the IPv4 address of a UDP datagram, the node of an IPX one; a
-// serial line has none). A packet handed to a handler by anything but a
-// receive thread has no address: its origin is its source code alone.
+// Where a packet came from: the source code with the sender's address and
+// port on its transport (the IPv4 address and port of a UDP datagram, the
+// node and socket number of an IPX one; a serial line has none). A packet
+// handed to a handler by anything but a receive thread has no address: its
+// origin is its source code alone. Two origins are the same sender only when
+// address and port both agree: another program on a machine of the game is
+// not that machine's game.
 struct NetOrigin {
   uint32_t source = 0xFFFFFFFF;
   uint32_t ip = 0;  // network byte order
   uint8_t node[6] = {};
+  uint16_t port = 0;  // network byte order: the UDP port, or the IPX socket number
   bool known() const { return source != 0xFFFFFFFF; }
   bool operator==(const NetOrigin& o) const;
 };
@@ -215,6 +219,33 @@ NetOrigin PacketOrigin(uint32_t source);
 // Whether the origin names a sender's address (a UDP or IPX datagram received
 // here), not only a source code.
 bool HasAddress(const NetOrigin& origin);
+// Whether two origins are one machine: the same transport and address,
+// whatever the port (a machine opens as many ports as it likes).
+bool SameMachine(const NetOrigin& a, const NetOrigin& b);
+// The origin of the game's program on a machine the lobby knows by its
+// address alone (from a record): the game's own port on that transport (every
+// machine of a game sends from the port of the protocol set-up).
+NetOrigin UdpGameOrigin(uint32_t ip);
+NetOrigin IpxGameOrigin(const uint8_t node[6]);
+// Whether the origin sends from the game's own port on its transport.
+bool AtGamePort(const NetOrigin& origin);
+// Whether a send to every destination (SendLobbyMessage_, SendPacketToAll_)
+// reaches the origin: an address of the peer table at the game's port, an
+// IPX node at the game's socket, a serial line. An origin without an address
+// is taken as reached: there is nowhere else to send.
+bool PeersReach(const NetOrigin& origin);
+// Sends a finished packet to the origin alone (a UDP or IPX datagram); an
+// origin without an address gets nothing.
+void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
+// A reply to the sender of a request: sent everywhere as
+// SendLobbyMessageToPlayer_ sends it, and also straight to the request's
+// origin when the peers do not reach it, so that an applicant is answered
+// whatever the peer table holds.
+void SendLobbyReply(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
+// SendLobbyFormToAll_, and the same packet straight to the origin when the
+// peers do not reach it (an applicant's request to a host it has no slot
+// for).
+void SendLobbyFormToAllAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
 // Marks, for the calling thread, where the packets it hands over come from
 // until the scope ends.
 class OriginScope {
