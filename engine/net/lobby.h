@@ -268,7 +268,7 @@ void RebuildPeerTable();
 
 // Senders of the lobby's messages.
 void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo);
-// The game record as the answer to a query from the origin (SendLobbyReply).
+// The game record as the answer to a query from the origin (SendLobbyMessageAndTo).
 void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin& origin);
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record);
 void SendIds(uint8_t type, std::initializer_list<uint32_t> words);

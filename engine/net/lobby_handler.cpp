@@ -137,7 +137,7 @@ After Join(const Message& m) {
   reply[0] = LOBBY_JOIN_REPLY;
   pelPut32(reply + 1, id);
   pelPut32(reply + 5, assigned);
-  net::SendLobbyReply(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
+  net::SendLobbyMessageAndTo(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
   return After::Relay;
 }
 
@@ -159,7 +159,7 @@ After PasswordCheck(const Message& m) {
   pelPut32(verdict + 1, id);
   std::memcpy(verdict + 5, nonce, NET_NONCE_SIZE);
   verdict[5 + NET_NONCE_SIZE] = right ? 1 : 0;
-  net::SendLobbyReply(verdict, sizeof verdict, 0, m.origin);
+  net::SendLobbyMessageAndTo(verdict, sizeof verdict, 0, m.origin);
   return After::NoRelay;
 }
 

@@ -108,7 +108,7 @@ int32_t _CheckPassword(uint32_t gameId, char* password) {
                check + 5 + NET_NONCE_SIZE);
     host = game->origin;
   }
-  net::SendLobbyReply(check, sizeof check, 0, host);
+  net::SendLobbyMessageAndTo(check, sizeof check, 0, host);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(NET_CHECK_WAIT_MS);
   while (netLobby.checkVerdict.load() == -1 && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -19,7 +19,7 @@ void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin
   uint8_t payload[1 + NET_GAME_RECORD_SIZE];
   payload[0] = type;
   WriteGameRecord(record, payload + 1);
-  SendLobbyReply(payload, sizeof payload, 0, origin);
+  SendLobbyMessageAndTo(payload, sizeof payload, 0, origin);
 }
 
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record) {

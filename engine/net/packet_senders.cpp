@@ -230,6 +230,8 @@ void IPXSendBroadcast_(const uint8_t* packet) {
 
 namespace net {
 
+// One attempt, as a relay makes: the lobby lists' lock may be held, and a
+// lost answer is asked for again.
 void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size) {
   if (!HasAddress(origin) || !size) return;
   if (origin.source == NET_SOURCE_UDP && netTransport.udpSocket != INVALID_SOCKET) {
@@ -237,20 +239,20 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
     to.sin_family = WS_AF_INET;
     to.sin_port = origin.port;
     to.sin_addr = origin.ip;
-    SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
-                    kSendAttempts, kSendWaitMs);
+    winsock::sendto(netTransport.udpSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
+                    sizeof to);
   } else if (origin.source == NET_SOURCE_IPX && netTransport.ipxSocket != INVALID_SOCKET) {
     SOCKADDR_IPX to{};
     to.sa_family = WS_AF_IPX;
     std::memcpy(to.sa_netnum, netTransport.ownIpxNetwork, 4);
     std::memcpy(to.sa_nodenum, origin.node, 6);
     to.sa_socket = origin.port;
-    SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
-                    kSendAttempts, kSendWaitMs);
+    winsock::sendto(netTransport.ipxSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
+                    sizeof to);
   }
 }
 
-void SendLobbyReply(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
   SendLobbyMessageToPlayer_(payload, length, destination);
   if (PeersReach(origin)) return;
   uint8_t packet[NET_PACKET_MAX];

@@ -234,14 +234,14 @@ bool AtGamePort(const NetOrigin& origin);
 // IPX node at the game's socket, a serial line. An origin without an address
 // is taken as reached: there is nowhere else to send.
 bool PeersReach(const NetOrigin& origin);
-// Sends a finished packet to the origin alone (a UDP or IPX datagram); an
-// origin without an address gets nothing.
+// Sends a finished packet to the origin alone (a UDP or IPX datagram, one
+// attempt); an origin without an address gets nothing.
 void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
 // A reply to the sender of a request: sent everywhere as
 // SendLobbyMessageToPlayer_ sends it, and also straight to the request's
 // origin when the peers do not reach it, so that an applicant is answered
 // whatever the peer table holds.
-void SendLobbyReply(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
+void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
 // SendLobbyFormToAll_, and the same packet straight to the origin when the
 // peers do not reach it (an applicant's request to a host it has no slot
 // for).
