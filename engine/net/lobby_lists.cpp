@@ -124,7 +124,9 @@ void ClearReservations() {
 bool TakeAttempt(const NetOrigin& origin) {
   constexpr uint32_t kFull = NET_ATTEMPT_BURST * NET_ATTEMPT_INTERVAL_MS;
   const uint32_t now = GetTickCount();
-  auto credit = [&](const NetAttemptBudget& b) { return std::min<uint64_t>(kFull, uint64_t{b.creditMs} + (now - b.at)); };
+  auto credit = [&](const NetAttemptBudget& b) {
+    return std::min<uint64_t>(kFull, uint64_t{b.creditMs} + (now - b.at));
+  };
   NetAttemptBudget* budget = nullptr;
   for (NetAttemptBudget& b : netLobby.attempts)
     if (b.origin.known() && SameMachine(b.origin, origin)) budget = &b;

@@ -211,7 +211,8 @@ class LobbyTest : public TransportTest {
     static std::map<std::pair<std::string, std::string>, std::array<uint8_t, NET_KEY_SIZE>> made;
     static std::mutex madeLock;  // the test's thread and a peer's thread
     std::lock_guard<std::mutex> lock(madeLock);
-    const auto name = std::make_pair(std::string(password), std::string(reinterpret_cast<const char*>(salt), NET_SALT_SIZE));
+    const auto name =
+        std::make_pair(std::string(password), std::string(reinterpret_cast<const char*>(salt), NET_SALT_SIZE));
     auto it = made.find(name);
     if (it != made.end()) return it->second;
     uint8_t field[NET_PASSWORD_SIZE] = {};
