@@ -428,7 +428,7 @@ TEST_F(PlayerChoices, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousFiles) {
 TEST_F(PlayerChoices, EveryCreditsLineFitsItsPanel) {
   script = [](HWND) {
     ASSERT_NE(goFontLarge, nullptr);
-    constexpr int kPanelInside = 400 - 2 * 4;  // the panel's width less its frame
+    constexpr int kPanelInside = 400 - 2 * 16;  // the panel's width less its frame and a margin
     for (const GoCreditPage* page = goCreditPages; page->lines[0]; ++page)
       for (const char* line : page->lines) EXPECT_LE(goTextWidth(line, goFontLarge), kPanelInside) << line;
   };

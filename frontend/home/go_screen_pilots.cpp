@@ -261,6 +261,70 @@ void GameEntered(HWND window) {
   if (renamed) SayRenamed(window, 113, goPilot.CurrentGame);
 }
 
+// What a press or a list's report does on the pilots screen.
+void Command(HWND window, const GoWidget* w, intptr_t q) {
+  Pilots& m = pilots;
+  const bool pilotTaken = m.pilotTakenOnLeave;
+  m.pilotTakenOnLeave = false;
+  if (w == m.pilotList) {
+    // A name typed and left without Enter (a click elsewhere) is taken
+    // as Enter takes it; a pick, or no change, as it stands.
+    if (q == 1)
+      PilotEntered(window);
+    else if (Typed(m.pilotList))
+      m.pilotTakenOnLeave = PilotEntered(window);
+    else
+      goListBoxRevert(m.screen, m.pilotList);
+  } else if (w == m.savePilot && pilotTaken) {
+    // The press that left the pilot list: the typed pilot has just been
+    // made and written, or loaded; it is saved when it has a game.
+    if (goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
+  } else if (w == m.gameList) {
+    if (q == 1 || Typed(m.gameList))
+      GameEntered(window);
+    else
+      goListBoxRevert(m.screen, m.gameList);
+  } else if (w == m.savePilot || w == m.saveGame) {
+    if (!goPilotValid(&goPilot))
+      Refuse(window, 233);
+    else if (!goGameValid(&goPilot))
+      Refuse(window, 111);
+    else if (w == m.saveGame)
+      goSaveGame(&goPilot);
+    else {
+      goPilotFileDamaged = false;  // the player chose to write it
+      goSavePilot(&goPilot);
+    }
+  } else if (w == m.deletePilot) {
+    char name[256];
+    SetName(name, goPilot.PlayerName);
+    goPilotFileDamaged = false;
+    goDeletePilot(name);
+    FillPilotList();
+    if (goPilotValid(&goPilot)) {
+      SetName(name, goPilot.PlayerName);
+      if (LoadPilot(name)) LoadGameOrNew();
+      SetName(goPilot.PlayerName, name);
+    }
+    FillGameList();
+    Present();
+  } else if (w == m.deleteGame) {
+    char game[256];
+    SetName(game, goPilot.CurrentGame);
+    goDeleteGame(goPilot.PlayerName, game);
+    FillGameList();
+    LoadGameOrNew();
+    Present();
+  } else if (w == m.okay) {
+    if (!goPilotValid(&goPilot))
+      Refuse(window, 233);
+    else if (goGameValid(&goPilot))
+      GoTo(GO_SCREEN_MAIN_MENU);
+    else
+      Refuse(window, 111);
+  }
+}
+
 }  // namespace
 
 int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
@@ -302,72 +366,18 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
         return 1;
       }
       m.screen->focused = m.okay;
+      goForgetUnwrittenFile();
       // Back from a box this screen showed: nothing has changed since the
-      // save before it, and a save that failed would only ask again.
+      // save before it, and a save that failed would only say so again.
       if (p != GO_SCREEN_OK_BOX && p != GO_SCREEN_YES_NO_BOX) goSavePilotUnlessKept();
       Refill();
+      goSayUnwrittenFile(window);
       return 1;
     case GO_MSG_COMMAND: {
-      const auto* w = reinterpret_cast<GoWidget*>(p);
-      const bool pilotTaken = m.pilotTakenOnLeave;
-      m.pilotTakenOnLeave = false;
-      if (w == m.pilotList) {
-        // A name typed and left without Enter (a click elsewhere) is taken
-        // as Enter takes it; a pick, or no change, as it stands.
-        if (q == 1)
-          PilotEntered(window);
-        else if (Typed(m.pilotList))
-          m.pilotTakenOnLeave = PilotEntered(window);
-        else
-          goListBoxRevert(m.screen, m.pilotList);
-      } else if (w == m.savePilot && pilotTaken) {
-        // The press that left the pilot list: the typed pilot has just been
-        // made and written, or loaded; it is saved when it has a game.
-        if (goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
-      } else if (w == m.gameList) {
-        if (q == 1 || Typed(m.gameList))
-          GameEntered(window);
-        else
-          goListBoxRevert(m.screen, m.gameList);
-      } else if (w == m.savePilot || w == m.saveGame) {
-        if (!goPilotValid(&goPilot))
-          Refuse(window, 233);
-        else if (!goGameValid(&goPilot))
-          Refuse(window, 111);
-        else if (w == m.saveGame)
-          goSaveGame(&goPilot);
-        else {
-          goPilotFileDamaged = false;  // the player chose to write it
-          goSavePilot(&goPilot);
-        }
-      } else if (w == m.deletePilot) {
-        char name[256];
-        SetName(name, goPilot.PlayerName);
-        goPilotFileDamaged = false;
-        goDeletePilot(name);
-        FillPilotList();
-        if (goPilotValid(&goPilot)) {
-          SetName(name, goPilot.PlayerName);
-          if (LoadPilot(name)) LoadGameOrNew();
-          SetName(goPilot.PlayerName, name);
-        }
-        FillGameList();
-        Present();
-      } else if (w == m.deleteGame) {
-        char game[256];
-        SetName(game, goPilot.CurrentGame);
-        goDeleteGame(goPilot.PlayerName, game);
-        FillGameList();
-        LoadGameOrNew();
-        Present();
-      } else if (w == m.okay) {
-        if (!goPilotValid(&goPilot))
-          Refuse(window, 233);
-        else if (goGameValid(&goPilot))
-          GoTo(GO_SCREEN_MAIN_MENU);
-        else
-          Refuse(window, 111);
-      }
+      goForgetUnwrittenFile();
+      Command(window, reinterpret_cast<GoWidget*>(p), q);
+      // A file that one of the command's saves could not write.
+      goSayUnwrittenFile(window);
       return 1;
     }
     default: return 0;
@@ -406,9 +416,10 @@ int32_t goScreenNewGame(HWND window, int32_t message, intptr_t p, intptr_t q) {
     case GO_MSG_ANSWER:
       if (p == 1 && m.asker) {
         const bool stay = m.asker == m.field;
+        goForgetUnwrittenFile();
         const bool renamed = ForkGame(m.askedName);
         if (!stay) GoTo(goReturnScreen);
-        if (renamed) SayRenamed(window, 113, goPilot.CurrentGame);
+        if (!goSayUnwrittenFile(window) && renamed) SayRenamed(window, 113, goPilot.CurrentGame);
       }
       m.asker = nullptr;
       return 1;
@@ -425,9 +436,10 @@ int32_t goScreenNewGame(HWND window, int32_t message, intptr_t p, intptr_t q) {
           SetName(m.askedName, typed);
           goYesNoBox(Window(window), Text(355), Text(356));
         } else {
+          goForgetUnwrittenFile();
           const bool renamed = ForkGame(typed);
           GoTo(goReturnScreen);
-          if (renamed) SayRenamed(window, 113, goPilot.CurrentGame);
+          if (!goSayUnwrittenFile(window) && renamed) SayRenamed(window, 113, goPilot.CurrentGame);
         }
       }
       return 1;

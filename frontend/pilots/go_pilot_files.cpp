@@ -199,13 +199,24 @@ void goDataError(const char* path) {
     MessageBoxA(goWindow, text.c_str(), caption, MB_OK | MB_ICONERROR);
 }
 
-void goWriteError(const char* path) {
-  const std::string text = "The file " + plat::ResolvePath(path ? path : "") +
-                           " could not be written (is the disk full?); the file as it was before is kept.";
+namespace {
+
+// The last file a save could not write since the screens forgot or said it.
+std::string unwrittenFile;
+
+void NoteUnwritten(const std::string& path) { unwrittenFile = plat::ResolvePath(path.c_str()); }
+
+}  // namespace
+
+const std::string& goUnwrittenFile() { return unwrittenFile; }
+void goForgetUnwrittenFile() { unwrittenFile.clear(); }
+
+int32_t goSayUnwrittenFile(HWND window) {
+  if (unwrittenFile.empty()) return 0;
+  const std::string text = "The file " + unwrittenFile + " could not be written; what was saved in it before is kept.";
+  unwrittenFile.clear();
   const char* caption = goGetString(goDataModule(), kFileErrorCaption);
-  if (!caption) caption = "File Error!";
-  if (!goMessageBox(goWindow, caption, text.c_str()) && !goOKBoxState.screen)
-    MessageBoxA(goWindow, text.c_str(), caption, MB_OK | MB_ICONERROR);
+  return goMessageBox(window ? window : goWindow, caption ? caption : "File Error!", text.c_str());
 }
 
 int32_t goCleanFileName(char* text) {
@@ -241,12 +252,12 @@ int32_t goSavePilot(GoPilot* pilot) {
   goPilotFolder(pilot->PlayerName, &folder);
   const std::string path = folder + "\\" + pilot->PlayerName + ".CFG";
   if (!goWriteRecordFile(path.c_str(), records.First())) {
-    goWriteError(path.c_str());
+    NoteUnwritten(path);
     return 0;
   }
   if (!goSetLastPilot(pilot->PlayerName, GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION)) return 0;
   // A pilot without a game has none to write; a game that could not be
-  // written makes the save a failure, which the box has named.
+  // written makes the save a failure.
   return WriteGame(pilot) == GameSave::Failed ? 0 : 1;
 }
 
@@ -275,7 +286,7 @@ GameSave WriteGame(GoPilot* pilot) {
   records.Add(GO_SETTING_MISSION_INFO, campaign.data(), campaign.size());
   const std::string path = folder + "\\" + pilot->CurrentGame + ".SAV";
   if (goWriteRecordFile(path.c_str(), records.First())) return GameSave::Written;
-  goWriteError(path.c_str());
+  NoteUnwritten(path);
   return GameSave::Failed;
 }
 
