@@ -292,9 +292,9 @@ int32_t goTerminateRecords(GoRecord* list);
 // Pilot and saved-game files under SAVED in the current directory.
 int32_t goCleanFileName(char* text);
 // goSavePilot writes the pilot file and then its saved game; 0 when it
-// refuses (no valid pilot name) or a file could not be written
-// (goUnwrittenFile names it). A pilot without a valid game writes no game
-// and succeeds.
+// refuses (no valid pilot name) or a file could not be written (noted for
+// goSayUnwrittenFile). A pilot without a valid game writes no game and
+// succeeds.
 // goSaveGame: 1 when the saved game was written. A file not written keeps
 // its previous contents whole.
 int32_t goSavePilot(GoPilot* pilot);
@@ -326,14 +326,13 @@ bool goPilotFolder(const char* pilotName, std::string* path);
 bool goMakePilotFolders(const char* pilotName);
 // One OK box saying the file was damaged ("Data error!").
 void goDataError(const char* path);
-// The last pilot or game file that goSavePilot or goSaveGame could not
-// write (its previous contents stand) since it was forgotten or said, or
-// "". The screens where a player saves say so: they forget it before their
-// saves, and goSayUnwrittenFile then shows the OK box ("File Error!")
-// naming it, when there is one, and forgets it; 1 when a box was shown. A
+// A pilot or game file that goSavePilot or goSaveGame could not write (its
+// previous contents stand) is noted until forgotten or said. The screens
+// where a player saves say so: they forget it before their saves, and
+// goSayUnwrittenFile then shows the OK box ("File Error!") naming the last
+// such file, when there is one, and forgets it; 1 when a box was shown. A
 // save before a flight says nothing, so that no box comes between a launch
 // and its flight; the end of a campaign flight saves again and says so then.
-const std::string& goUnwrittenFile();
 void goForgetUnwrittenFile();
 int32_t goSayUnwrittenFile(HWND window);
 

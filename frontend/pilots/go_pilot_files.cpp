@@ -34,7 +34,7 @@ constexpr uint8_t kPilotOrder[] = {35, 40, 65, 1,  2,  3,  4,  5,  6,  7,  8,  9
 static_assert(sizeof kPilotOrder == 69, "the pilot file holds the version and 69 settings");
 
 // What became of a saved game: refused (no valid game or pilot name, which
-// is not an error), written, or not written (the box has said so).
+// is not an error), written, or not written (noted for the screens to say).
 enum class GameSave { Refused, Written, Failed };
 GameSave WriteGame(GoPilot* pilot);
 
@@ -208,7 +208,6 @@ void NoteUnwritten(const std::string& path) { unwrittenFile = plat::ResolvePath(
 
 }  // namespace
 
-const std::string& goUnwrittenFile() { return unwrittenFile; }
 void goForgetUnwrittenFile() { unwrittenFile.clear(); }
 
 int32_t goSayUnwrittenFile(HWND window) {

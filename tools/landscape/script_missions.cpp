@@ -87,7 +87,9 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   constexpr uint32_t kSlots = 16, kSlotsPerSquadron = 4;
   constexpr uint32_t kFirstJet = 1000, kFirstPlaneGenerator = 1020, kStartLast = 1040;
   auto jetOf = [](uint32_t slot) { return slot == 0 ? uint32_t{kJet} : kFirstJet + slot; };
-  auto planeGeneratorOf = [](uint32_t slot) { return slot == 0 ? uint32_t{kPlaneGenerator} : kFirstPlaneGenerator + slot; };
+  auto planeGeneratorOf = [](uint32_t slot) {
+    return slot == 0 ? uint32_t{kPlaneGenerator} : kFirstPlaneGenerator + slot;
+  };
   // Start points 0 and 1, then 2 onwards from kStartThird to the end of the
   // mission's first references, then two more: one for each slot in flight
   // (entry i takes point i + 1).
