@@ -1,13 +1,15 @@
 // The script missions of the generated theatre files, loaded headless by
 // their libraries: a minute of each instant-action scenario brings enemy
-// aircraft to the airfield within the file's ceiling, and in the border
-// mission a crossing of the line and the way back are announced, the
-// interceptors launched between.
+// aircraft to the airfield within the file's ceiling; a multiplayer instant
+// action sends enemy aircraft at every player and goes on while any player
+// flies; and in the border mission a crossing of the line and the way back
+// are announced, the interceptors launched between.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
 #include "theatres/instant_action.h"
+#include "engine/ai/plane.h"
 #include "engine/controls/controls.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
@@ -61,15 +64,18 @@ class InstantBorderMissionsTest : public missiontest::MissionTest {
     for (HMODULE m : loaded_) FreeLibrary(m);
   }
   ObjectId Load(const char* library, const char* missionFile, uint32_t number) {
+    MissionSlotTable slots = missiontest::Slots({1});
+    return Load(library, missionFile, number, &slots);
+  }
+  ObjectId Load(const char* library, const char* missionFile, uint32_t number, MissionSlotTable* slots) {
     HMODULE m = LoadLibraryExA(library, nullptr, 0);
     EXPECT_NE(m, nullptr) << library;
     loaded_.push_back(m);
     auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
     clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
     RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
     const std::string path = plat::ProgramDir() + "/" + missionFile;
-    return load(path.c_str(), number, &slots, nullptr, 0);
+    return load(path.c_str(), number, slots, nullptr, 0);
   }
   std::vector<HMODULE> loaded_;
 };
@@ -115,6 +121,58 @@ TEST_F(InstantBorderMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithi
     EXPECT_GE(most, 1u);
     EXPECT_LE(most, 2u) << "the file's ceiling";
   }
+}
+
+// Two players of a hosted game, in squadrons 1 and 2 (slots 0 and 4, as the
+// front end gives them out): enemy aircraft are sent at each of them, and
+// once one jet is lost they go on coming for the other.
+TEST_F(InstantBorderMissionsTest, MultiplayerInstantActionSendsEnemiesAtEveryPlayerWhileAnyFlies) {
+  std::filesystem::current_path(plat::ProgramDir());
+  _iNetwork_InitialiseLocalPlayer();
+  MissionSlotTable slots = missiontest::Slots({1, 0, 0, 0, 1});
+  const ObjectId first = Load("VELT-MAP.dll", "VELT.MIS", 2, &slots);
+  ASSERT_NE(first, OM_NO_OBJECT) << (boxes.empty() ? "" : boxes.back());
+  const ObjectId second = slots.objectId[4];
+  ASSERT_TRUE(OM_IsLive(second)) << "the second squadron's first slot";
+  for (uint32_t s = 0; s < 16; ++s)
+    if (s != 0 && s != 4) EXPECT_EQ(slots.objectId[s], OM_NO_OBJECT) << "slot " << s << " is flown by no one";
+
+  // In flight, with up to eight enemy aircraft at once and sixteen in all.
+  InstantActionSetup setup{};
+  setup.entryCount = INSTANT_START_ENTRIES;
+  for (uint32_t i = 0; i < INSTANT_START_ENTRIES; ++i) setup.entries[i] = InstantStartEntry{0, {}, i + 1};
+  setup.spawn[0].total = 16;
+  setup.spawn[0].maxAlive = 8;
+  for (InstantSpawnEntry& e : setup.spawn[0].entries) e = InstantSpawnEntry{8, 15};
+  setup.timeLimit = -1;
+  setup.killLimit.limit = static_cast<OM_Word>(-1);
+  ASSERT_EQ(OM_Send(OM_SystemObject, OMSlot::Command, INSTANT_SETUP, reinterpret_cast<OM_Word>(&setup)), 1);
+
+  // Each enemy aircraft by the jet it was sent at when first seen.
+  std::map<ObjectId, ObjectId> sentAt;
+  auto tick = [&](int ticks) {
+    std::map<ObjectId, int> made;  // new aircraft by target
+    for (int t = 0; t < ticks; ++t) {
+      _OM_DoAI(40);
+      for (ObjectId p : ObjectsOf("Plane", true)) {
+        if (sentAt.count(p)) continue;
+        const auto* d = static_cast<const PlaneData*>(_OM_HandlerHeap[OM_HeapIndexOf(p)].data);
+        sentAt[p] = d->target;
+        ++made[d->target];
+      }
+    }
+    return made;
+  };
+  std::map<ObjectId, int> made = tick(750);
+  EXPECT_GE(made[first], 1) << "aircraft sent at the first player";
+  EXPECT_GE(made[second], 1) << "aircraft sent at the second player";
+
+  // The first jet lost: its generator goes, the second's goes on.
+  OM_DelayKillMe_(first, 0);
+  made = tick(1500);
+  EXPECT_FALSE(OM_IsLive(first));
+  EXPECT_EQ(made[first], 0);
+  EXPECT_GE(made[second], 1) << "aircraft go on coming while a player flies";
 }
 
 TEST_F(InstantBorderMissionsTest, TheBorderMissionAnnouncesACrossingAndTheWayBack) {

@@ -239,9 +239,10 @@ TEST_F(TheatreLibrariesTest, TheLibraryLoadedLastFillsTheMissionGlobals) {
   ASSERT_EQ(sarn.fileInfo(Demo("SARN.MIS").c_str(), &info), 1);
   // The demo missions 0 and 1, instant action at 2, the controller
   // missions 3 to 7 and the wake-on-fire mission 8, each with the player's
-  // slot.
+  // slot; instant action with sixteen, four for each squadron.
   EXPECT_EQ(info.missionCount, 9u);
-  for (uint32_t m = 1; m < 9; ++m) EXPECT_EQ(info.missions[m].slotCount, 1u) << m;
+  for (uint32_t m = 1; m < 9; ++m) EXPECT_EQ(info.missions[m].slotCount, m == 2 ? 16u : 1u) << m;
+  for (uint32_t s = 0; s < 16; ++s) EXPECT_EQ(info.missions[2].slots[s].slotWord, s / 4) << s;
 }
 
 }  // namespace

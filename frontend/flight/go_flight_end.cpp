@@ -218,6 +218,7 @@ int32_t goEndFlight(HWND window) {
           goSetScreen(kDebriefing);
         }
       }
+      goForgetUnwrittenFile();
       goSaveGame(&goPilot);
       break;
     }
@@ -261,6 +262,8 @@ int32_t goEndFlight(HWND window) {
     goMessageBox(window, goGetString(strings, 41), goGetString(strings, 40));
     return 1;
   }
+  // A campaign's game that could not be written says so over its debriefing.
+  if (kind == Kind::Campaign && goSayUnwrittenFile(window)) return 1;
   goScreenTransition(goCurrentScreen);
   return 1;
 }

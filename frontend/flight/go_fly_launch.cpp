@@ -86,8 +86,9 @@ int32_t goFlyFromCommandLine(HWND window, const char* library, const char* missi
   }
   goSetScreen(GO_SCREEN_LOADING);
   goScreenTransition(GO_SCREEN_LOADING);
-  // The jet carries the standard loadout, as a new pilot's does.
-  const ArmamentConfiguration loadout = goStartingLoadout(nullptr, nullptr);
+  // No weapons screen comes before this flight: the jet carries the
+  // standard loadout of the training flights, chosen here.
+  const ArmamentConfiguration loadout = goStandardLoadout();
   goSetFlightLoadout(&loadout);
   goSetFlightTimeCounter(nullptr);
   if (!goStartGame(window, &mission, 0, 0, 0, 0, 1, 0)) {

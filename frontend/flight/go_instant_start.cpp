@@ -134,10 +134,9 @@ int32_t goStartInstantAction(HWND window, int32_t players, int32_t slot, int32_t
 
   GoCampaignMission* record =
       networkGame ? &goPilot.MultiplayerInstantRecord : &goPilot.InstantAction.InstantRecord;
+  // The stores the weapons screen shows, none when the pilot chose none.
   const uint8_t* loadout = networkGame ? goPilot.MultiplayerRecord.Armament : record->Armament;
-  const ArmamentConfiguration starting =
-      goStartingLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout), mission.WeaponsAllowed);
-  goSetFlightLoadout(&starting);
+  goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(loadout));
   goSetFlightTimeCounter(&record->FlightTime);
   record->FlightTime = 0;
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/net/lobby.h"
+#include "engine/net/transport.h"
 #include "engine/objects/startup.h"
+#include "engine/player/stores/armament.h"
 #include "engine/view/game_view.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
@@ -101,6 +105,44 @@ TEST_F(MissionLoad, AFreshLoadThenTheSameMissionAgainReloadsInPlace) {
   ASSERT_EQ(goLoadMission(&mission_, 1, 2, GO_LOAD_8BIT), 1);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"_missionClean", "missionGetFileInfo_ TEST.MIS",
                                                  "_missionLoad TEST.MIS 1 mode 1 local 2 active0 0"}));
+}
+
+// A network game arms each jet with the stores its own pilot chose, as the
+// lobby's records carry them: the stores of one, none for a pilot who chose
+// none (the standard loadout is nobody's unasked choice); the local
+// pilot's own record is no exception.
+TEST_F(MissionLoad, ANetworkGameArmsEachJetWithItsPilotsLobbyRecord) {
+  ArmamentConfiguration missiles{};
+  _PlayerArmament_InitialiseConfiguration(&missiles);
+  missiles.pylons[0] = ArmamentPylon{1, 7, {}};
+  missiles.pylons[8] = ArmamentPylon{1, 7, {}};
+  ArmamentConfiguration none{};
+  _PlayerArmament_InitialiseConfiguration(&none);
+  // The flight loadout a launcher sets is only the local pilot's own
+  // choice again; a network game's table ignores it.
+  goFlightLoadout = missiles;
+  const struct {
+    uint32_t id, squadron;
+    const ArmamentConfiguration* armament;
+  } pilots[] = {{1, 11, &none}, {2, 12, &missiles}};  // the test theatre's slots are of squadrons 11 to 14
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    ClearPlayerList_();
+    for (const auto& p : pilots) {
+      NetPlayerRecord r{};
+      r.playerId = p.id;
+      r.squadron = p.squadron;
+      std::memcpy(r.armament, p.armament, sizeof r.armament);
+      AddPlayerToList_(&r);
+    }
+  }
+  mission_.MissionNumber = 1;
+  ASSERT_EQ(goLoadMission(&mission_, 2, 0, GO_LOAD_32BIT), 1) << BoxText();
+  ClearPlayerList_();
+  EXPECT_EQ(goArmamentTable[0].id, goLocalPlayerId);  // slot 0: the local pilot, id 1
+  EXPECT_EQ(std::memcmp(&goArmamentTable[0].configuration, &none, sizeof none), 0) << "flies with nothing";
+  EXPECT_EQ(std::memcmp(&goArmamentTable[1].configuration, &missiles, sizeof missiles), 0);
+  EXPECT_EQ(goArmamentTable[2].id, GO_NO_ENTRY);
 }
 
 TEST_F(MissionLoad, EachFailureShowsItsBoxAndLeavesNoMissionLoaded) {

@@ -188,9 +188,13 @@ TEST_F(HomeFlow, AFirstPilotAndGameAreMadeOnThePilotsScreenAndTheNextStartOpensT
     ASSERT_EQ(goCurrentScreen, GO_SCREEN_YES_NO_BOX);
     Press(w, kYesX, kBoxY);
     EXPECT_EQ(goCurrentScreen, GO_SCREEN_NEW_GAME);
-    // A new name forks without a question and goes back.
+    // A new name forks without a question and goes back; the name cut at
+    // its "." says so.
     goSetScreen(GO_SCREEN_NEW_GAME);
     Type(w, "Fork.old");
+    Key(w, VK_RETURN);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_EQ(std::string(BoxText()).rfind("Kept as \"Fork\"", 0), 0u) << BoxText();
     Key(w, VK_RETURN);
     EXPECT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
     EXPECT_STREQ(goPilot.CurrentGame, "Fork");

@@ -39,10 +39,21 @@ void SetName(char (&out)[256], const char* text) {
   out[sizeof out - 1] = '\0';
 }
 
-// Cleaned of the characters a file name cannot hold and cut at its first '.'.
-void CleanName(char* text) {
+// Cleaned of the characters a file name cannot hold and cut at its first
+// '.'; true when that changed it.
+bool CleanName(char* text) {
+  const std::string typed = text;
   goCleanFileName(text);
   if (char* dot = std::strchr(text, '.')) *dot = '\0';
+  return typed != text;
+}
+
+// Says that a name was changed by the file names' rules, and to what; the
+// caption names the field (239 "Pilot Name", 113 "Game Name").
+void SayRenamed(HWND window, int32_t caption, const char* name) {
+  const std::string text = std::string("Kept as \"") + name +
+                           "\": a name ends before its first \".\" and cannot hold \" * / : < > ? \\ or |.";
+  goMessageBox(Window(window), Text(caption), text.c_str());
 }
 
 GoButton* Button(GoScreen* screen, int32_t x, int32_t y, const GoStyle* style, int32_t text) {
@@ -86,13 +97,14 @@ struct Pilots {
   GoScreen* screen;
   GoListBox *pilotList, *gameList;
   GoButton *savePilot, *deletePilot, *saveGame, *deleteGame, *okay;
-  // A name typed into the pilot list and left without Enter: the list takes
-  // back its text, and Save Pilot, pressed next, commits this one.
-  char typedPilot[256];
+  // Set when a name typed into the pilot list was taken as the focus left
+  // the list: a press on Save Pilot that left it saves that pilot.
+  bool pilotTakenOnLeave;
 } pilots;
 
+// The screen drawn and shown, unless a box has come up over it meanwhile.
 void Present() {
-  if (!goBackSurface) return;
+  if (!goBackSurface || goCurrentScreen != GO_SCREEN_PILOTS) return;
   goDrawScreen(GO_SCREEN_PILOTS, goBackSurface);
   goUpdate();
 }
@@ -105,10 +117,12 @@ struct NewGame {
   char askedName[256];
 } newGame;
 
-void ForkGame(const char* typed) {
+// Forks the current campaign under the typed name; true when the file
+// names' rules changed the name, which the caller then says.
+bool ForkGame(const char* typed) {
   char name[256];
   SetName(name, typed);
-  CleanName(name);
+  const bool renamed = CleanName(name);
   goSaveGame(&goPilot);
   if (goPilot.Campaign && goPilot.CampaignIndex >= 0 && goPilot.CampaignIndex < GO_CAMPAIGN_RECORDS) {
     GoCampaignMission& record = goPilot.Campaign[goPilot.CampaignIndex];
@@ -120,6 +134,7 @@ void ForkGame(const char* typed) {
     std::memcpy(record.Armament, armament, sizeof armament);
   }
   goSaveGameAs(name, &goPilot);
+  return renamed && name[0];
 }
 
 }  // namespace
@@ -191,10 +206,15 @@ void Refill() {
   if (FillGameList() && goGameValid(&goPilot)) LoadGameOrNew();
 }
 
+// A list's text was typed (not a pick nor the text it had) and is not empty.
+bool Typed(const GoListBox* box) {
+  return box && box->text && box->text[0] && box->savedText && std::strcmp(box->text, box->savedText) != 0;
+}
+
 // Returns false when the name was refused (the box says why).
 bool PilotEntered(HWND window) {
   Pilots& m = pilots;
-  CleanName(goPilot.PlayerName);
+  const bool renamed = CleanName(goPilot.PlayerName);
   if (!goPilotValid(&goPilot)) {
     goListBoxRevert(m.screen, m.pilotList);
     Refuse(window, 233);
@@ -213,6 +233,7 @@ bool PilotEntered(HWND window) {
   FillPilotList();
   FillGameList();
   Present();
+  if (renamed) SayRenamed(window, 239, name);
   return true;
 }
 
@@ -223,7 +244,7 @@ void GameEntered(HWND window) {
     goListBoxRevert(m.screen, m.gameList);
     return;
   }
-  CleanName(goPilot.CurrentGame);
+  const bool renamed = CleanName(goPilot.CurrentGame);
   if (!goGameValid(&goPilot)) {
     goListBoxRevert(m.screen, m.gameList);
     Refuse(window, 111);
@@ -237,6 +258,71 @@ void GameEntered(HWND window) {
   }
   FillGameList();
   Present();
+  if (renamed) SayRenamed(window, 113, goPilot.CurrentGame);
+}
+
+// What a press or a list's report does on the pilots screen.
+void Command(HWND window, const GoWidget* w, intptr_t q) {
+  Pilots& m = pilots;
+  const bool pilotTaken = m.pilotTakenOnLeave;
+  m.pilotTakenOnLeave = false;
+  if (w == m.pilotList) {
+    // A name typed and left without Enter (a click elsewhere) is taken
+    // as Enter takes it; a pick, or no change, as it stands.
+    if (q == 1)
+      PilotEntered(window);
+    else if (Typed(m.pilotList))
+      m.pilotTakenOnLeave = PilotEntered(window);
+    else
+      goListBoxRevert(m.screen, m.pilotList);
+  } else if (w == m.savePilot && pilotTaken) {
+    // The press that left the pilot list: the typed pilot has just been
+    // made and written, or loaded; it is saved when it has a game.
+    if (goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
+  } else if (w == m.gameList) {
+    if (q == 1 || Typed(m.gameList))
+      GameEntered(window);
+    else
+      goListBoxRevert(m.screen, m.gameList);
+  } else if (w == m.savePilot || w == m.saveGame) {
+    if (!goPilotValid(&goPilot))
+      Refuse(window, 233);
+    else if (!goGameValid(&goPilot))
+      Refuse(window, 111);
+    else if (w == m.saveGame)
+      goSaveGame(&goPilot);
+    else {
+      goPilotFileDamaged = false;  // the player chose to write it
+      goSavePilot(&goPilot);
+    }
+  } else if (w == m.deletePilot) {
+    char name[256];
+    SetName(name, goPilot.PlayerName);
+    goPilotFileDamaged = false;
+    goDeletePilot(name);
+    FillPilotList();
+    if (goPilotValid(&goPilot)) {
+      SetName(name, goPilot.PlayerName);
+      if (LoadPilot(name)) LoadGameOrNew();
+      SetName(goPilot.PlayerName, name);
+    }
+    FillGameList();
+    Present();
+  } else if (w == m.deleteGame) {
+    char game[256];
+    SetName(game, goPilot.CurrentGame);
+    goDeleteGame(goPilot.PlayerName, game);
+    FillGameList();
+    LoadGameOrNew();
+    Present();
+  } else if (w == m.okay) {
+    if (!goPilotValid(&goPilot))
+      Refuse(window, 233);
+    else if (goGameValid(&goPilot))
+      GoTo(GO_SCREEN_MAIN_MENU);
+    else
+      Refuse(window, 111);
+  }
 }
 
 }  // namespace
@@ -280,74 +366,18 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
         return 1;
       }
       m.screen->focused = m.okay;
-      goSavePilotUnlessKept();
+      goForgetUnwrittenFile();
+      // Back from a box this screen showed: nothing has changed since the
+      // save before it, and a save that failed would only say so again.
+      if (p != GO_SCREEN_OK_BOX && p != GO_SCREEN_YES_NO_BOX) goSavePilotUnlessKept();
       Refill();
+      goSayUnwrittenFile(window);
       return 1;
     case GO_MSG_COMMAND: {
-      const auto* w = reinterpret_cast<GoWidget*>(p);
-      char typed[256];
-      SetName(typed, m.typedPilot);
-      m.typedPilot[0] = '\0';
-      if (w == m.pilotList) {
-        if (q == 1) {
-          PilotEntered(window);
-        } else {
-          // Left without Enter or a pick. A press on Save Pilot left it: what
-          // was typed is kept for that button.
-          if (goPointerInside(m.savePilot->rectangle) && std::strcmp(m.pilotList->text, m.pilotList->savedText) != 0)
-            SetName(m.typedPilot, m.pilotList->text);
-          goListBoxRevert(m.screen, m.pilotList);
-        }
-      } else if (w == m.savePilot && typed[0]) {
-        // Save Pilot commits the typed name as Enter would: a new pilot is
-        // made and written, an existing one loaded; then it is saved when it
-        // has a game.
-        SetName(goPilot.PlayerName, typed);
-        if (PilotEntered(window) && goGameValid(&goPilot) && !goPilotFileDamaged) goSavePilot(&goPilot);
-      } else if (w == m.gameList) {
-        if (q == 1)
-          GameEntered(window);
-        else
-          goListBoxRevert(m.screen, m.gameList);
-      } else if (w == m.savePilot || w == m.saveGame) {
-        if (!goPilotValid(&goPilot))
-          Refuse(window, 233);
-        else if (!goGameValid(&goPilot))
-          Refuse(window, 111);
-        else if (w == m.saveGame)
-          goSaveGame(&goPilot);
-        else {
-          goPilotFileDamaged = false;  // the player chose to write it
-          goSavePilot(&goPilot);
-        }
-      } else if (w == m.deletePilot) {
-        char name[256];
-        SetName(name, goPilot.PlayerName);
-        goPilotFileDamaged = false;
-        goDeletePilot(name);
-        FillPilotList();
-        if (goPilotValid(&goPilot)) {
-          SetName(name, goPilot.PlayerName);
-          if (LoadPilot(name)) LoadGameOrNew();
-          SetName(goPilot.PlayerName, name);
-        }
-        FillGameList();
-        Present();
-      } else if (w == m.deleteGame) {
-        char game[256];
-        SetName(game, goPilot.CurrentGame);
-        goDeleteGame(goPilot.PlayerName, game);
-        FillGameList();
-        LoadGameOrNew();
-        Present();
-      } else if (w == m.okay) {
-        if (!goPilotValid(&goPilot))
-          Refuse(window, 233);
-        else if (goGameValid(&goPilot))
-          GoTo(GO_SCREEN_MAIN_MENU);
-        else
-          Refuse(window, 111);
-      }
+      goForgetUnwrittenFile();
+      Command(window, reinterpret_cast<GoWidget*>(p), q);
+      // A file that one of the command's saves could not write.
+      goSayUnwrittenFile(window);
       return 1;
     }
     default: return 0;
@@ -386,8 +416,10 @@ int32_t goScreenNewGame(HWND window, int32_t message, intptr_t p, intptr_t q) {
     case GO_MSG_ANSWER:
       if (p == 1 && m.asker) {
         const bool stay = m.asker == m.field;
-        ForkGame(m.askedName);
+        goForgetUnwrittenFile();
+        const bool renamed = ForkGame(m.askedName);
         if (!stay) GoTo(goReturnScreen);
+        if (!goSayUnwrittenFile(window) && renamed) SayRenamed(window, 113, goPilot.CurrentGame);
       }
       m.asker = nullptr;
       return 1;
@@ -404,8 +436,10 @@ int32_t goScreenNewGame(HWND window, int32_t message, intptr_t p, intptr_t q) {
           SetName(m.askedName, typed);
           goYesNoBox(Window(window), Text(355), Text(356));
         } else {
-          ForkGame(typed);
+          goForgetUnwrittenFile();
+          const bool renamed = ForkGame(typed);
           GoTo(goReturnScreen);
+          if (!goSayUnwrittenFile(window) && renamed) SayRenamed(window, 113, goPilot.CurrentGame);
         }
       }
       return 1;

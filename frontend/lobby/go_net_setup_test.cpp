@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/net/transport.h"
+#include "engine/player/stores/armament.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/lobby/go_net_fixture.h"
 #include "frontend/common/go_program.h"
@@ -251,9 +252,17 @@ TEST_F(NetSetup, HostingOnTheLoopbackListsTheHostAndLeavingClosesEverything) {
   mission.MISFile = file;
   mission.MissionNumber = 2;
   goCurrentMultiplayerMission = &mission;
+  // The stores the host chose on its weapons screen.
+  auto* chosen = reinterpret_cast<ArmamentConfiguration*>(goPilot.MultiplayerRecord.Armament);
+  _PlayerArmament_InitialiseConfiguration(chosen);
+  chosen->pylons[2] = ArmamentPylon{2, 20, {}};
   goSetScreen(GO_SCREEN_HOST_LOBBY_MISSION);
   ASSERT_EQ(goNetHostMission(window_.handle(), 2), 1) << Box();
   EXPECT_EQ(goNetMyId, 1);
+  // The host's lobby record, which arms its jet in the game, carries them.
+  NetPlayerRecord host{};
+  ASSERT_TRUE(_GetPlayerFromID(1, &host));
+  EXPECT_EQ(std::memcmp(host.armament, goPilot.MultiplayerRecord.Armament, sizeof host.armament), 0);
   EXPECT_EQ(static_cast<uint32_t>(goNetGameId), htonl(0x7F000002));  // the own address names the game
   EXPECT_EQ(Items(goNetHostMissionLists[1]), std::vector<std::string>{"A pilot name of 25 "});
   EXPECT_FALSE(PortFree(port));

@@ -2,6 +2,7 @@
 #include "frontend/pilots/go_pilot.h"
 
 #include <cstring>
+#include <memory>
 
 #include "engine/sound/sound.h"
 #include "frontend/common/go_program.h"
@@ -291,6 +292,43 @@ int32_t goDefaultPilotWith(GoPilot* pilot, GoCampaignMission* campaign) {
   std::memset(p.Campaign, 0, GO_CAMPAIGN_RECORDS * sizeof(GoCampaignMission));
   p.CampaignIndex = 0;
   goNewCampaign(&p);
+  return 1;
+}
+
+int32_t goNewPilotRecord(GoPilot* pilot) {
+  if (!pilot || !pilot->Campaign) return 0;
+  const auto machine = std::make_unique<GoPilot>(*pilot);
+  goDefaultPilotWith(pilot, pilot->Campaign);
+  GoPilot& p = *pilot;
+  const GoPilot& m = *machine;
+  std::memcpy(p.Driver, m.Driver, sizeof p.Driver);
+  std::memcpy(p.Resolution, m.Resolution, sizeof p.Resolution);
+  p.Clouds = m.Clouds;
+  p.PerspectiveCorrection = m.PerspectiveCorrection;
+  p.SpriteSmoothing = m.SpriteSmoothing;
+  p.LensFlare = m.LensFlare;
+  p.GroundShadows = m.GroundShadows;
+  p.Lights = m.Lights;
+  p.Roads = m.Roads;
+  p.DitheringIn8Bit = m.DitheringIn8Bit;
+  p.MipMapping = m.MipMapping;
+  p.BilinearFiltering = m.BilinearFiltering;
+  p.Attenuation = m.Attenuation;
+  p.DetailLevel = m.DetailLevel;
+  p.FXVolume = m.FXVolume;
+  p.CDVolume = m.CDVolume;
+  p.Sound3D = m.Sound3D;
+  p.SoundQuality = m.SoundQuality;
+  p.ProtocolSelected = m.ProtocolSelected;
+  std::memcpy(p.IPXPort, m.IPXPort, sizeof p.IPXPort);
+  std::memcpy(p.UDPPort, m.UDPPort, sizeof p.UDPPort);
+  std::memcpy(p.UDPAddresses1, m.UDPAddresses1, sizeof p.UDPAddresses1);
+  std::memcpy(p.UDPAddresses2, m.UDPAddresses2, sizeof p.UDPAddresses2);
+  std::memcpy(p.UDPAddresses3, m.UDPAddresses3, sizeof p.UDPAddresses3);
+  std::memcpy(p.UDPAddresses4, m.UDPAddresses4, sizeof p.UDPAddresses4);
+  std::memcpy(p.UDPAddresses5, m.UDPAddresses5, sizeof p.UDPAddresses5);
+  std::memcpy(p.COMPort, m.COMPort, sizeof p.COMPort);
+  std::memcpy(p.BaudRate, m.BaudRate, sizeof p.BaudRate);
   return 1;
 }
 

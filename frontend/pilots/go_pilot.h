@@ -234,6 +234,13 @@ int32_t goDefaultPilot(GoPilot* pilot);
 // cleared and filled; for scratch records that must not keep a block of the
 // interface allocator, which never gives one back before exit.
 int32_t goDefaultPilotWith(GoPilot* pilot, GoCampaignMission* campaign);
+// A new pilot's record: the defaults (in the record's own campaign block),
+// with the settings that belong to the machine rather than to a pilot
+// carried over from the record as it stood: the device and display, sound
+// and volumes, and the network's protocol, ports and addresses. Nothing else
+// of the pilot shown before (its hosted game's name and password, stores,
+// results, instant-action choices, cockpit colours) carries over.
+int32_t goNewPilotRecord(GoPilot* pilot);
 int32_t goSaveSystemVolumes(GoPilot* pilot);
 int32_t goRestoreSystemVolumes(GoPilot* pilot);
 
@@ -284,6 +291,12 @@ int32_t goTerminateRecords(GoRecord* list);
 
 // Pilot and saved-game files under SAVED in the current directory.
 int32_t goCleanFileName(char* text);
+// goSavePilot writes the pilot file and then its saved game; 0 when it
+// refuses (no valid pilot name) or a file could not be written (noted for
+// goSayUnwrittenFile). A pilot without a valid game writes no game and
+// succeeds.
+// goSaveGame: 1 when the saved game was written. A file not written keeps
+// its previous contents whole.
 int32_t goSavePilot(GoPilot* pilot);
 int32_t goSaveGame(GoPilot* pilot);
 int32_t goLoadPilot(const char* name, GoPilot* pilot);
@@ -313,6 +326,15 @@ bool goPilotFolder(const char* pilotName, std::string* path);
 bool goMakePilotFolders(const char* pilotName);
 // One OK box saying the file was damaged ("Data error!").
 void goDataError(const char* path);
+// A pilot or game file that goSavePilot or goSaveGame could not write (its
+// previous contents stand) is noted until forgotten or said. The screens
+// where a player saves say so: they forget it before their saves, and
+// goSayUnwrittenFile then shows the OK box ("File Error!") naming the last
+// such file, when there is one, and forgets it; 1 when a box was shown. A
+// save before a flight says nothing, so that no box comes between a launch
+// and its flight; the end of a campaign flight saves again and says so then.
+void goForgetUnwrittenFile();
+int32_t goSayUnwrittenFile(HWND window);
 
 // The older text-keyed files and their upgrade.
 int32_t goReadOldPilot(const char* name, GoPilot* pilot);

@@ -24,6 +24,7 @@ constexpr char kVersion[] = "0.8";
 constexpr int32_t kPromptPilot = 74;  // "Enter your name"
 constexpr int32_t kPromptGame = 210;  // "No games saved"
 constexpr int32_t kDataErrorCaption = 314;
+constexpr int32_t kFileErrorCaption = 351;  // "File Error!"
 
 // The pilot file's records after the version, in their order.
 constexpr uint8_t kPilotOrder[] = {35, 40, 65, 1,  2,  3,  4,  5,  6,  7,  8,  9,  63, 64, 10, 11, 12, 13,
@@ -31,6 +32,11 @@ constexpr uint8_t kPilotOrder[] = {35, 40, 65, 1,  2,  3,  4,  5,  6,  7,  8,  9
                                    48, 47, 51, 52, 53, 54, 55, 56, 39, 22, 23, 24, 25, 26, 27, 28, 29, 30,
                                    46, 31, 32, 33, 67, 68, 69, 70, 71, 72, 42, 43, 44, 45, 38};
 static_assert(sizeof kPilotOrder == 69, "the pilot file holds the version and 69 settings");
+
+// What became of a saved game: refused (no valid game or pilot name, which
+// is not an error), written, or not written (noted for the screens to say).
+enum class GameSave { Refused, Written, Failed };
+GameSave WriteGame(GoPilot* pilot);
 
 bool Contains(const char* text, int32_t id) {
   const char* prompt = goGetString(goDataModule(), id);
@@ -193,6 +199,25 @@ void goDataError(const char* path) {
     MessageBoxA(goWindow, text.c_str(), caption, MB_OK | MB_ICONERROR);
 }
 
+namespace {
+
+// The last file a save could not write since the screens forgot or said it.
+std::string unwrittenFile;
+
+void NoteUnwritten(const std::string& path) { unwrittenFile = plat::ResolvePath(path.c_str()); }
+
+}  // namespace
+
+void goForgetUnwrittenFile() { unwrittenFile.clear(); }
+
+int32_t goSayUnwrittenFile(HWND window) {
+  if (unwrittenFile.empty()) return 0;
+  const std::string text = "The file " + unwrittenFile + " could not be written; what was saved in it before is kept.";
+  unwrittenFile.clear();
+  const char* caption = goGetString(goDataModule(), kFileErrorCaption);
+  return goMessageBox(window ? window : goWindow, caption ? caption : "File Error!", text.c_str());
+}
+
 int32_t goCleanFileName(char* text) {
   if (!text) return 0;
   char* out = text;
@@ -225,18 +250,26 @@ int32_t goSavePilot(GoPilot* pilot) {
   std::string folder;
   goPilotFolder(pilot->PlayerName, &folder);
   const std::string path = folder + "\\" + pilot->PlayerName + ".CFG";
-  if (!goWriteRecordFile(path.c_str(), records.First())) return 0;
+  if (!goWriteRecordFile(path.c_str(), records.First())) {
+    NoteUnwritten(path);
+    return 0;
+  }
   if (!goSetLastPilot(pilot->PlayerName, GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION)) return 0;
-  goSaveGame(pilot);
-  return 1;
+  // A pilot without a game has none to write; a game that could not be
+  // written makes the save a failure.
+  return WriteGame(pilot) == GameSave::Failed ? 0 : 1;
 }
 
-int32_t goSaveGame(GoPilot* pilot) {
+int32_t goSaveGame(GoPilot* pilot) { return WriteGame(pilot) == GameSave::Written ? 1 : 0; }
+
+namespace {
+
+GameSave WriteGame(GoPilot* pilot) {
   if (!pilot || !pilot->Campaign || !pilot->CurrentGame[0] || Contains(pilot->CurrentGame, kPromptGame) ||
       Contains(pilot->PlayerName, kPromptPilot) || !goPlainFileName(pilot->CurrentGame))
-    return 0;
+    return GameSave::Refused;
   std::string folder;
-  if (!goPilotFolder(pilot->PlayerName, &folder)) return 0;
+  if (!goPilotFolder(pilot->PlayerName, &folder)) return GameSave::Refused;
   // The pilot's folder, not SAVED itself.
   CreateDirectoryA(folder.c_str(), nullptr);
   plat::MakeOwnerOnly(folder.c_str());
@@ -251,8 +284,12 @@ int32_t goSaveGame(GoPilot* pilot) {
   records.AddInt(GO_SETTING_EARNINGS, static_cast<uint32_t>(earnings));
   records.Add(GO_SETTING_MISSION_INFO, campaign.data(), campaign.size());
   const std::string path = folder + "\\" + pilot->CurrentGame + ".SAV";
-  return goWriteRecordFile(path.c_str(), records.First());
+  if (goWriteRecordFile(path.c_str(), records.First())) return GameSave::Written;
+  NoteUnwritten(path);
+  return GameSave::Failed;
 }
+
+}  // namespace
 
 int32_t goLoadPilot(const char* name, GoPilot* pilot) {
   std::string folder;
@@ -318,6 +355,8 @@ int32_t goSelectPilot(const char* name, GoPilot* pilot, bool* loaded) {
   }
   if (loaded) *loaded = true;
   goMakePilotFolders(name);
+  // The new pilot starts afresh, not with the shown pilot's own settings.
+  goNewPilotRecord(pilot);
   SetText(pilot->PlayerName, name);
   pilot->CurrentGame[0] = '\0';
   goSavePilot(pilot);

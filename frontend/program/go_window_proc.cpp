@@ -49,10 +49,15 @@ void RedrawFocusArea(GoScreen* screen, const GoWidget* w) {
 void MouseDown(HWND window) {
   goMouse.buttons |= GO_MOUSE_LEFT;
   GoWidget* active = goActiveWidget;
+  const int32_t before = goCurrentScreen;
   if (Usable(active, reinterpret_cast<void*>(active ? active->firstChanceMouseDown : nullptr)) &&
       active->firstChanceMouseDown(window, active))
     return;
   goActiveWidget = nullptr;
+  // The press ended an edit whose screen answered with another screen (a
+  // box saying what became of the typed text): the press was meant for the
+  // screen it left, not for whatever of the new one lies under the pointer.
+  if (goCurrentScreen != before) return;
   GoScreen* screen = Current();
   if (!screen || !StrictlyInside(screen->rectangle, goMouse.x, goMouse.y)) return;
   GoWidget* hit = nullptr;

@@ -59,9 +59,8 @@ int32_t goRandom() {
 int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot) {
   GoCampaignMission* record = Record(goPilot.CampaignIndex);
   if (!record || !goCurrentCampaignMission) return 0;
-  const ArmamentConfiguration loadout = goStartingLoadout(
-      reinterpret_cast<const ArmamentConfiguration*>(record->Armament), goCurrentCampaignMission->WeaponsAllowed);
-  goSetFlightLoadout(&loadout);
+  // The stores the weapons page shows, none when the pilot chose none.
+  goSetFlightLoadout(reinterpret_cast<const ArmamentConfiguration*>(record->Armament));
   goSetFlightTimeCounter(&record->FlightTime);
   goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentCampaignMission, 0, 0, 0, 0, players, slot)) return 0;
@@ -75,9 +74,7 @@ int32_t goStartCampaignMission(HWND window, int32_t players, int32_t slot) {
 int32_t goStartTraining(HWND window, int32_t players, int32_t slot) {
   if (!goCurrentTrainingMission) return 0;
   goSetFlightTimeCounter(nullptr);
-  ArmamentConfiguration loadout{};
-  _PlayerArmament_InitialiseConfiguration(&loadout);
-  goLoadPresetStores(goGetString(goDataModule(), 75), &loadout, nullptr);
+  const ArmamentConfiguration loadout = goStandardLoadout();
   goSetFlightLoadout(&loadout);
   goChooseDisplayIfNone();
   if (!goStartGame(window, goCurrentTrainingMission, 0, 0, 0, 0, players, slot)) return 0;

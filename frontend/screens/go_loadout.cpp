@@ -295,11 +295,10 @@ int32_t goLoadPresetStores(const char* preset, ArmamentConfiguration* configurat
   return 1;
 }
 
-ArmamentConfiguration goStartingLoadout(const ArmamentConfiguration* given, const char* weaponsAllowed) {
-  if (given && !goConfigurationIsEmpty(given)) return *given;
+ArmamentConfiguration goStandardLoadout() {
   ArmamentConfiguration loadout{};
   _PlayerArmament_InitialiseConfiguration(&loadout);
-  goLoadPresetStores(goGetString(goDataModule(), 75), &loadout, weaponsAllowed);
+  goLoadPresetStores(goGetString(goDataModule(), 75), &loadout, nullptr);
   return loadout;
 }
 

@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xE6EDBD05B84707F4ull},
-               {"VELT", 0x5263C5B550E56EAEull},
-               {"ORIM", 0x3BE730647C2E2BDEull},
-               {"TESK", 0xF6C22FBB9FEF969Cull}};
+  } pins[] = {{"SARN", 0x63386726CCC11418ull},
+               {"VELT", 0xA7A0AE68BA47B30Dull},
+               {"ORIM", 0x592F04B488B71942ull},
+               {"TESK", 0xDD7138CF8CD8C125ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,5 +1,6 @@
 // The instant-action and border missions of the theatre files. Their
-// objects take the references 500 to 599.
+// objects take the references 500 to 599, and the instant-action mission's
+// further players 1000 to 1049.
 #include "tools/landscape/script_missions.h"
 
 #include <algorithm>
@@ -80,9 +81,21 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
     kShipGenerator,
     kRoadStart = 530, kRoadEnd, kHangar, kTower, kStartFirst, kStartSecond, kBeacon, kStartThird,
   };
+  // Sixteen player slots, four for each squadron a hosted game can have
+  // (slot s of squadron s / 4): slot 0 is the single player's jet, the
+  // others' jets and aircraft generators take references of their own.
+  constexpr uint32_t kSlots = 16, kSlotsPerSquadron = 4;
+  constexpr uint32_t kFirstJet = 1000, kFirstPlaneGenerator = 1020, kStartLast = 1040;
+  auto jetOf = [](uint32_t slot) { return slot == 0 ? uint32_t{kJet} : kFirstJet + slot; };
+  auto planeGeneratorOf = [](uint32_t slot) {
+    return slot == 0 ? uint32_t{kPlaneGenerator} : kFirstPlaneGenerator + slot;
+  };
   // Start points 0 and 1, then 2 onwards from kStartThird to the end of the
-  // mission's references: one for each of the first 14 players in flight.
-  constexpr uint32_t kLastReference = 549, kStartCount = 2 + (kLastReference + 1 - kStartThird);
+  // mission's first references, then two more: one for each slot in flight
+  // (entry i takes point i + 1).
+  constexpr uint32_t kLastReference = 549;
+  constexpr uint32_t kStartCount = 2 + (kLastReference + 1 - kStartThird) + 2;
+  static_assert(kStartCount == kSlots + 1, "a start point for every slot in flight");
   const uint32_t layerIndex = static_cast<uint32_t>(f.layers.size());
   f.layers.emplace_back();
   qorfmt::MisLayer& layer = f.layers.back();
@@ -91,9 +104,20 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   const int32_t midColumn = (s.x0 + s.x1) / 2, midRow = (s.z0 + s.z1) / 2;
   const int32_t ground = -f.map.heightTable[land.stripHeight];
 
-  // The jet in the air 6 miles south of the airfield, heading north for it.
-  layer.players.push_back({0, {kJet, 0, 1, JetBlock(f, static_cast<int32_t>(At(midColumn)),
-                                                     static_cast<int32_t>(At(midRow)) - 6 * kMile)}});
+  // The start points in the air: a line abreast half a mile apart 6 miles
+  // south of the airfield, point 0 in the middle, then east and west of it
+  // in turn.
+  auto startX = [&](uint32_t k) {
+    const int32_t side = (k % 2 ? 1 : -1) * static_cast<int32_t>((k + 1) / 2);
+    return static_cast<int32_t>(At(midColumn)) + side * kMile / 2;
+  };
+  const int32_t startZ = static_cast<int32_t>(At(midRow)) - 6 * kMile;
+
+  // The jets in the air 6 miles south of the airfield, heading north for
+  // it, slot s at start point s: the single player's (slot 0) in the middle.
+  // A slot no player flies has no jet.
+  for (uint32_t slot = 0; slot < kSlots; ++slot)
+    layer.players.push_back({slot / kSlotsPerSquadron, {jetOf(slot), 0, 1, JetBlock(f, startX(slot), startZ)}});
 
   // The system object and the leaders of its ten groups.
   ScriptBlockWriter fat;
@@ -101,10 +125,14 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
                           kShipControl, kVehicleControl, kTankControl, kIdentification})
     fat.Group({leader});
   layer.objects.push_back({kFat, classOf("instantFatController"), 1, fat.Owner(kJet).bytes()});
+  std::vector<uint32_t> jets;
+  for (uint32_t slot = 0; slot < kSlots; ++slot) jets.push_back(jetOf(slot));
   layer.objects.push_back(
-      {kPlayers, classOf("instantPlayerManager"), 1, ScriptBlockWriter().Group({kJet}).Owner(kFat).bytes()});
+      {kPlayers, classOf("instantPlayerManager"), 1, ScriptBlockWriter().Group(jets).Owner(kFat).bytes()});
   std::vector<uint32_t> startPoints = {kStartFirst, kStartSecond};
   for (uint32_t r = kStartThird; r <= kLastReference; ++r) startPoints.push_back(r);
+  startPoints.push_back(kStartLast);
+  startPoints.push_back(kStartLast + 1);
   layer.objects.push_back({kStartPoints, classOf("instantStartPointManager"), 1,
                            ScriptBlockWriter().Group(startPoints).Owner(kFat).bytes()});
   layer.objects.push_back({kDeaths, classOf("DeathManager"), 1, ScriptBlockWriter().Owner(kFat).bytes()});
@@ -118,7 +146,9 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
     layer.objects.push_back({reference, classOf(className), 1,
                              ScriptBlockWriter().Word(ceiling).Word(budget).Group(generators).Owner(kFat).bytes()});
   };
-  controller(kPlaneControl, "instantcontrol", 2, 8, {kPlaneGenerator});
+  std::vector<uint32_t> planeGenerators;
+  for (uint32_t slot = 0; slot < kSlots; ++slot) planeGenerators.push_back(planeGeneratorOf(slot));
+  controller(kPlaneControl, "instantcontrol", 2, 8, planeGenerators);
   controller(kHeliControl, "instantcontrol", 1, 3, {kHeliGenerator});
   controller(kTransportControl, "instanttransportcontrol", 1, 2, {kTransportGenerator});
   controller(kShipControl, "instantshipcontrol", 1, 2, {kShipGenerator});
@@ -126,10 +156,11 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   controller(kTankControl, "instanttankcontrol", 2, 6, {kTankGenerator});
 
   // The generators: interval in seconds, most near, the anchor, the
-  // controller. The aircraft generator may spawn on its first tick; its
-  // anchor is the jet, so the enemy aircraft appear on the ring round the
-  // player and are sent at the player (their target is the anchor), wherever
-  // the set-up starts the jet.
+  // controller. The aircraft generators may spawn on their first tick; each
+  // is anchored on one slot's jet, so the enemy aircraft appear on the ring
+  // round every player and are sent at that player (their target is the
+  // anchor), wherever the set-up starts the jet. A generator whose jet is not
+  // flown, or is lost, ends itself: the others go on while any player flies.
   auto generator = [&](uint32_t reference, const char* className, uint32_t interval, uint32_t mostNear,
                        uint32_t anchor, uint32_t owner) {
     layer.objects.push_back({reference, classOf(className), 1,
@@ -137,7 +168,8 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   };
   generator(kVehicleGenerator, "InstantTankAction", 15, 3, kRoadStart, kVehicleControl);
   generator(kTankGenerator, "InstantTankAction", 15, 2, kRoadEnd, kTankControl);
-  generator(kPlaneGenerator, "InstantPlaneAction", 20, 2, kJet, kPlaneControl);
+  for (uint32_t slot = 0; slot < kSlots; ++slot)
+    generator(planeGeneratorOf(slot), "InstantPlaneAction", 20, 2, jetOf(slot), kPlaneControl);
   generator(kHeliGenerator, "InstantHeliAction", 30, 1, kTower, kHeliControl);
   generator(kTransportGenerator, "InstantTransportAction", 40, 1, kHangar, kTransportControl);
   generator(kLaserGenerator, "InstantLaserAction", 30, 1, kTower, kVehicleControl);
@@ -174,18 +206,15 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
                            Words({At(s.x0 + 1), static_cast<uint32_t>(ground), At(midRow), 0x4000, 3000,
                                   At(s.x1 - s.x0 - 2) & ~0xFFFFu, 0, 0})});
 
-  // Start points in the air, in a line abreast half a mile apart 6 miles
-  // south of the airfield: a start point has a position and no angles, so
-  // the jet placed on one heads north, for the airfield and the enemy
-  // aircraft round it. Point 0 is the file's own start, then east and west
-  // of it in turn (a new pilot in flight takes point 1).
+  // The start points: a start point has a position and no angles, so the
+  // jet placed on one heads north, for the airfield and the enemy aircraft
+  // round it. Point 0 is the single player's file start (a new pilot in
+  // flight takes point 1).
   const uint32_t dummy = classOf("Dummy");
-  for (uint32_t k = 0; k < kStartCount; ++k) {
-    const int32_t side = (k % 2 ? 1 : -1) * static_cast<int32_t>((k + 1) / 2);
+  for (uint32_t k = 0; k < kStartCount; ++k)
     layer.objects.push_back({startPoints[k], dummy, 0,
-                             Words({At(midColumn) + static_cast<uint32_t>(side * kMile / 2),
-                                    static_cast<uint32_t>(kHeight), At(midRow) - 6 * kMile})});
-  }
+                             Words({static_cast<uint32_t>(startX(k)), static_cast<uint32_t>(kHeight),
+                                    static_cast<uint32_t>(startZ)})});
   (void)Ground;
 
   // A shape under every name the generators draw.

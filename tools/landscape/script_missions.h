@@ -20,12 +20,14 @@ constexpr uint32_t kBorderMission = 3;
 // Puts a mission at its number in the file's mission list.
 void SetMission(qorfmt::MissionFile& f, uint32_t number, const qorfmt::MisMission& mission);
 
-// The instant-action scenario: the jet in the air south of the airfield,
-// instantFatController as the system object with its ten groups filled
-// (player and start-point managers, the kill counter, six spawn controllers,
-// the identification database), generators at the airfield's buildings and
-// at the ends of the road, and a shape under every name they draw.
-// References 500-549.
+// The instant-action scenario: sixteen player slots, four for each squadron
+// of a hosted game, their jets in the air south of the airfield (slot 0 the
+// single player's), instantFatController as the system object with its ten
+// groups filled (player and start-point managers, the kill counter, six
+// spawn controllers, the identification database), an aircraft generator
+// round each slot's jet, generators at the airfield's buildings and at the
+// ends of the road, and a shape under every name they draw. References
+// 500-549 and 1000-1049.
 void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land);
 
 // The border mission: two markers set a line across the jet's course, a
