@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "engine/view/game_frame_internal.h"
+#include "engine/view/overlay/menus.h"
+#include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
@@ -32,9 +34,13 @@ void RequestDisplaySwitch(GameView* view) {
 }
 
 // A lost connection or player pauses the flight and asks whether to leave.
+// The question takes the place of any other box open then (the chat line is
+// dropped unsent): refused behind it, the loss would leave the flight paused
+// with no way on, and it is reported only once.
 void ConnectionLost(GameView* view, int32_t text) {
   if (!view || view->state > 1) return;
   view->state = 1;
+  if (usermenu::Current().state != usermenu::QUESTION_BOX) UserNotify_CloseMenu_(0);
   UserNotify_OpenQuestionBox_(text, kReturnToBriefingRoom, GameView_ConnectionLostAnswer_, view);
 }
 
@@ -115,7 +121,10 @@ LRESULT _FSWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kFrameRequest:
+      // A network game's frames go on while the window is inactive, undrawn;
+      // the silence watch measures the partners' silence in frame time.
       if (GameView_WindowActive) _GAMEVIEWUpdate(view, static_cast<int32_t>(wParam), 1);
+      else __atomic_store_n(&GameView_FrameTime, GetTickCount(), __ATOMIC_RELAXED);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
