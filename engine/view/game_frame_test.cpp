@@ -358,9 +358,11 @@ TEST_F(FrameTest, LobbyEventsReachTheFlight) {
     EXPECT_EQ(view_.state, 1);
     EXPECT_EQ(box.state, usermenu::QUESTION_BOX);
     EXPECT_EQ(box.texts[0], stGetMessageString_(code == 15 ? 119 : 120));
+    GameView_ExitStatus = {};
     UserNotify_MenuEnterDown_();
     UserNotify_MenuEnterUp_();
     EXPECT_EQ(view_.state, 3) << code;
+    EXPECT_EQ(GameView_ExitStatus.done, 1) << "the exit status taken for the debriefing";
   }
 
   // Keys and the mouse go to the input handler.

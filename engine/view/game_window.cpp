@@ -48,8 +48,13 @@ void ConnectionLost(GameView* view, int32_t text) {
 
 extern "C" {
 
+// The answer returns to the briefing room as the status menu's item of that
+// name does: the exit status is taken first, so that the debriefing shows
+// the objectives as they stood, not a status never computed.
 void GameView_ConnectionLostAnswer_(int32_t answer, void* view) {
-  if (view && answer == 1) static_cast<GameView*>(view)->state = 3;
+  if (!view || answer != 1) return;
+  GameView_ComputeLocalPlayerExitStatus_();
+  static_cast<GameView*>(view)->state = 3;
 }
 
 LRESULT _FSWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

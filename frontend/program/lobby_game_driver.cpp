@@ -21,7 +21,12 @@
 //                  the host must show, then opens the box again and keeps it
 //                  open longer than a peer may be silent before Esc closes
 //                  it; both fly on, nobody lost, and end their flights
-//                  together.
+//                  together;
+//   host-closes-client-away  the client opens the chat box and turns its
+//                  window to the background, and then the host closes its
+//                  window: the client, flying on in the background, finds
+//                  the host lost, the question in place of the chat box, and
+//                  answers it when its window is in front again.
 // The pilot who closes its window ends with status 0, its network session
 // closed (no thread left running). The other finds that pilot lost once it
 // has been silent for a few seconds, answers the question with Enter
@@ -197,9 +202,10 @@ void AnswerNoWeaponsQuestion(HWND w) {
 
 // Whether this machine closes its window or leaves with Ctrl+Q in flight,
 // and whether the other pilot does (this one then has to see it lost).
-bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes"); }
+bool Away() { return ending == "host-closes-client-away"; }
+bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes") || (host && Away()); }
 bool ILeave() { return ending == (host ? "host-leaves" : "client-leaves"); }
-bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes"); }
+bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes") || (!host && Away()); }
 bool Chatting() { return ending == "client-chats"; }
 
 void FlightKey(HWND window, WPARAM key, bool down) {
@@ -259,6 +265,32 @@ bool Notified(const char* text) {
     if (std::strstr(line, text)) return true;
   }
   return false;
+}
+
+// The client left alone (host-closes-client-away), by the seconds flown:
+// the chat box open and the window in the background before the host
+// closes its window; the loss must show within the silence limit and a few
+// seconds more.
+constexpr double kAwayChat = 1.0;
+constexpr double kAwayHostCloses = 3.0;
+constexpr double kAwayLossBy = 3.0 + 7.0 + 6.0;
+bool away = false;
+bool chatOpenBeforeLoss = false;
+double lossSeenAt = 0;
+
+void AwayFrame(HWND window) {
+  const double flown = SecondsFlown();
+  if (chatStep == 0 && flown >= kAwayChat) {
+    Say("Alt+M: the chat box");
+    AltM(window);
+    chatStep = 1;
+  } else if (chatStep == 1 && ChatBoxTakesKeys()) {
+    FlightTypeLine(window, "still here");
+    Say("the window loses the foreground, the chat box open");
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    away = true;
+    chatStep = 2;
+  }
 }
 
 // One frame of the chat case; the flight ends with both pilots.
@@ -330,16 +362,18 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ++frames;
     if (frames == 60) Shot("flight");
     if (Chatting()) ChatFrame(window);
+    if (Away() && !host) AwayFrame(window);
     // The pilot who closes does so as soon as the other one might think it
     // lost (a slow machine can be silent long enough), else after a while.
     const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
-    if (ICloseTheWindow() && (frames == kCloseFrames || (frames > 1 && otherQuiet))) {
+    const bool closeNow = Away() ? SecondsFlown() >= kAwayHostCloses : frames == kCloseFrames;
+    if (ICloseTheWindow() && (closeNow || (frames > 1 && otherQuiet))) {
       Say("closing the window");
       finished = true;
       PostMessageA(window, WM_CLOSE, 0, 0);
       return flightProc(window, message, wParam, lParam);
     }
-    if (frames == kFlightFrames && !Chatting()) {
+    if (frames == kFlightFrames && !Chatting() && !Away()) {
       if (ILeave()) {
         Say("leaving with Ctrl+Q");
         FlightKey(window, VK_CONTROL, true);
@@ -355,14 +389,24 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // whose one button returns to the briefing room. The box takes keys
     // once it has been drawn: Enter a few frames after it opened.
     if (usermenu::Current().state == usermenu::QUESTION_BOX) {
-      if (!lostSeen) Say("the other pilot lost; returning to the briefing room");
+      if (!lostSeen) {
+        Say("the other pilot lost; returning to the briefing room");
+        lossSeenAt = SecondsFlown();
+      }
       lostSeen = true;
+      // A window in the background takes no keys: the player comes back to it.
+      if (away) {
+        Say("the window gets the foreground back");
+        SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+        away = false;
+      }
       if (++boxFrames % 10 == 0) {
         FlightKey(window, VK_RETURN, true);
         FlightKey(window, VK_RETURN, false);
       }
     }
   }
+  if (message == GO_MSG_IDLE_TICK && !lostSeen) chatOpenBeforeLoss = ChatBoxOpen();
   const LRESULT result = flightProc(window, message, wParam, lParam);
   if (!finished && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     finished = true;
@@ -375,6 +419,10 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Expect(host ? chatShown && hostStep == 2 : chatStep == 5,
              host ? "the client's chat line shown" : "every chat step done");
       Expect(!unsentShown, "no cancelled line shown");
+    }
+    if (Away() && !host) {
+      Expect(chatStep == 2 && chatOpenBeforeLoss, "the question in place of the open chat box");
+      Expect(lostSeen && lossSeenAt <= kAwayLossBy, "the loss seen within the silence limit");
     }
     if (Expect(frames >= kFlightFrames || lostSeen, "the flight flown to its end") &&
         Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
@@ -485,7 +533,7 @@ int main(int argc, char** argv) {
   port = argv[2];
   if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
   if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves" &&
-      ending != "client-chats") {
+      ending != "client-chats" && ending != "host-closes-client-away") {
     std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
     return 2;
   }
