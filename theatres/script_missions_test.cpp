@@ -26,7 +26,8 @@ class ScriptMissionTest : public missiontest::MissionTest {
     MissionTest::TearDown();
     if (library_) FreeLibrary(library_);
   }
-  void Load(const std::string& theatre, int32_t mission) {
+  void Load(const std::string& theatre, int32_t mission, const std::string& file = ".MIS",
+            std::initializer_list<uint32_t> active = {1}) {
     if (library_) {
       RestartObjects();
       clean_ = nullptr;
@@ -37,9 +38,9 @@ class ScriptMissionTest : public missiontest::MissionTest {
     const auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library_, "_missionLoad"));
     clean_ = reinterpret_cast<void (*)(void)>(GetProcAddress(library_, "_missionClean"));
     ASSERT_TRUE(load && clean_);
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string file = plat::ProgramDir() + "/" + theatre + ".MIS";
-    ASSERT_NE(load(file.c_str(), mission, &slots, nullptr, 0), OM_NO_OBJECT)
+    MissionSlotTable slots = missiontest::Slots(active);
+    const std::string path = plat::ProgramDir() + "/" + theatre + file;
+    ASSERT_NE(load(path.c_str(), mission, &slots, nullptr, 0), OM_NO_OBJECT)
         << (missiontest::boxes.empty() ? "" : missiontest::boxes.back());
   }
   // The live objects by class name, in creation order.
@@ -172,6 +173,44 @@ TEST_F(ScriptMissionTest, TwoSideMissionsAnswerTheLocalPlayersSide) {
     EXPECT_EQ(stranger.record, nullptr);
     EXPECT_TRUE(missiontest::boxes.empty());
   }
+}
+
+// The Morocco dogfight as two machines fly it (the map file's multiplayer
+// mission, both squadrons' jets): each jet's end-of-flight query reads its
+// own side, so that when squadron 1's wingmen are lost, squadron 1 has failed
+// and squadron 2 has its primary objective, from the one event.
+TEST_F(ScriptMissionTest, BothSquadronsOfTheDogfightReadTheirSidesOfOneOutcome) {
+  ASSERT_NO_FATAL_FAILURE(Load("TESK", 20, "-MAP.MIS", {1, 1}));
+  ASSERT_STREQ(_OM_HandlerHeap[OM_HeapIndexOf(OM_SystemObject)].objectClass->name, "MultiplayerControl");
+  auto objects = ByClass();
+  const std::vector<ObjectId> jets = objects["Player_Plane"];  // squadron 1's, then squadron 2's
+  ASSERT_EQ(jets.size(), 2u);
+  auto ask = [](ObjectId jet) {
+    ObjectiveQuery query{nullptr, jet};
+    OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&query));
+    return query.record ? std::vector<uint32_t>{query.record->primary, query.record->secondary, query.record->bonus,
+                                                query.record->failed}
+                        : std::vector<uint32_t>{};
+  };
+  _OM_DoAI(40);
+  // Primary, secondary, bonus, failed: squadron 1's runway bonus counts from the start.
+  EXPECT_EQ(ask(jets[0]), (std::vector<uint32_t>{0, 0, 1, 0}));
+  EXPECT_EQ(ask(jets[1]), (std::vector<uint32_t>{0, 0, 0, 0}));
+
+  // Squadron 1's two wingmen, the aircraft nearest its jet, shot down.
+  const pelObject& jet = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(jets[0])].data)->object;
+  std::vector<ObjectId> planes = objects["Plane"];
+  auto distance = [&jet](ObjectId id) {
+    const pelObject& o = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object;
+    return std::hypot(static_cast<double>(o.x) - jet.x, static_cast<double>(o.z) - jet.z);
+  };
+  std::sort(planes.begin(), planes.end(), [&](ObjectId a, ObjectId b) { return distance(a) < distance(b); });
+  ASSERT_GE(planes.size(), 6u);
+  for (int i = 0; i < 2; ++i) OM_DelayKillMe_(planes[i], 0);
+  for (int tick = 0; tick < 60; ++tick) _OM_DoAI(40);
+  EXPECT_EQ(ask(jets[0]), (std::vector<uint32_t>{0, 0, 1, 1}));
+  EXPECT_EQ(ask(jets[1]), (std::vector<uint32_t>{1, 0, 0, 0}));
+  EXPECT_TRUE(missiontest::boxes.empty());
 }
 
 TEST_F(ScriptMissionTest, TheMoroccoDemoInterceptionSendsTheAircraftToTheStripWhenTheJetCloses) {

@@ -16,6 +16,7 @@
 #include "engine/view/overlay/game_debug_pages.h"
 #include "engine/loader/loader.h"
 #include "engine/view/view_fixture.h"
+#include "platform/clock.h"
 #include "platform/dynlib.h"
 #include "platform/messages.h"
 #include "platform/window.h"
@@ -214,6 +215,21 @@ TEST_F(FrameTest, PaintingDrawsWithOrWithoutAnUpdateRegion) {
   EXPECT_FALSE(GetUpdateRect(window_.handle(), nullptr, FALSE));  // taken by BeginPaint
 }
 
+// While the window is inactive a frame request draws nothing, but the frame
+// time, by which the network measures a partner's silence, goes on.
+TEST_F(FrameTest, AnInactiveWindowsFrameRequestOnlyMovesTheFrameTime) {
+  static DWORD now = 5000;
+  plat::SetTickSourceForTesting([] { return now; });
+  GameView_WindowActive = 0;
+  Frame();
+  EXPECT_EQ(GameView_FrameTime, 5000u);
+  now = 12345;
+  Frame();
+  EXPECT_EQ(GameView_FrameTime, 12345u);
+  EXPECT_FALSE(Has(Journal(), "surfSetBlendColour 0x0")) << "nothing drawn";
+  plat::SetTickSourceForTesting(nullptr);
+}
+
 TEST_F(FrameTest, TheViewsOptionsReachTheRenderer) {
   struct Row {
     uint32_t options;
@@ -330,6 +346,24 @@ TEST_F(FrameTest, LobbyEventsReachTheFlight) {
   GameView_ConnectionLostAnswer_(1, nullptr);  // no view: nothing
   _FSWindowProc(window_.handle(), 0x8000, 12, 0);
   EXPECT_EQ(view_.state, 1);
+
+  // The question takes the place of a box open then: the chat line is
+  // dropped unsent, and the loss is not lost behind the box.
+  for (int32_t code : {15, 16}) {
+    view_.state = 0;
+    char line[64];
+    ASSERT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, line, sizeof line, [](char*) { ADD_FAILURE() << "sent"; }), 1);
+    UserNotify_MenuTypeCharacter_('x');
+    _FSWindowProc(window_.handle(), 0x8000, static_cast<WPARAM>(code), 0);
+    EXPECT_EQ(view_.state, 1);
+    EXPECT_EQ(box.state, usermenu::QUESTION_BOX);
+    EXPECT_EQ(box.texts[0], stGetMessageString_(code == 15 ? 119 : 120));
+    GameView_ExitStatus = {};
+    UserNotify_MenuEnterDown_();
+    UserNotify_MenuEnterUp_();
+    EXPECT_EQ(view_.state, 3) << code;
+    EXPECT_EQ(GameView_ExitStatus.done, 1) << "the exit status taken for the debriefing";
+  }
 
   // Keys and the mouse go to the input handler.
   _FSWindowProc(window_.handle(), WM_KEYDOWN, 0x10, 0);  // Shift

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "engine/view/game_frame_internal.h"
+#include "engine/view/overlay/menus.h"
+#include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/messages.h"
@@ -32,9 +34,13 @@ void RequestDisplaySwitch(GameView* view) {
 }
 
 // A lost connection or player pauses the flight and asks whether to leave.
+// The question takes the place of any other box open then (the chat line is
+// dropped unsent): refused behind it, the loss would leave the flight paused
+// with no way on, and it is reported only once.
 void ConnectionLost(GameView* view, int32_t text) {
   if (!view || view->state > 1) return;
   view->state = 1;
+  if (usermenu::Current().state != usermenu::QUESTION_BOX) UserNotify_CloseMenu_(0);
   UserNotify_OpenQuestionBox_(text, kReturnToBriefingRoom, GameView_ConnectionLostAnswer_, view);
 }
 
@@ -42,8 +48,13 @@ void ConnectionLost(GameView* view, int32_t text) {
 
 extern "C" {
 
+// The answer returns to the briefing room as the status menu's item of that
+// name does: the exit status is taken first, so that the debriefing shows
+// the objectives as they stood, not a status never computed.
 void GameView_ConnectionLostAnswer_(int32_t answer, void* view) {
-  if (view && answer == 1) static_cast<GameView*>(view)->state = 3;
+  if (!view || answer != 1) return;
+  GameView_ComputeLocalPlayerExitStatus_();
+  static_cast<GameView*>(view)->state = 3;
 }
 
 LRESULT _FSWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -115,7 +126,10 @@ LRESULT _FSWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case kFrameRequest:
+      // A network game's frames go on while the window is inactive, undrawn;
+      // the silence watch measures the partners' silence in frame time.
       if (GameView_WindowActive) _GAMEVIEWUpdate(view, static_cast<int32_t>(wParam), 1);
+      else __atomic_store_n(&GameView_FrameTime, GetTickCount(), __ATOMIC_RELAXED);
       return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);

@@ -122,13 +122,23 @@ LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+// Losing the foreground pauses a flight of one's own. A network game's
+// flight runs in lockstep with the other machines, which stand still without
+// this machine's controls and take it for lost once it has been silent for
+// a few seconds: its flight frames go on (nothing is drawn while the window
+// is inactive) and its state stays as it is, so that regaining the
+// foreground neither resumes a flight paused by a lost partner nor cancels
+// an end already under way.
 LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
   const WPARAM low = wParam & 0xFFFF;
+  const bool shared = goGameView.multiplayer != 0;
   if (low == 0) {
     goTrace("WM_INACTIVE -------------------- Mission", 0);
     ShowWindow(window, SW_MINIMIZE);
-    goSetIdleTick(0);
-    goGameView.state = FlightPaused;
+    if (!shared) {
+      goSetIdleTick(0);
+      goGameView.state = FlightPaused;
+    }
     ReleaseDisplayMode();
     InvalidateRect(nullptr, nullptr, TRUE);
   } else if (low == 1 || low == 2) {
@@ -142,10 +152,12 @@ LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
       }
       goRenderDevice->setDisplayMode(goRenderDevice, goRenderMode, renderer_palette);
     }
-    goFrameClock = GetTickCount();
-    goGameView.state = FlightFlying;
-    // A fade cut short by the deactivation starts again from its beginning.
-    goFadeStart = 0;
+    if (!shared) {
+      goFrameClock = GetTickCount();
+      goGameView.state = FlightFlying;
+      // A fade cut short by the deactivation starts again from its beginning.
+      goFadeStart = 0;
+    }
     GVInputHandler_ResetQualifiers_();
     goSetIdleTick(1);
   }

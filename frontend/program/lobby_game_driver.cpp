@@ -14,7 +14,19 @@
 //   fly            each pilot ends its flight after a few seconds;
 //   host-closes    the host closes its window in flight;
 //   client-closes  the client closes its window in flight;
-//   client-leaves  the client leaves the flight with Ctrl+Q.
+//   client-leaves  the client leaves the flight with Ctrl+Q;
+//   client-chats   in flight the host's window loses the foreground for a
+//                  while (its player turns to the client's window), and the
+//                  client sends a chat line (Alt+M, the line, Enter), which
+//                  the host must show, then opens the box again and keeps it
+//                  open longer than a peer may be silent before Esc closes
+//                  it; both fly on, nobody lost, and end their flights
+//                  together;
+//   host-closes-client-away  the client opens the chat box and turns its
+//                  window to the background, and then the host closes its
+//                  window: the client, flying on in the background, finds
+//                  the host lost, the question in place of the chat box, and
+//                  answers it when its window is in front again.
 // The pilot who closes its window ends with status 0, its network session
 // closed (no thread left running). The other finds that pilot lost once it
 // has been silent for a few seconds, answers the question with Enter
@@ -40,7 +52,9 @@
 #include <thread>
 
 #include "engine/view/game_view.h"
+#include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/menus.h"
+#include "engine/view/overlay/notify.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/home/go_home.h"
@@ -188,12 +202,146 @@ void AnswerNoWeaponsQuestion(HWND w) {
 
 // Whether this machine closes its window or leaves with Ctrl+Q in flight,
 // and whether the other pilot does (this one then has to see it lost).
-bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes"); }
+bool Away() { return ending == "host-closes-client-away"; }
+bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes") || (host && Away()); }
 bool ILeave() { return ending == (host ? "host-leaves" : "client-leaves"); }
-bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes"); }
+bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes") || (!host && Away()); }
+bool Chatting() { return ending == "client-chats"; }
 
 void FlightKey(HWND window, WPARAM key, bool down) {
   SendMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001u));
+}
+
+// A key pressed and released in flight with the character it types, as the
+// platform layer reports a key (the character between the two).
+void FlightType(HWND window, WPARAM key, char character) {
+  FlightKey(window, key, true);
+  SendMessageA(window, WM_CHAR, static_cast<unsigned char>(character), 1);
+  FlightKey(window, key, false);
+}
+void FlightTypeLine(HWND window, const char* text) {
+  for (const char* c = text; *c; ++c) {
+    const char upper = static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    FlightType(window, static_cast<WPARAM>(upper), *c);
+  }
+}
+// Alt+M as the platform layer reports it: system keys with the Alt bit.
+void AltM(HWND window) {
+  constexpr LPARAM kAlt = 1 << 29;
+  SendMessageA(window, WM_SYSKEYDOWN, VK_MENU, 1 | kAlt);
+  SendMessageA(window, WM_SYSKEYDOWN, 'M', 1 | kAlt);
+  SendMessageA(window, WM_SYSKEYUP, 'M', static_cast<LPARAM>(0xC0000001u) | kAlt);
+  SendMessageA(window, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001u));
+}
+
+// The chat in flight (client-chats), by the seconds flown.
+constexpr double kHostAway = 1.0;       // the host's window loses the foreground
+constexpr double kHostBack = 10.0;      // and gets it back
+constexpr double kChatSend = 1.5;       // Alt+M, the line typed, Enter
+constexpr double kChatReopen = 3.0;     // Alt+M again: the box stays open
+constexpr double kChatCancel = 11.5;    // longer than a silent peer is kept (7 s): Esc
+constexpr double kChatFlightEnd = 16.0;  // both end their flights
+constexpr char kChatLine[] = "hello wing";
+constexpr char kUnsentLine[] = "not sent";
+std::chrono::steady_clock::time_point flightStarted;
+int chatStep = 0;
+bool chatShown = false;
+bool unsentShown = false;
+int hostStep = 0;
+
+double SecondsFlown() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - flightStarted).count();
+}
+bool ChatBoxOpen() { return usermenu::Current().state == usermenu::TEXT_ENTRY; }
+// The box takes the keys once it has been drawn: its layer is on top.
+bool ChatBoxTakesKeys() {
+  return ChatBoxOpen() && GVInputHandler_TopLayer_(_p_GVInputHandler_GetActiveGameView()) == &usermenu::Current().layer;
+}
+// Whether a notification line holds the text.
+bool Notified(const char* text) {
+  const usernotify::Ring& ring = usernotify::Current();
+  for (int i = 0; i < ring.count && ring.first >= 0; ++i) {
+    const auto* line = reinterpret_cast<const char*>(ring.entries[(ring.first + i) % usernotify::RING_ENTRIES] + 1);
+    if (std::strstr(line, text)) return true;
+  }
+  return false;
+}
+
+// The client left alone (host-closes-client-away), by the seconds flown:
+// the chat box open and the window in the background before the host
+// closes its window; the loss must show within the silence limit and a few
+// seconds more.
+constexpr double kAwayChat = 1.0;
+constexpr double kAwayHostCloses = 3.0;
+constexpr double kAwayLossBy = 3.0 + 7.0 + 6.0;
+bool away = false;
+bool chatOpenBeforeLoss = false;
+double lossSeenAt = 0;
+
+void AwayFrame(HWND window) {
+  const double flown = SecondsFlown();
+  if (chatStep == 0 && flown >= kAwayChat) {
+    Say("Alt+M: the chat box");
+    AltM(window);
+    chatStep = 1;
+  } else if (chatStep == 1 && ChatBoxTakesKeys()) {
+    FlightTypeLine(window, "still here");
+    Say("the window loses the foreground, the chat box open");
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    away = true;
+    chatStep = 2;
+  }
+}
+
+// One frame of the chat case; the flight ends with both pilots.
+void ChatFrame(HWND window) {
+  const double flown = SecondsFlown();
+  if (host) {
+    if (hostStep == 0 && flown >= kHostAway) {
+      Say("the window loses the foreground");
+      SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+      hostStep = 1;
+    } else if (hostStep == 1 && flown >= kHostBack) {
+      Say("the window gets the foreground back");
+      SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+      hostStep = 2;
+    }
+    if (!chatShown && Notified("Osprey:  hello wing")) {
+      chatShown = true;
+      Say("the client's chat line shown");
+    }
+    unsentShown = unsentShown || Notified(kUnsentLine);
+  } else if (chatStep == 0 && flown >= kChatSend) {
+    Say("Alt+M: the chat box");
+    AltM(window);
+    Expect(ChatBoxOpen(), "the chat box open on Alt+M");
+    chatStep = 1;
+  } else if (chatStep == 1 && ChatBoxTakesKeys()) {
+    Say(std::string("typing \"") + kChatLine + "\" and Enter");
+    FlightTypeLine(window, kChatLine);
+    FlightType(window, VK_RETURN, '\r');
+    Expect(!ChatBoxOpen(), "the chat box closed by Enter");
+    chatStep = 2;
+  } else if (chatStep == 2 && flown >= kChatReopen) {
+    Say("Alt+M: the chat box again, left open");
+    AltM(window);
+    Expect(ChatBoxOpen(), "the chat box open again");
+    chatStep = 3;
+  } else if (chatStep == 3 && ChatBoxTakesKeys()) {
+    FlightTypeLine(window, kUnsentLine);
+    Shot("chat");
+    chatStep = 4;
+  } else if (chatStep == 4 && flown >= kChatCancel) {
+    Expect(ChatBoxOpen(), "the chat box still open");
+    Say("Esc: the chat box cancelled");
+    FlightType(window, VK_ESCAPE, '\x1b');
+    Expect(!ChatBoxOpen(), "the chat box closed by Esc");
+    chatStep = 5;
+  }
+  if (flown >= kChatFlightEnd && goGameView.state == FlightFlying) {
+    Say("ending the flight");
+    goGameView.state = FlightEnd;
+  }
 }
 
 // The flight: its frames counted from the main loop's idle ticks; ended by
@@ -213,16 +361,19 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::this_thread::sleep_for(std::chrono::milliseconds(4));
     ++frames;
     if (frames == 60) Shot("flight");
+    if (Chatting()) ChatFrame(window);
+    if (Away() && !host) AwayFrame(window);
     // The pilot who closes does so as soon as the other one might think it
     // lost (a slow machine can be silent long enough), else after a while.
     const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
-    if (ICloseTheWindow() && (frames == kCloseFrames || (frames > 1 && otherQuiet))) {
+    const bool closeNow = Away() ? SecondsFlown() >= kAwayHostCloses : frames == kCloseFrames;
+    if (ICloseTheWindow() && (closeNow || (frames > 1 && otherQuiet))) {
       Say("closing the window");
       finished = true;
       PostMessageA(window, WM_CLOSE, 0, 0);
       return flightProc(window, message, wParam, lParam);
     }
-    if (frames == kFlightFrames) {
+    if (frames == kFlightFrames && !Chatting() && !Away()) {
       if (ILeave()) {
         Say("leaving with Ctrl+Q");
         FlightKey(window, VK_CONTROL, true);
@@ -238,20 +389,41 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // whose one button returns to the briefing room. The box takes keys
     // once it has been drawn: Enter a few frames after it opened.
     if (usermenu::Current().state == usermenu::QUESTION_BOX) {
-      if (!lostSeen) Say("the other pilot lost; returning to the briefing room");
+      if (!lostSeen) {
+        Say("the other pilot lost; returning to the briefing room");
+        lossSeenAt = SecondsFlown();
+      }
       lostSeen = true;
+      // A window in the background takes no keys: the player comes back to it.
+      if (away) {
+        Say("the window gets the foreground back");
+        SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+        away = false;
+      }
       if (++boxFrames % 10 == 0) {
         FlightKey(window, VK_RETURN, true);
         FlightKey(window, VK_RETURN, false);
       }
     }
   }
+  if (message == GO_MSG_IDLE_TICK && !lostSeen) chatOpenBeforeLoss = ChatBoxOpen();
   const LRESULT result = flightProc(window, message, wParam, lParam);
   if (!finished && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
     finished = true;
     Say("flight over after " + std::to_string(frames) + " frames, screen " + std::to_string(goCurrentScreen));
     // A pilot who finds the other lost ends there (the one left behind, or
     // one whose peer was silent too long on a slow machine).
+    if (Chatting()) {
+      Expect(!lostSeen, "nobody lost while chatting");
+      Expect(SecondsFlown() >= kChatFlightEnd, "the flight flown to its end");
+      Expect(host ? chatShown && hostStep == 2 : chatStep == 5,
+             host ? "the client's chat line shown" : "every chat step done");
+      Expect(!unsentShown, "no cancelled line shown");
+    }
+    if (Away() && !host) {
+      Expect(chatStep == 2 && chatOpenBeforeLoss, "the question in place of the open chat box");
+      Expect(lostSeen && lossSeenAt <= kAwayLossBy, "the loss seen within the silence limit");
+    }
     if (Expect(frames >= kFlightFrames || lostSeen, "the flight flown to its end") &&
         Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
@@ -269,6 +441,7 @@ bool WatchFlight(HWND w) {
     return false;
   Say("in the flight");
   flightProc = goFlightWindowProc;
+  flightStarted = std::chrono::steady_clock::now();
   SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
   return true;
 }
@@ -359,7 +532,8 @@ int main(int argc, char** argv) {
   host = std::strcmp(argv[1], "host") == 0;
   port = argv[2];
   if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
-  if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves") {
+  if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves" &&
+      ending != "client-chats" && ending != "host-closes-client-away") {
     std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
     return 2;
   }

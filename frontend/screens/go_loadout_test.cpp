@@ -10,6 +10,8 @@
 #include "frontend/program/go_startup.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/screens/go_loadout.h"
+#include "frontend/screens/go_screens_neighbours.h"
+#include "frontend/missions/go_mission_info.h"
 #include "frontend/common/go_program.h"
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
@@ -536,7 +538,8 @@ class WeaponsPages : public Loadout {
     goScreenYesNoBox(nullptr, GO_MSG_CREATE, reinterpret_cast<intptr_t>(MakeBackground()),
                      reinterpret_cast<intptr_t>(&style_));
     for (GoScreenHandler h : {goScreenWeapons, goScreenInstantWeapons, goScreenJoinWeapons, goScreenHostInstantWeapons,
-                              goScreenHostMissionWeapons, goScreenLoadout, goScreenDebriefing, goScreenInstantDebrief})
+                              goScreenHostMissionWeapons, goScreenLoadout, goScreenDebriefing, goScreenInstantDebrief,
+                              goScreenNetMissionDebrief})
       h(nullptr, GO_MSG_CREATE, reinterpret_cast<intptr_t>(MakeBackground()), reinterpret_cast<intptr_t>(&style_));
     savedPilot_ = goPilot;
     savedMission_ = goCurrentCampaignMission;
@@ -710,6 +713,38 @@ TEST_F(WeaponsPages, CampaignPageAndDebriefingAsThePlayerSeesThem) {
   goSetScreen(38);
   goScreenTransition(38);
   EXPECT_TRUE(qortest::MatchesReference(Capture(Shown()), "frontend/screens/testdata/debriefing_campaign.png"));
+}
+
+// The network debriefing of squadron 2's pilot after a dogfight that
+// squadron won, the record written by the end of flight from the exit
+// status: the verdict and the objective rows tell the one outcome.
+TEST_F(WeaponsPages, NetworkDebriefingOfTheWinningSquadron) {
+  GoMissionInfo dogfight{};
+  dogfight.Title = const_cast<char*>("Dogfight over Morocco");
+  dogfight.SuccessfulText = const_cast<char*>("Squadron 1 holds the sky.");
+  dogfight.UnsuccessfulText = const_cast<char*>("Squadron 1 has lost.");
+  dogfight.SuccessfulText2 = const_cast<char*>("Squadron 2 holds the sky.");
+  dogfight.UnsuccessfulText2 = const_cast<char*>("Squadron 2 has lost.");
+  GoMissionInfo* savedMultiplayer = goCurrentMultiplayerMission;
+  const int32_t savedSquadron = goNetSquadron;
+  goCurrentMultiplayerMission = &dogfight;
+  goNetSquadron = 2;
+  LocalPlayerExitStatus& status = *p_GameView_LocalPlayerExitStatus_();
+  const LocalPlayerExitStatus savedStatus = status;
+  status = LocalPlayerExitStatus{};
+  status.done = 1;
+  status.primaryComplete = 1;
+  GoCampaignMission& r = goPilot.MultiplayerRecord;
+  r.Flags = GO_MISSION_NOT_COMPLETED;
+  ASSERT_EQ(goStoreMissionResult(nullptr, 0, &dogfight, nullptr, &r, nullptr), 1);
+  r.FlightTime = 192000;
+  EXPECT_EQ(r.Flags & (GO_MISSION_NOT_COMPLETED | GO_MISSION_PRIMARY_COMPLETE), GO_MISSION_PRIMARY_COMPLETE);
+  goSetScreen(92);
+  goScreenTransition(92);
+  EXPECT_TRUE(qortest::MatchesReference(Capture(Shown()), "frontend/screens/testdata/debriefing_network_winner.png"));
+  status = savedStatus;
+  goNetSquadron = savedSquadron;
+  goCurrentMultiplayerMission = savedMultiplayer;
 }
 
 }  // namespace

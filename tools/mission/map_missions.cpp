@@ -7,6 +7,7 @@
 
 #include "tools/landscape/script_missions.h"
 #include "tools/landscape/training_missions.h"
+#include "tools/mission/script_blocks.h"
 
 namespace qormap {
 
@@ -56,6 +57,51 @@ uint32_t InstantMission(MapFile& map, int variant) {
 // in a layer of its own (reference 1100).
 constexpr uint32_t kSecondPilot = 1100;
 constexpr uint32_t kMile = 185200;
+
+uint32_t ReadWord(const qorfmt::Bytes& b, size_t* at) {
+  if (*at + 4 > b.size()) throw std::runtime_error("MultiplayerControl block cut short");
+  const uint32_t w = b[*at] | b[*at + 1] << 8 | b[*at + 2] << 16 | static_cast<uint32_t>(b[*at + 3]) << 24;
+  *at += 4;
+  return w;
+}
+
+// A two-side mission's controller shows each side's texts to the players of
+// its group 11 (side B) and answers their end-of-flight query from side B's
+// keeper: squadron 2's pilot joins it there, so that both squadrons' verdicts
+// come from the one set of events. The controller's layer is copied for the
+// multiplayer mission, which alone has that pilot.
+void SecondPilotOnSideB(MapFile& map, qorfmt::MisMission& mission) {
+  const auto named = std::find(map.file.classes.begin(), map.file.classes.end(), "MultiplayerControl");
+  if (named == map.file.classes.end()) return;
+  const auto controllerClass = static_cast<uint32_t>(named - map.file.classes.begin());
+  for (uint32_t& l : mission.layers) {
+    qorfmt::MisLayer layer = map.file.layers.at(l);
+    bool changed = false;
+    for (qorfmt::MisObject& o : layer.objects) {
+      if (o.classNumber != controllerClass) continue;
+      size_t at = 0;
+      const qorfmt::Bytes& b = o.parameters;
+      at += 4 * static_cast<size_t>(ReadWord(b, &at));  // the members, rebuilt from the groups
+      qorfmt::MultiplayerGuards guards;
+      guards.secondaryA = ReadWord(b, &at);
+      guards.secondaryB = ReadWord(b, &at);
+      guards.bonusA = ReadWord(b, &at);
+      guards.bonusB = ReadWord(b, &at);
+      std::vector<qorfmt::References> groups(16);
+      for (qorfmt::References& g : groups) {
+        const uint32_t count = ReadWord(b, &at);
+        for (uint32_t i = 0; i < count; ++i) g.push_back(ReadWord(b, &at));
+      }
+      const uint32_t owner = ReadWord(b, &at);
+      groups[11].push_back(kSecondPilot);
+      o.parameters = qorfmt::MultiplayerControlBlock(guards, groups, owner);
+      changed = true;
+    }
+    if (!changed) continue;
+    map.file.layers.push_back(std::move(layer));
+    l = static_cast<uint32_t>(map.file.layers.size() - 1);
+  }
+}
 uint32_t WithSecondPilot(MapFile& map, uint32_t index) {
   qorfmt::MisMission& mission = map.file.missions.at(index);
   std::optional<qorfmt::MisPlayer> first;
@@ -75,6 +121,7 @@ uint32_t WithSecondPilot(MapFile& map, uint32_t index) {
   layer.players.push_back(second);
   map.file.layers.push_back(layer);
   mission.layers.push_back(static_cast<uint32_t>(map.file.layers.size() - 1));
+  SecondPilotOnSideB(map, mission);
   return index;
 }
 

@@ -170,9 +170,14 @@ void UserNotify_MenuEnterDown_(void) {
       g_menu.pressedA = 1;
       break;
     case usermenu::TEXT_ENTRY:
-      if (g_menu.field == 0) g_menu.pressedA = 1;
-      else if (g_menu.field == 1) g_menu.pressedB = 1;
-      else g_menu.field = 0;  // from the text on to Send
+      // Enter in the text field sends the line as Send does: the focus moves
+      // on to Send, pressed, and the key's release answers.
+      if (g_menu.field == 1) {
+        g_menu.pressedB = 1;
+      } else {
+        g_menu.field = 0;
+        g_menu.pressedA = 1;
+      }
       break;
     case usermenu::ITEM_MENU:
       for (int32_t i = 0; i < ItemCount(g_menu.items); ++i)
@@ -219,7 +224,13 @@ void UserNotify_MenuPreviousField_(void) {
 }
 
 void UserNotify_MenuTypeCharacter_(int32_t character) {
-  if (g_menu.state != usermenu::TEXT_ENTRY || g_menu.field != 2) return;
+  if (g_menu.state != usermenu::TEXT_ENTRY) return;
+  // Esc cancels the line from any field, as Cancel does.
+  if (character == 0x1B) {
+    UserNotify_CloseMenu_(0);
+    return;
+  }
+  if (g_menu.field != 2) return;
   if (character >= 0x20 && character <= 0x7E) {
     if (g_menu.length + 1 < g_menu.size) g_menu.buffer[g_menu.length++] = static_cast<char>(character);
   } else if (character == 0x08) {

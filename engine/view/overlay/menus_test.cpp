@@ -157,15 +157,37 @@ TEST_F(Menus, TextEntryTypingFocusAndKeys) {
   EXPECT_EQ(g_answers.texts, std::vector<std::string>{"hi"});
   EXPECT_EQ(usermenu::Current().state, usermenu::NONE);
 
-  // Enter in the text field moves on to Send; Cancel answers without a call.
+  // Enter in the text field sends as Send does: down presses Send, up answers.
   ASSERT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, buffer, sizeof buffer, OnText), 1);
+  UserNotify_MenuTypeCharacter_('g');
+  UserNotify_MenuTypeCharacter_('o');
   UserNotify_MenuEnterDown_();
   EXPECT_EQ(usermenu::Current().field, 0);
-  UserNotify_MenuNextField_();
+  EXPECT_EQ(usermenu::Current().pressedA, 1);
+  UserNotify_MenuTypeCharacter_('\r');  // the key's character: not typed
+  UserNotify_MenuEnterUp_();
+  EXPECT_EQ(g_answers.texts, (std::vector<std::string>{"hi", "go"}));
+  EXPECT_EQ(usermenu::Current().state, usermenu::NONE);
+
+  // Enter on Cancel, and Esc from the text field or from Send, close
+  // without a call; Esc answers nothing in the other boxes.
+  ASSERT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, buffer, sizeof buffer, OnText), 1);
+  UserNotify_MenuSetField_(1);
   UserNotify_MenuEnterDown_();
   UserNotify_MenuEnterUp_();
   EXPECT_EQ(usermenu::Current().state, usermenu::NONE);
-  EXPECT_EQ(g_answers.texts.size(), 1u);
+  for (int32_t field : {2, 0}) {
+    ASSERT_EQ(UserNotify_OpenTextEntry_(121, 116, 115, buffer, sizeof buffer, OnText), 1);
+    UserNotify_MenuTypeCharacter_('n');
+    UserNotify_MenuSetField_(field);
+    UserNotify_MenuTypeCharacter_(0x1B);
+    EXPECT_EQ(usermenu::Current().state, usermenu::NONE) << field;
+  }
+  EXPECT_EQ(g_answers.texts.size(), 2u);
+  ASSERT_EQ(UserNotify_OpenQuestionBox_(119, 117, OnAnswer, this), 1);
+  UserNotify_MenuTypeCharacter_(0x1B);
+  EXPECT_EQ(usermenu::Current().state, usermenu::QUESTION_BOX);
+  EXPECT_TRUE(g_answers.answers.empty());
 }
 
 TEST_F(Menus, SendButtonAnswersOnlyWhenReleasedOverIt) {
