@@ -324,9 +324,10 @@ class FlightPicture : public qortest::PelTest {
   std::string previous_;
 };
 
-// Level at 1500 ft over a theatre, then banked 30 degrees: the horizon is
-// one straight line, level and then tilted by the bank, on the level line
-// of sight, and the HUD's horizon line lies on it.
+// Level at 1500 ft over a theatre (a hair right wing down, as a flown jet
+// is), then banked 30 degrees: the horizon is one straight line, level and
+// then tilted by the bank, on the level line of sight, and the HUD's horizon
+// line lies on it.
 void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
   for (const HorizonCase& c : cases) {
     SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
@@ -335,7 +336,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
     Colour hudColour{};
     Box display;
     g_before = [](int tick, HWND) {
-      if (tick >= 2 && tick <= 9) PutJet(1500, 0, 0);
+      if (tick >= 2 && tick <= 9) PutJet(1500, 0, -0.01f);
       if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
     };
     g_after = [&](int tick) {
@@ -372,7 +373,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
     EXPECT_GT(flatEdge.size(), size_t(level.width / 8 * 9 / 10));
     const Line flat = Fit(flatEdge);
     EXPECT_GT(ShareOnLine(flatEdge, flat, 1.5), 0.95) << "straight";
-    EXPECT_LE(std::fabs(flat.slope) * level.width, 2.5) << "level";
+    EXPECT_LE(std::fabs(flat.slope) * level.width, 1.0) << "level, without a step across the frame";
     EXPECT_NEAR(flat.At(middle), horizon, 2.0) << "on the level line of sight";
     EXPECT_NEAR(hud, flat.At(middle), 2.0) << "the HUD's horizon line on it";
 
