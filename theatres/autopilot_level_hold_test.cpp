@@ -110,14 +110,12 @@ class AutopilotLevelHold : public missiontest::MissionTest {
     GameView_LocalPlayerId = jet;
     UserNotify_Init_();
     _iNetwork_InitialiseLocalPlayer();
-    std::vector<ObjectId> others;
-    auto look = [&](int i) {
-      const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner;
-      if (id != jet) others.push_back(id);
-    };
-    for (int i = 0; i < OM_ActiveCount; ++i) look(i);
-    for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(i);
-    for (ObjectId id : others) OM_DestroyObject_(id);
+    // Killed as the game kills them, each by its own kill handler at the
+    // start of the next tick.
+    for (int i = 0; i < OM_ActiveCount; ++i)
+      if (const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner; id != jet) OM_DelayKillMe_(id, 0);
+    for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i)
+      if (const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner; id != jet) OM_DelayKillMe_(id, 0);
     _OM_DoAI(kFrameMs);
     return jet;
   }
