@@ -432,11 +432,11 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -57, -4}, {5, -48, -2}, kMarking}});
   part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44); });
   // Throttle and stick: a grip on a short shaft each, far from the origin
-  // that the code moves; both lie below the view straight ahead, in sight
-  // when the pilot looks down. The throttle's grip travels 800 units forward
-  // and 100 up from idle to full power: it stays more than 35 degrees below
-  // the line of sight all the way (the view reaches 25 degrees down), so
-  // that it never comes up over the left display.
+  // that the code moves; both lie below the view straight ahead. The
+  // throttle's grip travels 800 units forward and 100 up from idle to full
+  // power: it stays more than 35 degrees below the line of sight all the way
+  // (the view reaches 25 degrees down), so that it never comes up over the
+  // left display.
   part("CK_THROT.3DW", {},
        {{{-14, -2600, 980}, {14, -2580, 1080}, kShaft}, {{-34, -2750, 1040}, {34, -2590, 1110}, kGrip}});
   part("CK_STICK.3DW", {},
