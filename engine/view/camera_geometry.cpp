@@ -24,9 +24,16 @@ constexpr int32_t kGroundClearance = 64;
 
 int32_t GroundLimit(const int32_t* p) { return HeightAt(p[0], p[2]) - kGroundClearance; }
 
+// The library's sine table has 4096 steps and takes an angle's step from its
+// top twelve bits, so a bank a hair below a step is drawn a whole step (0.088
+// degrees) further round: a jet a hair off level to one side saw the world
+// tilted by that much, the horizon and each of the sky's bands crossing the
+// screen with a one-pixel step. The camera's roll goes to the nearest step.
+uint16_t NearestStep(uint16_t a) { return static_cast<uint16_t>((a + 8) & 0xFFF0); }
+
 void MoveAndRotate(Camera* c, const int32_t* p, const uint16_t* a) {
   PELMOVETO(c->pelCamera, p[0], p[1], p[2]);
-  PELROTATETO(c->pelCamera, a[0], a[1], a[2]);
+  PELROTATETO(c->pelCamera, a[0], a[1], NearestStep(a[2]));
 }
 
 // The eye point of the cockpit views: a player aircraft's own exact position,

@@ -173,6 +173,24 @@ TEST_F(CameraTest, TheCockpitViewTurnsWithTheJetInEveryAttitudeAndLooksAroundInI
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(view[3 * i + 2], jetAxes[3 * i], 40) << i;  // forward = the jet's right
 }
 
+// The library's sine table turns an angle by whole steps of 16 units, taken
+// from the angle's top bits: the camera's roll is put on the nearest step, so
+// that a jet a hair off level to either side is drawn level, and a larger
+// bank is drawn no further from it than half a step.
+TEST_F(CameraTest, TheCockpitViewsRollIsThatOfTheNearestStepOfTheLibrarysTable) {
+  const ObjectId jet = Jet(300, kX, kAir, kZ, 0);
+  Camera_idSetTarget_(camera_, jet);
+  ASSERT_TRUE(bCamera_SelectMode_(camera_, CAMERA_COCKPIT));
+  const struct {
+    uint16_t bank, drawn;
+  } rows[] = {{0, 0}, {3, 0}, {0xFFFD, 0}, {7, 0}, {0xFFF9, 0}, {9, 16}, {0xFFF7, 0xFFF0}, {0x4004, 0x4000}};
+  for (const auto& r : rows) {
+    PELROTATETO(&JetOf(jet)->player.view.object, 0, 0, r.bank);
+    ASSERT_EQ(Camera_SetAngles_(camera_, 0, 0, 0), 1);
+    EXPECT_EQ(camera_->pelCamera->roll, r.drawn) << r.bank;
+  }
+}
+
 TEST_F(CameraTest, TheFlybyKeepsItsAnchorUntilTheTargetIsFartherOutThanBothEnds) {
   // Speed 2000: the stretch is 1000 long along +z, the anchor beside its middle.
   const ObjectId thing = Thing(100, kX, kAir, kZ, 0, 2000);

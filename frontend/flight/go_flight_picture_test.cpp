@@ -3,8 +3,9 @@
 // the horizon one straight line with the HUD's horizon line on it in level
 // flight over every theatre and in a 30-degree bank, the HUD's horizon line
 // on the world's on the runway with the brakes on, frame after frame, and
-// the right display's navigation page against reference pictures at 8 and
-// 32 bits per pixel.
+// the right display's navigation page and, on the take-off run at full
+// power, the left display's JTIDS page in its frame against reference
+// pictures at 8 and 32 bits per pixel.
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes the measured frames there.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/player/cockpit/cockpit.h"
+#include "engine/player/cockpit/mfd.h"
 #include "engine/player/flightmodel/fm_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
@@ -196,21 +198,23 @@ double ShareOnLine(const std::vector<std::pair<int, int>>& points, const Line& l
   return points.empty() ? 0 : double(on) / points.size();
 }
 
-// The right display's face on the screen, as a box of pixels.
+// A display's face on the screen, as a box of pixels, grown by a share of
+// its size on every side.
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
-Box RightDisplay() {
+Box DisplayBox(MfdRecord CockpitRecord::*display, double grown = 0.0) {
   Box b;
   CockpitRecord* c = Cockpit();
   if (!c) return b;
   b.left = b.top = 1 << 30;
   b.right = b.bottom = -1;
-  for (double x : {-0.5, 0.5})
-    for (double y : {-0.5, 0.5}) {
+  const double half = 0.5 + grown;
+  for (double x : {-half, half})
+    for (double y : {-half, half}) {
       const DispPoint2 p{x, y};
       DispScreenPoint s;
-      dispToScreen_(&c->right.context, &p, &s);
+      dispToScreen_(&(c->*display).context, &p, &s);
       b.left = std::min(b.left, s.x >> 8), b.right = std::max(b.right, s.x >> 8);
       b.top = std::min(b.top, s.y >> 8), b.bottom = std::max(b.bottom, s.y >> 8);
     }
@@ -232,6 +236,12 @@ qortest::Image Crop(const qortest::Image& im, const Box& b) {
 
 void Keep(const qortest::Image& im, const std::string& name) {
   if (const char* dir = std::getenv("QOR_FLIGHT_FRAMES")) qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
+}
+
+// A key pressed and let go in flight, as the window gets it.
+void Press(HWND window, WPARAM key) {
+  goFlightWindowProc(window, WM_KEYDOWN, key, 0);
+  goFlightWindowProc(window, WM_KEYUP, key, LPARAM(0xC0000000));
 }
 
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -314,9 +324,10 @@ class FlightPicture : public qortest::PelTest {
   std::string previous_;
 };
 
-// Level at 1500 ft over a theatre, then banked 30 degrees: the horizon is
-// one straight line, level and then tilted by the bank, on the level line
-// of sight, and the HUD's horizon line lies on it.
+// Level at 1500 ft over a theatre (a hair right wing down, as a flown jet
+// is), then banked 30 degrees: the horizon is one straight line, level and
+// then tilted by the bank, on the level line of sight, and the HUD's horizon
+// line lies on it.
 void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
   for (const HorizonCase& c : cases) {
     SCOPED_TRACE(std::string(c.theatre) + " " + c.device + " " + c.mode);
@@ -325,7 +336,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
     Colour hudColour{};
     Box display;
     g_before = [](int tick, HWND) {
-      if (tick >= 2 && tick <= 9) PutJet(1500, 0, 0);
+      if (tick >= 2 && tick <= 9) PutJet(1500, 0, -0.01f);
       if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
     };
     g_after = [&](int tick) {
@@ -334,7 +345,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
         horizon = HorizonRow();
         if (CockpitRecord* k = Cockpit()) hudColour = Shown(k->hud.hudColour);
         hud = HudHorizonRow(level, hudColour);
-        display = RightDisplay();
+        display = DisplayBox(&CockpitRecord::right);
       }
       if (tick == 20) bank = Frame(), bankHorizon = HorizonRow();
     };
@@ -362,7 +373,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
     EXPECT_GT(flatEdge.size(), size_t(level.width / 8 * 9 / 10));
     const Line flat = Fit(flatEdge);
     EXPECT_GT(ShareOnLine(flatEdge, flat, 1.5), 0.95) << "straight";
-    EXPECT_LE(std::fabs(flat.slope) * level.width, 2.5) << "level";
+    EXPECT_LE(std::fabs(flat.slope) * level.width, 1.0) << "level, without a step across the frame";
     EXPECT_NEAR(flat.At(middle), horizon, 2.0) << "on the level line of sight";
     EXPECT_NEAR(hud, flat.At(middle), 2.0) << "the HUD's horizon line on it";
 
@@ -428,6 +439,45 @@ TEST_F(FlightPicture, BrakedOnTheRunwayWithTheLessonText) {
       }
     EXPECT_GT(red, 300) << "the lesson's text in red";
     EXPECT_EQ(dark, 0) << "no text in a dark colour";
+  }
+}
+
+// The take-off lesson as a player flies it: the brakes off ("W") and full
+// power (Shift+0) in the first seconds. The throttle lever, pushed forward,
+// stays below the view; the left display shows its JTIDS page (the title,
+// the rose and the range) inside its frame, the panel round it untouched,
+// against a reference picture of the display with the panel about it.
+TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
+  for (const char* mode : {"1024x768 (32 Bit)", "640x480 (8 Bit)"}) {
+    SCOPED_TRACE(mode);
+    qortest::Image around;
+    int page = -1;
+    float throttle = -1, speed = -1;
+    g_before = [](int tick, HWND window) {
+      if (tick == 3) Press(window, 'W');
+      if (tick == 4) {
+        goFlightWindowProc(window, WM_KEYDOWN, VK_SHIFT, 0);
+        Press(window, '0');
+        goFlightWindowProc(window, WM_KEYUP, VK_SHIFT, LPARAM(0xC0000000));
+      }
+    };
+    g_after = [&](int tick) {
+      if (tick != 50) return;
+      const qortest::Image im = Frame();
+      Keep(im, std::string("takeoff_run_") + std::to_string(im.width));
+      around = Crop(im, DisplayBox(&CockpitRecord::left, 0.1));
+      if (CockpitRecord* k = Cockpit()) page = k->left.page;
+      if (PlayerData* d = Jet()) throttle = d->inputs.throttle[0], speed = d->state.trueAirspeedKnots;
+    };
+    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 51);
+    EXPECT_EQ(page, MFD_PAGE_JTIDS);
+    EXPECT_EQ(throttle, 100.0f) << "full power";
+    EXPECT_GT(speed, 5.0f) << "rolling";
+    ASSERT_GT(around.width, 40);
+    const int bits = std::strstr(mode, "8 Bit") ? 8 : 32;
+    const int width = std::strstr(mode, "1024") ? 1024 : 640;
+    EXPECT_TRUE(qortest::MatchesReference(around, "frontend/flight/testdata/flight_picture_jtids_" +
+                                                      std::to_string(width) + "x" + std::to_string(bits) + ".png"));
   }
 }
 

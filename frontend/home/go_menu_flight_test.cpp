@@ -1,7 +1,8 @@
 // Flights launched from the menus as a player launches them: the program
 // run from its folder on the generated missions and the software device,
 // driven by mouse and keyboard messages; each flight flies a few frames,
-// ends, and lands on the screen that follows it.
+// ends, and lands on the screen that follows it. A new pilot who leaves the
+// device alone flies on the device and mode the display set-up screen shows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_screens.h"
+#include "frontend/widgets/go_text_widgets.h"
 #include "platform/clock.h"
 #include "platform/dynlib.h"
 #include "platform/input.h"
@@ -58,6 +60,7 @@ using gotest::Press;
 constexpr int kBarY = 454, kStartX = 276, kSinglePlayerX = 10;
 constexpr int kMenuButtonY = 264, kMissionsX = 126, kInstantX = 226, kTrainingX = 326;
 constexpr int kYesX = 226, kBoxY = 264;
+constexpr int kSetupX = 117;  // "PC Setup" on the training screen's bar
 
 // What a flight did.
 struct Flight {
@@ -66,6 +69,7 @@ struct Flight {
   bool ended = false;
   int32_t screenAfter = -1;
   uint32_t recordTime = 0;
+  std::string device, mode;  // what the flight opened
   std::function<void(HWND)> after;  // what the player does once back in the menus
 } flight;
 
@@ -75,6 +79,10 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK) {
     ++flight.ticks;
     now += goGameView.state == FlightEnd ? 250 : 40;
+    if (flight.ticks == 1) {
+      if (goRenderDevice && goRenderDevice->header.name) flight.device = goRenderDevice->header.name;
+      if (goRenderMode && goRenderMode->name) flight.mode = goRenderMode->name;
+    }
     if (flight.ticks == 12) goGameView.state = FlightEnd;
     if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
   }
@@ -101,6 +109,17 @@ void WatchIfFlying(HWND w) {
 void RunScript(HWND window) {
   if (script) script(window);
   if (!flight.began) qortest::PostCloseAndAnswerYes(window);
+}
+
+// The text shown by the display set-up screen's list whose left edge is at x:
+// the device list, or the resolution list of the chosen device.
+std::string ShownListText(int32_t x) {
+  std::string text;
+  for (const GoWidget* w = goFindScreen(GO_SCREEN_PC_SETUP)->widgets; w; w = w->next)
+    if (w->type == GO_TEXT_LIST && (w->flags & GO_WIDGET_SHOWN) && w->rectangle.left >= x - 2 &&
+        w->rectangle.left <= x + 2)
+      text = static_cast<const GoTextList*>(w)->text;
+  return text;
 }
 
 // A pilot and a game typed on the pilots screen, then the main menu.
@@ -187,6 +206,40 @@ TEST_F(MenuFlight, InstantActionWithNoStoresAsksThenFliesWithItsSetUp) {
   const auto* setup = static_cast<const InstantActionSetup*>(goInstantSetup);
   EXPECT_EQ(setup->timeLimit, 7 * 60000);
   EXPECT_NE(goPilot.InstantAction.InstantRecord.FlightTime, 0u);
+}
+
+// A new pilot leaves the device alone: the display set-up screen, opened
+// from the training screen, shows the device and mode the table gives it
+// (on this machine the hardware device), and the lesson started next opens
+// just that device in just that mode.
+TEST_F(MenuFlight, ANewPilotFliesOnTheDeviceAndModeTheSetUpScreenShows) {
+  static std::string shownDevice, shownMode;
+  shownDevice.clear();
+  shownMode.clear();
+  script = [](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    gotest::TypeNewPilot(w, "Wren");
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kSinglePlayerX, kBarY);
+    Press(w, kTrainingX, kMenuButtonY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_TRAINING);
+    Press(w, kSetupX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PC_SETUP);
+    shownDevice = ShownListText(41);
+    shownMode = ShownListText(426);
+    Key(w, VK_ESCAPE);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_TRAINING);
+    Press(w, kStartX, kBarY);
+    WatchIfFlying(w);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  ASSERT_TRUE(flight.began);
+  EXPECT_TRUE(flight.ended);
+  EXPECT_FALSE(shownDevice.empty());
+  EXPECT_NE(shownMode.find("640x480"), std::string::npos) << shownMode;
+  EXPECT_EQ(flight.device, shownDevice);
+  EXPECT_EQ(flight.mode, shownMode);
 }
 
 }  // namespace

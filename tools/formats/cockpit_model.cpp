@@ -309,7 +309,7 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   }
   // The throttle turns about its pivot under the floor and the stick's origin
   // lies on the right console: the code moves their origins, and the grips
-  // reach up into the bottom of the view, the throttle's at the left, the
+  // lie just below the bottom of the view, the throttle's at the left, the
   // stick's right of centre.
   panel.Child("CK_THROT.3DW", "LARM", {{-600, 3400, -600}});
   panel.Child("CK_STICK.3DW", "RARM", {{2400, 1200, 450}});
@@ -432,10 +432,13 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -57, -4}, {5, -48, -2}, kMarking}});
   part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44); });
   // Throttle and stick: a grip on a short shaft each, far from the origin
-  // that the code moves; both lie below the view straight ahead, in sight
-  // when the pilot looks down.
+  // that the code moves; both lie below the view straight ahead. The
+  // throttle's grip travels 800 units forward and 100 up from idle to full
+  // power: it stays more than 35 degrees below the line of sight all the way
+  // (the view reaches 25 degrees down), so that it never comes up over the
+  // left display.
   part("CK_THROT.3DW", {},
-       {{{-14, -3000, 980}, {14, -2980, 1080}, kShaft}, {{-34, -3150, 1040}, {34, -2990, 1110}, kGrip}});
+       {{{-14, -2600, 980}, {14, -2580, 1080}, kShaft}, {{-34, -2750, 1040}, {34, -2590, 1110}, kGrip}});
   part("CK_STICK.3DW", {},
        {{{-1842, -500, 1065}, {-1818, -300, 1095}, kShaft}, {{-1860, -600, 1050}, {-1800, -500, 1110}, kGrip}});
   {

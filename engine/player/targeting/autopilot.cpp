@@ -28,6 +28,10 @@ void SetByte(uint32_t* record, int index, int32_t value) {
 
 double Limit(double v, double limit) { return v > limit ? limit : v < -limit ? -limit : v; }
 
+// The bank from -pi to pi: the flight model gives it from 0 to 2 pi, so that
+// a bank a hair to one side is near 2 pi.
+double SignedBank(const AircraftState* s) { return s->bank > kPi ? s->bank - kTwoPi : s->bank; }
+
 double WrapPi(double e) {
   while (e > kPi) e -= kTwoPi;
   while (e < -kPi) e += kTwoPi;
@@ -79,11 +83,15 @@ double BearingTo(const int32_t* from, const int32_t* to) {
   return static_cast<uint16_t>(PELATAN(dx, dz)) * kAngleToRadians;
 }
 
+// The climb rate is held with the wings within a quarter turn of level on
+// either side; taken from 0 to 2 pi, every bank to one side would count as
+// beyond it, and the pitch hold would fly the jet down at its angle of
+// attack.
 void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
   apThrottleLaw_(a, s, record, 400);
   SetByte(record, 3, 0);
   apRollLaw_(s, record, 0);
-  if (s->trueAirspeedKnots > 160 && std::fabs(s->bank) < 1.5707963267949) apClimbHold_(a, s, record, 0);
+  if (s->trueAirspeedKnots > 160 && std::fabs(SignedBank(s)) < 1.5707963267949) apClimbHold_(a, s, record, 0);
   else apPitchHold_(a, s, record, 0);
 }
 
@@ -368,12 +376,9 @@ double apGlideClimbRate_(double height, double distance, double airspeed) {
   return -height / ((distance / (airspeed * 1.85 * 100.0 * 0.27777777777777773)) * 31.48);
 }
 
-// The bank runs from 0 to 2 pi: a bank a little to the left is near 2 pi and
-// counts as level, as in the roll law.
+// A bank a hair either side of level counts as level, as in the roll law.
 int32_t apStabilised_(const AircraftState* s) {
-  double bank = s->bank;
-  if (bank > kPi) bank -= kTwoPi;
-  return s->trueAirspeedKnots > 160.0f && std::fabs(bank) < 0.1 && std::fabs(s->pitch) < 0.10471975511966;
+  return s->trueAirspeedKnots > 160.0f && std::fabs(SignedBank(s)) < 0.1 && std::fabs(s->pitch) < 0.10471975511966;
 }
 
 }  // extern "C"

@@ -128,7 +128,7 @@ TEST_F(AutopilotTest, PitchLawsAndTheirMends) {
   EXPECT_FALSE(std::isnan(a_.apPitchCommand));
 }
 
-// The bank runs from 0 to 2 pi: a hair left of level is level too.
+// The bank runs from 0 to 2 pi: a hair either side of level is level.
 TEST_F(AutopilotTest, StabilisedTakesTheBankEitherSideOfLevel) {
   s_.trueAirspeedKnots = 400;
   const struct {
@@ -144,6 +144,34 @@ TEST_F(AutopilotTest, StabilisedTakesTheBankEitherSideOfLevel) {
   s_.bank = 0;
   s_.trueAirspeedKnots = 150;
   EXPECT_EQ(apStabilised_(&s_), 0) << "too slow";
+}
+
+// Straight and level flight holds the climb rate with its wings within a
+// quarter turn of level, on either side: sinking at 25 ft/s with the nose on
+// the horizon, the first control step after the law's reset learns a trim
+// of 25 ft/s x 0.001 nose up. Beyond a quarter turn it holds the pitch and
+// learns nothing.
+TEST_F(AutopilotTest, LevelFlightHoldsTheClimbRateWithTheWingsEitherSideOfLevel) {
+  constexpr double kTurn = 2 * 3.1415926535898;
+  const struct {
+    double bank;
+    float trim;
+  } cases[] = {{0.01, -0.025f}, {kTurn - 0.01, -0.025f}, {1.4, -0.025f}, {kTurn - 1.4, -0.025f},
+               {2.0, 0.0f},     {kTurn - 2.0, 0.0f}};
+  const int32_t at[3] = {0, -100000, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bank);
+    apReset_(&a_);
+    a_.apMode = AP_LEVEL;
+    s_.trueAirspeedKnots = 400;
+    s_.bank = static_cast<float>(c.bank);
+    s_.pitch = 0.001f;
+    s_.verticalSpeed = -25;
+    // Engagement, the laws' reset, then ticks up to the next control step.
+    for (int tick = 0; tick < 9; ++tick) apStep_(&a_, 40, &s_, &in_, at, 0xFFFF, 0, 0, record_);
+    EXPECT_EQ(a_.apStepTimer, 250);
+    EXPECT_NEAR(a_.apTrim, c.trim, 1e-6);
+  }
 }
 
 TEST_F(AutopilotTest, ModesEngageAndSwitch) {

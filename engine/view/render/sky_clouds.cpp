@@ -274,7 +274,10 @@ int32_t* rendererDrawSky_(Camera* camera, pelObject* cameraObject) {
       // The strip stays centred on the eye at every height: lowered as the
       // camera climbs, its horizon would leave the level line of sight (17
       // pixels below it at 1500 ft in a 1024 x 768 frame, over 100 at
-      // 10000 ft) and the HUD's horizon line with it.
+      // 10000 ft, below the panel from about 15000 ft) and the HUD's horizon
+      // line with it; and the land, drawn out to the terrain's footprint,
+      // farther than the lowered horizon's 8192 x 256 units, would show its
+      // fogged far edge doming over the sky above that horizon.
       int32_t p[3] = {s.x, s.y, s.z};
       _pelRotateVector(p, matrix);
       v[i].x = static_cast<float>(p[0]);
