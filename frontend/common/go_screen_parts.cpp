@@ -3,6 +3,7 @@
 
 #include "frontend/common/go_program.h"
 #include "frontend/widgets/go_choices.h"
+#include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_transition.h"
 #include "platform/messages.h"
@@ -13,17 +14,13 @@ namespace goparts {
 const char* Text(int32_t id) { return goGetString(goDataModule(), id); }
 
 const GoStyle* InFont(const GoStyle* style, GoFont* font) {
-  static GoStyle copies[4];
-  static GoFont* fonts[4];
-  for (int i = 0; i < 4; ++i) {
-    if (fonts[i] == font || !fonts[i]) {
-      fonts[i] = font;
-      copies[i] = *style;
-      copies[i].font = font ? font : style->font;
-      return &copies[i];
-    }
-  }
-  return style;
+  // A fresh copy for each widget that asks, in the interface memory with the
+  // fonts and screens: nothing kept here outlives them, and a later start
+  // (which loads the fonts anew) gets the fonts it asks for.
+  auto* copy = static_cast<GoStyle*>(goAlloc(sizeof(GoStyle)));
+  *copy = *style;
+  if (font) copy->font = font;
+  return copy;
 }
 
 void GoTo(int32_t id) {

@@ -22,7 +22,8 @@ constexpr uint32_t kOrange = 0xFFFF8800;
 constexpr uint32_t kPanelText = 0xFFFF7F00;
 
 const char* Text(int32_t id);
-// The screen style with another font (one copy per font, kept).
+// A copy of the screen style in another font (the style's own font when
+// there is none), in the interface memory.
 const GoStyle* InFont(const GoStyle* style, GoFont* font);
 void GoTo(int32_t id);
 void Repaint(HWND window);
