@@ -39,8 +39,10 @@
 // the step that failed and status 1.
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -79,9 +81,12 @@
 namespace {
 
 constexpr int32_t kNetMissionDebriefing = 92;
-// The flight's frames before the pilot ends it, or closes its window.
-constexpr int kFlightFrames = 150;
-constexpr int kCloseFrames = 60;
+// The seconds flown before the pilot ends the flight or closes its window,
+// and before the picture of the flight is taken. Each is at least as long as
+// the 150 and 60 frames it once was in the slowest build (ThreadSanitizer's).
+constexpr double kFlightSeconds = 8.0;
+constexpr double kCloseSeconds = 3.0;
+constexpr double kShotSeconds = 2.0;
 
 bool host = false;
 // How the flight ends (LOBBY_GAME_END).
@@ -349,31 +354,66 @@ void ChatFrame(HWND window) {
 // ends on looked at.
 WNDPROC flightProc = nullptr;
 int frames = 0;
+bool shotTaken = false;
+bool flightEnded = false;
+
+// The flight draws frames as fast as the processor allows, and most of this
+// flight is spent waiting in real time (the synchronisation, the other
+// pilot's silence, the fade to the debriefing). The pilot here starts a frame
+// no sooner than kFramePace after the one before (25 frames a second), and
+// where a frame costs more than a third of that (a sanitizer's build), no
+// sooner than three times the processor time the last one took; it yields a
+// little even then. So the two front ends use a third of a core each at most
+// for those seconds, and whatever runs beside them keeps its share. So the
+// pilot's steps go by the seconds flown, not by frames (but for the answer to
+// the question box, which takes keys once it has been drawn).
+constexpr std::chrono::milliseconds kFramePace{40};
+constexpr int kFrameShare = 3;
+constexpr std::chrono::milliseconds kFrameYield{4};
+std::chrono::steady_clock::time_point frameStarted;
+std::chrono::nanoseconds frameProcessorTime{};
+
+// This thread's processor time.
+std::chrono::nanoseconds ThreadTime() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+void StartPacing() {
+  frameStarted = std::chrono::steady_clock::now();
+  frameProcessorTime = ThreadTime();
+}
+void PaceFrame() {
+  const std::chrono::nanoseconds used = ThreadTime() - frameProcessorTime;
+  const auto pace = std::max<std::chrono::nanoseconds>(kFramePace, used * kFrameShare);
+  const auto start = std::max(frameStarted + pace, std::chrono::steady_clock::now() + kFrameYield);
+  std::this_thread::sleep_until(start);
+  StartPacing();
+}
 bool lostSeen = false;
 int boxFrames = 0;
 LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == GO_MSG_IDLE_TICK && !finished) {
-    // The flight draws frames as fast as the processor allows, and most of
-    // this flight is spent waiting in real time (the other pilot's silence,
-    // the way back to the debriefing). The pilot here yields a few
-    // milliseconds between frames, so that the two front ends don't each burn
-    // a core for those seconds and whatever runs beside them keeps its share.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    PaceFrame();
     ++frames;
-    if (frames == 60) Shot("flight");
+    if (!shotTaken && SecondsFlown() >= kShotSeconds) {
+      Shot("flight");
+      shotTaken = true;
+    }
     if (Chatting()) ChatFrame(window);
     if (Away() && !host) AwayFrame(window);
     // The pilot who closes does so as soon as the other one might think it
     // lost (a slow machine can be silent long enough), else after a while.
     const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
-    const bool closeNow = Away() ? SecondsFlown() >= kAwayHostCloses : frames == kCloseFrames;
+    const bool closeNow = SecondsFlown() >= (Away() ? kAwayHostCloses : kCloseSeconds);
     if (ICloseTheWindow() && (closeNow || (frames > 1 && otherQuiet))) {
       Say("closing the window");
       finished = true;
       PostMessageA(window, WM_CLOSE, 0, 0);
       return flightProc(window, message, wParam, lParam);
     }
-    if (frames == kFlightFrames && !Chatting() && !Away()) {
+    if (!flightEnded && SecondsFlown() >= kFlightSeconds && !Chatting() && !Away()) {
+      flightEnded = true;
       if (ILeave()) {
         Say("leaving with Ctrl+Q");
         FlightKey(window, VK_CONTROL, true);
@@ -424,7 +464,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Expect(chatStep == 2 && chatOpenBeforeLoss, "the question in place of the open chat box");
       Expect(lostSeen && lossSeenAt <= kAwayLossBy, "the loss seen within the silence limit");
     }
-    if (Expect(frames >= kFlightFrames || lostSeen, "the flight flown to its end") &&
+    if (Expect(SecondsFlown() >= kFlightSeconds || lostSeen, "the flight flown to its end") &&
         Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
       SendMessageA(window, WM_PAINT, 0, 0);
@@ -442,6 +482,7 @@ bool WatchFlight(HWND w) {
   Say("in the flight");
   flightProc = goFlightWindowProc;
   flightStarted = std::chrono::steady_clock::now();
+  StartPacing();
   SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
   return true;
 }
