@@ -51,12 +51,13 @@ trap report EXIT
 
 # Each test program runs as one ctest entry with brief output: a failing case
 # is printed with its name, and a case that kills its program is named by a
-# "[  CRASHED ]" line. The long real-time tests start first. ctest runs one
-# test more than there are cores: the two-machine flights and games, which
-# take turns, spend most of their time waiting in real time, and the other
-# tests keep the cores busy meanwhile.
+# "[  CRASHED ]" line. The long real-time tests start first. ctest runs two
+# tests more than there are cores: the two-machine games through the front
+# ends, which take turns, and net_peer's two-machine flights, which take
+# turns too, run beside each other and spend most of their time waiting in
+# real time, and the other tests keep the cores busy meanwhile.
 run_tests() {
-  ctest --test-dir "$1" --output-on-failure -j "$((jobs + 1))" "${@:2}"
+  ctest --test-dir "$1" --output-on-failure -j "$((jobs + 2))" "${@:2}"
 }
 
 # A build run behind the next test stage (background_build NAME ARGS... starts
