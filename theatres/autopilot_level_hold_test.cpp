@@ -85,24 +85,16 @@ class AutopilotLevelHold : public missiontest::MissionTest {
   void TearDown() override {
     GameView_LocalPlayerId = OM_NO_OBJECT;
     MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
   }
 
   // Loads a theatre's mission 0 with the jet as the local player and takes
   // away every other object.
   ObjectId Load(const char* library, const char* file) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
+    const auto load = OpenTheatre(library);
     // The jet's flight model as the game has it.
     EXPECT_TRUE(fmw::WriteFiles(dir_.path(), fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(),
                                                                    fmw::QorStandingConditions())));
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + file;
-    const ObjectId jet = load(path.c_str(), 0, &slots, nullptr, 0);
+    const ObjectId jet = LoadBesideProgram(load, file);
     if (jet == OM_NO_OBJECT) {
       ADD_FAILURE() << (boxes.empty() ? "" : boxes.back());
       return jet;
@@ -146,8 +138,6 @@ class AutopilotLevelHold : public missiontest::MissionTest {
     _Network_SendControlsUpdate(d, &c, kFrameMs);
     _vnUpdatePlayers(kFrameMs);
   }
-
-  std::vector<HMODULE> loaded_;
 };
 
 TEST_F(AutopilotLevelHold, StraightAndLevelHoldsTheHeightInEveryTheatre) {

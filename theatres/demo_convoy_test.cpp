@@ -74,22 +74,9 @@ ObjectClass listenerClass = {.name = "ConvoyListener", .size = sizeof(void*), .f
 
 class DemoConvoyTest : public missiontest::MissionTest {
  protected:
-  void TearDown() override {
-    MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
-  }
   ObjectId Load(const Theatre& t, uint32_t mission) {
-    HMODULE m = LoadLibraryExA(t.library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << t.library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + t.missionFile;
-    return load(path.c_str(), mission, &slots, nullptr, 0);
+    return LoadBesideProgram(OpenTheatre(t.library), t.missionFile, mission);
   }
-  std::vector<HMODULE> loaded_;
 };
 
 TEST_F(DemoConvoyTest, TheConvoyDrivesToItsEndNodeAndTheTargetsCanDie) {

@@ -61,23 +61,10 @@ class InstantBorderMissionsTest : public missiontest::MissionTest {
   void TearDown() override {
     GameView_LocalPlayerId = OM_NO_OBJECT;
     MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
   }
-  ObjectId Load(const char* library, const char* missionFile, uint32_t number) {
-    MissionSlotTable slots = missiontest::Slots({1});
-    return Load(library, missionFile, number, &slots);
+  ObjectId Load(const char* library, const char* missionFile, uint32_t number, MissionSlotTable* slots = nullptr) {
+    return LoadBesideProgram(OpenTheatre(library), missionFile, number, slots);
   }
-  ObjectId Load(const char* library, const char* missionFile, uint32_t number, MissionSlotTable* slots) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    const std::string path = plat::ProgramDir() + "/" + missionFile;
-    return load(path.c_str(), number, slots, nullptr, 0);
-  }
-  std::vector<HMODULE> loaded_;
 };
 
 TEST_F(InstantBorderMissionsTest, AMinuteOfInstantActionBringsEnemyAircraftWithinTheCeiling) {

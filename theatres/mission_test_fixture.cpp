@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/dynlib.h"
 #include "platform/msgbox.h"
 
 namespace missiontest {
@@ -48,12 +49,38 @@ void MissionTest::TearDown() {
   std::filesystem::current_path(previousDir_);
   plat::SetMessageBoxSink(nullptr);
   PelTest::TearDown();
+  for (HMODULE m : libraries_) FreeLibrary(m);
+  libraries_.clear();
 }
 
 void MissionTest::RestartObjects() {
   if (clean_) clean_();
   _OM_CleanUp(1);
   ASSERT_EQ(_OM_InitObjectManager(&links_), 1);
+}
+
+HMODULE MissionTest::KeepLibrary(const char* library) {
+  HMODULE m = LoadLibraryExA(library, nullptr, 0);
+  EXPECT_NE(m, nullptr) << library;
+  if (m) libraries_.push_back(m);
+  return m;
+}
+
+decltype(&_missionLoad) MissionTest::OpenTheatre(const char* library) {
+  HMODULE m = KeepLibrary(library);
+  if (!m) return nullptr;
+  auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
+  clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
+  RestartObjects();
+  return load;
+}
+
+ObjectId MissionTest::LoadBesideProgram(decltype(&_missionLoad) load, const char* file, uint32_t number,
+                                        MissionSlotTable* slots) {
+  if (!load) return OM_NO_OBJECT;
+  MissionSlotTable local = Slots({1});
+  const std::string path = plat::ProgramDir() + "/" + file;
+  return load(path.c_str(), number, slots ? slots : &local, nullptr, 0);
 }
 
 std::string MissionTest::Write(const std::string& name, const qorfmt::Bytes& bytes) {

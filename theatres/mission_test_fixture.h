@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/objects/objects.h"
+#include "platform/win32_types.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
 #include "theatres/mission.h"
@@ -36,11 +37,28 @@ class MissionTest : public qortest::PelTest {
   std::string Write(const std::string& name, const qorfmt::MissionFile& file,
                     qorfmt::MissionLayout* layout = nullptr);
 
+  // Loads a library beside the program for the rest of the test: the
+  // libraries kept are freed at the end of TearDown, after the object
+  // manager's clean-up, in the order they were loaded. Null when missing.
+  HMODULE KeepLibrary(const char* library);
+  // Keeps a theatre library, makes its clean-up the one run before the
+  // object manager's, starts the object manager afresh and gives the
+  // library's mission loader (null when the library is missing).
+  decltype(&_missionLoad) OpenTheatre(const char* library);
+  // Loads mission `number` of `file`, a mission file beside the program,
+  // through `load` with the slot table given (the local slot alone when
+  // none is); the local player's object.
+  static ObjectId LoadBesideProgram(decltype(&_missionLoad) load, const char* file, uint32_t number = 0,
+                                    MissionSlotTable* slots = nullptr);
+
   // The theatre library's clean-up, run before the object manager's.
   void (*clean_)(void) = nullptr;
   OM_ModuleLinks links_{};
   qortest::TempDir dir_;
   std::string previousDir_;
+
+ private:
+  std::vector<HMODULE> libraries_;
 };
 
 // A small file: one mission of one layer with a player slot (class 0), an

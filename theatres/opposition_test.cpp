@@ -119,20 +119,10 @@ class OppositionTest : public missiontest::MissionTest {
   void TearDown() override {
     GameView_LocalPlayerId = OM_NO_OBJECT;
     MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
   }
   ObjectId Load(const Theatre& t, uint32_t number) { return Load(t.library, t.file, number); }
   ObjectId Load(const char* library, const char* file, uint32_t number) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    if (!m) return OM_NO_OBJECT;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + file;
-    const ObjectId jet = load(path.c_str(), number, &slots, nullptr, 0);
+    const ObjectId jet = LoadBesideProgram(OpenTheatre(library), file, number);
     if (jet != OM_NO_OBJECT) {
       GameView_LocalPlayerId = jet;
       UserNotify_Init_();
@@ -153,7 +143,6 @@ class OppositionTest : public missiontest::MissionTest {
     _Network_SendControlsUpdate(d, &c, 40);
     _vnUpdatePlayers(40);
   }
-  std::vector<HMODULE> loaded_;
 };
 
 std::string Describe(const std::vector<Live>& units) {

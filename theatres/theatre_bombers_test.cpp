@@ -44,23 +44,8 @@ TyvBomberData* Bomber(ObjectId id) {
 
 class TheatreBombersTest : public missiontest::MissionTest {
  protected:
-  void TearDown() override {
-    MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
-  }
   // Loads a theatre's demo mission 0 through its library.
-  ObjectId Load(const char* library, const char* file) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + file;
-    return load(path.c_str(), 0, &slots, nullptr, 0);
-  }
-  std::vector<HMODULE> loaded_;
+  ObjectId Load(const char* library, const char* file) { return LoadBesideProgram(OpenTheatre(library), file); }
 };
 
 TEST_F(TheatreBombersTest, TheFormationBombsTheStripAndTheTransportLands) {

@@ -101,23 +101,15 @@ class TheatreFlightsTest : public missiontest::MissionTest {
   void TearDown() override {
     GameView_LocalPlayerId = OM_NO_OBJECT;
     MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
   }
   ObjectId Load(const char* library, const char* file) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
+    const auto load = OpenTheatre(library);
     // The jet's flight model: its description, standing in level flight.
     EXPECT_TRUE(fmw::WriteFiles(dir_.path(), fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(),
                                                                    fmw::QorStandingConditions())));
     // The AI aircraft's energy and climb tables, as beside the game.
     for (const auto& [name, bytes] : qorai::AiContentFiles()) dir_.Write(name, std::string(bytes.begin(), bytes.end()));
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + file;
-    return load(path.c_str(), 0, &slots, nullptr, 0);
+    return LoadBesideProgram(load, file);
   }
   // One 40 ms frame: the jet's controls go out (cruise power, the stick
   // centred, the given wingman command) and the lockstep layer runs the
@@ -152,7 +144,6 @@ class TheatreFlightsTest : public missiontest::MissionTest {
     for (uint32_t ref : kRoamingFighterRefs) OM_DestroyObject_(ByRef(ref, planeClass));
     return jet;
   }
-  std::vector<HMODULE> loaded_;
 };
 
 // The wingmen hold their stations beside the jet; the wingman keys reach

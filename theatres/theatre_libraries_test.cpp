@@ -49,15 +49,8 @@ struct Exports {
 
 class TheatreLibrariesTest : public missiontest::MissionTest {
  protected:
-  void TearDown() override {
-    MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
-  }
-
   Exports Load(const char* library) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
+    HMODULE m = KeepLibrary(library);
     Exports e{};
     e.load = reinterpret_cast<decltype(e.load)>(GetProcAddress(m, "_missionLoad"));
     e.fileInfo = reinterpret_cast<decltype(e.fileInfo)>(GetProcAddress(m, "missionGetFileInfo_"));
@@ -72,8 +65,6 @@ class TheatreLibrariesTest : public missiontest::MissionTest {
   }
 
   static std::string Demo(const char* file) { return plat::ProgramDir() + "/" + file; }
-
-  std::vector<HMODULE> loaded_;
 };
 
 TEST_F(TheatreLibrariesTest, EachLibraryRegistersItsClassesAndLoadsItsDemoMissions) {

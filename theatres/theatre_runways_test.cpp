@@ -67,23 +67,8 @@ GameObject3D* Object3DOf(ObjectId id) { return OM_Object3DOf(_OM_HandlerHeap[OM_
 
 class TheatreRunwaysTest : public missiontest::MissionTest {
  protected:
-  void TearDown() override {
-    MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
-  }
   // Loads a theatre's demo mission 0 through its library; the local jet.
-  ObjectId Load(const char* library, const char* file) {
-    HMODULE m = LoadLibraryExA(library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + file;
-    return load(path.c_str(), 0, &slots, nullptr, 0);
-  }
-  std::vector<HMODULE> loaded_;
+  ObjectId Load(const char* library, const char* file) { return LoadBesideProgram(OpenTheatre(library), file); }
 };
 
 // One frame of the world in lockstep with the jet's controls, as in flight.

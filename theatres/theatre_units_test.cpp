@@ -81,25 +81,8 @@ std::string TypeOf(ObjectId ship) {
 
 class TheatreUnitsTest : public missiontest::MissionTest {
  protected:
-  void TearDown() override {
-    MissionTest::TearDown();
-    for (HMODULE m : loaded_) FreeLibrary(m);
-  }
-
   // Loads a theatre's demo mission 0 through its library; the local jet.
-  ObjectId Load(const Theatre& t) {
-    HMODULE m = LoadLibraryExA(t.library, nullptr, 0);
-    EXPECT_NE(m, nullptr) << t.library;
-    loaded_.push_back(m);
-    auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(m, "_missionLoad"));
-    clean_ = reinterpret_cast<decltype(clean_)>(GetProcAddress(m, "_missionClean"));
-    RestartObjects();
-    MissionSlotTable slots = missiontest::Slots({1});
-    const std::string path = plat::ProgramDir() + "/" + t.missionFile;
-    return load(path.c_str(), 0, &slots, nullptr, 0);
-  }
-
-  std::vector<HMODULE> loaded_;
+  ObjectId Load(const Theatre& t) { return LoadBesideProgram(OpenTheatre(t.library), t.missionFile); }
 };
 
 // The jet's surface sensor lists the marker among its contacts once the
