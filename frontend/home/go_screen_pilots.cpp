@@ -34,6 +34,17 @@ void GoTo(int32_t id) {
 
 void Refuse(HWND window, int32_t text) { goMessageBox(Window(window), Text(text + 1), Text(text)); }
 
+// Okay (and Esc): on to the main menu with a pilot and a game chosen, else
+// the box that says which is missing.
+void Leave(HWND window) {
+  if (!goPilotValid(&goPilot))
+    Refuse(window, 233);
+  else if (goGameValid(&goPilot))
+    GoTo(GO_SCREEN_MAIN_MENU);
+  else
+    Refuse(window, 111);
+}
+
 void SetName(char (&out)[256], const char* text) {
   std::strncpy(out, text ? text : "", sizeof out - 1);
   out[sizeof out - 1] = '\0';
@@ -316,12 +327,7 @@ void Command(HWND window, const GoWidget* w, intptr_t q) {
     LoadGameOrNew();
     Present();
   } else if (w == m.okay) {
-    if (!goPilotValid(&goPilot))
-      Refuse(window, 233);
-    else if (goGameValid(&goPilot))
-      GoTo(GO_SCREEN_MAIN_MENU);
-    else
-      Refuse(window, 111);
+    Leave(window);
   }
 }
 
@@ -356,13 +362,7 @@ int32_t goScreenPilots(HWND window, int32_t message, intptr_t p, intptr_t q) {
     }
     case GO_MSG_ACTIVATE:
       if (q == 0) {
-        // Esc answers as Okay does.
-        if (!goPilotValid(&goPilot))
-          Refuse(window, 233);
-        else if (goGameValid(&goPilot))
-          GoTo(GO_SCREEN_MAIN_MENU);
-        else
-          Refuse(window, 111);
+        Leave(window);  // Esc answers as Okay does
         return 1;
       }
       m.screen->focused = m.okay;
