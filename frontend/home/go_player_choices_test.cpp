@@ -227,28 +227,49 @@ class PlayerChoices : public gotest::ProgramFolderTest {
   std::filesystem::path Saved(const char* file) const { return std::filesystem::path(dir_.path()) / "SAVED" / file; }
 };
 
-// The campaign: a new pilot's Start asks; Yes flies with no stores. Start
-// again from the debriefing asks again; No opens the weapons page, where a
-// preset loads missiles, and Start flies exactly those without a question.
-TEST_F(PlayerChoices, TheCampaignFliesTheStoresTheWeaponsPageShows) {
-  static ArmamentConfiguration chosen{};
-  script = [](HWND w) {
+// A single-player way to the weapons screen: the single-player menu's button
+// that starts it, the screen that opens first, its debriefing and weapons
+// screens, and the pilot record's stores it flies.
+struct StoresWay {
+  const char* name;
+  int menuX;
+  int32_t firstScreen, debriefing, weapons;
+  const uint8_t* (*armament)();
+};
+const StoresWay kStoresWays[] = {
+    {"Campaign", kMissionsX, GO_SCREEN_BRIEFING, kCampaignDebriefing, kCampaignWeapons,
+     []() -> const uint8_t* { return goPilot.Campaign[0].Armament; }},
+    {"InstantAction", kInstantX, GO_SCREEN_INSTANT_SETUP, kInstantDebriefing, kInstantWeapons,
+     []() -> const uint8_t* { return goPilot.InstantAction.InstantRecord.Armament; }},
+};
+void PrintTo(const StoresWay& way, std::ostream* out) { *out << way.name; }
+
+class PlayerChoicesStores : public PlayerChoices, public ::testing::WithParamInterface<StoresWay> {};
+
+// A new pilot's Start asks; Yes flies with no stores. Start again from the
+// debriefing asks again; No opens the weapons screen, where a preset loads
+// missiles, and Start flies exactly those without a question. In the
+// campaign from its briefing, in instant action from its set-up screen.
+TEST_P(PlayerChoicesStores, FliesTheStoresTheWeaponsScreenShows) {
+  const StoresWay& way = GetParam();
+  ArmamentConfiguration chosen{};
+  script = [&way, &chosen](HWND w) {
     NewPilotToSinglePlayer(w);
-    Press(w, kMissionsX, kMenuButtonY);
-    ASSERT_EQ(goCurrentScreen, GO_SCREEN_BRIEFING);
-    ASSERT_EQ(Units(Configuration(goPilot.Campaign[0].Armament)), 0) << "a new pilot's record holds no stores";
+    Press(w, way.menuX, kMenuButtonY);
+    ASSERT_EQ(goCurrentScreen, way.firstScreen);
+    ASSERT_EQ(Units(Configuration(way.armament())), 0) << "a new pilot's record holds no stores";
     Press(w, kStartX, kBarY);
     ExpectTheQuestion();
     Press(w, kYesX, kBoxY);
     ASSERT_TRUE(WatchIfFlying(w));
-    afterFlight = [](HWND w) {
-      ASSERT_EQ(goCurrentScreen, kCampaignDebriefing);
+    afterFlight = [&way, &chosen](HWND w) {
+      ASSERT_EQ(goCurrentScreen, way.debriefing);
       Press(w, kStartX, kBarY);  // Retry
       ExpectTheQuestion();
       Press(w, kNoX, kBoxY);
-      ASSERT_EQ(goCurrentScreen, kCampaignWeapons);
-      ChooseMissilesPreset(w, kCampaignWeapons);
-      chosen = Configuration(goPilot.Campaign[0].Armament);
+      ASSERT_EQ(goCurrentScreen, way.weapons);
+      ChooseMissilesPreset(w, way.weapons);
+      chosen = Configuration(way.armament());
       ASSERT_GT(Units(chosen), 0);
       Press(w, kStartX, kBarY);
       EXPECT_NE(goCurrentScreen, GO_SCREEN_YES_NO_BOX) << "stores loaded: no question";
@@ -261,46 +282,13 @@ TEST_F(PlayerChoices, TheCampaignFliesTheStoresTheWeaponsPageShows) {
   ASSERT_TRUE(flights[0].read && flights[1].read);
   EXPECT_EQ(Units(flights[0].carried), 0) << "Yes flies with no stores";
   EXPECT_EQ(Units(flights[0].table), 0);
-  EXPECT_EQ(flights[0].screenAfter, kCampaignDebriefing);
+  EXPECT_EQ(flights[0].screenAfter, way.debriefing);
   EXPECT_TRUE(SameStores(flights[1].carried, chosen)) << "the preset's stores, exactly";
   EXPECT_TRUE(SameStores(flights[1].table, chosen));
 }
 
-// Instant action, likewise: from the set-up screen, and again from its
-// debriefing.
-TEST_F(PlayerChoices, InstantActionFliesTheStoresTheWeaponsScreenShows) {
-  static ArmamentConfiguration chosen{};
-  script = [](HWND w) {
-    NewPilotToSinglePlayer(w);
-    Press(w, kInstantX, kMenuButtonY);
-    ASSERT_EQ(goCurrentScreen, GO_SCREEN_INSTANT_SETUP);
-    Press(w, kStartX, kBarY);
-    ExpectTheQuestion();
-    Press(w, kYesX, kBoxY);
-    ASSERT_TRUE(WatchIfFlying(w));
-    afterFlight = [](HWND w) {
-      ASSERT_EQ(goCurrentScreen, kInstantDebriefing);
-      Press(w, kStartX, kBarY);
-      ExpectTheQuestion();
-      Press(w, kNoX, kBoxY);
-      ASSERT_EQ(goCurrentScreen, kInstantWeapons);
-      ChooseMissilesPreset(w, kInstantWeapons);
-      chosen = Configuration(goPilot.InstantAction.InstantRecord.Armament);
-      ASSERT_GT(Units(chosen), 0);
-      Press(w, kStartX, kBarY);
-      EXPECT_NE(goCurrentScreen, GO_SCREEN_YES_NO_BOX) << "stores loaded: no question";
-      ASSERT_TRUE(WatchIfFlying(w));
-    };
-  };
-  EXPECT_EQ(Run(), 0);
-  EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();
-  ASSERT_EQ(flights.size(), 2u);
-  ASSERT_TRUE(flights[0].read && flights[1].read);
-  EXPECT_EQ(Units(flights[0].carried), 0) << "Yes flies with no stores";
-  EXPECT_EQ(flights[0].screenAfter, kInstantDebriefing);
-  EXPECT_TRUE(SameStores(flights[1].carried, chosen)) << "the preset's stores, exactly";
-  EXPECT_TRUE(SameStores(flights[1].table, chosen));
-}
+INSTANTIATE_TEST_SUITE_P(SinglePlayer, PlayerChoicesStores, ::testing::ValuesIn(kStoresWays),
+                         [](const ::testing::TestParamInfo<StoresWay>& info) { return std::string(info.param.name); });
 
 // The pilots screen keeps what is typed: a game name typed and saved with
 // Save Game (no Enter) is that game's file; a pilot name left by a click on
