@@ -360,15 +360,15 @@ bool flightEnded = false;
 // The flight draws frames as fast as the processor allows, and most of this
 // flight is spent waiting in real time (the synchronisation, the other
 // pilot's silence, the fade to the debriefing). The pilot here starts a frame
-// no sooner than kFramePace after the one before (25 frames a second), and
-// where a frame costs more than a third of that (a sanitizer's build), no
-// sooner than three times the processor time the last one took; it yields a
-// little even then. So the two front ends use a third of a core each at most
+// no sooner than kFramePace after the one before (20 frames a second), and
+// where a frame costs more than a fifth of that (a sanitizer's build), no
+// sooner than five times the processor time the last one took; it yields a
+// little even then. So the two front ends use a fifth of a core each at most
 // for those seconds, and whatever runs beside them keeps its share. So the
 // pilot's steps go by the seconds flown, not by frames (but for the answer to
 // the question box, which takes keys once it has been drawn).
-constexpr std::chrono::milliseconds kFramePace{40};
-constexpr int kFrameShare = 3;
+constexpr std::chrono::milliseconds kFramePace{50};
+constexpr int kFrameShare = 5;
 constexpr std::chrono::milliseconds kFrameYield{4};
 std::chrono::steady_clock::time_point frameStarted;
 std::chrono::nanoseconds frameProcessorTime{};
