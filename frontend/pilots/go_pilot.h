@@ -273,7 +273,7 @@ struct GoRecord {
 enum : int32_t {
   GO_RECORDS_MISSING = 0,  // the file could not be opened
   GO_RECORDS_READ = 1,     // read to its end
-  GO_RECORDS_DAMAGED = 2,  // a negative length or one past the end stopped it
+  GO_RECORDS_DAMAGED = 2,  // a nameless record, a negative length or one past the end stopped it
 };
 
 // Writes the records in list order; 1 when every byte was written and the

@@ -357,12 +357,16 @@ TEST_F(DamagedFiles, EachGivesOneBoxAndLeavesTheOthersAlone) {
       {"cut short in a header", good + I32(1), false},
       {"cut short in a value", good + I32(1) + "\x04" + I32(4) + "\x01", false},
       {"oversized text", good + Code(1, std::string(300, 'r')), false},
+      // Records without a name: a file of zeros (one written but never
+      // filled, or overwritten), which would read as records of nothing.
+      {"zeros", good + std::string(65536, '\0'), false},
       {"short int", good + Code(5, "\x01\x02"), false},
       {"oversized armament", good + Code(38, std::string(100, '\x01')), false},
       {"oversized campaign", Code(34, Text("M")) + Code(36, std::string(41 * 480, '\0')), true},
       {"too many waypoints", Code(34, Text("M")) + Code(36, std::string(456, '\0') + I32(12) + std::string(20, '\0')),
        true},
       {"game cut short", Code(34, Text("M")) + I32(1) + "\x24" + I32(480) + std::string(100, '\0'), true},
+      {"game of zeros", Code(34, Text("M")) + std::string(65536, '\0'), true},
   };
   Write("SAVED/Gil/Gil.CFG", Code(35, Text("Gil")) + Code(4, I32(1)));
   for (const Case& c : cases) {

@@ -60,15 +60,18 @@ GoRecord* goParseRecordFile(const uint8_t* bytes, uint32_t size, int32_t* status
   int32_t result = GO_RECORDS_READ;
   uint32_t at = 0;
   while (at < size) {
-    // A length that is negative or reaches past the end, or a record cut
-    // short, ends the read: what came before it stands.
+    // A length that is negative or reaches past the end, a record cut
+    // short, or a record without a name ends the read: what came before it
+    // stands. Every record of these files is named (by a code, or by a key
+    // in the older ones); a nameless one is what a file of zeros, or one
+    // overwritten in part, holds where its records were.
     if (size - at < 4) {
       result = GO_RECORDS_DAMAGED;
       break;
     }
     const int32_t nameLength = GetI32(bytes + at);
     at += 4;
-    if (nameLength < 0 || static_cast<uint32_t>(nameLength) > size - at || size - at - nameLength < 4) {
+    if (nameLength <= 0 || static_cast<uint32_t>(nameLength) > size - at || size - at - nameLength < 4) {
       result = GO_RECORDS_DAMAGED;
       break;
     }

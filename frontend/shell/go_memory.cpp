@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 #include "frontend/shell/go_neighbours.h"
 #include "platform/fatal.h"
@@ -10,6 +11,35 @@
 GoMemRecord* goMemRecords = nullptr;
 
 namespace {
+
+// Nothing is given back before goFreeAll, so the allocator's state only
+// grows, in an order that keeps every lookup short however many blocks it
+// holds (a file of many small records must read in time that grows with
+// the file, not with its square):
+// - the chunks of a size class are handed out in address order, and a new
+//   block of the class is started only when its last one is full: every
+//   older block of a class is full, and the newest one's first chunk never
+//   handed out lies at or after the place the last one was found;
+// - a new record page is made only when every record is used, and its
+//   records are taken in list order: the free records are the newest
+//   page's from the one last taken on.
+// So the walk from the head of the list that finds the first never-used
+// chunk, or the first free record, starts where it would find it.
+struct Carving {
+  GoMemRecord* record = nullptr;
+  uint32_t next = 0;  // offset of the first chunk not yet seen in use
+};
+constexpr int kSizeClasses = 12;  // chunks of 2, 4, .. 2048 bytes
+Carving carving[kSizeClasses];
+GoMemRecord* nextFreeRecord = nullptr;
+// Every block's start and end address (its end included), for goFree.
+std::map<uintptr_t, uintptr_t> blockEnds;
+
+int ClassIndex(uint32_t sizeClass) {
+  int index = 0;
+  while ((2u << index) < sizeClass) ++index;
+  return index;
+}
 
 void* HeapZeroed(size_t bytes) {
   void* p = std::calloc(1, bytes);
@@ -41,22 +71,27 @@ GoMemRecord* goMemNewRecords() {
 GoMemRecord* goMemFindSlot(uint32_t sizeClass, uint8_t** chunk) {
   *chunk = nullptr;
   if (sizeClass < GO_MEM_BLOCK) {
-    for (GoMemRecord* r = goMemRecords; r; r = r->next) {
-      if (!r->block || r->chunkSize != sizeClass) continue;
-      for (uint32_t offset = 0; offset < r->blockSize; offset += sizeClass) {
-        if (r->block[offset + sizeClass - 1] == 0) {
-          *chunk = r->block + offset;
+    Carving& c = carving[ClassIndex(sizeClass)];
+    if (GoMemRecord* r = c.record; r && r->block && r->chunkSize == sizeClass) {
+      for (; c.next < r->blockSize; c.next += sizeClass) {
+        if (r->block[c.next + sizeClass - 1] == 0) {
+          *chunk = r->block + c.next;
           return r;
         }
       }
     }
   }
-  for (GoMemRecord* r = goMemRecords; r; r = r->next)
-    if (r->blockSize == 0) return r;
+  for (GoMemRecord* r = nextFreeRecord; r; r = r->flags == GO_MEM_LAST ? nullptr : r->next) {
+    if (r->blockSize == 0) {
+      nextFreeRecord = r;
+      return r;
+    }
+  }
   GoMemRecord* page = goMemNewRecords();
   if (!page) platFatalError("out of memory for the interface");
   page[GO_MEM_PAGE_RECORDS - 1].next = goMemRecords;
   goMemRecords = page;
+  nextFreeRecord = page;
   return page;
 }
 
@@ -75,6 +110,9 @@ void* goAlloc(uint32_t request) {
     record->blockSize = blockSize;
     record->chunkSize = size;
     chunk = record->block;
+    const auto start = reinterpret_cast<uintptr_t>(record->block);
+    blockEnds[start] = start + blockSize;
+    if (size < GO_MEM_BLOCK) carving[ClassIndex(size)] = Carving{record, 0};
   }
   chunk[size - 1] = 1;
   return chunk;
@@ -82,12 +120,12 @@ void* goAlloc(uint32_t request) {
 
 int32_t goFree(const void* pointer) {
   const auto p = reinterpret_cast<uintptr_t>(pointer);
-  for (const GoMemRecord* r = goMemRecords; r; r = r->next) {
-    if (!r->block) continue;
-    const auto start = reinterpret_cast<uintptr_t>(r->block);
-    if (p >= start && p <= start + r->blockSize) return 1;
-  }
-  return 0;
+  // The block starting last at or before the pointer; blocks do not overlap
+  // (one's end address may be the next one's start, which both contain).
+  auto it = blockEnds.upper_bound(p);
+  if (it == blockEnds.begin()) return 0;
+  --it;
+  return p <= it->second ? 1 : 0;
 }
 
 int32_t goFreeAll() {
@@ -105,6 +143,9 @@ int32_t goFreeAll() {
     std::free(page);
   }
   goMemRecords = nullptr;
+  for (Carving& c : carving) c = Carving{};
+  nextFreeRecord = nullptr;
+  blockEnds.clear();
   return 1;
 }
 

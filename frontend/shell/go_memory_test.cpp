@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,26 @@ TEST_F(GoMemoryTest, ChunksShareBlocksAndAreNeverReused) {
   EXPECT_EQ(goFree(text), 1) << "freeing twice is harmless";
   EXPECT_STREQ(text, "kept") << "the chunk keeps its contents";
   EXPECT_NE(goAlloc(10), text);
+}
+
+// Each size class carves its newest block in address order, whatever comes
+// between (other classes, blocks of their own, a new record page), and starts
+// another block only when that one is full.
+TEST_F(GoMemoryTest, EachClassFillsItsBlockInOrderWhateverComesBetween) {
+  std::vector<uint8_t*> chunks;
+  for (int i = 0; i < 2 * GO_MEM_PAGE_RECORDS; ++i) {
+    chunks.push_back(static_cast<uint8_t*>(goAlloc(300)));
+    goAlloc(5000);
+    goAlloc(1);
+  }
+  EXPECT_GE(Pages(), 3);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const GoMemRecord* r = RecordOf(chunks[i]);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(chunks[i], r->block + 512 * (i % 8)) << i;
+    if (i % 8) EXPECT_EQ(r, RecordOf(chunks[i - 1])) << i;
+    EXPECT_EQ(goFree(chunks[i] + 511), 1);
+  }
 }
 
 TEST_F(GoMemoryTest, RunningOutOfMemoryStopsWithAMessage) {
