@@ -44,6 +44,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "testing/read_only_folder.h"
 
 namespace {
 
@@ -191,11 +192,13 @@ void ChooseMissilesPreset(HWND w, int32_t screen) {
   ASSERT_STREQ(presets->text, "Missiles");
 }
 
-// The OK box's text, its lines joined.
+// The OK box's text, its lines joined (a line broken after a path's
+// separator goes on without a space).
 std::string OkBoxText() {
   std::string text = goOKBoxState.text && goOKBoxState.text->text ? goOKBoxState.text->text : "";
   for (GoLabel* more : goOKBoxState.moreText)
-    if (more && (more->flags & GO_WIDGET_SHOWN) && more->text) text += std::string(" ") + more->text;
+    if (more && (more->flags & GO_WIDGET_SHOWN) && more->text)
+      text += (!text.empty() && text.back() == '/' ? "" : " ") + std::string(more->text);
   return text;
 }
 std::string OkBoxCaption() {
@@ -347,7 +350,7 @@ TEST_F(PlayerChoices, ThePilotsScreenKeepsTypedNamesAndSaysWhatItChanged) {
   EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();
 }
 
-// Save Pilot into a folder that fills up: the box names the file that could
+// Save Pilot into a folder that fills up: the box names the files that could
 // not be written, and the files stay as they were; with room for the pilot
 // file but not the larger saved game, the pilot file is written and the
 // game's stays whole.
@@ -379,7 +382,9 @@ TEST_F(PlayerChoices, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousFiles) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
     ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
     EXPECT_EQ(OkBoxCaption(), "File Error!");
-    EXPECT_NE(OkBoxText().find("Ace.CFG could not be written"), std::string::npos) << OkBoxText();
+    EXPECT_NE(OkBoxText().find("Ace.CFG and " + Saved("Ace/Tour.SAV").string() + " could not be written"),
+              std::string::npos)
+        << OkBoxText();
     EXPECT_EQ(Bytes(Saved("Ace/Ace.CFG")), pilotBefore);
     EXPECT_EQ(Bytes(Saved("Ace/Tour.SAV")), gameBefore);
     Key(w, VK_RETURN);
@@ -406,6 +411,62 @@ TEST_F(PlayerChoices, ASaveThatCannotBeWrittenSaysSoAndKeepsThePreviousFiles) {
     std::sort(leftovers.begin(), leftovers.end());
     EXPECT_EQ(leftovers, (std::vector<std::string>{"Ace.CFG", "Tour.SAV"})) << "no half-written file is left";
     Press(w, kOkayX, kButtonsY);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();
+}
+
+// A save that cannot make the pilot's folder or write the settings file
+// says so, naming the folder or the file, and writes what it can: the game
+// without the settings; files it could not write stay as they were. Each
+// obstacle stops root too: a folder in the settings file's place, the
+// saved-games folder read-only (mounted so), a file in the pilot folder's
+// place.
+TEST_F(PlayerChoices, ASaveSaysEachFolderOrFileItCouldNotMakeOrWrite) {
+  script = [this](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    gotest::TypeNewPilot(w, "Ace", "Tour");
+    Press(w, kPilotsX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    const std::string folder = dir_.path();
+    auto saveAndExpectBox = [&](int x, const std::string& said) {
+      goPilot.Campaign[0].Money += 5000;
+      Press(w, x, kButtonsY);
+      ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+      EXPECT_EQ(OkBoxCaption(), "File Error!");
+      EXPECT_NE(OkBoxText().find(said), std::string::npos) << OkBoxText();
+      Key(w, VK_RETURN);
+      EXPECT_EQ(goCurrentScreen, GO_SCREEN_PILOTS) << "back, with no second box";
+    };
+
+    // The settings file: the game is written all the same.
+    std::string game = Bytes(Saved("Ace/Tour.SAV"));
+    std::filesystem::remove(folder + "/registry");
+    std::filesystem::create_directory(folder + "/registry");
+    saveAndExpectBox(kSavePilotX, "The settings file " + folder + "/registry could not be written");
+    EXPECT_NE(Bytes(Saved("Ace/Tour.SAV")), game);
+    std::filesystem::remove(folder + "/registry");
+
+    // A read-only saved-games folder: both files named in one box, both kept.
+    const std::string pilot = Bytes(Saved("Ace/Ace.CFG"));
+    game = Bytes(Saved("Ace/Tour.SAV"));
+    {
+      qortest::ReadOnlyFolder readOnly(folder + "/SAVED");
+      ASSERT_EQ(readOnly.error(), "");
+      saveAndExpectBox(kSavePilotX, "The files " + Saved("Ace/Ace.CFG").string() + " and " +
+                                        Saved("Ace/Tour.SAV").string() + " could not be written");
+    }
+    EXPECT_EQ(Bytes(Saved("Ace/Ace.CFG")), pilot);
+    EXPECT_EQ(Bytes(Saved("Ace/Tour.SAV")), game);
+
+    // A file where the pilot's folder should be: Save Game names the folder.
+    std::filesystem::rename(Saved("Ace"), Saved(".Ace"));
+    std::ofstream(Saved("Ace")) << "x";
+    saveAndExpectBox(kSaveGameX, "The folder " + Saved("Ace").string() + " could not be made");
+    EXPECT_EQ(Bytes(Saved("Ace")), "x");
+    std::filesystem::remove(Saved("Ace"));
+    std::filesystem::rename(Saved(".Ace"), Saved("Ace"));
+    EXPECT_EQ(Bytes(Saved("Ace/Tour.SAV")), game);
   };
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();

@@ -291,12 +291,14 @@ int32_t goTerminateRecords(GoRecord* list);
 
 // Pilot and saved-game files under SAVED in the current directory.
 int32_t goCleanFileName(char* text);
-// goSavePilot writes the pilot file and then its saved game; 0 when it
-// refuses (no valid pilot name) or a file could not be written (noted for
-// goSayUnwrittenFile). A pilot without a valid game writes no game and
-// succeeds.
-// goSaveGame: 1 when the saved game was written. A file not written keeps
-// its previous contents whole.
+// goSavePilot makes the pilot's folder, writes the pilot file, names the
+// pilot as the last one saved (the settings file) once its file is written,
+// and writes its saved game whatever became of the pilot file and the
+// settings; 0 when it refuses (no valid pilot name) or any part failed, each
+// failure noted for goSayUnwrittenFile. A pilot without a valid game writes
+// no game and succeeds.
+// goSaveGame: 1 when the saved game was written; a folder not made or a file
+// not written is noted. A file not written keeps its previous contents whole.
 int32_t goSavePilot(GoPilot* pilot);
 int32_t goSaveGame(GoPilot* pilot);
 int32_t goLoadPilot(const char* name, GoPilot* pilot);
@@ -322,17 +324,20 @@ std::string goCurrentFolder();
 bool goPlainFileName(const char* name);
 bool goPilotFolder(const char* pilotName, std::string* path);
 // Makes W + "SAVED", and the pilot folder when a name is given, each for its
-// owner alone; false when a folder is missing afterwards.
-bool goMakePilotFolders(const char* pilotName);
+// owner alone; false when a folder is missing afterwards (*unmade, when
+// given, names the first such folder).
+bool goMakePilotFolders(const char* pilotName, std::string* unmade = nullptr);
 // One OK box saying the file was damaged ("Data error!").
 void goDataError(const char* path);
-// A pilot or game file that goSavePilot or goSaveGame could not write (its
-// previous contents stand) is noted until forgotten or said. The screens
-// where a player saves say so: they forget it before their saves, and
-// goSayUnwrittenFile then shows the OK box ("File Error!") naming the last
-// such file, when there is one, and forgets it; 1 when a box was shown. A
-// save before a flight says nothing, so that no box comes between a launch
-// and its flight; the end of a campaign flight saves again and says so then.
+// What goSavePilot or goSaveGame could not do (a folder not made, a pilot or
+// game file not written, whose previous contents stand, the settings file
+// not written) is noted until forgotten or said. The screens where a player
+// saves say so: they forget the notes before their saves, and
+// goSayUnwrittenFile then shows one OK box ("File Error!") naming every such
+// folder and file, when there is one, and forgets them; 1 when a box was
+// shown. A save before a flight says nothing, so that no box comes between a
+// launch and its flight; the end of a campaign flight saves again and says
+// so then.
 void goForgetUnwrittenFile();
 int32_t goSayUnwrittenFile(HWND window);
 

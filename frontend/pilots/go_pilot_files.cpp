@@ -17,6 +17,7 @@
 #include "platform/filesearch.h"
 #include "platform/folders.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -175,16 +176,22 @@ bool goPilotFolder(const char* pilotName, std::string* path) {
   return true;
 }
 
-bool goMakePilotFolders(const char* pilotName) {
+bool goMakePilotFolders(const char* pilotName, std::string* unmade) {
   const std::string saved = goCurrentFolder() + "SAVED";
   CreateDirectoryA(saved.c_str(), nullptr);
   plat::MakeOwnerOnly(saved.c_str());
-  if (!pilotName) return IsFolder(saved);
+  if (!IsFolder(saved)) {
+    if (unmade) *unmade = saved;
+    return false;
+  }
+  if (!pilotName) return true;
   std::string folder;
   if (!goPilotFolder(pilotName, &folder)) return false;
   CreateDirectoryA(folder.c_str(), nullptr);
   plat::MakeOwnerOnly(folder.c_str());
-  return IsFolder(folder);
+  if (IsFolder(folder)) return true;
+  if (unmade) *unmade = folder;
+  return false;
 }
 
 void goDataError(const char* path) {
@@ -201,21 +208,54 @@ void goDataError(const char* path) {
 
 namespace {
 
-// The last file a save could not write since the screens forgot or said it.
-std::string unwrittenFile;
+// What the saves could not do since the screens last forgot or said it, in
+// the order met, each once.
+enum class Unsaved { Folder, File, Settings };
+std::vector<std::pair<Unsaved, std::string>> unsaved;
 
-void NoteUnwritten(const std::string& path) { unwrittenFile = plat::ResolvePath(path.c_str()); }
+void NoteUnsaved(Unsaved what, const std::string& path) {
+  const std::pair<Unsaved, std::string> note{what, plat::ResolvePath(path.c_str())};
+  if (std::find(unsaved.begin(), unsaved.end(), note) == unsaved.end()) unsaved.push_back(note);
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return out;
+}
 
 }  // namespace
 
-void goForgetUnwrittenFile() { unwrittenFile.clear(); }
+void goForgetUnwrittenFile() { unsaved.clear(); }
 
 int32_t goSayUnwrittenFile(HWND window) {
-  if (unwrittenFile.empty()) return 0;
-  const std::string text = "The file " + unwrittenFile + " could not be written; what was saved in it before is kept.";
-  unwrittenFile.clear();
+  if (unsaved.empty()) return 0;
+  std::vector<std::string> folders, files, settings;
+  for (const auto& [what, path] : unsaved)
+    (what == Unsaved::Folder ? folders : what == Unsaved::File ? files : settings).push_back(path);
+  unsaved.clear();
+  // One box for all of it, the folders first: what they stop is not written.
+  std::string text;
+  auto sentence = [&text](const std::string& s) { text += (text.empty() ? "" : " ") + s; };
+  if (!folders.empty())
+    sentence(std::string(folders.size() == 1 ? "The folder " : "The folders ") + Listed(folders) +
+             " could not be made; nothing was saved in " + (folders.size() == 1 ? "it." : "them."));
+  if (!files.empty())
+    sentence(std::string(files.size() == 1 ? "The file " : "The files ") + Listed(files) +
+             " could not be written; what was saved in " + (files.size() == 1 ? "it" : "them") +
+             " before is kept.");
+  if (!settings.empty())
+    sentence("The settings file " + Listed(settings) +
+             " could not be written; the next start may not open this pilot.");
   const char* caption = goGetString(goDataModule(), kFileErrorCaption);
-  return goMessageBox(window ? window : goWindow, caption ? caption : "File Error!", text.c_str());
+  if (!caption) caption = "File Error!";
+  if (goMessageBox(window ? window : goWindow, caption, text.c_str()) > 0) return 1;
+  // Without the screens the system's box says it, as for a damaged file.
+  if (goOKBoxState.screen) return 0;
+  MessageBoxA(window ? window : goWindow, text.c_str(), caption, MB_OK | MB_ICONERROR);
+  return 1;
 }
 
 int32_t goCleanFileName(char* text) {
@@ -229,7 +269,12 @@ int32_t goCleanFileName(char* text) {
 
 int32_t goSavePilot(GoPilot* pilot) {
   if (!pilot || !pilot->PlayerName[0] || Contains(pilot->PlayerName, kPromptPilot)) return 0;
-  if (!goMakePilotFolders(pilot->PlayerName)) return 0;
+  // Both files live in the pilot's folder: without it nothing can be saved.
+  std::string unmade;
+  if (!goMakePilotFolders(pilot->PlayerName, &unmade)) {
+    if (!unmade.empty()) NoteUnsaved(Unsaved::Folder, unmade);
+    return 0;
+  }
   GoRecordList records;
   records.Add(GO_SETTING_VERSION, kVersion, sizeof kVersion);
   for (uint8_t code : kPilotOrder) {
@@ -250,14 +295,20 @@ int32_t goSavePilot(GoPilot* pilot) {
   std::string folder;
   goPilotFolder(pilot->PlayerName, &folder);
   const std::string path = folder + "\\" + pilot->PlayerName + ".CFG";
+  // Each part is written whatever became of the others, so that a failure
+  // costs only its own part: above all the game, a campaign's progress. The
+  // last pilot is named only once its file is written.
+  bool saved = true;
   if (!goWriteRecordFile(path.c_str(), records.First())) {
-    NoteUnwritten(path);
-    return 0;
+    NoteUnsaved(Unsaved::File, path);
+    saved = false;
+  } else if (!goSetLastPilot(pilot->PlayerName, GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION)) {
+    NoteUnsaved(Unsaved::Settings, plat::RegistryFile(HKEY_CURRENT_USER));
+    saved = false;
   }
-  if (!goSetLastPilot(pilot->PlayerName, GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION)) return 0;
-  // A pilot without a game has none to write; a game that could not be
-  // written makes the save a failure.
-  return WriteGame(pilot) == GameSave::Failed ? 0 : 1;
+  // A pilot without a game has none to write.
+  if (WriteGame(pilot) == GameSave::Failed) saved = false;
+  return saved ? 1 : 0;
 }
 
 int32_t goSaveGame(GoPilot* pilot) { return WriteGame(pilot) == GameSave::Written ? 1 : 0; }
@@ -273,6 +324,10 @@ GameSave WriteGame(GoPilot* pilot) {
   // The pilot's folder, not SAVED itself.
   CreateDirectoryA(folder.c_str(), nullptr);
   plat::MakeOwnerOnly(folder.c_str());
+  if (!IsFolder(folder)) {
+    NoteUnsaved(Unsaved::Folder, folder);
+    return GameSave::Failed;
+  }
   const int32_t last = goCampaignSavedIndex(pilot->Campaign);
   const auto earnings = static_cast<int32_t>(int64_t{pilot->Campaign[last].Money} - GO_CAMPAIGN_START_MONEY);
   std::vector<uint8_t> campaign(static_cast<size_t>(last + 1) * GO_CAMPAIGN_RECORD_BYTES);
@@ -285,7 +340,7 @@ GameSave WriteGame(GoPilot* pilot) {
   records.Add(GO_SETTING_MISSION_INFO, campaign.data(), campaign.size());
   const std::string path = folder + "\\" + pilot->CurrentGame + ".SAV";
   if (goWriteRecordFile(path.c_str(), records.First())) return GameSave::Written;
-  NoteUnwritten(path);
+  NoteUnsaved(Unsaved::File, path);
   return GameSave::Failed;
 }
 

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 
 #include <cstring>
 #include <string>
@@ -17,6 +19,8 @@
 #include "frontend/program/go_startup.h"
 #include "frontend/common/go_program.h"
 #include "frontend/pilots/pilot_fixture.h"
+#include "platform/registry.h"
+#include "testing/read_only_folder.h"
 
 namespace pilottest {
 namespace {
@@ -269,6 +273,97 @@ TEST_F(SavedGames, FailedWritesAreReported) {
   ASSERT_EQ(chdir(dir_.Join("SAVED/Bob").c_str()), 0);
   EXPECT_EQ(goSaveGame(&pilot_), 0);
   EXPECT_FALSE(Exists("SAVED/Bob/SAVED"));
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+}
+
+// Each part of a save that cannot be written is said in one box naming its
+// folder or file, and costs nothing else: the pilot file and the game are
+// written when the settings file is not, and every file not written stays
+// as it was. Without the pilot's folder nothing can be written, and the
+// folder is named. (A read-only folder stops root too: see ReadOnlyFolder.)
+TEST_F(SavedGames, EachPartThatCannotBeSavedIsSaidAndTheOthersAreWritten) {
+  MakeCampaignList(3);
+  const struct {
+    const char* what;
+    // Makes a file or folder of the case's folder into the other.
+    const char* fileForFolder;
+    const char* folderForFile;
+    const char* readOnly;  // a folder made read-only, "" for the case's folder
+    const char* said;      // the box's sentence up to the path
+    const char* path;      // the path named, in the case's folder
+    bool written;          // the pilot file and the game written anyway
+  } cases[] = {
+      {"a folder in the settings file's place", nullptr, "settings/registry", nullptr, "The settings file ",
+       "settings/registry", true},
+      {"the settings file's folder read-only", nullptr, nullptr, "settings", "The settings file ",
+       "settings/registry", true},
+      {"a file in the place of SAVED", "SAVED", nullptr, nullptr, "The folder ", "SAVED", false},
+      {"a file in the place of the pilot's folder", "SAVED/Bob", nullptr, nullptr, "The folder ", "SAVED/Bob", false},
+      {"the folder that holds SAVED read-only", nullptr, nullptr, "", "The folder ", "SAVED", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rel = "case" + std::to_string(++n) + "/";
+    const std::string folder = dir_.Join(rel.substr(0, rel.size() - 1));
+    std::filesystem::create_directories(folder + "/settings");
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    plat::SetRegistryFolderForTesting((folder + "/settings").c_str());
+    ASSERT_EQ(goNewCampaign(&pilot_), 1);
+    std::strcpy(pilot_.PlayerName, "Bob");
+    std::strcpy(pilot_.CurrentGame, "Run");
+    pilot_.Clouds = 0;
+    ASSERT_EQ(goSavePilot(&pilot_), 1);
+    ASSERT_EQ(goRegSetString(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "LastPlayerSaved", "Zed"), 1);
+    const std::string pilotBefore = Read(rel + "SAVED/Bob/Bob.CFG"), gameBefore = Read(rel + "SAVED/Bob/Run.SAV");
+    const std::string settingsBefore = Read(rel + "settings/registry");
+    pilot_.Clouds = 1;
+    pilot_.Campaign[0].Money += 5000;
+
+    if (c.fileForFolder) {
+      std::filesystem::remove_all(folder + "/" + c.fileForFolder);
+      Write(rel + c.fileForFolder, "x");
+    }
+    if (c.folderForFile) {
+      std::filesystem::remove(folder + "/" + c.folderForFile);
+      std::filesystem::create_directory(folder + "/" + c.folderForFile);
+    }
+    if (c.readOnly && !*c.readOnly) std::filesystem::remove_all(folder + "/SAVED");
+    std::unique_ptr<qortest::ReadOnlyFolder> readOnly;
+    if (c.readOnly) {
+      readOnly = std::make_unique<qortest::ReadOnlyFolder>(*c.readOnly ? folder + "/" + c.readOnly : folder);
+      if (!readOnly->error().empty()) {
+        ADD_FAILURE() << "no read-only folder: " << readOnly->error();
+        continue;
+      }
+    }
+    goForgetUnwrittenFile();
+    boxes.clear();
+    EXPECT_EQ(goSavePilot(&pilot_), 0);
+    EXPECT_EQ(goSayUnwrittenFile(nullptr), 1);
+    EXPECT_EQ(goSayUnwrittenFile(nullptr), 0) << "said once";
+    const Box said = boxes.empty() ? Box{} : boxes[0];
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(said.caption, "File Error!");
+    EXPECT_NE(said.text.find(c.said + folder + "/" + c.path + " could not be "), std::string::npos) << said.text;
+    if (c.written) {
+      EXPECT_NE(Read(rel + "SAVED/Bob/Bob.CFG"), pilotBefore);
+      EXPECT_NE(Read(rel + "SAVED/Bob/Run.SAV"), gameBefore) << "the game is written without the settings";
+      EXPECT_NE(LastPilot(), "Bob");
+    } else {
+      EXPECT_FALSE(Exists(rel + "SAVED/Bob/Bob.CFG"));
+      EXPECT_FALSE(Exists(rel + "SAVED/Bob/Run.SAV"));
+      // The game alone names the folder it could not make.
+      boxes.clear();
+      EXPECT_EQ(goSaveGame(&pilot_), 0);
+      EXPECT_EQ(goSayUnwrittenFile(nullptr), 1);
+      EXPECT_EQ(boxes.size(), 1u);
+      const std::string game = boxes.empty() ? "" : boxes[0].text;
+      EXPECT_NE(game.find("The folder " + folder + "/SAVED"), std::string::npos) << game;
+    }
+    if (!c.folderForFile) EXPECT_EQ(Read(rel + "settings/registry"), settingsBefore);
+  }
+  plat::SetRegistryFolderForTesting(dir_.path().c_str());
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
 }
 
