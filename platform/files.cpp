@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/atomic_write.h"
+
 namespace {
 
 // Handles are descriptors plus one, so that a valid handle is never 0.
@@ -87,37 +89,7 @@ bool WriteFileAtomically(const char* name, const void* bytes, size_t size, unsig
   if (!name || (!bytes && size)) return false;
   const std::string path = ResolvePath(name);
   if (path.empty() || path.back() == '/' || ReadOnlyFile(path)) return false;
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
-  // Hidden, so that no listing of pilots or games ever shows a half-written file.
-  // (The name's start only, so that the temporary name stays within the
-  // longest name a folder entry can have.)
-  std::string temporary = (folder == "/" ? "/" : folder + "/") + "." + leaf.substr(0, 200) + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, static_cast<mode_t>(permissions & 07777)) == 0;
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  for (size_t done = 0; ok && done < size;) {
-    const ssize_t n = ::write(fd, p + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename is kept only once the folder itself reaches the disk.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return WritePathAtomically(path, bytes, size, permissions, true);
 }
 
 bool FileExists(const char* name) {

@@ -1,8 +1,12 @@
 // The mission file tools of the theatre libraries, bound from a loaded
 // library as a program binds them, on files made with the mission writer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -164,12 +168,17 @@ TEST_F(MissionToolsTest, ASummaryThatCannotBeMadeGivesNothing) {
   // No output file: nothing read.
   EXPECT_EQ(t_.dumpInfo(file_.c_str(), Path("no/such/folder/summary.txt").c_str()), 0);
   EXPECT_TRUE(boxes.empty());
-  // No mission file: the loader's box, and an output closed empty.
+  // No mission file: the loader's box, and no output; an earlier summary
+  // stays as it was.
   const std::string out = Path("summary.txt");
   EXPECT_EQ(t_.dumpInfo(Path("missing.mis").c_str(), out.c_str()), 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Error|missionLoadHeader: Can't open the specified file (1).");
-  EXPECT_EQ(std::filesystem::file_size(out), 0u);
+  EXPECT_FALSE(std::filesystem::exists(out));
+  const Bytes earlier = {'k', 'e', 'p', 't'};
+  Write("summary.txt", earlier);
+  EXPECT_EQ(t_.dumpInfo(Path("missing.mis").c_str(), out.c_str()), 0);
+  EXPECT_EQ(ReadAll(out), earlier);
   ExpectMissionLoads();
 }
 
@@ -274,6 +283,46 @@ TEST_F(MissionToolsTest, ARefusedReplacementLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(t_.replaceFile(Path("missing.mis").c_str(), "DEMOJET.3DW", cases[0].source.c_str(), 0), 0);
   ExpectMissionLoads();
+}
+
+// A replacement that cannot be written whole (the disk fills up: a size
+// limit that the file's slice reaches past) fails and leaves the mission
+// file byte for byte, with nothing beside it; with room, the same
+// replacement goes through.
+TEST_F(MissionToolsTest, AReplacementThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const Bytes before = ReadAll(file_);
+  const std::string source = Write("grass.new", Bytes(kT8, 0x5A));
+  // The day set of the texture: the first run of its fill.
+  const Bytes day(kT8, 0x31);
+  const auto slice = std::search(before.begin(), before.end(), day.begin(), day.end());
+  ASSERT_NE(slice, before.end());
+  const auto sliceAt = static_cast<rlim_t>(slice - before.begin());
+  auto replaceWithin = [&](rlim_t limit) {
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+      const rlimit r{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+      _exit(t_.replaceFile(file_.c_str(), "TERRAIN\\GRASS.TM", source.c_str(), 0));
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> listed = entries();
+  EXPECT_EQ(replaceWithin(sliceAt + 128), 0);
+  EXPECT_EQ(ReadAll(file_), before);
+  EXPECT_EQ(entries(), listed);
+  EXPECT_EQ(replaceWithin(RLIM_INFINITY), 1);
+  const Bytes after = ReadAll(file_);
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[static_cast<size_t>(sliceAt)], 0x5A);
+  EXPECT_EQ(entries(), listed);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <stdexcept>
 
 #include "engine/view/overlay/overlay_text.h"
@@ -10,6 +9,7 @@
 #include "tools/datafile/loadout_pictures.h"
 #include "tools/datafile/mission_texts.h"
 #include "tools/datafile/widget_pictures.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/formats/front_pictures.h"
 #include "tools/formats/sound_writer.h"
 
@@ -295,11 +295,7 @@ std::vector<uint8_t> Ansi(const std::string& text) {
   return out;
 }
 
-bool Save(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+bool Save(const std::string& path, const std::vector<uint8_t>& bytes) { return qorfmt::SaveBytes(path, bytes); }
 
 // A text as a quoted text of the resource description.
 std::string Quoted(const std::string& s) {
@@ -378,9 +374,7 @@ bool WriteDataContent(const std::string& folder) {
       if (e.perLanguage && !add(e, language)) return false;
     for (int id = 0; id < kStringCount; ++id) description += "string " + std::to_string(id) + " " + Quoted(DataString(language, id)) + "\n";
   }
-  std::ofstream out(folder + "/datafile_qor.qrc", std::ios::trunc);
-  out << description;
-  return static_cast<bool>(out);
+  return qorfmt::SaveBytes(folder + "/datafile_qor.qrc", qorfmt::Bytes(description.begin(), description.end()));
 }
 
 }  // namespace qordata

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+
+#include "platform/atomic_write.h"
 
 namespace fmw {
 namespace {
@@ -235,9 +236,7 @@ bool WriteFiles(const std::string& folder, const std::map<std::string, std::stri
     const std::filesystem::path path = std::filesystem::path(folder) / rel;
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    if (!plat::ReplaceFileAtomically(path.string(), bytes.data(), bytes.size())) return false;
   }
   return true;
 }

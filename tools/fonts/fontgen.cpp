@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_write.h"
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -175,8 +177,8 @@ int main(int argc, char** argv) {
         << "const GVFont GVFont_" << font.symbol << " = {" << font.height << ", " << font.gap << ", " << font.space
         << ", k" << font.symbol << "Glyphs};\n";
   out << "\n}  // extern \"C\"\n";
-  std::ofstream file(argv[1], std::ios::binary);
-  file << out.str();
-  if (!file) Fail(argv[1], 0, "cannot be written");
+  // Replaced whole: a generator that fails leaves the old tables as they were.
+  const std::string text = out.str();
+  if (!plat::ReplaceFileAtomically(argv[1], text.data(), text.size())) Fail(argv[1], 0, "cannot be written");
   return 0;
 }

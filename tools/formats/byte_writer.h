@@ -35,7 +35,9 @@ class ByteWriter {
   Bytes data_;
 };
 
-// Writes the bytes to a file, replacing it; false when it cannot be written.
+// Writes the bytes to a file, replacing it whole: a new file is written beside
+// it and renamed over it only when complete, so that a failure leaves the old
+// one as it was. False when it cannot be written.
 bool SaveBytes(const std::string& path, const Bytes& bytes);
 
 }  // namespace qorfmt

@@ -1,13 +1,11 @@
 #include "tools/formats/pel_formats.h"
 
-#include <fstream>
+#include "platform/atomic_write.h"
 
 namespace qorfmt {
 
 bool SaveBytes(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return plat::ReplaceFileAtomically(path, bytes.data(), bytes.size());
 }
 
 Bytes WriteCol(const std::array<Rgb6, 256>& entries) {

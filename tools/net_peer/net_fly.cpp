@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "platform/dynlib.h"
 #include "theatres/mission.h"
 #include "tools/flightmodel/qor_flightmodel.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/mission/mission_writer.h"
 #include "tools/replay/jet_checksum.h"
 
@@ -56,11 +56,7 @@ qorfmt::MissionFile TwoSlotMission() {
   return f;
 }
 
-bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) { return qorfmt::SaveBytes(name, bytes); }
 
 // The slots as the front end gives them: each player, by its number, takes
 // the first free slot of its squadron; the own number is the local slot.

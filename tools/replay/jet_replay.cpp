@@ -37,6 +37,7 @@
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
 #include "tools/flightmodel/qor_flightmodel.h"
+#include "tools/formats/byte_writer.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/net_formats.h"
 #include "tools/replay/jet_checksum.h"
@@ -169,11 +170,7 @@ class World {
   PlayerData* data_ = nullptr;
 };
 
-bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
+bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) { return qorfmt::SaveBytes(name, bytes); }
 
 qorfmt::Bytes ReadBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/atomic_write.h"
 #include "tools/rescomp/rescomp.h"
 
 namespace {
@@ -23,10 +24,9 @@ std::string Escaped(const std::string& path) {
   return out;
 }
 
+// The output replaced whole, or left as it was when it cannot be written.
 bool WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  return static_cast<bool>(out);
+  return plat::ReplaceFileAtomically(path, text.data(), text.size());
 }
 
 }  // namespace
