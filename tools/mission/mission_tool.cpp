@@ -13,6 +13,7 @@
 // goes to the error output), 2 for a wrong command line.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,7 +93,9 @@ int Run(HMODULE library, const std::string& command, int count, char** args) {
   } else if (command == "replace" && (count == 3 || (count == 4 && Number(args[3], &timeOfDay)))) {
     done = replace(args[0], args[1], args[2], timeOfDay) == 1;
     if (!done)
-      std::fprintf(stderr, "mission_tool: %s was not replaced: the file must hold it and the source be as long\n",
+      std::fprintf(stderr,
+                   "mission_tool: %s was not replaced, the mission file is as it was: the file must hold it, the "
+                   "source be as long, and the new mission file be written whole\n",
                    args[1]);
   } else if (command == "load" && (count == 2 || (count == 3 && Number(args[2], &textureMode))) &&
              Number(args[1], &timeOfDay)) {
@@ -110,6 +113,9 @@ int main(int argc, char** argv) {
   if (argc < 4) return Usage();
   std::string name = argv[1];
   if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".dll") != 0) name += ".dll";
+  // A file-size limit makes a write fail rather than end the tool: the
+  // file being written is then removed and the old one kept, with a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   plat::SetMessageBoxSink(PrintBox);
   qortool::SetUpLibrary(32);
   OM_ModuleLinks links{};
