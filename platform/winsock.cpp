@@ -515,6 +515,7 @@ int OwnNetworks(OwnNetwork* out, int max) {
         broadcast = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
       if ((broadcast == INADDR_ANY || broadcast == address) && i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET)
         broadcast = address | ~reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+      if (broadcast == address) broadcast = 0;  // a network of one address
     }
     out[count++] = {address, broadcast};
   }
