@@ -33,7 +33,8 @@
 //   leaves the loopback). Unset, a broadcast goes to the broadcast address of
 //   each of the machine's networks, so that it reaches every network the
 //   machine is on, also one without a route to 255.255.255.255 (a network
-//   without a gateway).
+//   without a gateway); with QOR_NET_ADDRESS set, to 255.255.255.255, where
+//   the other peers on the machine listen.
 #pragma once
 
 #include <cstdint>

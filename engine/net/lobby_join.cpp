@@ -54,7 +54,7 @@ void _InitNewGameCallBack(void) {
   _ClearLinkList();
   netEvents.notifyMask |= NOTIFY_GAMES;
   SendLobbyMessage_(query, sizeof query);
-  // Without an own address there is no network to sweep.
+  // The sweep is UDP's; a machine without a network has none to sweep.
   const SOCKET s = netTransport.udpSocket;
   if (s == INVALID_SOCKET) return;
   uint32_t networks[NET_OWN_NETWORKS];

@@ -208,10 +208,12 @@ TEST_F(PacketFraming, AHostsGameIsRenamedWhereAPacketNamesIt) {
   };
   const Case cases[] = {
       {"the game record", lobbyPacket(kOwn, record), lobbyPacket(kThere, recordThere)},
-      {"chat", lobbyPacket(kOwn, words(LOBBY_CHAT, {kOwn, kOwn})), lobbyPacket(kThere, words(LOBBY_CHAT, {kThere, kOwn}))},
+      {"chat", lobbyPacket(kOwn, words(LOBBY_CHAT, {kOwn, kOwn})),
+       lobbyPacket(kThere, words(LOBBY_CHAT, {kThere, kOwn}))},
       {"a join reply", lobbyPacket(0, words(LOBBY_JOIN_REPLY, {kOwn, 2})),
        lobbyPacket(0, words(LOBBY_JOIN_REPLY, {kThere, 2}))},
-      {"the query's text", lobbyPacket(kOwn, words(LOBBY_QUERY, {kOwn})), lobbyPacket(kThere, words(LOBBY_QUERY, {kOwn}))},
+      {"the query's text", lobbyPacket(kOwn, words(LOBBY_QUERY, {kOwn})),
+       lobbyPacket(kThere, words(LOBBY_QUERY, {kOwn}))},
       {"another game", lobbyPacket(kOther, words(LOBBY_PLAYER_LIST, {kOther})),
        lobbyPacket(kOther, words(LOBBY_PLAYER_LIST, {kOther}))},
       {"in-flight chat", gamePacket(kOwn, words(LOBBY_CHAT, {kOwn})), gamePacket(kThere, words(LOBBY_CHAT, {kThere}))},
