@@ -6,7 +6,9 @@
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,12 +126,21 @@ void MachineIpxAddress(uint8_t network[4], uint8_t node[6]) {
   network[3] = 0;
 }
 
+// QOR_NET_BROADCAST, or 0 when it is not set.
+uint32_t ConfiguredBroadcast() {
+  const char* text = std::getenv("QOR_NET_BROADCAST");
+  const uint32_t a = text && *text ? ParseDotted(text) : INADDR_NONE;
+  return a == INADDR_NONE ? 0 : a;
+}
+
 // A socket that hears the broadcasts to the port for a socket bound to one
 // address (several processes on one machine, each on its own address, all
 // hear them); -1 when broadcasts go to that address itself or none can be
-// bound.
+// bound. Bound to one address, a machine has that one network, whose
+// broadcasts go to QOR_NET_BROADCAST or 255.255.255.255.
 int BroadcastListener(uint16_t port, uint32_t boundAddress) {
-  const uint32_t broadcast = winsock::BroadcastAddress();
+  const uint32_t configured = ConfiguredBroadcast();
+  const uint32_t broadcast = configured ? configured : INADDR_BROADCAST;
   if (broadcast == boundAddress) return -1;
   const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
@@ -158,12 +169,32 @@ int ReadableFd(const SocketInfo& info) {
   return (both[0].revents == 0 && both[1].revents != 0) ? info.broadcastFd : info.fd;
 }
 
-sockaddr_in UdpAddress(uint32_t address, uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = port;
-  a.sin_addr.s_addr = address == INADDR_BROADCAST ? winsock::BroadcastAddress() : address;
-  return a;
+constexpr int kMostBroadcasts = 16;
+
+// Sends the parts as one datagram to the address, or to every broadcast
+// address when it is 255.255.255.255, without waiting; the bytes sent, or -1
+// with errno when nothing went.
+ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int count) {
+  uint32_t targets[kMostBroadcasts] = {address};
+  const int n = address == INADDR_BROADCAST ? winsock::BroadcastAddresses(targets, kMostBroadcasts) : 1;
+  ssize_t sent = -1;
+  int error = 0;
+  for (int i = 0; i < n; ++i) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = port;
+    a.sin_addr.s_addr = targets[i];
+    msghdr m{};
+    m.msg_name = &a;
+    m.msg_namelen = sizeof a;
+    m.msg_iov = parts;
+    m.msg_iovlen = static_cast<size_t>(count);
+    const ssize_t one = ::sendmsg(fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (one >= 0) sent = one;
+    else error = errno;
+  }
+  if (sent < 0) errno = error;
+  return sent;
 }
 
 }  // namespace
@@ -269,7 +300,8 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
   SocketInfo info;
   if (!LookUp(s, &info)) return Fail(WSAENOTSOCK);
   if (!to || length < 0 || (length && !data)) return Fail(WSAEFAULT);
-  sockaddr_in a;
+  uint32_t target;
+  uint16_t port;
   iovec parts[2];
   uint8_t prefix[kIpxPrefix];
   int count = 0;
@@ -278,9 +310,9 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     SOCKADDR_IPX ipx;
     std::memcpy(&ipx, to, sizeof ipx);
     static const uint8_t everyone[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    uint32_t target = INADDR_BROADCAST;
+    target = INADDR_BROADCAST;
     if (std::memcmp(ipx.sa_nodenum, everyone, 6) != 0) std::memcpy(&target, ipx.sa_nodenum, 4);
-    a = UdpAddress(target, ipx.sa_socket);
+    port = ipx.sa_socket;
     std::memcpy(prefix, info.network, 4);
     std::memcpy(prefix + 4, info.node, 6);
     parts[count++] = iovec{prefix, kIpxPrefix};
@@ -288,15 +320,11 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     if (toLength < static_cast<int>(sizeof(SOCKADDR_IN)) || to->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
     SOCKADDR_IN in;
     std::memcpy(&in, to, sizeof in);
-    a = UdpAddress(in.sin_addr, in.sin_port);
+    target = in.sin_addr;
+    port = in.sin_port;
   }
   parts[count++] = iovec{const_cast<void*>(data), static_cast<size_t>(length)};
-  msghdr m{};
-  m.msg_name = &a;
-  m.msg_namelen = sizeof a;
-  m.msg_iov = parts;
-  m.msg_iovlen = static_cast<size_t>(count);
-  const ssize_t sent = ::sendmsg(info.fd, &m, MSG_NOSIGNAL);
+  const ssize_t sent = SendParts(info.fd, target, port, parts, count);
   if (sent < 0) return FailErrno();
   t_lastError = 0;
   return static_cast<int>(sent - (info.ipx ? static_cast<ssize_t>(kIpxPrefix) : 0));
@@ -461,19 +489,65 @@ uint32_t gethostbyname(const char* name) {
 
 uint32_t inet_addr(const char* text) { return ParseDotted(text); }
 
-uint32_t OwnAddress() {
-  const uint32_t chosen = BindAddress();
-  if (chosen) return chosen;
+int OwnNetworks(OwnNetwork* out, int max) {
+  if (!out || max <= 0) return 0;
+  if (const uint32_t chosen = BindAddress()) {
+    const uint32_t configured = ConfiguredBroadcast();
+    out[0] = {chosen, configured ? configured : INADDR_BROADCAST};
+    return 1;
+  }
   ifaddrs* list = nullptr;
   if (::getifaddrs(&list) != 0) return 0;
-  uint32_t found = 0;
-  for (const ifaddrs* i = list; i && !found; i = i->ifa_next) {
+  int count = 0;
+  for (const ifaddrs* i = list; i && count < max; i = i->ifa_next) {
     if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
     if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & IFF_LOOPBACK)) continue;
-    found = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+    const uint32_t address = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+    bool known = false;
+    for (int k = 0; k < count; ++k) known = known || out[k].address == address;
+    if (known) continue;
+    // The interface's broadcast address; one set up without it (the system
+    // then reports none, or the own address) broadcasts to its network's last
+    // address all the same.
+    uint32_t broadcast = 0;
+    if (i->ifa_flags & IFF_BROADCAST) {
+      if (i->ifa_broadaddr && i->ifa_broadaddr->sa_family == AF_INET)
+        broadcast = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
+      if ((broadcast == INADDR_ANY || broadcast == address) && i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET)
+        broadcast = address | ~reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+      if (broadcast == address) broadcast = 0;  // a network of one address
+    }
+    out[count++] = {address, broadcast};
   }
   ::freeifaddrs(list);
-  return found;
+  return count;
+}
+
+uint32_t OwnAddress() {
+  OwnNetwork first{};
+  return OwnNetworks(&first, 1) == 1 ? first.address : 0;
+}
+
+// The system's own choice: a datagram socket connected to the destination is
+// bound to the address it would send from.
+uint32_t AddressToward(uint32_t destination) {
+  if (const uint32_t chosen = BindAddress()) return chosen;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(9);
+  a.sin_addr.s_addr = destination;
+  uint32_t source = 0;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) {
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) == 0) source = own.sin_addr.s_addr;
+  }
+  ::close(fd);
+  return source;
 }
 
 uint32_t BindAddress() {
@@ -482,10 +556,30 @@ uint32_t BindAddress() {
   return a == INADDR_NONE ? 0 : a;
 }
 
-uint32_t BroadcastAddress() {
-  const char* text = std::getenv("QOR_NET_BROADCAST");
-  const uint32_t a = text && *text ? ParseDotted(text) : INADDR_NONE;
-  return a == INADDR_NONE ? INADDR_BROADCAST : a;
+int BroadcastAddresses(uint32_t* out, int max) {
+  if (!out || max <= 0) return 0;
+  if (const uint32_t configured = ConfiguredBroadcast()) {
+    out[0] = configured;
+    return 1;
+  }
+  OwnNetwork networks[kMostBroadcasts];
+  const int n = OwnNetworks(networks, kMostBroadcasts);
+  int count = 0;
+  for (int i = 0; i < n && count < max; ++i) {
+    if (!networks[i].broadcast) continue;
+    bool known = false;
+    for (int k = 0; k < count; ++k) known = known || out[k] == networks[i].broadcast;
+    if (!known) out[count++] = networks[i].broadcast;
+  }
+  if (count == 0) out[count++] = INADDR_BROADCAST;
+  return count;
+}
+
+int PendingSendBytes(SOCKET s) {
+  SocketInfo info;
+  if (!LookUp(s, &info)) return 0;
+  int queued = 0;
+  return ::ioctl(info.fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
 }
 
 }  // namespace winsock

@@ -13,18 +13,28 @@
 // broadcast node (six 0xFF bytes) becomes a UDP broadcast, any other node a
 // datagram to the IPv4 address in its first four bytes.
 //
+// A send never waits: a datagram the system cannot queue at once (its send
+// buffer is full, for instance of datagrams waiting for a neighbour on the
+// network to answer for its address) is refused with WSAEWOULDBLOCK, as a
+// non-blocking WinSock socket refuses it. The caller counts it as lost.
+//
 // Environment:
 // - QOR_NET_ADDRESS: the machine's own IPv4 address (dotted). UDP sockets
 //   that bind "the own address" bind it, so that several peers run on one
-//   machine on 127.0.0.2, 127.0.0.3, ...; unset, the own address is the first
-//   IPv4 address of an interface that is up and not the loopback, and UDP
-//   sockets bind every address. A system socket bound to one address hears
-//   no broadcasts, so a UDP socket bound to one address keeps a second one
-//   bound to the broadcast address (below) on its port, shared with the
-//   other processes, and receives from both.
+//   machine on 127.0.0.2, 127.0.0.3, ...; it is then the machine's only
+//   network. Unset, the machine's networks are the IPv4 addresses of the
+//   interfaces that are up and not the loopback, the own address is the
+//   first of them, and UDP sockets bind every address. A system socket bound
+//   to one address hears no broadcasts, so a UDP socket bound to one address
+//   keeps a second one bound to the broadcast address (below) on its port,
+//   shared with the other processes, and receives from both.
 // - QOR_NET_BROADCAST: where broadcasts go, both IPX broadcasts and UDP
-//   datagrams to 255.255.255.255 (default 255.255.255.255; tests use
-//   127.255.255.255 so that nothing leaves the loopback).
+//   datagrams to 255.255.255.255 (tests use 127.255.255.255 so that nothing
+//   leaves the loopback). Unset, a broadcast goes to the broadcast address of
+//   each of the machine's networks, so that it reaches every network the
+//   machine is on, also one without a route to 255.255.255.255 (a network
+//   without a gateway); with QOR_NET_ADDRESS set, to 255.255.255.255, where
+//   the other peers on the machine listen.
 #pragma once
 
 #include <cstdint>
@@ -153,13 +163,33 @@ uint32_t gethostbyname(const char* name);
 // A dotted IPv4 address in network order; all ones when the text is none.
 uint32_t inet_addr(const char* text);
 
-// The own IPv4 address (network order): QOR_NET_ADDRESS, else the first
-// interface address that is up and not the loopback, else 0.
+// One of the machine's networks: its own IPv4 address there and the
+// network's broadcast address (network order; 0 when it has none).
+struct OwnNetwork {
+  uint32_t address;
+  uint32_t broadcast;
+};
+// The machine's networks, at most max of them: QOR_NET_ADDRESS alone when it
+// is set (with the broadcast address QOR_NET_BROADCAST or 255.255.255.255),
+// else every IPv4 address of an interface that is up and not the loopback, in
+// the system's order. The count.
+int OwnNetworks(OwnNetwork* out, int max);
+// The own IPv4 address (network order): the first of the machine's networks,
+// else 0.
 uint32_t OwnAddress();
+// The own address the system sends from to reach the destination (network
+// order): QOR_NET_ADDRESS when it is set; else the address of the network
+// the route to the destination leaves by; 0 when there is no route.
+uint32_t AddressToward(uint32_t destination);
 // The address that sockets bound to "the own address" bind: QOR_NET_ADDRESS,
 // or 0 (every address) when it is not set.
 uint32_t BindAddress();
-// Where broadcasts go (network order): QOR_NET_BROADCAST or 255.255.255.255.
-uint32_t BroadcastAddress();
+// Where broadcasts go (network order): QOR_NET_BROADCAST; else the broadcast
+// address of each of the machine's networks that has one, or 255.255.255.255
+// when none has. At most max of them; the count.
+int BroadcastAddresses(uint32_t* out, int max);
+// The bytes of datagrams the socket has handed to the system that still wait
+// to leave (0 for an unknown socket).
+int PendingSendBytes(SOCKET s);
 
 }  // namespace winsock

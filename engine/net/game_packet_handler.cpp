@@ -134,7 +134,7 @@ After Control(const InFlight& p) {
     case NET_CONTROL_CHAT: {
       const uint32_t own = netTransport.ownPlayerId.load();
       const bool toMe = p.destination() == -1 || static_cast<uint32_t>(p.destination()) == own;
-      if (pelGet32(m + 1) == netLobby.ownGame.gameId && toMe)
+      if (net::NamesOwnGame(pelGet32(m + 1)) && toMe)
         net::RaiseText(reinterpret_cast<const char*>(m + 5), p.length - 5);
       break;
     }
@@ -222,7 +222,7 @@ int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_
   const uint32_t own = netTransport.ownPlayerId.load();
   const int32_t destination = p.destination();
   const uint32_t sender = p.sender();
-  if (pelGet32(p.header + 12) != netLobby.ownGame.gameId) return 0;
+  if (!net::NamesOwnGame(pelGet32(p.header + 12))) return 0;
   if (destination != -1 && destination != 0 && static_cast<uint32_t>(destination) != own) return 0;
   if (sender == own) return 0;
   NetPlayerNode* node = net::FindPlayer(sender);

@@ -259,6 +259,11 @@ bool ProofHolds(const uint8_t key[NET_KEY_SIZE], uint8_t type, uint32_t gameId, 
 // Wipes secret bytes.
 void Wipe(void* bytes, uint32_t count);
 
+// Whether the id names the own game: its id, or on its host any of the
+// machine's addresses when the game is named by the host's address (each
+// network knows it by the host's address there). A cleared record names none.
+bool NamesOwnGame(uint32_t gameId);
+
 // The own game's players and its host: whether the origin is one of them.
 bool InOwnGame(const NetOrigin& origin);
 // Whether the UDP address is one of the own game's (peers kept for players).

@@ -58,15 +58,14 @@ After Query(const Message& m) {
   return After::Relay;
 }
 
-// A new game is listed with the origin of its announcement: what only its
-// host may say about it is taken from there alone. Over UDP the game's id is
-// its host's address, so a game is listed only from that address, sent from
-// the game's port. A listed game's host may announce it anew (a new nonce
-// for the joiners' proofs): the listed record takes it, without an event.
+// A new game is listed with the origin of its announcement, and only from
+// its host's machine (AnnouncedByItsHost): what only its host may say about
+// it is taken from there alone. A listed game's host may announce it anew (a
+// new nonce for the joiners' proofs): the listed record takes it, without an
+// event.
 After Announce(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
-  if (m.origin.source == NET_SOURCE_UDP && (game.gameId != m.origin.ip || !net::AtGamePort(m.origin)))
-    return After::Drop;
+  if (!lobby::AnnouncedByItsHost(game.gameId, m.origin)) return After::Drop;
   if (NetGameNode* listed = net::FindGame(game.gameId)) {
     if (listed->origin == m.origin) listed->record = game;
     return After::Relay;
@@ -226,8 +225,15 @@ After Dispatch(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
 
 namespace lobby {
 
-bool OwnGame(uint32_t gameId) { return gameId && gameId == netLobby.ownGame.gameId; }
-bool CurrentGame(uint32_t gameId) { return gameId && gameId == netTransport.currentGameId.load(); }
+bool AnnouncedByItsHost(uint32_t gameId, const NetOrigin& origin) {
+  if (origin.source == NET_SOURCE_UDP) return gameId == origin.ip && net::AtGamePort(origin);
+  return true;
+}
+
+bool OwnGame(uint32_t gameId) { return net::NamesOwnGame(gameId); }
+bool CurrentGame(uint32_t gameId) {
+  return gameId && (gameId == netTransport.currentGameId.load() || (netLobby.host && net::NamesHostedGame(gameId)));
+}
 bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
 void Heard(const Message& m) {
   if (m.origin.source == NET_SOURCE_UDP) net::LearnPeer(m.origin.ip, net::InOwnGame(m.origin), net::OwnGameAddress);

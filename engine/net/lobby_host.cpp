@@ -42,9 +42,10 @@ int32_t _CreateNewGame(NetGameRecord* game) {
     ResetLostPlayerCursor_();
     ClearPlayerList_();
     net::ClearReservations();
-    // The own address names the game; without one, the smallest id no
-    // listed game uses.
+    // The own address names the game (on each of the machine's networks its
+    // address there does); without one, the smallest id no listed game uses.
     uint32_t id = netTransport.ownIp;
+    netTransport.hostedGameId = 0;
     if (!id) {
       id = NewGameID_();
       if (id >= NET_NO_PLAYER_ID) {
@@ -67,6 +68,7 @@ int32_t _CreateNewGame(NetGameRecord* game) {
     netLobby.ownPlayer = netLobby.ownGame.host;
     netLobby.ownRenumbered = false;
     netLobby.host = 1;
+    if (id == netTransport.ownIp) netTransport.hostedGameId = id;
     netTransport.currentGameId = id;
     netTransport.ownPlayerId = 1;
     AddPlayerToList_(&netLobby.ownGame.host);
@@ -95,7 +97,9 @@ void _CancelGame(void) {
     net::Wipe(netLobby.hostKey, NET_KEY_SIZE);
     std::memset(&netLobby.ownGame, 0, sizeof netLobby.ownGame);
   }
+  // Every network hears the game gone under the name it knows the game by.
   net::SendIds(LOBBY_GAME_GONE, {id});
+  netTransport.hostedGameId = 0;
 }
 
 // The accepted count follows applicants into and out of status 0 (it stays

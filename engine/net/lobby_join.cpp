@@ -37,6 +37,15 @@ uint32_t TemporaryId() {
 
 extern "C" {
 
+// The query goes on every transport, then to every host of each of the
+// machine's /24 networks (the own address there with its last byte replaced
+// by 1 to 255), the networks taken in turn address by address, so that the
+// first hosts of every network are asked first. On a network where most
+// addresses are unused each of those datagrams waits in the socket's send
+// buffer until the system gives up finding the address's machine (about 3
+// s): the sweep stops once half the buffer is taken, so that it never waits
+// and leaves room for what the lobby sends next (a join request a moment
+// later). The hosts not asked are found by their announcements.
 void _InitNewGameCallBack(void) {
   uint8_t query[1 + sizeof kScrambledQuery];
   query[0] = LOBBY_QUERY;
@@ -45,18 +54,29 @@ void _InitNewGameCallBack(void) {
   _ClearLinkList();
   netEvents.notifyMask |= NOTIFY_GAMES;
   SendLobbyMessage_(query, sizeof query);
-  // Every host of the own /24 network, the own address with its last byte
-  // replaced by 1 to 255. Without an own address there is no network to
-  // scan.
-  const uint32_t own = netTransport.ownIp;
-  if (!own || netTransport.udpSocket == INVALID_SOCKET) return;
+  // The sweep is UDP's; a machine without a network has none to sweep.
+  const SOCKET s = netTransport.udpSocket;
+  if (s == INVALID_SOCKET) return;
+  uint32_t networks[NET_OWN_NETWORKS];
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < netTransport.ownNetworkCount; ++i) {
+    uint32_t base = netTransport.ownNetworks[i].address;
+    reinterpret_cast<uint8_t*>(&base)[3] = 0;
+    bool known = !base;
+    for (uint32_t k = 0; k < count; ++k) known = known || networks[k] == base;
+    if (!known) networks[count++] = base;
+  }
+  int32_t buffer = 0;
+  int length = sizeof buffer;
+  if (winsock::getsockopt(s, WS_SOL_SOCKET, WS_SO_SNDBUF, &buffer, &length) != 0) buffer = 0;
   for (uint32_t host = 1; host <= 255; ++host) {
-    uint8_t bytes[4];
-    std::memcpy(bytes, &own, 4);
-    bytes[3] = static_cast<uint8_t>(host);
-    SOCKADDR_IN to{};
-    std::memcpy(&to.sin_addr, bytes, 4);
-    UDPSendTo_(&to, query, sizeof query, 0);
+    for (uint32_t n = 0; n < count; ++n) {
+      if (winsock::PendingSendBytes(s) > buffer / 2) return;
+      SOCKADDR_IN to{};
+      to.sin_addr = networks[n];
+      reinterpret_cast<uint8_t*>(&to.sin_addr)[3] = static_cast<uint8_t>(host);
+      UDPSendTo_(&to, query, sizeof query, 0);
+    }
   }
 }
 
@@ -129,7 +149,10 @@ int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {
     ResetLostPlayerCursor_();
     netLobby.joinInProgress = 1;
     netLobby.joinState = NET_JOIN_WAITING;
-    player->ipAddress = netTransport.ownIp;
+    // The address the host hears this machine from (on a machine with
+    // several networks, its address on the network it shares with the host).
+    player->ipAddress =
+        game->origin.source == NET_SOURCE_UDP ? net::OwnAddressToward(game->origin.ip) : netTransport.ownIp;
     std::memcpy(player->ipxNetwork, netTransport.ownIpxNetwork, 4);
     std::memcpy(player->ipxNode, netTransport.ownIpxNode, 6);
     player->status = NET_STATUS_ACCEPTED;

@@ -182,7 +182,7 @@ void RebuildPeerTable() {
   FixPeers();
   uint32_t next = 0;
   auto add = [&](uint32_t address) {
-    if (!address || address == netTransport.ownIp || next >= NET_PEERS) return;
+    if (!address || IsOwnAddress(address) || next >= NET_PEERS) return;
     for (uint32_t i = 0; i < next; ++i)
       if (netTransport.peers[i].load() == address) return;
     netTransport.peers[next++] = address;
@@ -210,6 +210,7 @@ void ResetLobby() {
   std::memset(&netLobby.ownPlayer, 0, sizeof netLobby.ownPlayer);
   netLobby.ownRenumbered = false;
   netLobby.host = 0;
+  netTransport.hostedGameId = 0;
   netLobby.joinState = NET_JOIN_WAITING;
   netLobby.joinInProgress = 0;
   netLobby.ownListed = false;

@@ -92,7 +92,7 @@ void FillPeers(const NetStartRecord& start) {
       ++next;
       continue;
     }
-    if (address == netTransport.ownIp) continue;
+    if (net::IsOwnAddress(address)) continue;
     netTransport.peers[next++] = address;
   }
 }
@@ -146,6 +146,7 @@ int32_t _InitMultiPlayer(NetStartRecord start) {
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     netLobby.host = 0;
+    netTransport.hostedGameId = 0;
   }
   netTransport.ownPlayerId = 0;
   ClearReorderStore_();

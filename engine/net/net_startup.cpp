@@ -31,14 +31,18 @@ void NetShutdown_(void) {
   netTransport.winsockStarted = false;
 }
 
-// The own IPv4 address comes from the machine's interfaces (or the address
-// the environment names); the own IPX address from the IPX layer's adapter 1,
-// whose answer is taken unchecked.
+// The machine's networks come from its interfaces (or the one address the
+// environment names), and the own IPv4 address is the first network's; the
+// own IPX address comes from the IPX layer's adapter 1, whose answer is taken
+// unchecked.
 void NetGetOwnAddresses_(void) {
   netTransport.ownIp = 0;
+  netTransport.ownNetworkCount = 0;
   SOCKET s = winsock::socket(WS_AF_INET, WS_SOCK_DGRAM, 0);
   if (s != INVALID_SOCKET) {
-    netTransport.ownIp = winsock::OwnAddress();
+    const int count = winsock::OwnNetworks(netTransport.ownNetworks, NET_OWN_NETWORKS);
+    netTransport.ownNetworkCount = count > 0 ? static_cast<uint32_t>(count) : 0;
+    if (netTransport.ownNetworkCount) netTransport.ownIp = netTransport.ownNetworks[0].address;
     winsock::closesocket(s);
   }
   std::memset(netTransport.ownIpxNetwork, 0, 4);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/net/lobby.h"
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
 
@@ -158,6 +159,73 @@ TEST_F(PacketFraming, OnlyWholePacketsHaveASize) {
   // More bytes than the packet: the packet is what its header says.
   lobby.push_back(9);
   EXPECT_EQ(NetPacketSize_(lobby.data(), 33), 32u);
+}
+
+// A host on several networks sends each of them its game under its address
+// there: the header's game id, the id behind the type byte of a payload that
+// names its game (the game record's first field, and the host's address in
+// the record), and the checksum that follows; nothing else, and nothing in a
+// packet about another game.
+TEST_F(PacketFraming, AHostsGameIsRenamedWhereAPacketNamesIt) {
+  constexpr uint32_t kOwn = 0x01021F0A, kThere = 0x01011F0A, kOther = 0x0700007F;
+  auto words = [](uint8_t type, std::initializer_list<uint32_t> ws, uint32_t size = 0) {
+    std::vector<uint8_t> p(1 + 4 * ws.size(), 0);
+    p[0] = type;
+    uint32_t at = 1;
+    for (uint32_t w : ws) {
+      pelPut32(p.data() + at, w);
+      at += 4;
+    }
+    if (size > p.size()) p.resize(size, 0x55);
+    return p;
+  };
+  auto lobbyPacket = [](uint32_t gameId, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> p(NET_LOBBY_HEADER_SIZE, 0);
+    p[0] = 't';
+    p[1] = NET_LONG_HEADER_MARK;
+    pelPut32(p.data() + 4, static_cast<uint32_t>(payload.size()));
+    p[9] = NetChecksum_(payload.data(), static_cast<uint32_t>(payload.size()));
+    pelPut32(p.data() + 12, gameId);
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+  };
+  auto gamePacket = [](uint32_t gameId, const std::vector<uint8_t>& payload) {
+    std::vector<uint8_t> p(NET_GAME_HEADER_SIZE, 0);
+    p[0] = 't';
+    p[2] = static_cast<uint8_t>(payload.size());
+    p[3] = NetChecksum_(payload.data(), static_cast<uint32_t>(payload.size()));
+    pelPut32(p.data() + 4, gameId);
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+  };
+  std::vector<uint8_t> record = words(LOBBY_ANNOUNCE, {kOwn}, 1 + NET_GAME_RECORD_SIZE);
+  pelPut32(record.data() + 1 + 52, kOwn);  // the host's address
+  std::vector<uint8_t> recordThere = words(LOBBY_ANNOUNCE, {kThere}, 1 + NET_GAME_RECORD_SIZE);
+  pelPut32(recordThere.data() + 1 + 52, kThere);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> packet, renamed;
+  };
+  const Case cases[] = {
+      {"the game record", lobbyPacket(kOwn, record), lobbyPacket(kThere, recordThere)},
+      {"chat", lobbyPacket(kOwn, words(LOBBY_CHAT, {kOwn, kOwn})),
+       lobbyPacket(kThere, words(LOBBY_CHAT, {kThere, kOwn}))},
+      {"a join reply", lobbyPacket(0, words(LOBBY_JOIN_REPLY, {kOwn, 2})),
+       lobbyPacket(0, words(LOBBY_JOIN_REPLY, {kThere, 2}))},
+      {"the query's text", lobbyPacket(kOwn, words(LOBBY_QUERY, {kOwn})),
+       lobbyPacket(kThere, words(LOBBY_QUERY, {kOwn}))},
+      {"another game", lobbyPacket(kOther, words(LOBBY_PLAYER_LIST, {kOther})),
+       lobbyPacket(kOther, words(LOBBY_PLAYER_LIST, {kOther}))},
+      {"in-flight chat", gamePacket(kOwn, words(LOBBY_CHAT, {kOwn})), gamePacket(kThere, words(LOBBY_CHAT, {kThere}))},
+      {"a game message", gamePacket(kOwn, words(0x91, {kOwn})), gamePacket(kThere, words(0x91, {kOwn}))},
+      {"a resend request", gamePacket(kOwn, words(14, {kOwn})), gamePacket(kThere, words(14, {kOwn}))},
+      {"a header alone", {'t', NET_LONG_HEADER_MARK, 0, 0}, {'t', NET_LONG_HEADER_MARK, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out(c.packet.size());
+    net::RenameGame(c.packet.data(), static_cast<uint32_t>(c.packet.size()), kOwn, kThere, out.data());
+    EXPECT_EQ(out, c.renamed) << c.what;
+  }
 }
 
 }  // namespace

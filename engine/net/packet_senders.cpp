@@ -14,20 +14,29 @@ namespace {
 
 std::atomic<net::OutgoingFilter> g_outgoingFilter{nullptr};
 
-constexpr int kSendAttempts = 100;  // a per-destination send, 5 ms apart
-constexpr uint32_t kSendWaitMs = 5;
-constexpr int kAllAttempts = 51;  // a send to all, 1 ms apart
-constexpr uint32_t kAllWaitMs = 1;
+// Whether the sockets layer refused a datagram for want of room: its send
+// buffer is full (of datagrams waiting, for instance, for a neighbour on the
+// network to answer for its address). Such a datagram is not waited for: it
+// is lost, as a datagram lost on the way is, which the lobby (asked again,
+// announced again) and the in-flight protocol (resend requests) survive. No
+// send ever holds up the thread that runs the screens or the flight.
+bool NoRoom() {
+  const int error = WSAGetLastError();
+  return error == WSAEWOULDBLOCK || error == WSAENOBUFS;
+}
 
-// Sends until the whole packet went or the attempts are used up, waiting
-// between attempts; true when it went.
-bool SendWithRetries(SOCKET s, const uint8_t* packet, uint32_t size, const SOCKADDR* to, int toLength, int attempts,
-                     uint32_t waitMs) {
-  for (int i = 0; i < attempts; ++i) {
-    if (i) NetDelay_(waitMs);
-    if (winsock::sendto(s, packet, static_cast<int>(size), 0, to, toLength) == static_cast<int>(size)) return true;
-  }
-  return false;
+// One attempt: true when the datagram went or was lost for want of room,
+// false when the sockets layer refused it otherwise (the error stays set).
+bool SendOnce(SOCKET s, const uint8_t* packet, uint32_t size, const SOCKADDR* to, int toLength) {
+  return winsock::sendto(s, packet, static_cast<int>(size), 0, to, toLength) == static_cast<int>(size) || NoRoom();
+}
+
+// One UDP datagram, naming a game this machine hosts as the destination's
+// network knows it.
+bool SendUdp(const uint8_t* packet, uint32_t size, const SOCKADDR_IN& to) {
+  uint8_t renamed[NET_PACKET_MAX];
+  const uint8_t* sent = net::PacketToward(to.sin_addr, packet, size, renamed);
+  return SendOnce(netTransport.udpSocket, sent, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to);
 }
 
 uint32_t BuildPacket(uint8_t* out, const uint8_t* payload, uint32_t length, int32_t destination) {
@@ -108,8 +117,7 @@ int32_t IPXSendTo_(SOCKADDR_IPX* address, const uint8_t* payload, uint32_t lengt
   uint8_t packet[NET_PACKET_MAX];
   const uint32_t size = BuildPacket(packet, payload, length, destination);
   if (size)
-    SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(address), sizeof *address,
-                    kSendAttempts, kSendWaitMs);
+    SendOnce(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(address), sizeof *address);
   return 1;
 }
 
@@ -119,9 +127,7 @@ int32_t UDPSendTo_(SOCKADDR_IN* address, const uint8_t* payload, uint32_t length
   address->sin_port = htons(netTransport.udpPort);
   uint8_t packet[NET_PACKET_MAX];
   const uint32_t size = BuildPacket(packet, payload, length, destination);
-  if (size)
-    SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(address), sizeof *address,
-                    kSendAttempts, kSendWaitMs);
+  if (size) SendUdp(packet, size, *address);
   return 1;
 }
 
@@ -158,9 +164,17 @@ void SendLobbyMessageToPlayer_(const uint8_t* payload, uint32_t length, int32_t 
   SendEverywhere(payload, length, destination);
 }
 
+// To 255.255.255.255: one datagram to each broadcast address of the sockets
+// layer (every network of the machine), each naming a hosted game by the
+// machine's address on that network.
 void BroadcastLobbyMessage_(const uint8_t* payload, uint32_t length) {
-  SOCKADDR_IN to = PeerAddress(htonl(INADDR_BROADCAST));
-  UDPSendTo_(&to, payload, length, 0);
+  if (netTransport.udpSocket == INVALID_SOCKET) return;
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildPacket(packet, payload, length, 0);
+  if (!size) return;
+  uint32_t broadcasts[NET_OWN_NETWORKS];
+  const int count = winsock::BroadcastAddresses(broadcasts, NET_OWN_NETWORKS);
+  for (int i = 0; i < count; ++i) SendUdp(packet, size, PeerAddress(broadcasts[i]));
 }
 
 void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destination) {
@@ -173,18 +187,14 @@ void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
   std::lock_guard<std::recursive_mutex> lock(netLocks.send);
   if (netTransport.ipxSocket != INVALID_SOCKET) {
     const SOCKADDR_IPX to = IpxBroadcastAddress();
-    if (!SendWithRetries(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
-                         kAllAttempts, kAllWaitMs))
+    if (!SendOnce(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to))
       NetReportError_();
   }
   if (netTransport.udpSocket != INVALID_SOCKET) {
     for (uint32_t i = 0; i < NET_PEERS; ++i) {
       const uint32_t peer = netTransport.peers[i].load();
       if (!peer) break;
-      const SOCKADDR_IN to = PeerAddress(peer);
-      if (!SendWithRetries(netTransport.udpSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to,
-                           kAllAttempts, kAllWaitMs))
-        NetReportError_();
+      if (!SendUdp(packet, size, PeerAddress(peer))) NetReportError_();
     }
   }
   for (HCOMM port : netTransport.comPorts) {
@@ -212,9 +222,7 @@ void UDPSendToPeers_(const uint8_t* packet) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
-    const SOCKADDR_IN to = PeerAddress(peer);
-    winsock::sendto(netTransport.udpSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
-                    sizeof to);
+    SendUdp(packet, size, PeerAddress(peer));
   }
 }
 
@@ -239,8 +247,7 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
     to.sin_family = WS_AF_INET;
     to.sin_port = origin.port;
     to.sin_addr = origin.ip;
-    winsock::sendto(netTransport.udpSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
-                    sizeof to);
+    SendUdp(packet, size, to);
   } else if (origin.source == NET_SOURCE_IPX && netTransport.ipxSocket != INVALID_SOCKET) {
     SOCKADDR_IPX to{};
     to.sa_family = WS_AF_IPX;

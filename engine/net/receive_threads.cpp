@@ -53,7 +53,9 @@ void UDPReceiveThread() {
       AfterReceiveError();
       continue;
     }
-    if (n == 0 || from.sin_addr == netTransport.ownIp) continue;
+    // The machine's own datagrams (its broadcasts heard back, from whichever
+    // of its addresses they left by) are dropped.
+    if (n == 0 || net::IsOwnAddress(from.sin_addr)) continue;
     if (!NetPacketSize_(buffer, static_cast<uint32_t>(n))) continue;
     // The sender is not learned here: the lobby's handler learns it once its
     // packet has passed the handler's checks.
@@ -215,7 +217,7 @@ void FillPeerSlot(uint32_t slot, uint32_t address, uint32_t now) {
 }  // namespace
 
 void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
-  if (!address || address == netTransport.ownIp) return;
+  if (!address || IsOwnAddress(address)) return;
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
   const uint32_t now = GetTickCount();
   // The learned slots that may give way: not held by the own game's players.

@@ -47,6 +47,9 @@ constexpr uint32_t NET_STRANGER_PEERS = 12;
 // A learned peer silent this long gives its slot up.
 constexpr uint32_t NET_PEER_SILENCE_MS = 60000;
 
+// The most networks of this machine the transports keep.
+constexpr uint32_t NET_OWN_NETWORKS = 16;
+
 // How a slot of the peer table was filled.
 enum class NetPeerKind : uint8_t {
   Fixed,    // from the start record, or rebuilt for the flight: stays
@@ -84,7 +87,14 @@ using NetPacketHandler = int32_t (*)(const uint8_t* header, const uint8_t* paylo
 struct NetTransportState {
   SOCKET udpSocket = INVALID_SOCKET;
   uint16_t udpPort = 0;
-  uint32_t ownIp = 0;  // network byte order; 0 unknown
+  uint32_t ownIp = 0;  // network byte order; 0 unknown; the first of the own networks
+  // The machine's networks (its address on each and the broadcast address),
+  // found when the sockets layer starts.
+  winsock::OwnNetwork ownNetworks[NET_OWN_NETWORKS] = {};
+  uint32_t ownNetworkCount = 0;
+  // The id of the game this machine hosts while that id is its own address
+  // (0 otherwise): the game every network knows by the host's address there.
+  std::atomic<uint32_t> hostedGameId{0};
   SOCKET ipxSocket = INVALID_SOCKET;
   uint16_t ipxSocketNumber = 0;
   uint8_t ownIpxNetwork[4] = {};
@@ -255,6 +265,27 @@ class OriginScope {
   OriginScope(const OriginScope&) = delete;
   OriginScope& operator=(const OriginScope&) = delete;
 };
+
+// Whether the address is one of this machine's (on any of its networks).
+bool IsOwnAddress(uint32_t address);
+// The machine's address on the network that reaches the destination (its
+// first address when it has one network, or when no route says otherwise).
+uint32_t OwnAddressToward(uint32_t destination);
+// Whether the id names the game this machine hosts: a game named by the
+// host's address is named on each network by the host's address there, so
+// any of the machine's addresses names it.
+bool NamesHostedGame(uint32_t gameId);
+// Copies the packet (size bytes, header and payload) into out, naming the
+// game `from` as `to` wherever the packet names its game: the header's game
+// id, the id behind a payload's type byte (the game record's first field in
+// types 3 and 17) and the host's address in a game record; the checksum
+// follows the payload.
+void RenameGame(const uint8_t* packet, uint32_t size, uint32_t from, uint32_t to, uint8_t* out);
+// The packet as it goes to a UDP destination: itself, or (while this machine
+// hosts a game named by its address and reaches the destination from another
+// of its addresses) a copy in room (NET_PACKET_MAX bytes) that names the game
+// by that address.
+const uint8_t* PacketToward(uint32_t destination, const uint8_t* packet, uint32_t size, uint8_t* room);
 
 // Puts a UDP sender into the peer table, under the lobby lists lock. Learned
 // slots whose addresses keep(address) holds on to (the own game's players)

@@ -67,6 +67,7 @@ class Endpoint {
   Endpoint& operator=(const Endpoint&) = delete;
 
   bool bound() const { return bound_; }
+  int fd() const { return fd_; }
   void SendTo(const char* address, uint16_t port, const std::vector<uint8_t>& bytes) const {
     sockaddr_in a{};
     a.sin_family = AF_INET;

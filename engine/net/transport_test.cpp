@@ -75,6 +75,7 @@ TEST_F(UdpTransport, HearsOtherMachinesBroadcastsButNotItsOwn) {
   // (the transport's own-address check is turned off, so that what is seen is
   // the socket's).
   netTransport.ownIp = 0;
+  netTransport.ownNetworkCount = 0;
   BroadcastLobbyMessage_(kHello.data(), static_cast<uint32_t>(kHello.size()));
   EXPECT_EQ(listener.Receive(), LobbyPacket(kHello));
   peer.SendTo("127.255.255.255", port, LobbyPacket({31, 32}));

@@ -10,7 +10,11 @@
 //                          a mission game of mission 2 of NETDUEL.MIS
 //   applicants             _InitApplicantCallBack
 //   search                 _InitNewGameCallBack
-//   await:EVENT            waits for the next event of that name (N ms at most)
+//   mark                   remembers the time, for the bounded waits below
+//   await:EVENT[:MS]       waits for the next event of that name: N ms at most
+//                          from the step's start, or MS ms at most from the
+//                          last mark (from the program's start without one);
+//                          prints how long after the mark it came
 //   check:PASSWORD         _CheckPassword on the game found last
 //   join:NAME:SQUADRON     _JoinGame on the game found last
 //   peers                  _TerminateNewGameCallBack, then _InitPeerCallBack
@@ -65,6 +69,7 @@ uint32_t g_lastApplicant = 0;
 uint32_t g_myId = 0;  // from MYASSIGNEDID
 uint32_t g_players = 0;  // of the started game
 uint32_t g_dropPercent = 0;
+std::chrono::steady_clock::time_point g_mark = std::chrono::steady_clock::now();
 
 std::string Describe(uint32_t code, intptr_t data) {
   char text[512];
@@ -129,8 +134,7 @@ bool PumpAndLost() {
   return false;
 }
 
-bool Await(const std::string& name, uint32_t timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool Await(const std::string& name, std::chrono::steady_clock::time_point end) {
   for (;;) {
     for (auto it = g_arrived.begin(); it != g_arrived.end(); ++it)
       if (name == kEventNames[it->code]) {
@@ -193,11 +197,18 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
   else if (what == "peers") {
     _TerminateNewGameCallBack();
     _InitPeerCallBack();
+  } else if (what == "mark") {
+    g_mark = std::chrono::steady_clock::now();
   } else if (what == "await") {
-    if (!Await(arg(1), timeoutMs)) {
+    const auto end = p.size() > 2 ? g_mark + std::chrono::milliseconds(std::atoi(arg(2).c_str()))
+                                  : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!Await(arg(1), end)) {
       std::printf("timed out waiting for %s\n", arg(1).c_str());
       return 1;
     }
+    const auto after = std::chrono::steady_clock::now() - g_mark;
+    std::printf("awaited %s %lld ms after the mark\n", arg(1).c_str(),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(after).count()));
   } else if (what == "check") {
     char typed[32] = {};
     std::strncpy(typed, arg(1).c_str(), sizeof typed - 1);

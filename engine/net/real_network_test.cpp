@@ -1,0 +1,82 @@
+// The search on a real network, where sends can find no room. The test's
+// thread enters a network namespace of its own (gone with the test) whose
+// one network, 10.200.0.1/24 on a veth pair, has nobody else on it: each of
+// the sweep's datagrams waits in the socket's send buffer while the system
+// looks for its address's machine (about 3 s), so the buffer fills after
+// some 40 of them. Making the namespace takes root and iproute2, as the
+// two-machine CTests do.
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+
+#include "engine/net/transport_fixture.h"
+
+namespace nettest {
+namespace {
+
+class RealNetwork : public TransportTest {
+ protected:
+  void SetUp() override {
+    TransportTest::SetUp();
+    unsetenv("QOR_NET_ADDRESS");
+    unsetenv("QOR_NET_BROADCAST");
+    home_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(home_, 0) << "no network namespace to come back to: " << std::strerror(errno);
+    ASSERT_EQ(unshare(CLONE_NEWNET), 0) << "cannot make a network namespace (" << std::strerror(errno)
+                                        << "): this test runs as root";
+    inside_ = true;
+    const int made = std::system(
+        "PATH=$PATH:/usr/sbin:/sbin; ip link set lo up && ip link add sweep0 type veth peer name sweep1 && "
+        "ip addr add 10.200.0.1/24 dev sweep0 && ip link set sweep0 up && ip link set sweep1 up");
+    ASSERT_EQ(made, 0) << "cannot make the test's network with iproute2's ip";
+  }
+  void TearDown() override {
+    TransportTest::TearDown();
+    if (inside_) EXPECT_EQ(setns(home_, CLONE_NEWNET), 0) << std::strerror(errno);
+    if (home_ >= 0) close(home_);
+  }
+
+  int home_ = -1;
+  bool inside_ = false;
+};
+
+// The sweep asks what fits in half the send buffer and returns at once (it
+// waited about 3 s each time the buffer filled, some 18 s in all, with the
+// join screen frozen); a datagram sent right after it still leaves.
+TEST_F(RealNetwork, TheSweepReturnsAtOnceWhenSendsWouldBlock) {
+  Open(Start(true, false));
+  ASSERT_EQ(netTransport.ownIp, Ip("10.200.0.1"));
+  Endpoint next("10.200.0.1", 0);
+  ASSERT_TRUE(next.bound());
+
+  const auto start = std::chrono::steady_clock::now();
+  _InitNewGameCallBack();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(1));
+  // The queries wait for machines that are not there.
+  EXPECT_GT(winsock::PendingSendBytes(netTransport.udpSocket), 0);
+
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ASSERT_EQ(getsockname(next.fd(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+  NetOrigin to;
+  to.source = NET_SOURCE_UDP;
+  to.ip = Ip("10.200.0.1");
+  to.port = bound.sin_port;
+  const std::vector<uint8_t> packet = LobbyPacket({LOBBY_GAME_GONE, 1, 2, 3, 4});
+  net::SendPacketTo(to, packet.data(), static_cast<uint32_t>(packet.size()));
+  EXPECT_EQ(next.Receive(), packet);
+
+  // A second search meets a buffer still half full of the first one's
+  // queries: it returns at once too.
+  const auto again = std::chrono::steady_clock::now();
+  _InitNewGameCallBack();
+  EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace nettest

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Two machines on a real network: a host and a client, each a net_peer in a
+# network namespace of its own, joined by a veth pair (10.31.1.1 and
+# 10.31.1.2, a /24). The host's namespace has another network listed before
+# that one (a veth pair of its own, up, 10.31.2.1/24, where nobody answers),
+# so the host's own address, which names its game, is not the address the
+# client hears it from. Neither sets QOR_NET_ADDRESS or QOR_NET_BROADCAST.
+# Twice: a game without a password that is up before the client searches
+# (the client's sweep of its /24 finds it), and one with a password put up
+# after the client has begun to search (the host's announcement finds it).
+# Each time the client must list the game within 5 s of starting its search,
+# under the host's address on their network, then join it, be accepted and
+# see it start. Must run as root with iproute2; where a namespace cannot be
+# made it fails saying why. The namespaces are removed at the end, however
+# it ends.
+#   real_network_check.sh NET_PEER WORK_FOLDER
+set -u
+peer=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work" || exit 1
+
+hostns=qor-host-$$
+clientns=qor-client-$$
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
+  ip netns del "$hostns" 2> /dev/null
+  ip netns del "$clientns" 2> /dev/null
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail_setup() {
+  echo "cannot make the two machines' network: $1"
+  echo "(this test needs root and iproute2: it runs each program in a network namespace of its own)"
+  echo "real network check FAILED"
+  exit 1
+}
+command -v ip > /dev/null || fail_setup "no ip command"
+for step in "netns add $hostns" "netns add $clientns" \
+  "-n $hostns link set lo up" "-n $clientns link set lo up" \
+  "-n $hostns link add qx$$a type veth peer name qx$$b" \
+  "-n $hostns addr add 10.31.2.1/24 dev qx$$a" "-n $hostns link set qx$$a up" "-n $hostns link set qx$$b up" \
+  "-n $hostns link add qh$$ type veth peer name qc$$ netns $clientns" \
+  "-n $hostns addr add 10.31.1.1/24 dev qh$$" "-n $hostns link set qh$$ up" \
+  "-n $clientns addr add 10.31.1.2/24 dev qc$$" "-n $clientns link set qc$$ up"; do
+  # shellcheck disable=SC2086
+  out=$(ip $step 2>&1) || fail_setup "ip $step: $out"
+done
+first=$(ip -n "$hostns" -4 -o addr show scope global | awk '{ print $4; exit }')
+[ "$first" = 10.31.2.1/24 ] || fail_setup "the host's first address is $first, not the other network's"
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset QOR_NET_ADDRESS QOR_NET_BROADCAST
+port=27000
+failed=0
+
+# on NAMESPACE OUTPUT STEP...: runs net_peer there in the background.
+on() {
+  local ns=$1 out=$2
+  shift 2
+  ip netns exec "$ns" "$peer" --port "$port" --timeout-ms 10000 "$@" > "$out" 2>&1 &
+  pids+=($!)
+}
+# until_line FILE PATTERN: waits (10 s at most) for a line of the file.
+until_line() {
+  for _ in $(seq 1 200); do
+    grep -q "$2" "$1" 2> /dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+# Waits for every program started, each of which must end well.
+wait_all() {
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  pids=()
+}
+# The file holds these lines, in this order (others may come between).
+expect() {
+  local file=$1
+  shift
+  if ! awk 'BEGIN { n = ARGC - 2; for (k = 1; k <= n; k++) want[k] = ARGV[k + 1]; ARGC = 2; i = 1 }
+            i <= n && $0 == want[i] { i++ }
+            END { exit (i <= n) }' "$file" "$@"; then
+    echo "$file lacks, in order: $*"
+    failed=1
+  fi
+}
+
+# The game is named by the host's first address (10.31.2.1); the client knows
+# it by the host's address on their network (10.31.1.1).
+own_id=0x01021F0A
+shared_id=0x01011F0A
+client_steps=(mark search await:NEWGAMEFOUND:5000)
+tail_steps=(join:Pilot:2 peers await:JOINREQUESTREPLY await:STARTGAME close)
+host_tail=(await:NEWAPPLICANT accept start wait:300 close)
+
+# 1. The host is up first; no password.
+on "$hostns" open-host.out applicants host:Open "${host_tail[@]}"
+until_line open-host.out '^host ' || echo "the host did not start"
+on "$clientns" open-client.out "${client_steps[@]}" "${tail_steps[@]}"
+wait_all
+
+# 2. The client searches first; the game has a password.
+on "$clientns" locked-client.out "${client_steps[@]}" check:secret "${tail_steps[@]}"
+until_line locked-client.out '^open -> 0' || echo "the client did not start"
+on "$hostns" locked-host.out applicants host:Locked:secret "${host_tail[@]}"
+wait_all
+
+for f in open-host open-client locked-host locked-client; do
+  echo "== $f"
+  cat "$f.out"
+done
+for run in open locked; do
+  expect "$run-host.out" "open -> 0" "host $own_id -> 1" "accept 2 -> 1" "start 2: 1 2" "close -> 1"
+  expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $shared_id" "join -> 0" "event JOINREQUESTREPLY 0x00000002" \
+    "event STARTGAME 2: 1 2" "close -> 1"
+done
+expect locked-client.out "check -> 1" "join -> 0"
+
+if [ "$failed" = 0 ]; then
+  echo "real network check passed"
+else
+  echo "real network check FAILED"
+  exit 1
+fi
