@@ -62,9 +62,19 @@ void FadeDone(HWND window, LPARAM lParam) {
   smSetVolume_(0.0f);
 }
 
-void ReleaseDisplayMode() {
-  if (goRenderDevice && goRenderDevice->setDisplayMode) goRenderDevice->setDisplayMode(goRenderDevice, nullptr, nullptr);
+// Setting or releasing the display mode releases every surface of the
+// device, the one the view's camera drew its last frame into among them: the
+// camera lets go of it first, and the next frame asks the device for a
+// surface of the display then set. An activation that follows no
+// deactivation (a window in the background when its flight began, or one
+// activated twice) would otherwise leave the camera holding a freed surface,
+// which the view's own activation reads at once.
+void SetFlightDisplayMode(pelDisplayMode* mode, void* palette) {
+  if (goGameView.camera) goGameView.camera->surface = nullptr;
+  if (goRenderDevice && goRenderDevice->setDisplayMode) goRenderDevice->setDisplayMode(goRenderDevice, mode, palette);
 }
+
+void ReleaseDisplayMode() { SetFlightDisplayMode(nullptr, nullptr); }
 
 LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
   const uint8_t state = goGameView.state;
@@ -148,9 +158,9 @@ LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
     if (goRenderDevice && goRenderDevice->setDisplayMode) {
       if (goRenderMode && goRenderMode->depth == 8) {
         static uint8_t black[kPaletteBlockBytes] = {};
-        goRenderDevice->setDisplayMode(goRenderDevice, goRenderMode, black);
+        SetFlightDisplayMode(goRenderMode, black);
       }
-      goRenderDevice->setDisplayMode(goRenderDevice, goRenderMode, renderer_palette);
+      SetFlightDisplayMode(goRenderMode, renderer_palette);
     }
     if (!shared) {
       goFrameClock = GetTickCount();

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/loader/loader.h"
 #include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_jet.h"
 #include "engine/view/game_view.h"
+#include "engine/view/input/input_handler.h"
+#include "engine/view/overlay/menus.h"
 #include "pel/scene/maths.h"
 #include "engine/view/render/renderer.h"
 #include "frontend/program/go_startup.h"
@@ -502,6 +505,117 @@ TEST_F(FlightParts, ARestartInAMultiplayerFlightIsIgnored) {
   }
   goReturnScreen = 0;
   goLocalPlayerId = OM_NO_OBJECT;
+}
+
+// A flight's window switched away and back by WM_ACTIVATEAPP in the orders
+// and at the moments a player can: on the software device, its view drawn by
+// frame requests as the idle tick makes them (no mission: the sky alone).
+struct SwitchedFlight {
+  HWND window = nullptr;
+  SwitchedFlight() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "QorWindowSwitchTest";
+    RegisterClassA(&wc);
+    window = CreateWindowExA(0, "QorWindowSwitchTest", "flight", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    goOpenRenderDevice(window, "Software : DirectDraw", "640x480 (32 Bit)");
+    _bGAMEVIEWInitialiseFullScreenOnly(window, &goGameView);
+    SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&goGameView));
+    goEndTimerStarted = 1;  // no aircraft, and no end timer for it
+  }
+  ~SwitchedFlight() {
+    // As the program's end gives them back: the device, then the view.
+    usermenu::ResetForTesting();
+    if (goRenderDevice) {
+      goRenderDevice->setDisplayMode(goRenderDevice, nullptr, nullptr);
+      pelCloseDevice(goRenderDevice);
+    }
+    goRenderDevice = nullptr;
+    goRenderMode = nullptr;
+    if (goGameView.camera) goGameView.camera->surface = nullptr;
+    _p_GVInputHandler_ActivateGameView(nullptr);
+    _GAMEVIEWDispose(&goGameView);
+    goSetIdleTick(0);
+    goEndTimerStarted = 0;
+    DestroyWindow(window);
+  }
+  void Frame() const { _FSWindowProc(window, GO_MSG_IDLE_TICK, 16, 0); }
+  void Message(UINT message, WPARAM wParam, LPARAM lParam = 0) const {
+    goFlightWindowProc(window, message, wParam, lParam);
+  }
+  // The surface the view's camera holds: none, or one the device has.
+  static bool HeldSurfaceLive() {
+    const pelSurface* held = goGameView.camera->surface;
+    for (const pelSurface* s = goRenderDevice->surfaces; s && held; s = s->next)
+      if (s == held) return true;
+    return held == nullptr;
+  }
+};
+
+TEST_F(FlightParts, SwitchingTheWindowAwayAndBackNeverLeavesTheViewAFreedSurface) {
+  const SwitchedFlight flight;
+  ASSERT_NE(goRenderDevice, nullptr);
+  ASSERT_NE(goRenderMode, nullptr);
+  ASSERT_NE(goGameView.camera, nullptr);
+  enum Moment { kFlying, kPauseMenu, kChatBox, kQuestionBox, kEndFade };
+  const char* const kMoments[] = {"flying", "the pause menu", "the chat box", "the question box", "the end fade"};
+  const std::pair<Moment, bool> kCases[] = {{kFlying, false}, {kPauseMenu, false},   {kEndFade, false},
+                                            {kFlying, true},  {kChatBox, true},      {kQuestionBox, true},
+                                            {kEndFade, true}};
+  // A activates, 2 activates by a click, D deactivates; a frame is asked for
+  // after each. The window is in front when the flight begins, so that each
+  // order's first activation follows no deactivation, as for a window in
+  // the background when its flight began.
+  const char* const kOrders[] = {"A", "AA", "DA", "D2DA", "DDA", "ADDA"};
+  for (const auto& [moment, network] : kCases) {
+    for (const char* order : kOrders) {
+      const std::string what = std::string(kMoments[moment]) + (network ? ", network, " : ", ") + order;
+      usermenu::ResetForTesting();
+      goGameView.multiplayer = network ? 1 : 0;
+      goGameView.state = FlightFlying;
+      GameView_WindowActive = 1;
+      _p_GVInputHandler_ActivateGameView(&goGameView);
+      flight.Frame();
+      ASSERT_NE(goGameView.camera->surface, nullptr) << what;
+      switch (moment) {
+        case kPauseMenu:  // Ctrl+Q
+          flight.Message(WM_KEYDOWN, VK_CONTROL, 1);
+          flight.Message(WM_KEYDOWN, 'Q', 1);
+          flight.Message(WM_KEYUP, 'Q', LPARAM(0xC0000001));
+          flight.Message(WM_KEYUP, VK_CONTROL, LPARAM(0xC0000001));
+          break;
+        case kChatBox:  // Alt+M
+          flight.Message(WM_SYSKEYDOWN, VK_MENU, 1 | 1 << 29);
+          flight.Message(WM_SYSKEYDOWN, 'M', 1 | 1 << 29);
+          flight.Message(WM_SYSKEYUP, 'M', LPARAM(0xE0000001));
+          flight.Message(WM_SYSKEYUP, VK_MENU, LPARAM(0xC0000001));
+          break;
+        case kQuestionBox: flight.Message(0x8000, 16); break;  // a partner lost
+        case kEndFade: goGameView.state = FlightEnd; break;
+        case kFlying: break;
+      }
+      const int32_t box = usermenu::Current().state;
+      if (moment == kPauseMenu || moment == kChatBox || moment == kQuestionBox) {
+        ASSERT_NE(box, usermenu::NONE) << what;
+      }
+      flight.Frame();
+      for (const char* m = order; *m; ++m) {
+        const bool front = *m != 'D';
+        flight.Message(WM_ACTIVATEAPP, front ? (*m == 'A' ? 1 : 2) : 0);
+        // Each switch set or released the display mode, and the surfaces
+        // went with it: the camera holds none (a freed one may share its
+        // address with the new display's).
+        EXPECT_EQ(goGameView.camera->surface, nullptr) << what << ", switch " << m - order + 1;
+        // In front the frame draws on a surface of the display set; behind,
+        // it draws nothing.
+        flight.Frame();
+        EXPECT_EQ(goGameView.camera->surface != nullptr, front) << what << ", the frame after switch " << m - order + 1;
+        EXPECT_TRUE(SwitchedFlight::HeldSurfaceLive()) << what << ", the frame after switch " << m - order + 1;
+      }
+      // A box open before is open still.
+      EXPECT_EQ(usermenu::Current().state, box) << what;
+    }
+  }
 }
 
 // --- Results ---------------------------------------------------------------------

@@ -26,7 +26,16 @@
 //                  window to the background, and then the host closes its
 //                  window: the client, flying on in the background, finds
 //                  the host lost, the question in place of the chat box, and
-//                  answers it when its window is in front again.
+//                  answers it when its window is in front again;
+//   window-switch  each pilot's window is switched away and back (deactivated
+//                  and activated) twenty times at intervals of 0 to 0.5 s,
+//                  first after an activation that follows no deactivation
+//                  (as for a window in the background when its flight
+//                  began): while flying (the autopilot's A pressed between
+//                  two switches), with the chat box open (the line sent
+//                  after them, which the other must show) and during the
+//                  fade that ends the flight; nobody lost, both end on the
+//                  debriefing.
 // The pilot who closes its window ends with status 0, its network session
 // closed (no thread left running). The other finds that pilot lost once it
 // has been silent for a few seconds, answers the question with Enter
@@ -212,6 +221,7 @@ bool ICloseTheWindow() { return ending == (host ? "host-closes" : "client-closes
 bool ILeave() { return ending == (host ? "host-leaves" : "client-leaves"); }
 bool OtherCloses() { return ending == (host ? "client-closes" : "host-closes") || (!host && Away()); }
 bool Chatting() { return ending == "client-chats"; }
+bool Switching() { return ending == "window-switch"; }
 
 void FlightKey(HWND window, WPARAM key, bool down) {
   SendMessageA(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : static_cast<LPARAM>(0xC0000001u));
@@ -349,6 +359,103 @@ void ChatFrame(HWND window) {
   }
 }
 
+// The window switched away and back (window-switch): each step some seconds
+// after the one before (0: in the same frame), 'A' activated, 'D'
+// deactivated, 'a' the A key (the autopilot). Three runs of steps: while
+// flying, with the chat box open, and during the end's fade (five seconds,
+// which the last run must not outlast).
+struct SwitchStep {
+  double after;
+  char what;
+};
+constexpr SwitchStep kSwitchFlying[] = {{0, 'A'},    {0.5, 'a'},  {0, 'D'},    {0.3, 'A'},  {0.1, 'D'},  {0, 'A'},
+                                        {0.45, 'D'}, {0.2, 'A'},  {0.05, 'D'}, {0.35, 'A'}, {0.5, 'D'},  {0.15, 'A'},
+                                        {0.25, 'D'}, {0, 'A'},    {0.4, 'D'},  {0.1, 'A'}};
+constexpr SwitchStep kSwitchChat[] = {{0.2, 'D'}, {0, 'A'},    {0.5, 'D'},  {0.3, 'A'},  {0, 'D'},    {0.1, 'A'},
+                                      {0.25, 'D'}, {0.45, 'A'}, {0.05, 'D'}, {0.2, 'A'},  {0.35, 'D'}, {0, 'A'},
+                                      {0.15, 'D'}, {0.4, 'A'}};
+constexpr SwitchStep kSwitchFade[] = {{0.1, 'D'}, {0.3, 'A'}, {0, 'D'},    {0.2, 'A'}, {0.45, 'D'}, {0.05, 'A'},
+                                      {0.25, 'D'}, {0, 'A'},  {0.35, 'D'}, {0.1, 'A'}, {0.5, 'D'},  {0.15, 'A'}};
+constexpr double kSwitchStart = 1.0;
+constexpr char kSwitchLine[] = "switching";
+// The deactivations and activations of the three runs.
+template <size_t N>
+constexpr int Switches(const SwitchStep (&steps)[N]) {
+  int count = 0;
+  for (const SwitchStep& step : steps) count += step.what != 'a';
+  return count;
+}
+constexpr int kSwitches = Switches(kSwitchFlying) + Switches(kSwitchChat) + Switches(kSwitchFade);
+static_assert(kSwitches == 41, "twenty times away and back, after one activation");
+int switchRun = 0;  // 0 waiting, 1 flying, 2 chat box opening, 3 chat, 4 fade, 5 done
+size_t switchIndex = 0;
+double switchDue = 0;
+int switchesSent = 0;
+bool otherLineShown = false;
+
+template <size_t N>
+void StartSwitches(const SwitchStep (&steps)[N]) {
+  switchIndex = 0;
+  switchDue = SecondsFlown() + steps[0].after;
+}
+// Takes every step that is due; true once the run is over.
+template <size_t N>
+bool RunSwitches(HWND window, const SwitchStep (&steps)[N]) {
+  while (switchIndex < N && SecondsFlown() >= switchDue) {
+    const char what = steps[switchIndex].what;
+    if (what == 'a') {
+      FlightType(window, 'A', 'a');
+    } else {
+      SendMessageA(window, WM_ACTIVATEAPP, what == 'A' ? TRUE : FALSE, 0);
+      ++switchesSent;
+    }
+    if (++switchIndex < N) switchDue += steps[switchIndex].after;
+  }
+  return switchIndex == N;
+}
+
+void SwitchFrame(HWND window) {
+  const std::string otherLine = std::string(host ? "Osprey" : "Kestrel") + ":  " + kSwitchLine;
+  otherLineShown = otherLineShown || Notified(otherLine.c_str());
+  switch (switchRun) {
+    case 0:
+      if (SecondsFlown() < kSwitchStart) break;
+      Say("switching the window while flying");
+      StartSwitches(kSwitchFlying);
+      switchRun = 1;
+      [[fallthrough]];
+    case 1:
+      if (!RunSwitches(window, kSwitchFlying)) break;
+      Say("Alt+M: the chat box");
+      AltM(window);
+      switchRun = 2;
+      break;
+    case 2:
+      if (!ChatBoxTakesKeys()) break;
+      FlightTypeLine(window, kSwitchLine);
+      Say("switching the window with the chat box open");
+      StartSwitches(kSwitchChat);
+      switchRun = 3;
+      [[fallthrough]];
+    case 3:
+      if (!RunSwitches(window, kSwitchChat)) break;
+      Expect(ChatBoxTakesKeys(), "the chat box open and taking keys after the switches");
+      Say("Enter: the line sent; ending the flight, switching the window in its fade");
+      FlightType(window, VK_RETURN, '\r');
+      Expect(!ChatBoxOpen(), "the chat box closed by Enter");
+      goGameView.state = FlightEnd;
+      StartSwitches(kSwitchFade);
+      switchRun = 4;
+      [[fallthrough]];
+    case 4:
+      if (!RunSwitches(window, kSwitchFade)) break;
+      Say("switched " + std::to_string(switchesSent) + " times");
+      switchRun = 5;
+      break;
+    default: break;
+  }
+}
+
 // The flight: its frames counted from the main loop's idle ticks; ended by
 // the pilot after a few seconds (or as LOBBY_GAME_END says); the screen it
 // ends on looked at.
@@ -401,6 +508,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       shotTaken = true;
     }
     if (Chatting()) ChatFrame(window);
+    if (Switching()) SwitchFrame(window);
     if (Away() && !host) AwayFrame(window);
     // The pilot who closes does so as soon as the other one might think it
     // lost (a slow machine can be silent long enough), else after a while.
@@ -412,7 +520,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessageA(window, WM_CLOSE, 0, 0);
       return flightProc(window, message, wParam, lParam);
     }
-    if (!flightEnded && SecondsFlown() >= kFlightSeconds && !Chatting() && !Away()) {
+    if (!flightEnded && SecondsFlown() >= kFlightSeconds && !Chatting() && !Away() && !Switching()) {
       flightEnded = true;
       if (ILeave()) {
         Say("leaving with Ctrl+Q");
@@ -459,6 +567,11 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Expect(host ? chatShown && hostStep == 2 : chatStep == 5,
              host ? "the client's chat line shown" : "every chat step done");
       Expect(!unsentShown, "no cancelled line shown");
+    }
+    if (Switching()) {
+      Expect(!lostSeen, "nobody lost while switching");
+      Expect(switchRun == 5 && switchesSent == kSwitches, "every switch made in the flight");
+      Expect(otherLineShown, "the other pilot's chat line shown");
     }
     if (Away() && !host) {
       Expect(chatStep == 2 && chatOpenBeforeLoss, "the question in place of the open chat box");
@@ -574,7 +687,7 @@ int main(int argc, char** argv) {
   port = argv[2];
   if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
   if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves" &&
-      ending != "client-chats" && ending != "host-closes-client-away") {
+      ending != "client-chats" && ending != "host-closes-client-away" && ending != "window-switch") {
     std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
     return 2;
   }
