@@ -481,4 +481,105 @@ TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
   }
 }
 
+// The take-off lesson near the strip's beacon, the jet put in the air where
+// the ILS bars of the attitude indicator stand at full deflection: left of
+// the runway's axis and low, then right and high (the glide-slope reading
+// held at its top; high enough that the jet, no longer held there, does not
+// reach the ground while the flight ends). Every pixel of the bars' yellow lies on the attitude indicator's
+// case, not on the panel or the gauges beside it, at 8 and 32 bits per
+// pixel; the row of instruments in both placements against a reference
+// picture.
+TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
+  struct Placing {
+    double localiser, height;  // sideways share of the cone; height share of the 1 in 8 slope
+  };
+  static constexpr Placing kPlacings[2] = {{-0.95, 0.1}, {0.95, 1.25}};
+  static constexpr Colour kPointer = {255, 200, 60};
+  for (const char* mode : {"1024x768 (32 Bit)", "640x480 (8 Bit)"}) {
+    SCOPED_TRACE(mode);
+    qortest::Image rows[2];
+    double deviations[2][2] = {};
+    int flags[2] = {};
+    int outside[2] = {-1, -1}, inside[2] = {};
+    // Puts the jet, level, at the place of a placing: B and the axis from
+    // the beacon the cockpit reads, the jet on the side of B it is already on.
+    auto put = [](const Placing& p) {
+      PlayerData* d = Jet();
+      int32_t b[3];
+      uint16_t axis[3];
+      if (!d || !d->object || idPlayerCommon_BeaconApproachPoint_(d, 1, b, axis) == 0xFFFF) return;
+      const double psi = static_cast<int16_t>(axis[1]) * (2 * 3.14159265358979 / 65536);
+      const int32_t* at = p_PlayerCommon_Position_(d);
+      const double dx = double(at[0]) - b[0], dz = double(at[2]) - b[2];
+      const double along = 1.5 * 185200.0, sign = dx * std::sin(psi) + dz * std::cos(psi) < 0 ? -1.0 : 1.0;
+      const double x = p.localiser * along / 16, y = p.height * along / 8, z = sign * along;
+      const double worldX = b[0] + x * std::cos(psi) + z * std::sin(psi);
+      const double worldZ = b[2] - x * std::sin(psi) + z * std::cos(psi);
+      const double worldY = b[1] - y;
+      AircraftState& s = d->state;
+      s.position[0] = static_cast<float>(worldZ / 30.48);
+      s.position[1] = static_cast<float>(-worldX / 30.48);
+      s.position[2] = static_cast<float>(-worldY / 30.48);
+      s.pitch = s.bank = 0.0f;
+      s.rollRate = s.pitchRate = s.yawRate = 0.0f;
+      fmBuildAttitude_(&s);
+    };
+    g_before = [&](int tick, HWND) {
+      if (tick >= 2 && tick <= 4) put(kPlacings[0]);
+      if (tick >= 6 && tick <= 8) put(kPlacings[1]);
+    };
+    g_after = [&](int tick) {
+      if (tick != 5 && tick != 9) return;
+      const int i = tick == 5 ? 0 : 1;
+      CockpitRecord* k = Cockpit();
+      if (!k || !k->parts[CKP_ADI]) return;
+      flags[i] = k->navigation.ilsFlags;
+      deviations[i][0] = k->navigation.localiserDeviation;
+      deviations[i][1] = k->navigation.glideSlopeDeviation;
+      // The attitude indicator on the screen, seen from the eye at the
+      // cockpit's origin looking straight ahead: its middle, and the circle
+      // its model's extent draws round it, which holds its case.
+      const qortest::Image im = Frame();
+      int32_t p[3];
+      PELGETWORLDPOSITION(k->parts[CKP_ADI], p);
+      if (p[2] <= 0) return;
+      const double cx = im.width / 2.0 + double(pelState.focalScaleX) * p[0] / p[2];
+      const double cy = im.height / 2.0 + double(pelState.focalScaleY) * p[1] / p[2];
+      const double radius = double(pelState.focalScaleY) * _pelGetMaxExtent(k->parts[CKP_ADI]) / p[2];
+      // The row of instruments the indicator stands in, from the airspeed
+      // dial to the altimeter and down to just above the HSI under it (the
+      // lamps right of the row and the HSI's needle are yellow too); the
+      // bars' yellow counted inside and outside the circle.
+      const Box row{int(cx - 3 * radius), int(cy - 1.2 * radius), int(cx + 3 * radius), int(cy + 0.85 * radius)};
+      rows[i] = Crop(im, row);
+      outside[i] = 0;
+      for (int y = std::max(row.top, 0); y <= std::min(row.bottom, im.height - 1); ++y)
+        for (int x = std::max(row.left, 0); x <= std::min(row.right, im.width - 1); ++x) {
+          if (At(im, x, y) != kPointer) continue;
+          if (std::hypot(x - cx, y - cy) <= radius) ++inside[i];
+          else ++outside[i];
+        }
+      Keep(im, std::string("ils_") + std::to_string(im.width) + "_" + std::to_string(i));
+    };
+    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 10);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_EQ(flags[i] & 3, 3) << "inside the approach cone";
+      EXPECT_NEAR(deviations[i][0], kPlacings[i].localiser, 0.03);
+      EXPECT_NEAR(deviations[i][1], std::min(1.0, 2 * kPlacings[i].height - 1), 0.03);
+      EXPECT_GT(inside[i], 20) << "the bars and the aircraft symbol";
+      EXPECT_EQ(outside[i], 0) << "yellow off the attitude indicator";
+    }
+    // Both rows, one above the other.
+    ASSERT_EQ(rows[0].width, rows[1].width);
+    qortest::Image both = rows[0];
+    both.height += rows[1].height;
+    both.rgb.insert(both.rgb.end(), rows[1].rgb.begin(), rows[1].rgb.end());
+    const int bits = std::strstr(mode, "8 Bit") ? 8 : 32;
+    const int width = std::strstr(mode, "1024") ? 1024 : 640;
+    EXPECT_TRUE(qortest::MatchesReference(both, "frontend/flight/testdata/flight_picture_ils_" +
+                                                    std::to_string(width) + "x" + std::to_string(bits) + ".png"));
+  }
+}
+
 }  // namespace

@@ -198,16 +198,114 @@ std::string TrainingRecord(int index, const Lang& l) {
   return r;
 }
 
+// What each multiplayer mission grades, as its mission file sets it up, per
+// squadron where the squadrons' objectives differ: squadron 1 is the
+// controller's side A, squadron 2 its side B. Ethiopia's and Madagascar's
+// missions are the theatre's demo mission, one objective set for both.
+struct SquadronObjectives {
+  CampaignMission primary, secondary, bonus, failure;
+};
+struct MultiplayerMission {
+  CampaignMission description;
+  bool sidesDiffer;
+  SquadronObjectives squadron[2];
+};
+constexpr CampaignMission kNone = {"None.", "Keines.", "Aucun."};
+constexpr CampaignMission kFourFighters = {"Shoot down the 4 enemy fighters.",
+                                           "Schießen Sie die 4 feindlichen Jäger ab.",
+                                           "Abattre les 4 chasseurs ennemis."};
+constexpr CampaignMission kFightersDown = {"The 4 enemy fighters shot down.", "Die 4 feindlichen Jäger abgeschossen.",
+                                           "Les 4 chasseurs ennemis abattus."};
+const MultiplayerMission kDemoStrike = {
+    {"Both squadrons fly together. Destroy the 2 enemy vehicles marked as primary targets and keep the friendly "
+     "convoy lorry alive.",
+     "Beide Staffeln fliegen gemeinsam. Zerstören Sie die 2 als Hauptziel markierten feindlichen Fahrzeuge und "
+     "schützen Sie den Lastwagen des eigenen Konvois.",
+     "Les deux escadrilles volent ensemble. Détruire les 2 véhicules ennemis marqués comme cibles principales et "
+     "protéger le camion du convoi ami."},
+    false,
+    {{{"Destroy the 2 enemy vehicles marked as primary targets.",
+       "Zerstören Sie die 2 als Hauptziel markierten feindlichen Fahrzeuge.",
+       "Détruire les 2 véhicules ennemis marqués comme cibles principales."},
+      kNone,
+      kNone,
+      {"The friendly convoy lorry destroyed.", "Der Lastwagen des eigenen Konvois zerstört.",
+       "Le camion du convoi ami détruit."}},
+     {}}};
+const MultiplayerMission kMultiplayerMissions[4] = {
+    // Morocco: squadron 1 and two wingmen against four fighters, five trucks
+    // and a vehicle parked on the runway that stands for it; squadron 2 wins
+    // when squadron 1's wingmen are down.
+    {{"Squadron 1 flies with 2 wingmen against 4 enemy fighters; 5 enemy trucks stand on the ground ahead and an "
+      "enemy vehicle is parked on the runway. Squadron 2 hunts squadron 1's wingmen and loses when the enemy fighters are "
+      "down.",
+      "Staffel 1 fliegt mit 2 Flügelmännern gegen 4 feindliche Jäger; 5 feindliche Lastwagen stehen voraus am Boden, "
+      "und ein feindliches Fahrzeug parkt auf der Startbahn. Staffel 2 jagt die Flügelmänner von Staffel 1 und "
+      "verliert, wenn die feindlichen Jäger abgeschossen sind.",
+      "L'escadrille 1 vole avec 2 ailiers contre 4 chasseurs ennemis; 5 camions ennemis stationnent au sol devant "
+      "elle et un véhicule ennemi est garé sur la piste. L'escadrille 2 chasse les ailiers de l'escadrille 1 "
+      "et perd quand les chasseurs ennemis sont abattus."},
+     true,
+     {{kFourFighters,
+       {"Destroy 2 of the 5 enemy trucks.", "Zerstören Sie 2 der 5 feindlichen Lastwagen.",
+        "Détruire 2 des 5 camions ennemis."},
+       {"Leave the runway whole: do not destroy the vehicle parked on it.",
+        "Lassen Sie die Startbahn heil: Zerstören Sie nicht das Fahrzeug, das auf ihr parkt.",
+        "Laisser la piste intacte : ne pas détruire le véhicule garé dessus."},
+       {"Its 2 wingmen shot down.", "Ihre 2 Flügelmänner abgeschossen.", "Ses 2 ailiers abattus."}},
+      {{"Shoot down the 2 wingmen of squadron 1.", "Schießen Sie die 2 Flügelmänner von Staffel 1 ab.",
+        "Abattre les 2 ailiers de l'escadrille 1."},
+       kNone,
+       kNone,
+       kFightersDown}}},
+    kDemoStrike,
+    // The Rift Valley: four fighters come for squadron 1; squadron 2 has no
+    // objective of its own and fails with them.
+    {{"4 enemy fighters come for squadron 1, which wins when all 4 are down. Squadron 2 has no objective to "
+      "complete: it loses when the 4 fighters are down, and can only fight to keep them flying.",
+      "4 feindliche Jäger greifen Staffel 1 an, die gewinnt, wenn alle 4 abgeschossen sind. Staffel 2 hat kein "
+      "eigenes Ziel: Sie verliert, wenn die 4 Jäger abgeschossen sind, und kann nur darum kämpfen, sie in der Luft "
+      "zu halten.",
+      "4 chasseurs ennemis attaquent l'escadrille 1, qui gagne quand les 4 sont abattus. L'escadrille 2 n'a aucun "
+      "objectif à remplir : elle perd quand les 4 chasseurs sont abattus et ne peut que se battre pour les garder "
+      "en l'air."},
+     true,
+     {{kFourFighters, kNone, kNone, kNone}, {kNone, kNone, kNone, kFightersDown}}},
+    kDemoStrike,
+};
+
 std::string MultiplayerRecord(const DescribedTheatre& t, int index, const Lang& l) {
+  const MultiplayerMission& m = kMultiplayerMissions[index % 4];
+  auto text = [&l](const CampaignMission& c) { return std::string(l(c.en, c.de, c.fr)); };
+  // One line per squadron where they differ, indented as the objectives
+  // text's lines are; one line for both where they do not.
+  auto lines = [&](CampaignMission SquadronObjectives::*objective) {
+    if (!m.sidesDiffer) return text(m.squadron[0].*objective);
+    std::string out;
+    for (int s = 0; s < 2; ++s)
+      out += std::string(s ? "\\n  " : "") + l("Squadron ", "Staffel ", "Escadrille ") + std::to_string(s + 1) +
+             l(": ", ": ", " : ") + text(m.squadron[s].*objective);
+    return out;
+  };
   std::string r = "#START\n";
   r += Field("Title", l("Dogfight over ", "Luftkampf über ", "Combat au-dessus de ") + Area(t, l));
-  r += Field("MissionDescription", l("Two squadrons, one sky. The side that holds its airfield wins.",
-                                     "Zwei Staffeln, ein Himmel. Wer seinen Flugplatz hält, gewinnt.",
-                                     "Deux escadrilles, un ciel. Le camp qui garde son aérodrome gagne."));
-  r += Field("PrimaryObjective", l("Destroy the enemy squadron's airfield.", "Zerstören Sie den Flugplatz der "
-                                   "feindlichen Staffel.", "Détruire l'aérodrome de l'escadrille ennemie."));
-  // The multiplayer file spells this key with an s.
-  r += Field("SecondaryObjectives", l("None.", "Keines.", "Aucun."));
+  r += Field("MissionDescription", text(m.description));
+  r += Field("PrimaryObjective", lines(&SquadronObjectives::primary));
+  // The objectives text shows the primary and the secondary objective; the
+  // bonus and what fails the mission, which the debriefing grades too,
+  // follow the secondary one under headings of their own. The multiplayer
+  // file spells this key with an s.
+  r += Field("SecondaryObjectives", lines(&SquadronObjectives::secondary) + "\\n\\n" +
+                                        l("Bonus Objective:", "Bonusziel:", "Objectif bonus :") + "\\n  " +
+                                        lines(&SquadronObjectives::bonus) + "\\n\\n" +
+                                        l("Mission Failure:", "Scheitern des Einsatzes:", "Échec de la mission :") +
+                                        "\\n  " + lines(&SquadronObjectives::failure));
+  r += Field("BonusObjective", lines(&SquadronObjectives::bonus));
+  // No money changes hands in a multiplayer game: no reward under the
+  // debriefing's ticks.
+  r += Field("PrimaryReward", "");
+  r += Field("SecondaryReward", "");
+  r += Field("BonusReward", "");
   r += Field("SuccessfulText", l("Squadron 1 holds the sky.", "Staffel 1 beherrscht den Himmel.",
                                  "L'escadrille 1 tient le ciel."));
   r += Field("UnsuccessfulText", l("Squadron 1 has lost.", "Staffel 1 hat verloren.", "L'escadrille 1 a perdu."));

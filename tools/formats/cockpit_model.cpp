@@ -3,8 +3,16 @@
 //
 // The cockpit draws the model pitched down by 9.5 degrees in front of an eye
 // at its origin looking along +z. The layout below is given in the model's
-// own frame (+x right, -y up, +z forward, cockpit units); FromEye turns a
-// point placed in the eye's frame back into it. The top edge of the panel
+// own frame (+x right, -y up, +z forward) in layout units of kUnit cockpit
+// units each; FromEye turns a point placed in the eye's frame back into it.
+// The scale is the one the code's own travels ask for: it moves the ILS bars
+// 300 cockpit units across their attitude indicator at full deflection and
+// the HSI's deviation bar 80, and each stays on its instrument's face only
+// when the instrument is that large. The panel lies four times as far from
+// the eye as it would at one cockpit unit to the layout unit, so it looks
+// the same; the HUD's glass, the throttle and the stick are laid out in
+// cockpit units as they are, the code placing them by its own figures. The
+// top edge of the panel
 // lies 15 degrees below the line of sight, low enough to show the ground
 // ahead in level flight; the HUD's glass stands upright before the eye at
 // the distance and size that make its pitch ladder (2/7 of the glass's
@@ -23,6 +31,11 @@ namespace qorfmt {
 namespace {
 
 constexpr double kPanelPitch = 0.16580627893946;  // 9.5 degrees, 1729 angle units
+
+// Cockpit units to the layout unit, and a point of the layout in the model.
+constexpr int32_t kUnit = 4;
+constexpr Vec3 Cu(int32_t x, int32_t y, int32_t z) { return {x * kUnit, y * kUnit, z * kUnit}; }
+constexpr Vec3 Cu(Vec3 v) { return Cu(v.x, v.y, v.z); }
 
 // A point placed in the eye's frame (x right, y down, z ahead) as a point of
 // the model.
@@ -77,7 +90,8 @@ constexpr Rect kLcd{-740, 480, -380, 600};  // 3 : 1, the message display's 21-c
 
 // A face of a texture's rectangle of texels, facing the eye.
 void TexturedFace(ShapeLevel& level, size_t texture, const Rect& at, int32_t z, const Rect& texels) {
-  const uint32_t first = level.Vertices({{at.x0, at.y0, z}, {at.x1, at.y0, z}, {at.x1, at.y1, z}, {at.x0, at.y1, z}});
+  const uint32_t first =
+      level.Vertices({Cu(at.x0, at.y0, z), Cu(at.x1, at.y0, z), Cu(at.x1, at.y1, z), Cu(at.x0, at.y1, z)});
   const int32_t u0 = texels.x0 << 16, v0 = texels.y0 << 16, u1 = texels.x1 << 16, v1 = texels.y1 << 16;
   level.AttributeSet(kMethodTextured >> 10, texture, {u0, v0, u1, v0, u1, v1, u0, v1});
   level.Polygon(kMethodTextured, 0, {first, first + 1, first + 2, first + 3});
@@ -85,7 +99,7 @@ void TexturedFace(ShapeLevel& level, size_t texture, const Rect& at, int32_t z, 
 
 // A flat face just in front of z.
 void Slab(ShapeLevel& level, const Rect& r, int32_t z, uint32_t colour) {
-  level.Box({r.x0, r.y0, z}, {r.x1, r.y1, z + 2}, Plain(colour));
+  level.Box(Cu(r.x0, r.y0, z), Cu(r.x1, r.y1, z + 2), Plain(colour));
 }
 
 // Chunks drawn only while a bit of the model's data word is set: a test and
@@ -101,9 +115,9 @@ void WhileBitSet(ShapeLevel& level, uint32_t bit, const std::function<void(Shape
 
 // A small aircraft seen from above, nose up, centred on (x, y).
 void JetSymbol(ShapeLevel& level, int32_t x, int32_t y, int32_t z) {
-  level.Box({x - 5, y - 34, z}, {x + 5, y + 30, z + 1}, Plain(kMarking));
-  level.Box({x - 32, y - 6, z}, {x + 32, y + 4, z + 1}, Plain(kMarking));
-  level.Box({x - 14, y + 22, z}, {x + 14, y + 30, z + 1}, Plain(kMarking));
+  level.Box(Cu(x - 5, y - 34, z), Cu(x + 5, y + 30, z + 1), Plain(kMarking));
+  level.Box(Cu(x - 32, y - 6, z), Cu(x + 32, y + 4, z + 1), Plain(kMarking));
+  level.Box(Cu(x - 14, y + 22, z), Cu(x + 14, y + 30, z + 1), Plain(kMarking));
 }
 
 // A display's face: its dark screen, or while the display shows the moving
@@ -119,19 +133,21 @@ void DisplayFace(ShapeLevel& level, size_t panel2, const Rect& r, uint32_t mapBi
 }
 
 // A gauge part: boxes in the part's frame (-y up, the front at the lowest
-// z), other geometry from `more`, and child parts at points of their names.
-// The children are drawn after their parent, the later-named first, so a
-// part's cover or pointers are named before the face they lie on.
+// z) in layout units, other geometry from `more`, and child parts at points
+// of their names. The children are drawn after their parent, the
+// later-named first, so a part's cover or pointers are named before the face
+// they lie on. `unit` is the cockpit units to a unit of the boxes.
 struct PartBox {
   Vec3 lo, hi;
   uint32_t colour;
 };
 Bytes Part(const std::vector<std::pair<std::string, std::string>>& children, const std::vector<PartBox>& boxes,
-           const std::function<void(ShapeLevel&)>& more = nullptr) {
+           const std::function<void(ShapeLevel&)>& more = nullptr, int32_t unit = kUnit) {
+  auto scaled = [unit](Vec3 v) { return Vec3{v.x * unit, v.y * unit, v.z * unit}; };
   ShapeFile s;
-  for (const auto& [file, point] : children) s.Child(file, point, {{0, 0, -2}});
+  for (const auto& [file, point] : children) s.Child(file, point, {scaled({0, 0, -2})});
   ShapeLevel& level = s.Level(100000);
-  for (const PartBox& b : boxes) level.Box(b.lo, b.hi, Plain(b.colour));
+  for (const PartBox& b : boxes) level.Box(scaled(b.lo), scaled(b.hi), Plain(b.colour));
   if (more) more(level);
   return s.Write();
 }
@@ -144,15 +160,15 @@ PartBox Plate(int32_t half, uint32_t colour, int32_t front = -2) {
 // A needle from the pivot up to `length` (turned by the part's bank).
 PartBox Needle(int32_t length, int32_t width) { return {{-width, -length, -4}, {width, width, -2}, kMarking}; }
 
-// A round card of 16 sides in front of the origin.
+// A round card of 16 sides in front of the origin (layout units).
 void Disc(ShapeLevel& level, int32_t radius, int32_t front, uint32_t colour) {
   std::vector<std::pair<int32_t, int32_t>> ring;
   for (int i = 0; i < 16; ++i) {
     const double a = 2 * 3.14159265358979 * i / 16;
-    ring.push_back({static_cast<int32_t>(std::lround(radius * std::sin(a))),
-                    static_cast<int32_t>(std::lround(-radius * std::cos(a)))});
+    ring.push_back({static_cast<int32_t>(std::lround(radius * kUnit * std::sin(a))),
+                    static_cast<int32_t>(std::lround(-radius * kUnit * std::cos(a)))});
   }
-  level.Prism(Axis::kZ, ring, front, front + 2, Plain(colour));
+  level.Prism(Axis::kZ, ring, front * kUnit, (front + 2) * kUnit, Plain(colour));
 }
 
 // An attitude sphere: a ball about the part's origin, its upper half sky and
@@ -161,7 +177,7 @@ void Disc(ShapeLevel& level, int32_t radius, int32_t front, uint32_t colour) {
 // degrees, the longer every 20, standing just off the ball so that they are
 // drawn over it. Turning it about x moves the horizon and the marks up and
 // down across its front by the turn; whatever it is turned by, it stays
-// inside its radius (the marks one unit more).
+// inside its radius (the marks one unit more). The radius is in layout units.
 void Ball(ShapeLevel& level, int32_t radius) {
   constexpr double kLatitudes[] = {-90, -60, -35, -15, -3, 3, 15, 35, 60, 90};  // degrees, + up
   constexpr int kSlices = 16;
@@ -185,7 +201,7 @@ void Ball(ShapeLevel& level, int32_t radius) {
     for (uint32_t i = 0; i < corners.size(); ++i) indices.push_back(first + i);
     level.Polygon(kMethodFlat, colour, indices);
   };
-  const double r = radius;
+  const double r = radius * kUnit;
   for (size_t band = 0; band + 1 < std::size(kLatitudes); ++band) {
     const double a = kLatitudes[band], b = kLatitudes[band + 1];
     const uint32_t colour = a >= -3 && b <= 3 ? kMarking : b <= -3 ? kGround : kSky;
@@ -203,8 +219,8 @@ void Ball(ShapeLevel& level, int32_t radius) {
       const double latitude = side * 10.0 * tens, half = tens % 2 == 0 ? 27.0 : 13.5;
       for (int piece = 0; piece < 3; ++piece) {
         const double l0 = -half + 2 * half * piece / 3, l1 = -half + 2 * half * (piece + 1) / 3;
-        face({at(r + 1, latitude - 1.5, l0), at(r + 1, latitude - 1.5, l1), at(r + 1, latitude + 1.5, l1),
-              at(r + 1, latitude + 1.5, l0)},
+        face({at(r + kUnit, latitude - 1.5, l0), at(r + kUnit, latitude - 1.5, l1),
+              at(r + kUnit, latitude + 1.5, l1), at(r + kUnit, latitude + 1.5, l0)},
              kMarking);
       }
     }
@@ -256,9 +272,9 @@ void SizePoint(ShapeFile& s, const std::string& name, Vec3 at, int32_t first, in
 // A display's three anchors: its bottom-left corner, then the bottom-right
 // and the top-left, so that the display's +y points up.
 void Corners(std::vector<CockpitAnchor>& out, const char* const (&names)[3], const Rect& r, int32_t z) {
-  out.push_back({names[0], {r.x0, r.y1, z}});
-  out.push_back({names[1], {r.x1, r.y1, z}});
-  out.push_back({names[2], {r.x0, r.y0, z}});
+  out.push_back({names[0], Cu(r.x0, r.y1, z)});
+  out.push_back({names[1], Cu(r.x1, r.y1, z)});
+  out.push_back({names[2], Cu(r.x0, r.y0, z)});
 }
 
 }  // namespace
@@ -305,7 +321,7 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
     // seen along the axis the roll turns about: level flight then shows the
     // horizon across the middle, against the aircraft symbol.
     const bool attitude = std::string(i.point) == "ADI" || std::string(i.point) == "SAI";
-    panel.Child(i.file, i.point, attitude ? Facing({i.x, i.y, kPartZ}) : Placement{{i.x, i.y, kPartZ}});
+    panel.Child(i.file, i.point, attitude ? Facing(Cu(i.x, i.y, kPartZ)) : Placement{Cu(i.x, i.y, kPartZ)});
   }
   // The throttle turns about its pivot under the floor and the stick's origin
   // lies on the right console: the code moves their origins, and the grips
@@ -342,14 +358,14 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   // The six threat-warning lamp points, two rows of three under the TWI.
   static constexpr const char* kLamps[6] = {"TW_CUNT", "TW_LNCH", "TW_MODE", "TW_UNKN", "TW_SYST", "TW_BIGT"};
   for (int i = 0; i < 6; ++i)
-    panel.Point(kLamps[i], {{kTwi.x0 + 20 + (i % 3) * 40, kTwi.y1 + 45 + (i / 3) * 50, kScreenZ - 4}});
+    panel.Point(kLamps[i], {Cu(kTwi.x0 + 20 + (i % 3) * 40, kTwi.y1 + 45 + (i / 3) * 50, kScreenZ - 4)});
 
   const size_t panel5 = panel.Texture(kCockpitPanel5Tga);
   const size_t panel2 = panel.Texture(kCockpitPanel2Tga);
   ShapeLevel& level = panel.Level(100000);
   // Drawn in order: the panel, the displays, the texture-drawn gauges, the
   // instruments' faces, then the lamps.
-  level.Box({-1700, kPanelTop, kFaceZ}, {1700, 1500, kFaceZ + 100}, Plain(kPanel));
+  level.Box(Cu(-1700, kPanelTop, kFaceZ), Cu(1700, 1500, kFaceZ + 100), Plain(kPanel));
   DisplayFace(level, panel2, kLeftMfd, 0);
   DisplayFace(level, panel2, kRightMfd, 1);
   for (const Rect& r : {kTwi, kLcd}) {
@@ -406,7 +422,9 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_NEEDL.3DW", {}, {Needle(52, 5)});
   part("CK_DIALN.3DW", {}, {Needle(32, 4)});
   // HSI: the case, the round compass card with its lubber mark, and the
-  // course needle over the card with the deviation bar on it.
+  // course needle over the card with the deviation bar on it, which the code
+  // moves up to 80 cockpit units (20 layout units) to either side: it stays
+  // on the card.
   part("CK_HSI.3DW", {{"CK_HSIN.3DW", "HSIN"}, {"CK_HSID.3DW", "HSID"}}, {Plate(80, kCase)});
   part("CK_HSID.3DW", {}, {{{-4, -68, -6}, {4, -50, -4}, kMarking}},
        [](ShapeLevel& l) { Disc(l, 68, -4, kDialFace); });
@@ -415,8 +433,10 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_HSIB.3DW", {}, {{{-4, -24, -12}, {4, 24, -10}, kPointer}});
   // ADI: the case, the roll index with the sphere, the fixed aircraft
   // symbol in front of the sphere, and the localiser and glide-slope bars
-  // over them. The bars reach past the sphere: taken off and put back, they
-  // are drawn before it.
+  // over them. The code moves the bars up to 300 cockpit units (75 layout
+  // units) from the middle: at full deflection they lie at the ball's edge,
+  // still on the case. The bars reach past the sphere: taken off and put
+  // back, they are drawn before it.
   part("CK_ADI.3DW",
        {{"CK_ADIAC.3DW", "ADIAC"}, {"CK_ADILD.3DW", "ADI_LDP"}, {"CK_ADIGS.3DW", "ADI_GSD"},
         {"CK_ADIND.3DW", "ADIND"}},
@@ -431,19 +451,22 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   part("CK_SAIAC.3DW", {}, AircraftSymbol(44));
   part("CK_SAIND.3DW", {{"CK_SSPHR.3DW", "SAISPHR"}}, {{{-5, -57, -4}, {5, -48, -2}, kMarking}});
   part("CK_SSPHR.3DW", {}, {}, [](ShapeLevel& l) { Ball(l, 44); });
-  // Throttle and stick: a grip on a short shaft each, far from the origin
-  // that the code moves; both lie below the view straight ahead. The
-  // throttle's grip travels 800 units forward and 100 up from idle to full
-  // power: it stays more than 35 degrees below the line of sight all the way
-  // (the view reaches 25 degrees down), so that it never comes up over the
-  // left display.
-  part("CK_THROT.3DW", {},
-       {{{-14, -2600, 980}, {14, -2580, 1080}, kShaft}, {{-34, -2750, 1040}, {34, -2590, 1110}, kGrip}});
-  part("CK_STICK.3DW", {},
-       {{{-1842, -500, 1065}, {-1818, -300, 1095}, kShaft}, {{-1860, -600, 1050}, {-1800, -500, 1110}, kGrip}});
+  // Throttle and stick, in cockpit units: a grip on a short shaft each, far
+  // from the origin that the code moves; both lie below the view straight
+  // ahead. The throttle's grip travels 800 units forward and 100 up from
+  // idle to full power: it stays more than 35 degrees below the line of sight
+  // all the way (the view reaches 25 degrees down), so that it never comes up
+  // over the left display.
+  files.emplace_back("CK_THROT.3DW",
+                     Part({}, {{{-14, -2600, 980}, {14, -2580, 1080}, kShaft}, {{-34, -2750, 1040}, {34, -2590, 1110}, kGrip}},
+                          nullptr, 1));
+  files.emplace_back("CK_STICK.3DW", Part({},
+                                          {{{-1842, -500, 1065}, {-1818, -300, 1095}, kShaft},
+                                           {{-1860, -600, 1050}, {-1800, -500, 1110}, kGrip}},
+                                          nullptr, 1));
   {
     ShapeFile glow;
-    glow.Level(100000).Box({-20, -20, -2}, {20, 20, 0}, Plain(kRed));
+    glow.Level(100000).Box(Cu(-20, -20, -2), Cu(20, 20, 0), Plain(kRed));
     files.emplace_back(kCockpitGlowFile, glow.Write());
   }
   const std::pair<const char*, std::vector<uint32_t>> textures[] = {

@@ -62,13 +62,13 @@ TEST_F(CockpitTest, BuildsFromThePanelModelAndReleasesEverything) {
   EXPECT_DOUBLE_EQ(c->display.mapScaleUnits[0], 7.599592208862305e-06);
 
   // Anchors are turned by the panel's 9.5 degrees about x (y down): LMFD_O
-  // (-1130, 595, 2186) comes to (-1130, 947, 2057). The HUD's glass, tilted
+  // (-4520, 2380, 8744) comes to (-4520, 3790, 8231). The HUD's glass, tilted
   // back by as much in the model, stands upright before the eye: its bottom
   // corners at one height, its top corner straight above the first, all
   // 2600 ahead.
-  EXPECT_EQ(c->mfdAnchors[0][0], -1130);
-  EXPECT_EQ(c->mfdAnchors[0][1], 947);
-  EXPECT_EQ(c->mfdAnchors[0][2], 2057);
+  EXPECT_EQ(c->mfdAnchors[0][0], -4520);
+  EXPECT_EQ(c->mfdAnchors[0][1], 3790);
+  EXPECT_EQ(c->mfdAnchors[0][2], 8231);
   const int32_t(&hud)[3][3] = c->hudAnchors;
   EXPECT_EQ(hud[0][1], hud[1][1]);
   EXPECT_EQ(hud[0][0], hud[2][0]);
