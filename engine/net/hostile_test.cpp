@@ -248,6 +248,56 @@ TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 1);
 }
 
+// One machine (127.0.0.9) asks to join again and again and sends its record
+// under each id it is given, as a new program of the machine would: it holds
+// one place, id 2, which each newer record takes over (not accepted any
+// more: the accepted count goes back), from another port of the machine too
+// (a restarted program). An honest applicant after it has a place of its
+// own.
+TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
+  Host();
+  const Endpoint& greedy = *strangers_[4];
+  const Endpoint restarted("127.0.0.9", 0);
+  ASSERT_TRUE(restarted.bound());
+  // Asks to join from the endpoint and sends its record under the id given:
+  // the id (0 when none came).
+  auto joinAndList = [&](const Endpoint& from, uint32_t temporary, const std::string& name) {
+    ToMachine(from, From(JoinRequest(temporary, nullptr), temporary));
+    uint32_t id = 0;
+    while (!id) {
+      const auto d = from.Receive();
+      if (d.size() <= NET_LOBBY_HEADER_SIZE) break;
+      if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == temporary)
+        id = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
+    }
+    if (id) ToMachine(from, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, name.c_str()))));
+    SettleHost();
+    return id;
+  };
+  ASSERT_EQ(joinAndList(greedy, 0xF0000200, "Greedy0"), 2u);
+  ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
+  ASSERT_EQ(netLobby.ownGame.accepted, 2);
+  ClearEvents();
+  for (uint32_t i = 1; i <= 16; ++i)
+    EXPECT_EQ(joinAndList(i % 2 ? restarted : greedy, 0xF0000200 + i, "Greedy" + std::to_string(i)), 2u) << i;
+  using Place = std::tuple<uint32_t, uint8_t, uint32_t>;
+  EXPECT_EQ(HostsPlayers(), (std::vector<Place>{{1, NET_STATUS_HOST, 0}, {2, NET_STATUS_NOT_ACCEPTED, 0}}));
+  NetPlayerRecord listed{};
+  ASSERT_EQ(_GetPlayerFromID(2, &listed), 1);
+  EXPECT_STREQ(listed.name, "Greedy16");
+  EXPECT_EQ(netLobby.ownGame.accepted, 1);
+  std::vector<uint32_t> replaced;
+  for (int i = 0; i < 16; ++i) replaced.insert(replaced.end(), {APPLICANTGONE, NEWAPPLICANT});
+  EXPECT_EQ(Codes(), replaced);
+  // The place is the newest program's: the one before it speaks for it no
+  // more.
+  ToMachine(restarted, LobbyPacket(Words(LOBBY_LEAVE, {kHostGame, 2})));
+  SettleHost();
+  EXPECT_EQ(_GetPlayerFromID(2, nullptr), 1);
+  ClearEvents();
+  EXPECT_EQ(HonestJoin(nullptr), 3u);
+}
+
 TEST_F(Hostile, AClientTakesWhatOnlyAHostSaysFromItsHostAlone) {
   Joined(kOtherGame, 5);
   const NetOrigin host = net::UdpGameOrigin(Ip("127.0.0.3"));
