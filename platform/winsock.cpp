@@ -124,6 +124,27 @@ void MachineIpxAddress(uint8_t network[4], uint8_t node[6]) {
   network[3] = 0;
 }
 
+// The IPv4 address an IPX node names: its first four bytes (network order).
+uint32_t NodeAddress(const uint8_t node[6]) {
+  uint32_t address;
+  std::memcpy(&address, node, 4);
+  return address;
+}
+
+// Whether datagrams may leave from the address: one of this machine's (0,
+// no address, leaves the choice to the system).
+bool LocalAddress(uint32_t address) {
+  if (!address) return true;
+  const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = address;
+  const bool local = ::bind(probe, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+  ::close(probe);
+  return local;
+}
+
 // A socket that hears the broadcasts to the port for a socket bound to one
 // address (several processes on one machine, each on its own address, all
 // hear them); -1 when broadcasts go to that address itself or none can be
@@ -239,9 +260,13 @@ int bind(SOCKET s, const SOCKADDR* address, int length) {
     a.sin_port = ipx.sa_socket;
     a.sin_addr.s_addr = INADDR_ANY;
     static const uint8_t zero[6] = {};
+    const bool named = std::memcmp(ipx.sa_nodenum, zero, 6) != 0;
+    // The socket's datagrams leave from the address its node names (sendto):
+    // it must be one of this machine's.
+    if (!LocalAddress(NodeAddress(named ? ipx.sa_nodenum : info.node))) return Fail(WSAEADDRNOTAVAIL);
     std::lock_guard<std::mutex> lock(g_mutex);
     SocketInfo& stored = g_sockets[s];
-    if (std::memcmp(ipx.sa_nodenum, zero, 6) != 0) std::memcpy(stored.node, ipx.sa_nodenum, 6);
+    if (named) std::memcpy(stored.node, ipx.sa_nodenum, 6);
     if (std::memcmp(ipx.sa_netnum, zero, 4) != 0) std::memcpy(stored.network, ipx.sa_netnum, 4);
   } else {
     if (length < static_cast<int>(sizeof(SOCKADDR_IN)) || address->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
@@ -273,6 +298,8 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
   iovec parts[2];
   uint8_t prefix[kIpxPrefix];
   int count = 0;
+  msghdr m{};
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
   if (info.ipx) {
     if (toLength < static_cast<int>(sizeof(SOCKADDR_IPX)) || to->sa_family != WS_AF_IPX) return Fail(WSAEFAULT);
     SOCKADDR_IPX ipx;
@@ -284,6 +311,20 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     std::memcpy(prefix, info.network, 4);
     std::memcpy(prefix + 4, info.node, 6);
     parts[count++] = iovec{prefix, kIpxPrefix};
+    // The datagram leaves from the address the node names, whatever address
+    // the system would choose for the destination, so that receivers, which
+    // take a node only from its own address, take it.
+    if (const uint32_t from = NodeAddress(info.node)) {
+      m.msg_control = control;
+      m.msg_controllen = sizeof control;
+      cmsghdr* c = CMSG_FIRSTHDR(&m);
+      c->cmsg_level = IPPROTO_IP;
+      c->cmsg_type = IP_PKTINFO;
+      c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+      in_pktinfo source{};
+      source.ipi_spec_dst.s_addr = from;
+      std::memcpy(CMSG_DATA(c), &source, sizeof source);
+    }
   } else {
     if (toLength < static_cast<int>(sizeof(SOCKADDR_IN)) || to->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
     SOCKADDR_IN in;
@@ -291,7 +332,6 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     a = UdpAddress(in.sin_addr, in.sin_port);
   }
   parts[count++] = iovec{const_cast<void*>(data), static_cast<size_t>(length)};
-  msghdr m{};
   m.msg_name = &a;
   m.msg_namelen = sizeof a;
   m.msg_iov = parts;
@@ -332,6 +372,11 @@ int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int*
       // A datagram too short to carry a sender is no IPX datagram: wait for
       // the next.
       if (got < static_cast<ssize_t>(kIpxPrefix)) continue;
+      // A node names an IPv4 address: a datagram counts as from that node
+      // only when it came from that address. Any other is a stranger's that
+      // names someone else (to pass as that machine, or to have the answer
+      // sent there): dropped here, before anything counts it.
+      if (NodeAddress(prefix + 4) != a.sin_addr.s_addr) continue;
       data -= static_cast<ssize_t>(kIpxPrefix);
     }
     if (data > length) return Fail(WSAEMSGSIZE);

@@ -61,11 +61,15 @@ After Query(const Message& m) {
 // A new game is listed with the origin of its announcement: what only its
 // host may say about it is taken from there alone. Over UDP the game's id is
 // its host's address, so a game is listed only from that address, sent from
-// the game's port. A listed game's host may announce it anew (a new nonce
-// for the joiners' proofs): the listed record takes it, without an event.
+// the game's port; over IPX only from the machine whose node names that
+// address, at the game's socket. A listed game's host may announce it anew
+// (a new nonce for the joiners' proofs): the listed record takes it, without
+// an event.
 After Announce(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
   if (m.origin.source == NET_SOURCE_UDP && (game.gameId != m.origin.ip || !net::AtGamePort(m.origin)))
+    return After::Drop;
+  if (m.origin.source == NET_SOURCE_IPX && net::HasAddress(m.origin) && !lobby::FromGamesHostMachine(m.origin, game.gameId))
     return After::Drop;
   if (NetGameNode* listed = net::FindGame(game.gameId)) {
     if (listed->origin == m.origin) listed->record = game;
@@ -231,6 +235,10 @@ bool CurrentGame(uint32_t gameId) { return gameId && gameId == netTransport.curr
 bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
 void Heard(const Message& m) {
   if (m.origin.source == NET_SOURCE_UDP) net::LearnPeer(m.origin.ip, net::InOwnGame(m.origin), net::OwnGameAddress);
+}
+
+bool FromGamesHostMachine(const NetOrigin& origin, uint32_t gameId) {
+  return gameId && net::MachineAddress(origin) == gameId && net::AtGamePort(origin);
 }
 
 bool FromHost(const Message& m) { return !netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == m.origin; }

@@ -36,6 +36,10 @@ bool FromHost(const Message& m);
 // The message may speak for the game: it came from where the listed game's
 // announcement came from (a client's own game: from its host).
 bool FromGamesHost(const Message& m, uint32_t gameId);
+// Whether the sender is the machine that hosts the game: the game's id is
+// its host's IPv4 address, and the host sends from the game's port. Over IPX
+// the address is the one the sender's node names.
+bool FromGamesHostMachine(const NetOrigin& origin, uint32_t gameId);
 // The message came from the address of a listed player of the own game.
 bool FromAnyPlayer(const Message& m);
 // The message came from the player's own address: on the host the origin of
