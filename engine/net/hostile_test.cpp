@@ -109,6 +109,12 @@ class Hostile : public LobbyTest {
   std::vector<uint8_t> honestRequest_;
 };
 
+// The host's accepted count, as the receive threads left it.
+uint8_t Accepted() {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  return netLobby.ownGame.accepted;
+}
+
 // The host's players: id, status and squadron, in list order.
 std::vector<std::tuple<uint32_t, uint8_t, uint32_t>> HostsPlayers() {
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
@@ -195,7 +201,7 @@ TEST_F(Hostile, AHostKeepsItsPasswordItsPlayersAndItself) {
   ToMachine(*peer_, LobbyPacket(Words(LOBBY_LEAVE, {kHostGame, honest})));
   SettleHost();
   EXPECT_EQ(HostsPlayers().size(), 1u);
-  EXPECT_EQ(netLobby.ownGame.accepted, 1);
+  EXPECT_EQ(Accepted(), 1);
 }
 
 TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
@@ -210,6 +216,7 @@ TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   }
   SettleHost();
   auto reserved = [] {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     uint32_t n = 0;
     for (const NetIdReservation& r : netLobby.reservations) n += r.playerId != 0;
     return n;
@@ -277,7 +284,7 @@ TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
   };
   ASSERT_EQ(joinAndList(greedy, 0xF0000200, "Greedy0"), 2u);
   ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
-  ASSERT_EQ(netLobby.ownGame.accepted, 2);
+  ASSERT_EQ(Accepted(), 2);
   ClearEvents();
   for (uint32_t i = 1; i <= 16; ++i)
     EXPECT_EQ(joinAndList(i % 2 ? restarted : greedy, 0xF0000200 + i, "Greedy" + std::to_string(i)), 2u) << i;
@@ -286,7 +293,7 @@ TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
   NetPlayerRecord listed{};
   ASSERT_EQ(_GetPlayerFromID(2, &listed), 1);
   EXPECT_STREQ(listed.name, "Greedy16");
-  EXPECT_EQ(netLobby.ownGame.accepted, 1);
+  EXPECT_EQ(Accepted(), 1);
   std::vector<uint32_t> replaced;
   for (int i = 0; i < 16; ++i) replaced.insert(replaced.end(), {APPLICANTGONE, NEWAPPLICANT});
   EXPECT_EQ(Codes(), replaced);
