@@ -69,7 +69,8 @@ After Announce(const Message& m) {
   const NetGameRecord game = net::ReadGameRecord(m.payload + 1);
   if (m.origin.source == NET_SOURCE_UDP && (game.gameId != m.origin.ip || !net::AtGamePort(m.origin)))
     return After::Drop;
-  if (m.origin.source == NET_SOURCE_IPX && net::HasAddress(m.origin) && !lobby::FromGamesHostMachine(m.origin, game.gameId))
+  if (m.origin.source == NET_SOURCE_IPX && net::HasAddress(m.origin) &&
+      !lobby::FromGamesHostMachine(m.origin, game.gameId))
     return After::Drop;
   if (NetGameNode* listed = net::FindGame(game.gameId)) {
     if (listed->origin == m.origin) listed->record = game;

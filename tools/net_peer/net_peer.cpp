@@ -261,7 +261,8 @@ int main(int argc, char** argv) {
   }
   if ((!port && !ipx) || first >= argc) {
     std::fprintf(stderr,
-                 "usage: net_peer --free-port | net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...\n");
+                 "usage: net_peer --free-port | "
+                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...\n");
     return 2;
   }
 
