@@ -74,7 +74,10 @@ TEST_F(DataLibrary, StringsInThreeLanguages) {
       {0x040C, 358, "Non"},
       {0x0407, 89, ""},
       {0x040C, 345, ""},
-      {0x0407, 362, ""},
+      {0x040C, 362,
+       "Pas assez de m\xE9moire libre pour cr\xE9""er la cl\xE9 du mot de passe de la partie (il faut 64 Mo). Fermez "
+       "d'autres programmes et r\xE9""essayez."},
+      {0x0407, 363, ""},
   };
   for (const Case& c : cases) {
     plat::SetLanguageForTesting(c.language);

@@ -84,6 +84,7 @@ BOOL CloseHandle(HANDLE handle) {
 }
 
 DWORD GetLastError(void) { return t_lastError; }
+void SetLastError(DWORD error) { t_lastError = error; }
 
 void OutputDebugStringA(const char* text) {
   if (text) std::fputs(text, stderr);

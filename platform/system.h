@@ -9,6 +9,7 @@
 
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 
 // A named mutex is a lock file of that name in the user's runtime folder
@@ -19,8 +20,10 @@ constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 // the file cannot be made. Unnamed mutexes are not offered.
 PLATFORM_API HANDLE CreateMutexA(void* attributes, BOOL initialOwner, const char* name);
 PLATFORM_API BOOL CloseHandle(HANDLE handle);
-// The error of the last call of this module on the calling thread.
+// The error of the last call of this module on the calling thread, or the
+// one a library's call set for its caller with SetLastError.
 PLATFORM_API DWORD GetLastError(void);
+PLATFORM_API void SetLastError(DWORD error);
 // Debugger output: without a debugger the text goes to the error output.
 PLATFORM_API void OutputDebugStringA(const char* text);
 

@@ -133,6 +133,27 @@ uint32_t ConfiguredBroadcast() {
   return a == INADDR_NONE ? 0 : a;
 }
 
+// The IPv4 address an IPX node names: its first four bytes (network order).
+uint32_t NodeAddress(const uint8_t node[6]) {
+  uint32_t address;
+  std::memcpy(&address, node, 4);
+  return address;
+}
+
+// Whether datagrams may leave from the address: one of this machine's (0,
+// no address, leaves the choice to the system).
+bool LocalAddress(uint32_t address) {
+  if (!address) return true;
+  const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) return false;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = address;
+  const bool local = ::bind(probe, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+  ::close(probe);
+  return local;
+}
+
 // A socket that hears the broadcasts to the port for a socket bound to one
 // address (several processes on one machine, each on its own address, all
 // hear them); -1 when broadcasts go to that address itself or none can be
@@ -172,9 +193,23 @@ int ReadableFd(const SocketInfo& info) {
 constexpr int kMostBroadcasts = 16;
 
 // Sends the parts as one datagram to the address, or to every broadcast
-// address when it is 255.255.255.255, without waiting; the bytes sent, or -1
-// with errno when nothing went.
-ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int count) {
+// address when it is 255.255.255.255, without waiting, from the address
+// "from" when it is not 0 (else from the system's choice); the bytes sent, or
+// -1 with errno when nothing went.
+ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int count, uint32_t from) {
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  if (from) {
+    msghdr layout{};
+    layout.msg_control = control;
+    layout.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&layout);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo source{};
+    source.ipi_spec_dst.s_addr = from;
+    std::memcpy(CMSG_DATA(c), &source, sizeof source);
+  }
   uint32_t targets[kMostBroadcasts] = {address};
   const int n = address == INADDR_BROADCAST ? winsock::BroadcastAddresses(targets, kMostBroadcasts) : 1;
   ssize_t sent = -1;
@@ -189,6 +224,10 @@ ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int cou
     m.msg_namelen = sizeof a;
     m.msg_iov = parts;
     m.msg_iovlen = static_cast<size_t>(count);
+    if (from) {
+      m.msg_control = control;
+      m.msg_controllen = sizeof control;
+    }
     const ssize_t one = ::sendmsg(fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (one >= 0) sent = one;
     else error = errno;
@@ -270,9 +309,13 @@ int bind(SOCKET s, const SOCKADDR* address, int length) {
     a.sin_port = ipx.sa_socket;
     a.sin_addr.s_addr = INADDR_ANY;
     static const uint8_t zero[6] = {};
+    const bool named = std::memcmp(ipx.sa_nodenum, zero, 6) != 0;
+    // The socket's datagrams leave from the address its node names (sendto):
+    // it must be one of this machine's.
+    if (!LocalAddress(NodeAddress(named ? ipx.sa_nodenum : info.node))) return Fail(WSAEADDRNOTAVAIL);
     std::lock_guard<std::mutex> lock(g_mutex);
     SocketInfo& stored = g_sockets[s];
-    if (std::memcmp(ipx.sa_nodenum, zero, 6) != 0) std::memcpy(stored.node, ipx.sa_nodenum, 6);
+    if (named) std::memcpy(stored.node, ipx.sa_nodenum, 6);
     if (std::memcmp(ipx.sa_netnum, zero, 4) != 0) std::memcpy(stored.network, ipx.sa_netnum, 4);
   } else {
     if (length < static_cast<int>(sizeof(SOCKADDR_IN)) || address->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
@@ -305,6 +348,7 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
   iovec parts[2];
   uint8_t prefix[kIpxPrefix];
   int count = 0;
+  uint32_t from = 0;
   if (info.ipx) {
     if (toLength < static_cast<int>(sizeof(SOCKADDR_IPX)) || to->sa_family != WS_AF_IPX) return Fail(WSAEFAULT);
     SOCKADDR_IPX ipx;
@@ -316,6 +360,10 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     std::memcpy(prefix, info.network, 4);
     std::memcpy(prefix + 4, info.node, 6);
     parts[count++] = iovec{prefix, kIpxPrefix};
+    // The datagram leaves from the address the node names, whatever address
+    // the system would choose for the destination, so that receivers, which
+    // take a node only from its own address, take it.
+    from = NodeAddress(info.node);
   } else {
     if (toLength < static_cast<int>(sizeof(SOCKADDR_IN)) || to->sa_family != WS_AF_INET) return Fail(WSAEFAULT);
     SOCKADDR_IN in;
@@ -324,7 +372,7 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     port = in.sin_port;
   }
   parts[count++] = iovec{const_cast<void*>(data), static_cast<size_t>(length)};
-  const ssize_t sent = SendParts(info.fd, target, port, parts, count);
+  const ssize_t sent = SendParts(info.fd, target, port, parts, count, from);
   if (sent < 0) return FailErrno();
   t_lastError = 0;
   return static_cast<int>(sent - (info.ipx ? static_cast<ssize_t>(kIpxPrefix) : 0));
@@ -360,6 +408,11 @@ int recvfrom(SOCKET s, void* buffer, int length, int flags, SOCKADDR* from, int*
       // A datagram too short to carry a sender is no IPX datagram: wait for
       // the next.
       if (got < static_cast<ssize_t>(kIpxPrefix)) continue;
+      // A node names an IPv4 address: a datagram counts as from that node
+      // only when it came from that address. Any other is a stranger's that
+      // names someone else (to pass as that machine, or to have the answer
+      // sent there): dropped here, before anything counts it.
+      if (NodeAddress(prefix + 4) != a.sin_addr.s_addr) continue;
       data -= static_cast<ssize_t>(kIpxPrefix);
     }
     if (data > length) return Fail(WSAEMSGSIZE);

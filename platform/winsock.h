@@ -9,9 +9,12 @@
 // IPX does not exist here. An IPX socket is a UDP socket on the port of its
 // IPX socket number, shared by every local process that binds that number.
 // Each datagram starts with the sender's 4-byte network number and 6-byte
-// node, which the receiver strips and reports as the source address. The
-// broadcast node (six 0xFF bytes) becomes a UDP broadcast, any other node a
-// datagram to the IPv4 address in its first four bytes.
+// node, which the receiver strips and reports as the source address. A node
+// names an IPv4 address in its first four bytes: a socket's datagrams leave
+// from the address its node names (one of this machine's, else the bind
+// fails), and a datagram whose node names another address than the one it
+// came from is dropped unseen. The broadcast node (six 0xFF bytes) becomes a
+// UDP broadcast, any other node a datagram to the IPv4 address it names.
 //
 // A send never waits: a datagram the system cannot queue at once (its send
 // buffer is full, for instance of datagrams waiting for a neighbour on the
@@ -142,7 +145,8 @@ namespace winsock {
 // The datagram socket, or INVALID_SOCKET.
 SOCKET socket(int family, int type, int protocol);
 // 0 or SOCKET_ERROR. An IPX bind takes its node from the address (all zero:
-// the machine's node) and shares the port with other local IPX sockets.
+// the machine's node) and shares the port with other local IPX sockets; a
+// node whose address is not this machine's is refused (WSAEADDRNOTAVAIL).
 int bind(SOCKET s, const SOCKADDR* address, int length);
 // Bytes sent, or SOCKET_ERROR.
 int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to, int toLength);

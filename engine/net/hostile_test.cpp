@@ -1,8 +1,9 @@
 // Strangers on the loopback (127.0.0.5 to 127.0.0.11, more on 127.0.1.x when
 // a test needs many machines, and one on the honest player's address
-// 127.0.0.3 but another port) send hand-made datagrams to a host, to a joined
-// client and to a host in flight, while an honest player on 127.0.0.3 (at the
-// game's port, as every machine of a game sends) plays along. Each hostile
+// 127.0.0.3 but another port) send hand-made datagrams (UDP, and IPX inside
+// UDP) to a host, to a joined client and to a host in flight, while an
+// honest player on 127.0.0.3 (at the game's port, as every machine of a game
+// sends) plays along. Each hostile
 // datagram is followed by an honest one that the machine answers; datagrams
 // on the loopback reach the socket in the order they were sent, so when the
 // answer comes the hostile one has been handled. The machine's lists,
@@ -108,6 +109,12 @@ class Hostile : public LobbyTest {
   std::vector<uint8_t> honestRequest_;
 };
 
+// The host's accepted count, as the receive threads left it.
+uint8_t Accepted() {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+  return netLobby.ownGame.accepted;
+}
+
 // The host's players: id, status and squadron, in list order.
 std::vector<std::tuple<uint32_t, uint8_t, uint32_t>> HostsPlayers() {
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
@@ -194,7 +201,7 @@ TEST_F(Hostile, AHostKeepsItsPasswordItsPlayersAndItself) {
   ToMachine(*peer_, LobbyPacket(Words(LOBBY_LEAVE, {kHostGame, honest})));
   SettleHost();
   EXPECT_EQ(HostsPlayers().size(), 1u);
-  EXPECT_EQ(netLobby.ownGame.accepted, 1);
+  EXPECT_EQ(Accepted(), 1);
 }
 
 TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
@@ -209,6 +216,7 @@ TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   }
   SettleHost();
   auto reserved = [] {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     uint32_t n = 0;
     for (const NetIdReservation& r : netLobby.reservations) n += r.playerId != 0;
     return n;
@@ -246,6 +254,56 @@ TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   ToMachine(*strangers_[1], From(JoinRequest(0xF0003000, nullptr), 0xF0003000));
   const auto seen = SettleHost();
   EXPECT_EQ(std::count(seen.begin(), seen.end(), LOBBY_JOIN_REPLY), 1);
+}
+
+// One machine (127.0.0.9) asks to join again and again and sends its record
+// under each id it is given, as a new program of the machine would: it holds
+// one place, id 2, which each newer record takes over (not accepted any
+// more: the accepted count goes back), from another port of the machine too
+// (a restarted program). An honest applicant after it has a place of its
+// own.
+TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
+  Host();
+  const Endpoint& greedy = *strangers_[4];
+  const Endpoint restarted("127.0.0.9", 0);
+  ASSERT_TRUE(restarted.bound());
+  // Asks to join from the endpoint and sends its record under the id given:
+  // the id (0 when none came).
+  auto joinAndList = [&](const Endpoint& from, uint32_t temporary, const std::string& name) {
+    ToMachine(from, From(JoinRequest(temporary, nullptr), temporary));
+    uint32_t id = 0;
+    while (!id) {
+      const auto d = from.Receive();
+      if (d.size() <= NET_LOBBY_HEADER_SIZE) break;
+      if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == temporary)
+        id = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
+    }
+    if (id) ToMachine(from, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, name.c_str()))));
+    SettleHost();
+    return id;
+  };
+  ASSERT_EQ(joinAndList(greedy, 0xF0000200, "Greedy0"), 2u);
+  ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
+  ASSERT_EQ(Accepted(), 2);
+  ClearEvents();
+  for (uint32_t i = 1; i <= 16; ++i)
+    EXPECT_EQ(joinAndList(i % 2 ? restarted : greedy, 0xF0000200 + i, "Greedy" + std::to_string(i)), 2u) << i;
+  using Place = std::tuple<uint32_t, uint8_t, uint32_t>;
+  EXPECT_EQ(HostsPlayers(), (std::vector<Place>{{1, NET_STATUS_HOST, 0}, {2, NET_STATUS_NOT_ACCEPTED, 0}}));
+  NetPlayerRecord listed{};
+  ASSERT_EQ(_GetPlayerFromID(2, &listed), 1);
+  EXPECT_STREQ(listed.name, "Greedy16");
+  EXPECT_EQ(Accepted(), 1);
+  std::vector<uint32_t> replaced;
+  for (int i = 0; i < 16; ++i) replaced.insert(replaced.end(), {APPLICANTGONE, NEWAPPLICANT});
+  EXPECT_EQ(Codes(), replaced);
+  // The place is the newest program's: the one before it speaks for it no
+  // more.
+  ToMachine(restarted, LobbyPacket(Words(LOBBY_LEAVE, {kHostGame, 2})));
+  SettleHost();
+  EXPECT_EQ(_GetPlayerFromID(2, nullptr), 1);
+  ClearEvents();
+  EXPECT_EQ(HonestJoin(nullptr), 3u);
 }
 
 TEST_F(Hostile, AClientTakesWhatOnlyAHostSaysFromItsHostAlone) {
@@ -453,6 +511,71 @@ TEST_F(Hostile, AGameIsListedOnlyFromTheAddressItsIdNames) {
   const NetGameNode* listed = net::FindGame(kOtherGame);
   ASSERT_NE(listed, nullptr);
   EXPECT_TRUE(listed->origin == net::UdpGameOrigin(Ip("127.0.0.3")));
+}
+
+// IPX travels in UDP datagrams that name their sender's node, whose first
+// four bytes are an IPv4 address. This machine searches for games over IPX
+// too; strangers announce the game of 127.0.0.3 before its host does: from
+// 127.0.0.6 at the game's socket naming the host's node, and naming its own;
+// from the host's address at another port naming the host's node. None is
+// listed or relayed; the host's own announcement is. Then this machine hosts:
+// a query naming a third machine's node is answered to no one (a stranger
+// would have the answer sent there); the same machine naming its own node
+// is answered.
+TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
+  _CloseMultiPlayer();
+  ASSERT_EQ(_InitMultiPlayer(Start(true, true, {}, {"127.0.0.3"})), NET_STARTED);
+  _SetNetCallBackFunction(nullptr, CaptureEvent);
+  _InitNewGameCallBack();
+  Drain();
+  // An IPX datagram naming a node of the address given (the host's node
+  // ends in 0x12 0x34, the strangers' in 0x66 0x66).
+  auto toIpx = [&](const Endpoint& from, const char* node, const std::vector<uint8_t>& packet, uint8_t end = 0x66) {
+    std::vector<uint8_t> d = {127, 0, 0, 0, 0, 0, 0, 0, end, end == 0x66 ? uint8_t{0x66} : uint8_t{0x34}};
+    const uint32_t address = Ip(node);
+    std::memcpy(d.data() + 4, &address, 4);
+    from.SendTo("127.0.0.2", ipxPort, d + packet);
+  };
+  const Endpoint strangerAtSocket("127.0.0.6", ipxPort, true);
+  const Endpoint hostAtSocket("127.0.0.3", ipxPort, true);
+  ASSERT_TRUE(strangerAtSocket.bound() && hostAtSocket.bound());
+  NetGameRecord game{};
+  game.gameId = kOtherGame;
+  game.state = NET_GAME_OPEN;
+  std::strcpy(game.gameName, "Forged");
+  const auto forged = LobbyPacket(WithGame(LOBBY_ANNOUNCE, game));
+  toIpx(strangerAtSocket, "127.0.0.3", forged);
+  toIpx(strangerAtSocket, "127.0.0.6", forged);
+  toIpx(Neighbour(), "127.0.0.3", forged);
+  std::strcpy(game.gameName, "Honest");
+  toIpx(hostAtSocket, "127.0.0.3", LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)), 0x12);
+  ASSERT_TRUE(Listed(kOtherGame));
+  EXPECT_EQ(Codes(), std::vector<uint32_t>{NEWGAMEFOUND});
+  NetGameRecord listed{};
+  ASSERT_EQ(_GetGameFromID(kOtherGame, &listed), 1);
+  EXPECT_STREQ(listed.gameName, "Honest");
+  const uint8_t hostNode[6] = {127, 0, 0, 3, 0x12, 0x34};
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    EXPECT_TRUE(net::FindGame(kOtherGame)->origin == net::IpxGameOrigin(hostNode));
+  }
+  // Relayed to the UDP peer: the host's announcement alone.
+  std::vector<std::string> relayed;
+  for (const Sent& sent : Drain())
+    if (sent.type() == LOBBY_ANNOUNCE) relayed.emplace_back(net::ReadGameRecord(sent.payload.data() + 1).gameName);
+  EXPECT_EQ(relayed, std::vector<std::string>{"Honest"});
+
+  Host();
+  const Endpoint& asker = *strangers_[2];
+  const Endpoint victim("127.0.0.50", asker.port());
+  ASSERT_TRUE(victim.bound());
+  const auto query = LobbyPacket({LOBBY_QUERY, 'q'});
+  toIpx(asker, "127.0.0.50", query);
+  toIpx(asker, "127.0.0.7", query);
+  const auto answer = asker.Receive();
+  ASSERT_GT(answer.size(), 10 + NET_LOBBY_HEADER_SIZE);
+  EXPECT_EQ(answer[10 + NET_LOBBY_HEADER_SIZE], LOBBY_ANNOUNCE);
+  EXPECT_TRUE(victim.Receive(0).empty());
 }
 
 // A client listed a game with a password; its host draws a new nonce and

@@ -246,6 +246,9 @@ void ClearAttempts();
 // overheard is slow to try passwords against. false when it could not be
 // made (no memory): the key is then zero.
 bool PasswordKey(const uint8_t* field, const uint8_t salt[NET_SALT_SIZE], uint8_t key[NET_KEY_SIZE]);
+// While set, the hash cannot have its memory, as on a machine short of it:
+// no key is made.
+void FailPasswordKeyMemoryForTesting(bool fail);
 // Random bytes from the system's source.
 void RandomBytes(uint8_t* out, uint32_t count);
 // The proof of a join request or a password check: the keyed hash of the

@@ -226,8 +226,10 @@ After Dispatch(const Message& m, std::unique_lock<std::recursive_mutex>& lock) {
 namespace lobby {
 
 bool AnnouncedByItsHost(uint32_t gameId, const NetOrigin& origin) {
-  if (origin.source == NET_SOURCE_UDP) return gameId == origin.ip && net::AtGamePort(origin);
-  return true;
+  // A serial line, or an IPX sender that names no node, carries no address
+  // an id could be held to.
+  if (origin.source != NET_SOURCE_UDP && !net::HasAddress(origin)) return true;
+  return gameId && net::MachineAddress(origin) == gameId && net::AtGamePort(origin);
 }
 
 bool OwnGame(uint32_t gameId) { return net::NamesOwnGame(gameId); }

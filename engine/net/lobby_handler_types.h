@@ -24,12 +24,13 @@ struct Message {
 };
 
 // Whether an announcement of the game (type 3) comes from the game's host's
-// machine, the one place that may list it. Over UDP a game's id is its host's
-// address on the network the announcement travels (a host with several
-// networks names its game on each by its address there, and takes any of its
-// addresses as its game's id): the announcement must come from that address,
-// sent from the game's port. Other transports carry no address an id is held
-// to.
+// machine, the one place that may list it. A game's id is its host's address
+// on the network the announcement travels (a host with several networks names
+// its game on each by its address there, and takes any of its addresses as
+// its game's id): the announcement must come from that address (over IPX, the
+// address the sender's node names, which a datagram only counts as from when
+// it came from there), sent from the game's port or socket. A serial line
+// carries no address an id is held to.
 bool AnnouncedByItsHost(uint32_t gameId, const NetOrigin& origin);
 // The game id names the own game (a cleared record names none), the game the
 // headers carry, or the own game of a host.

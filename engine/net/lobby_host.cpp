@@ -6,6 +6,7 @@
 #include "engine/net/lobby.h"
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void KillAnnouncements() {
 extern "C" {
 
 int32_t _CreateNewGame(NetGameRecord* game) {
+  SetLastError(ERROR_SUCCESS);
   if (!game) return 0;
   // The password stays here as a key; in its place the game carries 32 random
   // bytes for the joiners' proofs (none without a password), whose first 16
@@ -34,7 +36,12 @@ int32_t _CreateNewGame(NetGameRecord* game) {
   uint8_t hostNonce[NET_HOST_NONCE_SIZE] = {}, key[NET_KEY_SIZE] = {};
   if (game->password == 1) {
     net::RandomBytes(hostNonce, NET_HOST_NONCE_SIZE);
-    if (!net::PasswordKey(game->passwordField, hostNonce, key)) return 0;
+    // A key that cannot be made (too little memory) is said as such: the
+    // caller tells its player the cause.
+    if (!net::PasswordKey(game->passwordField, hostNonce, key)) {
+      SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return 0;
+    }
   }
   NetGameRecord announced;
   {

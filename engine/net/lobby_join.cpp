@@ -10,6 +10,7 @@
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
 #include "platform/clock.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -86,8 +87,11 @@ void _InitNewGameCallBack(void) {
 // within NET_CHECK_WAIT_MS, or the check fails); a game without one takes an
 // empty password. The key, salted by the game, takes a tenth of a second to
 // make: it is made outside the lists' lock. The check goes to every peer and
-// straight to the game's host, which may have no slot in the peer table.
+// straight to the game's host, which may have no slot in the peer table. A
+// key that cannot be made (too little memory) fails the check with the
+// cause in the last error: the password is not known to be wrong.
 int32_t _CheckPassword(uint32_t gameId, char* password) {
+  SetLastError(ERROR_SUCCESS);
   if (!password) return 0;
   auto* field = reinterpret_cast<uint8_t*>(password);
   uint8_t salt[NET_SALT_SIZE];
@@ -105,7 +109,10 @@ int32_t _CheckPassword(uint32_t gameId, char* password) {
   uint8_t key[NET_KEY_SIZE];
   const bool made = net::PasswordKey(field, salt, key);
   net::Wipe(field, NET_PASSWORD_SIZE);
-  if (!made) return 0;
+  if (!made) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
   uint8_t check[NET_CHECK_SIZE];
   NetOrigin host;
   {

@@ -73,12 +73,33 @@ static uint32_t ListedPlayers() {
   return count;
 }
 
-// An applicant that asks again from the same origin (its first reply lost)
-// gets the id it was given. A machine holds one reservation: a request from
-// a machine that holds one takes it over (the id goes to the newer temporary
-// id and origin), so that one machine cannot take every id. Players and
-// reservations together stay within NET_LIST_PLAYERS: a full lobby answers
-// no one.
+// The listed player (not the host itself) whose join request came from the
+// origin's machine.
+static NetPlayerNode* ListedFrom(const NetOrigin& origin) {
+  if (!NamesMachine(origin)) return nullptr;
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
+    if (n->origin.known() && SameMachine(n->origin, origin)) return n;
+  return nullptr;
+}
+
+static uint32_t Reserve(uint32_t temporaryId, uint32_t playerId, const NetOrigin& origin) {
+  for (NetIdReservation& r : netLobby.reservations)
+    if (!r.playerId) {
+      r = {temporaryId, playerId, origin, GetTickCount()};
+      return playerId;
+    }
+  return NET_NO_PLAYER_ID;
+}
+
+// A machine holds one place in the game, reserved or listed, so that one
+// machine cannot take every id. An applicant that asks again from the same
+// origin (its first reply lost) gets the id it was given; a request from a
+// machine that holds a place takes that place over: a reservation goes to
+// the newer temporary id and origin, and a listed player's id is reserved
+// for them, so that the record that follows replaces the listed one (a
+// player whose program restarted rejoins in its own place). Players and the
+// reservations of new ids together stay within NET_LIST_PLAYERS: a full
+// lobby answers no newcomer.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
   LapseReservations();
   uint32_t live = 0;
@@ -88,17 +109,13 @@ uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
       if (r.temporaryId != temporaryId || !(r.origin == origin)) r = {temporaryId, r.playerId, origin, GetTickCount()};
       return r.playerId;
     }
-    ++live;
+    if (!FindPlayer(r.playerId)) ++live;  // a listed player's place takes no room of its own
   }
+  if (const NetPlayerNode* listed = ListedFrom(origin)) return Reserve(temporaryId, listed->record.playerId, origin);
   if (ListedPlayers() + live >= NET_LIST_PLAYERS) return NET_NO_PLAYER_ID;
   const uint32_t id = NewPlayerID_();
   if (id >= NET_NO_PLAYER_ID) return NET_NO_PLAYER_ID;
-  for (NetIdReservation& r : netLobby.reservations)
-    if (!r.playerId) {
-      r = {temporaryId, id, origin, GetTickCount()};
-      return id;
-    }
-  return NET_NO_PLAYER_ID;
+  return Reserve(temporaryId, id, origin);
 }
 
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin) {

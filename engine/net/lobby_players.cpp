@@ -62,8 +62,12 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
 
 // The host lists an applicant only under the id it reserved for the origin
 // of an accepted join request, from that origin, and as not accepted,
-// whatever the record says: only the host admits. A client takes records
-// from its host alone.
+// whatever the record says: only the host admits. A listed player's machine
+// that asked again has its id reserved: its new record takes the listed
+// one's place, under the same id and in the same place of the list, as an
+// applicant not yet accepted (the old record's acceptance goes with it: the
+// accepted count drops and is sent); the front end hears the old one leave
+// and the new one arrive. A client takes records from its host alone.
 After PlayerRecord(const Message& m) {
   if (!OwnGame(m.Word(1))) return After::Relay;
   NetPlayerRecord player = net::ReadPlayerRecord(m.payload + 5);
@@ -73,11 +77,20 @@ After PlayerRecord(const Message& m) {
     if (netEvents.notifyMask && AddPlayerToList_(&player)) RaiseArrival(player.playerId);
     return After::Relay;
   }
-  if (const NetPlayerNode* listed = net::FindPlayer(player.playerId))
-    return FromPlayer(m, *listed) ? After::Relay : After::Drop;
-  if (!net::ReservedFor(player.playerId, m.origin)) return After::Drop;
+  NetPlayerNode* listed = net::FindPlayer(player.playerId);
+  const bool reserved = net::ReservedFor(player.playerId, m.origin);
+  if (listed && !reserved) return FromPlayer(m, *listed) ? After::Relay : After::Drop;
+  if (!reserved) return After::Drop;
   player.status = NET_STATUS_NOT_ACCEPTED;
-  if (netEvents.notifyMask && AddPlayerToList_(&player)) {
+  if (!netEvents.notifyMask) return After::Relay;
+  if (listed) {
+    _SetApplicantStatus(player.playerId, NET_STATUS_NOT_ACCEPTED | NET_STATUS_QUIET);
+    listed->record = player;
+    listed->origin = m.origin;
+    net::ReleaseReservation(player.playerId);
+    RaiseDeparture(player.playerId);
+    RaiseArrival(player.playerId);
+  } else if (AddPlayerToList_(&player)) {
     net::ReleaseReservation(player.playerId);
     net::FindPlayer(player.playerId)->origin = m.origin;
     RaiseArrival(player.playerId);

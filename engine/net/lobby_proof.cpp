@@ -7,6 +7,7 @@
 // costs the hash's time and memory.
 #include <sodium.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,8 @@ constexpr size_t kHashMemory = size_t{64} << 20;
 
 static_assert(crypto_pwhash_SALTBYTES == NET_SALT_SIZE);
 
+std::atomic<bool> g_noHashMemory{false};  // a test's machine short of memory
+
 // The message a proof covers.
 constexpr uint32_t kMessageSize = 1 + 4 + NET_HOST_NONCE_SIZE + NET_NONCE_SIZE + 4;
 
@@ -53,12 +56,14 @@ bool PasswordKey(const uint8_t* field, const uint8_t salt[NET_SALT_SIZE], uint8_
   Ready();
   size_t length = 0;
   while (length < NET_PASSWORD_SIZE && field[length]) ++length;
-  if (crypto_pwhash(key, NET_KEY_SIZE, reinterpret_cast<const char*>(field), length, salt, kHashPasses, kHashMemory,
-                    crypto_pwhash_ALG_ARGON2ID13) == 0)
+  if (!g_noHashMemory.load() && crypto_pwhash(key, NET_KEY_SIZE, reinterpret_cast<const char*>(field), length, salt,
+                                               kHashPasses, kHashMemory, crypto_pwhash_ALG_ARGON2ID13) == 0)
     return true;
   sodium_memzero(key, NET_KEY_SIZE);
   return false;
 }
+
+void FailPasswordKeyMemoryForTesting(bool fail) { g_noHashMemory = fail; }
 
 void RandomBytes(uint8_t* out, uint32_t count) {
   Ready();

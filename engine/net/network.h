@@ -194,7 +194,9 @@ PEL_API void vnAssertFailed_(const char* expression, const char* file, int32_t l
 // notification bit and turns lobby events on.
 PEL_API void _SetNetCallBackFunction(HWND window, NetCallBack callback);
 
-// Hosting: 1, or 0 when no game id is free.
+// Hosting: 1, or 0 when no game id is free or the key of the game's password
+// could not be made (too little memory: the last error is then
+// ERROR_NOT_ENOUGH_MEMORY, else ERROR_SUCCESS).
 PEL_API int32_t _CreateNewGame(NetGameRecord* game);
 PEL_API void _CancelGame(void);
 PEL_API StartList* _StartGame(void);
@@ -204,7 +206,9 @@ PEL_API int32_t _KickPlayer(uint32_t playerId);
 // Finding and joining: 0 joined, 1 not listed or no answer in time, 2 not open.
 PEL_API int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player);
 // 1 when the typed password (a 32-byte buffer, enciphered in place) is the
-// listed game's.
+// listed game's, else 0; a 0 because the password's key could not be made
+// here (too little memory) leaves the last error ERROR_NOT_ENOUGH_MEMORY (any
+// other result ERROR_SUCCESS): the password is not known to be wrong.
 PEL_API int32_t _CheckPassword(uint32_t gameId, char* password);
 PEL_API void _CancelApplicationToGame(void);
 // Asks the game's host for its players; the answer fills the buffer (room

@@ -154,6 +154,16 @@ bool SameMachine(const NetOrigin& a, const NetOrigin& b) {
   return a.source == b.source && a.ip == b.ip && std::memcmp(a.node, b.node, 6) == 0;
 }
 
+bool NamesMachine(const NetOrigin& origin) { return HasAddress(origin) || origin.source < NET_COM_PORTS; }
+
+uint32_t MachineAddress(const NetOrigin& origin) {
+  if (!HasAddress(origin)) return 0;
+  if (origin.source == NET_SOURCE_UDP) return origin.ip;
+  uint32_t address;
+  std::memcpy(&address, origin.node, 4);
+  return address;
+}
+
 NetOrigin UdpGameOrigin(uint32_t ip) {
   NetOrigin o;
   o.source = NET_SOURCE_UDP;

@@ -232,6 +232,14 @@ bool HasAddress(const NetOrigin& origin);
 // Whether two origins are one machine: the same transport and address,
 // whatever the port (a machine opens as many ports as it likes).
 bool SameMachine(const NetOrigin& a, const NetOrigin& b);
+// Whether the origin stands for one machine: a datagram's sender, or a
+// serial line (whose other end is one machine: nothing relays onto a line).
+// A packet handed over by anything but a receive thread stands for none.
+bool NamesMachine(const NetOrigin& origin);
+// The IPv4 address of the machine an origin names: a UDP sender's address,
+// or the address an IPX node names (which the datagram came from: the
+// sockets drop any other); 0 for a serial line or no address.
+uint32_t MachineAddress(const NetOrigin& origin);
 // The origin of the game's program on a machine the lobby knows by its
 // address alone (from a record): the game's own port on that transport (every
 // machine of a game sends from the port of the protocol set-up).

@@ -68,6 +68,12 @@ class Endpoint {
 
   bool bound() const { return bound_; }
   int fd() const { return fd_; }
+  uint16_t port() const {
+    sockaddr_in a{};
+    socklen_t length = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+    return ntohs(a.sin_port);
+  }
   void SendTo(const char* address, uint16_t port, const std::vector<uint8_t>& bytes) const {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -76,12 +82,16 @@ class Endpoint {
     ASSERT_EQ(sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
               static_cast<ssize_t>(bytes.size()));
   }
-  // The next datagram, waiting at most waitMs; empty when none came.
-  std::vector<uint8_t> Receive(int waitMs = kWaitMs) const {
+  // The next datagram, waiting at most waitMs; empty when none came. The
+  // address it came from goes to *from when asked for.
+  std::vector<uint8_t> Receive(int waitMs = kWaitMs, uint32_t* from = nullptr) const {
     pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, waitMs) != 1) return {};
     std::vector<uint8_t> bytes(70000);
-    const ssize_t n = recv(fd_, bytes.data(), bytes.size(), 0);
+    sockaddr_in sender{};
+    socklen_t senderLength = sizeof sender;
+    const ssize_t n = recvfrom(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    if (from) *from = sender.sin_addr.s_addr;
     bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return bytes;
   }

@@ -194,9 +194,12 @@ TEST_F(IpxTransport, ABroadcastReachesTheOtherEndpointNotItsSender) {
   Endpoint other("0.0.0.0", ipxPort, true);
   ASSERT_TRUE(other.bound());
   SendLobbyMessage_(kHello.data(), static_cast<uint32_t>(kHello.size()));
-  // On the wire: the sender's network and node, then the packet.
-  const auto datagram = other.Receive();
+  // On the wire: the sender's network and node, then the packet, from the
+  // address the node names.
+  uint32_t from = 0;
+  const auto datagram = other.Receive(kWaitMs, &from);
   ASSERT_EQ(datagram.size(), 10 + NET_LOBBY_HEADER_SIZE + kHello.size());
+  EXPECT_EQ(from, Ip("127.0.0.2"));
   EXPECT_EQ(std::vector<uint8_t>(datagram.begin(), datagram.begin() + 4),
             (std::vector<uint8_t>{127, 0, 0, 0}));
   EXPECT_EQ(std::vector<uint8_t>(datagram.begin() + 4, datagram.begin() + 10),
@@ -204,12 +207,14 @@ TEST_F(IpxTransport, ABroadcastReachesTheOtherEndpointNotItsSender) {
   EXPECT_EQ(std::vector<uint8_t>(datagram.begin() + 4, datagram.begin() + 8), (std::vector<uint8_t>{127, 0, 0, 2}));
   EXPECT_EQ(std::vector<uint8_t>(datagram.begin() + 10, datagram.end()), LobbyPacket(kHello));
 
-  // The other endpoint's broadcast reaches the handler, with the IPX source
-  // and its network and node stripped; this machine's own never did.
+  // A broadcast of another machine (127.0.0.9, which its node names)
+  // reaches the handler, with the IPX source and its network and node
+  // stripped; this machine's own never did.
+  const Endpoint nine("127.0.0.9", 0);
   std::vector<uint8_t> reply = {127, 0, 0, 0, 127, 0, 0, 9, 0x12, 0x34};
   const auto packet = LobbyPacket({31, 32});
   reply.insert(reply.end(), packet.begin(), packet.end());
-  other.SendTo("127.255.255.255", ipxPort, reply);
+  nine.SendTo("127.255.255.255", ipxPort, reply);
   ASSERT_TRUE(WaitForPackets(1));
   const auto got = Packets();
   ASSERT_EQ(got.size(), 1u);

@@ -93,9 +93,17 @@ struct Password {
   GoButton *cancel, *okay;
 } password;
 
+// A password whose key this machine could not make is not called wrong: the
+// box names the cause.
 void CheckPassword(HWND window) {
   const char* typed = password.field->text;
-  if (!goNetCheckPassword(typed)) {
+  const int32_t verdict = goNetCheckPassword(typed);
+  if (verdict == GO_NET_NO_PASSWORD_KEY) {
+    GoTo(GO_SCREEN_JOIN_GAME);
+    goNetPasswordKeyBox(Window(window));
+    return;
+  }
+  if (!verdict) {
     GoTo(GO_SCREEN_JOIN_GAME);
     goMessageBox(Window(window), Text(159), Fill(Text(158), typed).c_str());
     return;

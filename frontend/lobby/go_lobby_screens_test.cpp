@@ -1,8 +1,9 @@
-// The lobby screens 85, 86, 89 and 90 driven by mouse and keyboard messages
-// through the front end's window procedure: the squadron columns, Start and
-// Kick Pilot waiting for a second pilot, hosting on the first click, the
-// joined pilot's one choice and its announcement, chat, and the visits to
-// the PC set-up that keep the lobby.
+// The lobby screens 85, 86, 89 and 90 and the password popup driven by mouse
+// and keyboard messages through the front end's window procedure: the
+// squadron columns, Start and Kick Pilot waiting for a second pilot, hosting
+// on the first click, the joined pilot's one choice and its announcement,
+// chat, the visits to the PC set-up that keep the lobby, and a password key
+// this machine cannot make.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/net/lobby.h"
 #include "engine/net/transport.h"
+#include "frontend/home/go_home.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/lobby/go_lobby.h"
 #include "frontend/lobby/go_net_fixture.h"
@@ -43,6 +46,8 @@ class LobbyScreens : public nettest::LobbyTest {
                               goScreenClientLobbyInstant})
       h(window_.handle(), GO_MSG_CREATE, reinterpret_cast<intptr_t>(background), reinterpret_cast<intptr_t>(&style_));
     goCreateScreen(GO_SCREEN_PC_SETUP, 0, 0, 640, 480, background, [](HWND, int32_t, intptr_t, intptr_t) { return 0; });
+    goScreenPassword(window_.handle(), GO_MSG_CREATE, reinterpret_cast<intptr_t>(background),
+                     reinterpret_cast<intptr_t>(&style_));
   }
   void SetUp() override {
     LobbyTest::SetUp();
@@ -58,6 +63,7 @@ class LobbyScreens : public nettest::LobbyTest {
   }
   void TearDown() override {
     _CloseMultiPlayer();
+    net::FailPasswordKeyMemoryForTesting(false);
     plat::SetTickSourceForTesting(nullptr);
     net::ForgetHardwareForTesting();
     for (const char* v : {"QOR_NET_ADDRESS", "QOR_NET_BROADCAST", "QOR_COM1", "QOR_COM2", "QOR_COM3", "QOR_COM4"})
@@ -384,6 +390,50 @@ TEST_F(LobbyScreens, AChatPanelScrollsToItsLastLine) {
   const GoSlider* s = panel->scrollControl;
   EXPECT_EQ(s->thumb.bottom, s->rectangle.bottom - (s->rectangle.right - s->rectangle.left));
   EXPECT_GT(s->thumb.top, s->rectangle.top + 12);
+}
+
+// This machine cannot make a password's key (the test takes the hash's
+// memory away, as a machine short of 64 MiB is). The host's click that would
+// host a game with a password, and the password a joiner types for a listed
+// game, each end in a box that names the cause; neither calls the password
+// wrong, and nothing is hosted.
+TEST_F(LobbyScreens, APasswordKeyThisMachineCannotMakeIsSaidAsSuch) {
+  const std::string said = std::string(goGetString(goDataModule(), 228)) + ": " + goGetString(goDataModule(), 362);
+  net::FailPasswordKeyMemoryForTesting(true);
+  goPilot.ProtocolSelected = 1;
+  std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%u", FreePort());
+  std::strcpy(goPilot.LocalGameName, "Locked");
+  goPilot.NumberOfPlayers = 4;
+  goPilot.UsePassword = 1;
+  std::strcpy(goPilot.Password, "secret");
+  GoMissionInfo mission{};
+  char file[] = "MISSIONS\\NETDUEL.MIS";
+  char title[] = "Night Duel";
+  mission.MISFile = file;
+  mission.MissionNumber = 2;
+  mission.Title = title;
+  goCurrentMultiplayerMission = &mission;
+  Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
+  Click(100, 100);
+  EXPECT_EQ(Box(), said);
+  EXPECT_EQ(goNetMyId, 0);
+  EXPECT_EQ(_GetCurrentGameID(), 0u);
+  Key(VK_RETURN);
+  EXPECT_EQ(goCurrentScreen, GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_TRUE(Items(goNetHostMissionLists[1]).empty());
+  Key(VK_ESCAPE);
+
+  ListGame(0x0300007F, "Locked");
+  {
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    net::FindGame(0x0300007F)->record.password = 1;
+  }
+  goNetGameId = 0x0300007F;
+  Enter(GO_SCREEN_PASSWORD, GO_SCREEN_JOIN_GAME);
+  gotest::Type(window_.handle(), "secret");
+  Key(VK_RETURN);
+  EXPECT_EQ(Box(), said);
+  EXPECT_EQ(goOKBoxState.returnScreen, GO_SCREEN_JOIN_GAME);
 }
 
 }  // namespace

@@ -64,9 +64,18 @@ int32_t goNetSetupParams(HWND window, NetStartRecord* start, NetHardwareRecord* 
 int32_t goNetInit(HWND window, NetStartRecord start);
 
 // Hosting, searching, joining, leaving.
+// Hosting: 1, or 0 when no game was made (a box says why when the cause is
+// this machine's: its password's key could not be made).
 int32_t goNetHostMission(HWND window, int32_t squadron);
 int32_t goNetHostInstant(HWND window, int32_t squadron);
+// The typed password of the game chosen in the join list: 1 the host takes
+// it, 0 it does not (or the game is gone), GO_NET_NO_PASSWORD_KEY when this
+// machine could not make its key (too little memory), so that nothing was
+// asked.
+constexpr int32_t GO_NET_NO_PASSWORD_KEY = -1;
 int32_t goNetCheckPassword(const char* text);
+// The box that says a password's key could not be made on this machine.
+void goNetPasswordKeyBox(HWND window);
 int32_t goNetCancelJoin(HWND window);
 int32_t goNetKickPlayer(HWND window, const char* name);
 int32_t goNetLeaveHost(HWND window);

@@ -124,7 +124,11 @@ std::string LobbyTest::Box() {
   if (goCurrentScreen != GO_SCREEN_OK_BOX) return "";
   const GoLabel* caption = goOKBoxState.caption;
   const GoLabel* text = goOKBoxState.text;
-  return std::string(caption && caption->text ? caption->text : "") + ": " + (text && text->text ? text->text : "");
+  std::string shown =
+      std::string(caption && caption->text ? caption->text : "") + ": " + (text && text->text ? text->text : "");
+  for (const GoLabel* more : goOKBoxState.moreText)
+    if (more && (more->flags & GO_WIDGET_SHOWN) && more->text) shown += std::string(" ") + more->text;
+  return shown;
 }
 
 void LobbyTest::ListGame(uint32_t id, const char* name, uint8_t kind, uint8_t accepted, uint8_t limit) {

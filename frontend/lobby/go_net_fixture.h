@@ -32,7 +32,7 @@ class LobbyTest : public shelltest::ShellTest {
   static std::string Chat();
   // The items of a scroll list in their order.
   static std::vector<std::string> Items(const GoScrollList* list);
-  // The box's caption and text, "" when none is shown.
+  // The box's caption and text (its lines joined), "" when none is shown.
   static std::string Box();
   // Lists a game or a player in the network layer as announcements do.
   static void ListGame(uint32_t id, const char* name, uint8_t kind = 1, uint8_t accepted = 1, uint8_t limit = 4);

@@ -16,6 +16,7 @@
 #include "frontend/widgets/go_transition.h"
 #include "platform/cursor.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 
 GoNetList* goNetGames = nullptr;
 GoNetList* goNetPlayers = nullptr;
@@ -95,8 +96,11 @@ void HostRecord(NetGameRecord* game, int32_t squadron, uint8_t kind) {
   game->gameKind = kind;
 }
 
-int32_t CreateHostedGame(NetGameRecord* game, int32_t squadron) {
-  if (!_CreateNewGame(game)) return 0;
+int32_t CreateHostedGame(HWND window, NetGameRecord* game, int32_t squadron) {
+  if (!_CreateNewGame(game)) {
+    if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) goNetPasswordKeyBox(window);
+    return 0;
+  }
   goNetMyId = 1;
   goNetGameId = static_cast<int32_t>(game->gameId);
   accepted.clear();
@@ -154,7 +158,7 @@ int32_t goNetHostMission(HWND window, int32_t squadron) {
   NetGameRecord game;
   HostRecord(&game, squadron, 1);
   goNetWriteMissionSettings(&game, goPilot, mission->MISFile, mission->MissionNumber);
-  return CreateHostedGame(&game, squadron);
+  return CreateHostedGame(window, &game, squadron);
 }
 
 int32_t goNetHostInstant(HWND window, int32_t squadron) {
@@ -179,7 +183,7 @@ int32_t goNetHostInstant(HWND window, int32_t squadron) {
   NetGameRecord game;
   HostRecord(&game, squadron, 2);
   goNetWriteInstantSettings(&game, goPilot, area->MISFile, area->MissionNumber + dayTime);
-  return CreateHostedGame(&game, squadron);
+  return CreateHostedGame(window, &game, squadron);
 }
 
 int32_t goNetAdmitApplicant(int32_t id) {
@@ -211,8 +215,11 @@ int32_t goNetCheckPassword(const char* text) {
   if (!text) return 0;
   char cut[33] = {};
   std::strncpy(cut, text, 32);
-  return _CheckPassword(static_cast<uint32_t>(goNetGameId), cut) != 0;
+  if (_CheckPassword(static_cast<uint32_t>(goNetGameId), cut)) return 1;
+  return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? GO_NET_NO_PASSWORD_KEY : 0;
 }
+
+void goNetPasswordKeyBox(HWND window) { Box(window, 362, 228); }
 
 int32_t goNetJoinGame(HWND window) {
   goNetGameId = goNetGetIDFromName(goNetGames, goNetJoinList ? goNetJoinList->selectedText : nullptr);

@@ -10,7 +10,7 @@
 
 namespace qordata {
 
-constexpr int kStringCount = 362;
+constexpr int kStringCount = 363;
 // The languages that hold texts: German, English, French.
 constexpr int kLanguages[3] = {7, 9, 12};
 

@@ -1,7 +1,7 @@
 // The data library's string table in its three languages. The English texts
 // are the game's own, kept exactly (spelling and trailing spaces included);
 // the German and French tables are ours, with the same format specifiers and
-// item lists. Ids 89 and 345 are empty.
+// item lists. Ids 89 and 345 are empty; 362 is ours (a box of the lobby).
 #include "tools/datafile/datafile_content.h"
 
 namespace qordata {
@@ -371,6 +371,7 @@ const char* const kEnglish[kStringCount] = {
     /* 359 */ "Add",
     /* 360 */ "Move",
     /* 361 */ "Delete",
+    /* 362 */ "There is not enough free memory to make the key of the game's password (it needs 64 MB). Close other programs and try again.",
 };
 
 struct Translation {
@@ -739,6 +740,7 @@ const Translation kGerman[] = {
     {359, "Hinzufügen"},
     {360, "Verschieben"},
     {361, "Löschen"},
+    {362, "Für den Schlüssel des Spielpassworts ist nicht genug Speicher frei (er braucht 64 MB). Schließen Sie andere Programme und versuchen Sie es erneut."},
 };
 
 const Translation kFrench[] = {
@@ -1102,6 +1104,7 @@ const Translation kFrench[] = {
     {359, "Ajouter"},
     {360, "Déplacer"},
     {361, "Supprimer"},
+    {362, "Pas assez de mémoire libre pour créer la clé du mot de passe de la partie (il faut 64 Mo). Fermez d'autres programmes et réessayez."},
 };
 
 template <size_t N>

@@ -1,9 +1,10 @@
-// A headless lobby peer: opens the network on UDP, registers a hidden window
-// for the lobby's events, and runs a script of lobby calls given on the
-// command line, printing each call's result and every event as it arrives.
+// A headless lobby peer: opens the network on UDP (and IPX when asked),
+// registers a hidden window for the lobby's events, and runs a script of
+// lobby calls given on the command line, printing each call's result and
+// every event as it arrives.
 //
 //   net_peer --free-port                      prints a UDP port no socket holds
-//   net_peer --port P [--timeout-ms N] [--drop PERCENT] STEP...
+//   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...
 //
 // Steps (arguments after ':'):
 //   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given):
@@ -31,6 +32,7 @@
 //                          controls and prints a checksum of every jet after
 //                          each world tick (ends early on LOSTPLAYER)
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
+// --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
 // broadcasts on the loopback.
 #include <netinet/in.h>
@@ -260,15 +262,18 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) return FreePort();
-  uint32_t port = 0, timeoutMs = 20000;
+  uint32_t port = 0, ipx = 0, timeoutMs = 20000;
   int first = 1;
   for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
     if (std::strcmp(argv[first], "--port") == 0) port = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+    else if (std::strcmp(argv[first], "--ipx") == 0) ipx = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--drop") == 0) g_dropPercent = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--timeout-ms") == 0) timeoutMs = static_cast<uint32_t>(std::atoi(argv[first + 1]));
   }
-  if (!port || first >= argc) {
-    std::fprintf(stderr, "usage: net_peer --free-port | net_peer --port P [--timeout-ms N] [--drop PERCENT] STEP...\n");
+  if ((!port && !ipx) || first >= argc) {
+    std::fprintf(stderr,
+                 "usage: net_peer --free-port | "
+                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...\n");
     return 2;
   }
 
@@ -284,6 +289,7 @@ int main(int argc, char** argv) {
   _SetNetCallBackFunction(window, nullptr);
   NetStartRecord start{};
   start.udpPort = port;
+  start.ipxSocket = ipx;
   for (auto& m : start.modems) m.lineDevice = 0xFFFFFFFF;
   const int32_t code = _InitMultiPlayer(start);
   std::printf("open -> %d\n", code);
