@@ -414,7 +414,9 @@ TEST_F(Hostile, InFlightStrangersDatagramsCountForNothing) {
       p[9] = static_cast<uint8_t>(random());
     }
     ToMachine(*strangers_[static_cast<size_t>(i) % strangers_.size()], p);
-    if (i % 8 == 7) ASSERT_TRUE(settle());
+    if (i % 8 == 7) {
+      ASSERT_TRUE(settle());
+    }
   }
   ASSERT_TRUE(settle());
   EXPECT_EQ(netTransport.handler.load(), GamePacketHandler);

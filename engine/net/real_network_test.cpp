@@ -36,7 +36,9 @@ class RealNetwork : public TransportTest {
   }
   void TearDown() override {
     TransportTest::TearDown();
-    if (inside_) EXPECT_EQ(setns(home_, CLONE_NEWNET), 0) << std::strerror(errno);
+    if (inside_) {
+      EXPECT_EQ(setns(home_, CLONE_NEWNET), 0) << std::strerror(errno);
+    }
     if (home_ >= 0) close(home_);
   }
 
