@@ -90,6 +90,25 @@ class LobbyScreens : public nettest::LobbyTest {
     goSetScreen(from);
     goSetScreen(id);
   }
+  // Enters the host's mission lobby, over UDP on a free port, for a game of
+  // four pilots of the given name in the mission "Night Duel".
+  void EnterHostLobby(const char* gameName) {
+    goPilot.ProtocolSelected = 1;
+    std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%u", FreePort());
+    std::strcpy(goPilot.LocalGameName, gameName);
+    goPilot.NumberOfPlayers = 4;
+    std::strcpy(duelFile_, "MISSIONS\\NETDUEL.MIS");
+    std::strcpy(duelTitle_, "Night Duel");
+    duel_ = GoMissionInfo{};
+    duel_.MISFile = duelFile_;
+    duel_.MissionNumber = 2;
+    duel_.Title = duelTitle_;
+    goCurrentMultiplayerMission = &duel_;
+    Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
+  }
+  GoMissionInfo duel_{};
+  char duelFile_[32] = {};
+  char duelTitle_[32] = {};
 
   template <class T>
   static T* Find(int32_t screen, uint8_t type, const char* text) {
@@ -205,18 +224,7 @@ TEST_F(LobbyScreens, StartAndKickWaitForASecondPilotInAnyColumn) {
 }
 
 TEST_F(LobbyScreens, TheHostsFirstClickHostsOnceAndAVisitToThePcSetupKeepsTheLobby) {
-  goPilot.ProtocolSelected = 1;
-  std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%u", FreePort());
-  std::strcpy(goPilot.LocalGameName, "Duel");
-  goPilot.NumberOfPlayers = 4;
-  GoMissionInfo mission{};
-  char file[] = "MISSIONS\\NETDUEL.MIS";
-  char title[] = "Night Duel";
-  mission.MISFile = file;
-  mission.MissionNumber = 2;
-  mission.Title = title;
-  goCurrentMultiplayerMission = &mission;
-  Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
+  EnterHostLobby("Duel");
   EXPECT_EQ(goFindScreen(GO_SCREEN_HOST_LOBBY_MISSION)->focused, ButtonOf(GO_SCREEN_HOST_LOBBY_MISSION, 288));
 
   // Before a squadron is chosen a chat line goes nowhere.
@@ -400,20 +408,9 @@ TEST_F(LobbyScreens, AChatPanelScrollsToItsLastLine) {
 TEST_F(LobbyScreens, APasswordKeyThisMachineCannotMakeIsSaidAsSuch) {
   const std::string said = std::string(goGetString(goDataModule(), 228)) + ": " + goGetString(goDataModule(), 362);
   net::FailPasswordKeyMemoryForTesting(true);
-  goPilot.ProtocolSelected = 1;
-  std::snprintf(goPilot.UDPPort, sizeof goPilot.UDPPort, "%u", FreePort());
-  std::strcpy(goPilot.LocalGameName, "Locked");
-  goPilot.NumberOfPlayers = 4;
   goPilot.UsePassword = 1;
   std::strcpy(goPilot.Password, "secret");
-  GoMissionInfo mission{};
-  char file[] = "MISSIONS\\NETDUEL.MIS";
-  char title[] = "Night Duel";
-  mission.MISFile = file;
-  mission.MissionNumber = 2;
-  mission.Title = title;
-  goCurrentMultiplayerMission = &mission;
-  Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
+  EnterHostLobby("Locked");
   Click(100, 100);
   EXPECT_EQ(Box(), said);
   EXPECT_EQ(goNetMyId, 0);

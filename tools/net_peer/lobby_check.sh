@@ -6,6 +6,7 @@
 # accepts both, chats, and starts the game. Every wait is bounded.
 #   lobby_check.sh NET_PEER WORK_FOLDER
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 peer=$1
 work=$2
 rm -rf "$work"
@@ -39,17 +40,6 @@ for f in host alpha bravo; do
   cat "$f.out"
 done
 
-# The file holds these lines, in this order (others may come between).
-expect() {
-  local file=$1
-  shift
-  if ! awk 'BEGIN { n = ARGC - 2; for (k = 1; k <= n; k++) want[k] = ARGV[k + 1]; ARGC = 2; i = 1 }
-            i <= n && $0 == want[i] { i++ }
-            END { exit (i <= n) }' "$file" "$@"; then
-    echo "$file lacks, in order: $*"
-    failed=1
-  fi
-}
 
 start=$(grep '^start ' host.out | sed 's/^start //')
 expect host.out "open -> 0" "chat -> 1" "start $start" "close -> 1"

@@ -15,6 +15,7 @@
 # it ends.
 #   real_network_check.sh NET_PEER WORK_FOLDER
 set -u
+source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 peer=$1
 work=$2
 rm -rf "$work"
@@ -76,17 +77,6 @@ until_line() {
 wait_all() {
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   pids=()
-}
-# The file holds these lines, in this order (others may come between).
-expect() {
-  local file=$1
-  shift
-  if ! awk 'BEGIN { n = ARGC - 2; for (k = 1; k <= n; k++) want[k] = ARGV[k + 1]; ARGC = 2; i = 1 }
-            i <= n && $0 == want[i] { i++ }
-            END { exit (i <= n) }' "$file" "$@"; then
-    echo "$file lacks, in order: $*"
-    failed=1
-  fi
 }
 
 # The game is named by the host's first address (10.31.2.1); the client knows
