@@ -56,16 +56,22 @@ if((QOR_SANITIZE OR QOR_TSAN OR QOR_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Cla
   set(QOR_MODULE_NO_UNDEFINED "")
 endif()
 
-# Test programs' own sources are compiled at -O1 in Release: what they test
-# (the libraries, plug-ins and programs) keeps the full optimisation, and the
-# tests, compiled from scratch on every CI run, build much faster.
+# Test programs' own sources are compiled without optimisation (-O0) in
+# Release: what they test (the libraries, plug-ins and programs) keeps the full
+# optimisation, and the tests, compiled from scratch on every CI run, build in
+# a third of the time they take at -O1. With the fuzz targets on, the tests'
+# own code also goes without the fuzzers' edge counters: no fuzz target runs
+# it.
 # Under the sanitizers, the tests' own code leaves out UBSan's null-pointer and
 # alignment checks, which gcc places on every pointer and member access of the
 # test bodies: they cost a seventh of the test programs' compile time. The
 # code under test keeps them all, so a null or misaligned pointer a test hands
 # to it is still reported there; a null pointer the test itself dereferences
 # still stops the program with AddressSanitizer's report.
-set(QOR_TEST_OPTIONS $<$<CONFIG:Release>:-O1>)
+set(QOR_TEST_OPTIONS $<$<CONFIG:Release>:-O0>)
+if(QOR_FUZZ)
+  list(APPEND QOR_TEST_OPTIONS -fno-sanitize-coverage=inline-8bit-counters,pc-table)
+endif()
 if(QOR_SANITIZE)
   list(APPEND QOR_TEST_OPTIONS -fno-sanitize=null,alignment)
 endif()

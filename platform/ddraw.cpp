@@ -363,7 +363,7 @@ void ResetDisplayForTesting() {
   d.backBufferInSystemMemory = false;
   d.modeSet = false;
   plat::SetScreenModeSize(0, 0);
-  d.shown.clear();
+  ForgetShownFrame(d);
 }
 
 void LoseVideoSurfacesForTesting() {
@@ -393,7 +393,8 @@ void SetBackBufferInSystemMemoryForTesting(bool system) {
 
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
   Guard guard(DisplayLock());
-  const Display& d = TheDisplay();
+  Display& d = TheDisplay();
+  ConvertShownFrame(d);
   if (d.shown.empty()) return false;
   *pixels = d.shown;
   *width = d.shownWidth;

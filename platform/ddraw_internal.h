@@ -37,8 +37,18 @@ struct Display {
   bool restoreFails = false;
   bool noDisplay = false;  // tests: no display driver at all
   bool backBufferInSystemMemory = false;  // tests: a driver that keeps the back buffer there
+  // The frame shown last without a window to show it in (tests, headless
+  // runs), as LastShownFrame hands it out: 0x00RRGGBB pixels in shown. A
+  // present keeps only a copy of the primary's bytes as they are then, with
+  // the palette's colours and the pixel size (shownBytes, shownLookup,
+  // shownBits, shownPitch), and the first request converts them (see
+  // ConvertShownFrame): most frames of a headless run are never looked at.
   std::vector<uint32_t> shown;
   uint32_t shownWidth = 0, shownHeight = 0;
+  std::vector<uint8_t> shownBytes;  // empty when shown is up to date
+  uint32_t shownLookup[256]{};
+  uint32_t shownBits = 0;
+  size_t shownPitch = 0;
   // A present asked for by another thread, waiting for the window's.
   bool presentPending = false;
   // The device contexts handed out by surfaces (GetDC), by handle value.
@@ -122,6 +132,11 @@ DisplayModeInfo CurrentMode();
 void FillDescription(Surface* s, DDSURFACEDESC* out);
 // Every surface in video memory is lost.
 void LoseVideoSurfaces();
+// Converts the frame kept by the last present without a window into
+// Display::shown, if it is not there yet (the caller holds the lock).
+void ConvertShownFrame(Display& d);
+// Forgets the frame shown without a window (the caller holds the lock).
+void ForgetShownFrame(Display& d);
 // Paints the area of the screen black: the primary's pixels when there is
 // one, else the whole screen of the exclusive window.
 void PaintBlack(const RECT& area);

@@ -22,14 +22,12 @@ bool CheckRect(const Surface* s, const RECT* r, RECT* out) {
          out->right <= static_cast<LONG>(s->width) && out->bottom <= static_cast<LONG>(s->height);
 }
 
-// Converts the primary's rows into 0x00RRGGBB pixels, `pitch` pixels apart.
-void ConvertRows(Surface* primary, uint32_t* rows, size_t pitch) {
-  static constexpr uint32_t kBlack[256]{};
-  const uint32_t* lookup = primary->palette ? primary->palette->shown : kBlack;
-  const uint32_t bits = primary->format.dwRGBBitCount;
-  const size_t width = primary->width;
-  for (uint32_t y = 0; y < primary->height; ++y) {
-    const uint8_t* row = primary->At(0, static_cast<LONG>(y));
+// Converts `height` rows of `width` pixels of `bits` each, `rowBytes` apart
+// (8-bit ones through `lookup`), into 0x00RRGGBB pixels, `pitch` pixels apart.
+void ConvertPixels(const uint8_t* pixels, size_t rowBytes, uint32_t bits, const uint32_t* lookup, size_t width,
+                   uint32_t height, uint32_t* rows, size_t pitch) {
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint8_t* row = pixels + size_t{y} * rowBytes;
     uint32_t* out = rows + size_t{y} * pitch;
     if (bits == 8) {
       for (size_t x = 0; x < width; ++x) out[x] = lookup[row[x]];
@@ -45,6 +43,17 @@ void ConvertRows(Surface* primary, uint32_t* rows, size_t pitch) {
       for (size_t x = 0; x < width; ++x) out[x] &= 0xFFFFFF;
     }
   }
+}
+
+constexpr uint32_t kBlack[256]{};
+
+// The colours of the primary's 8-bit pixels: its palette's, or black.
+const uint32_t* LookupOf(const Surface* primary) { return primary->palette ? primary->palette->shown : kBlack; }
+
+// Converts the primary's rows into 0x00RRGGBB pixels, `pitch` pixels apart.
+void ConvertRows(Surface* primary, uint32_t* rows, size_t pitch) {
+  ConvertPixels(primary->pixels.data(), static_cast<size_t>(primary->pitch), primary->format.dwRGBBitCount,
+                LookupOf(primary), primary->width, primary->height, rows, pitch);
 }
 
 void Show(Surface* primary);
@@ -75,14 +84,16 @@ void Show(Surface* primary) {
   if (d.exclusiveWindow &&
       plat::PresentFrameRows(d.exclusiveWindow, primary->width, primary->height,
                              [primary](uint32_t* rows, size_t pitch) { ConvertRows(primary, rows, pitch); })) {
-    d.shown.clear();  // nothing stale for LastShownFrame
+    ForgetShownFrame(d);  // nothing stale for LastShownFrame
     return;
   }
+  // Kept as the primary's bytes: converted when asked for.
   d.shownWidth = primary->width;
   d.shownHeight = primary->height;
-  // Every pixel is written, so the buffer is only sized, not cleared.
-  d.shown.resize(size_t{primary->width} * primary->height);
-  ConvertRows(primary, d.shown.data(), primary->width);
+  d.shownBits = primary->format.dwRGBBitCount;
+  d.shownPitch = static_cast<size_t>(primary->pitch);
+  std::memcpy(d.shownLookup, LookupOf(primary), sizeof d.shownLookup);
+  d.shownBytes.assign(primary->pixels.begin(), primary->pixels.begin() + primary->Bytes());
 }
 
 void ShowIfPrimary(Surface* s) {
@@ -187,12 +198,27 @@ void PaintBlack(const RECT& area) {
   const plat::DisplayModeInfo mode = CurrentMode();
   std::vector<uint32_t> black(size_t{mode.width} * mode.height, 0);
   if (plat::PresentFrame(d.exclusiveWindow, black.data(), mode.width, mode.height)) {
-    d.shown.clear();
+    ForgetShownFrame(d);
     return;
   }
+  ForgetShownFrame(d);
   d.shown = std::move(black);
   d.shownWidth = mode.width;
   d.shownHeight = mode.height;
+}
+
+void ConvertShownFrame(Display& d) {
+  if (d.shownBytes.empty()) return;
+  // Every pixel is written, so the buffer is only sized, not cleared.
+  d.shown.resize(size_t{d.shownWidth} * d.shownHeight);
+  ConvertPixels(d.shownBytes.data(), d.shownPitch, d.shownBits, d.shownLookup, d.shownWidth, d.shownHeight,
+                d.shown.data(), d.shownWidth);
+  d.shownBytes.clear();
+}
+
+void ForgetShownFrame(Display& d) {
+  d.shown.clear();
+  d.shownBytes.clear();
 }
 
 }  // namespace plat::dd

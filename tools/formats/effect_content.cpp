@@ -139,7 +139,9 @@ std::vector<uint32_t> DarkeningPixels() {
   return pixels;
 }
 
-std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
+namespace {
+
+std::vector<std::pair<std::string, Bytes>> MakeEffectContentFiles() {
   std::vector<std::pair<std::string, Bytes>> files;
   for (int n = 1; n <= 4; ++n) {
     files.emplace_back("Exp" + std::to_string(n) + "@.tm", WriteTm(FireFrameTexels(n)));
@@ -162,6 +164,16 @@ std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
                            Missile{"Agm-84.3dw", 384, 17}, Missile{"Agm-119.3dw", 396, 26},
                            Missile{"Scd_1_m.3dw", 1125, 44}})
     files.emplace_back(m.file, MissileShape(m.length, m.radius, 200));
+  return files;
+}
+
+}  // namespace
+
+// The files never change, and the writers and the tests' fixtures ask for them
+// for every mission and every case: they are drawn once, and each caller gets
+// its own copy.
+std::vector<std::pair<std::string, Bytes>> EffectContentFiles() {
+  static const std::vector<std::pair<std::string, Bytes>> files = MakeEffectContentFiles();
   return files;
 }
 

@@ -8,6 +8,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "tools/ai/ai_content.h"
 #include "tools/formats/instrument_colours.h"
@@ -54,7 +57,9 @@ uint8_t SeaCodeAt(const Bytes& codes, int32_t x, int32_t z) {
   return static_cast<uint8_t>((codes[static_cast<size_t>(cell >> 2)] >> (6 - 2 * (cell & 3))) & 3);
 }
 
-Landscape GenerateLandscape(const LandCharacter& c) {
+namespace {
+
+Landscape BuildLandscape(const LandCharacter& c) {
   Landscape out;
   qorfmt::MisMap& m = out.map;
   const size_t cells = size_t{kGrid} * kGrid;
@@ -154,6 +159,21 @@ Landscape GenerateLandscape(const LandCharacter& c) {
   m.value1 = std::bit_cast<uint32_t>(c.longitude);
   m.value2 = std::bit_cast<uint32_t>(c.latitude);
   return out;
+}
+
+}  // namespace
+
+// A landscape is the same for the same character, and the writers ask for a
+// theatre's several times (for each of its mission files and its map
+// picture): each is built once per program, and each caller gets its own copy.
+Landscape GenerateLandscape(const LandCharacter& c) {
+  static std::mutex lock;
+  static std::map<std::tuple<uint32_t, int32_t, int32_t, int32_t, float, float>, Landscape> built;
+  const auto key = std::make_tuple(c.seed, c.seaLevel, c.heightStep, c.roughness, c.longitude, c.latitude);
+  const std::lock_guard<std::mutex> guard(lock);
+  auto it = built.find(key);
+  if (it == built.end()) it = built.emplace(key, BuildLandscape(c)).first;
+  return it->second;
 }
 
 qorfmt::Bytes LightIntensities(const qorfmt::MisMap& m, const std::array<int32_t, 3>& sun, int32_t ambient,
@@ -487,7 +507,9 @@ LandCharacter TheatreCharacter(const std::string& theatre) {
   return {};
 }
 
-qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses) {
+namespace {
+
+qorfmt::MissionFile BuildTheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses) {
   qorfmt::MissionFile f = qorfmt::DemoMissionFile(scriptClasses);
   const LandCharacter c = TheatreCharacter(theatre);
   const Landscape land = GenerateLandscape(c);
@@ -645,6 +667,20 @@ qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::ve
   }
   if (theatre == "TESK") AddMoroccoTwoSideMission(f, land, 4);
   return f;
+}
+
+}  // namespace
+
+// Built once per theatre and class list, as the landscape is: the demo file,
+// the map file and the campaign file of a theatre each start from it.
+qorfmt::MissionFile TheatreMissionFile(const std::string& theatre, const std::vector<std::string>& scriptClasses) {
+  static std::mutex lock;
+  static std::map<std::pair<std::string, std::vector<std::string>>, qorfmt::MissionFile> built;
+  auto key = std::make_pair(theatre, scriptClasses);
+  const std::lock_guard<std::mutex> guard(lock);
+  auto it = built.find(key);
+  if (it == built.end()) it = built.emplace(std::move(key), BuildTheatreMissionFile(theatre, scriptClasses)).first;
+  return it->second;
 }
 
 }  // namespace qorland
