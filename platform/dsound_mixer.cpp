@@ -3,6 +3,7 @@
 // master volume, summed with the music and clipped into the output format. It runs on SDL's
 // audio callback, or when a test advances the sink.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,9 @@ namespace {
 
 bool g_sink = false;
 MusicSource* g_music = nullptr;
+// How many times SDL's audio thread has called the mixer: an opened output's
+// thread has started once it moves.
+std::atomic<uint64_t> g_callbacks{0};
 
 // One sample of a frame as -1..1: 8-bit samples are unsigned about 128,
 // 16-bit ones signed little-endian.
@@ -62,6 +66,7 @@ void MixBuffer(Buffer& b, const Placement& place, uint32_t outputRate, float* le
 }
 
 void AudioCallback(void*, Uint8* stream, int length) {
+  g_callbacks.fetch_add(1, std::memory_order_release);
   MusicSource* music;
   {
     Guard guard(LayerLock());
@@ -128,8 +133,17 @@ SDL_AudioDeviceID OpenOutput(const WAVEFORMATEX& format) {
   want.samples = 1024;
   want.callback = AudioCallback;
   // SDL converts to what the card takes, so the mix is always in our format.
+  const uint64_t before = g_callbacks.load(std::memory_order_acquire);
   const SDL_AudioDeviceID output = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (output) SDL_PauseAudioDevice(output, 0);
+  if (!output) return 0;
+  SDL_PauseAudioDevice(output, 0);
+  // SDL's audio thread reads SDL's hints as it starts, and SDL keeps them in a
+  // list without a lock: a subsystem started meanwhile on this thread (the
+  // joysticks add their hints) would change the list under it. So the output
+  // is handed back once its thread has called the mixer, which it does only
+  // after its start; a device that has not called within a quarter of a
+  // second is not waited for.
+  for (int waited = 0; waited < 250 && g_callbacks.load(std::memory_order_acquire) == before; ++waited) SDL_Delay(1);
   return output;
 }
 
