@@ -381,4 +381,27 @@ TEST_F(MissionToolsTest, AReplacementFollowsALinkAndLeavesAReadOnlyFile) {
   EXPECT_EQ(Entries(), listed);
 }
 
+// The land's images for the accelerated device (the light-weight load's
+// texture mode 4) are written whole: under a size limit that an image
+// reaches past, the load fails and the image written before stays byte for
+// byte, with nothing beside it; with room, each image is written.
+TEST_F(MissionToolsTest, TheAcceleratedDevicesLandImagesAreWrittenWhole) {
+  qorfmt::MissionFile f = File();
+  for (uint8_t i : {0, 1}) {
+    f.landTextureMaps[i].size3dfx = 4096;
+    f.landTextureMaps[i].image3dfx = Bytes(4096, static_cast<uint8_t>(0x3D + i));
+  }
+  file_ = Write("tools.mis", f);
+  dir_.Write("LLLL0.3DF", "the image written before");
+  const std::vector<std::string> listed = Entries();
+  auto load = [&] { return t_.lightWeightLoad(file_.c_str(), 0, MISSION_TEXTURES_3DFX); };
+  EXPECT_EQ(WithinSizeLimit(1024, load), 0);
+  EXPECT_EQ(dir_.Read("LLLL0.3DF"), "the image written before");
+  EXPECT_EQ(Entries(), listed);
+  ASSERT_EQ(load(), 1) << (boxes.empty() ? "" : boxes.back());
+  EXPECT_EQ(dir_.Read("LLLL0.3DF"), std::string(4096, 0x3D));
+  EXPECT_EQ(dir_.Read("LLLL1@.3DF"), std::string(4096, 0x3E));
+  ExpectMissionLoads();
+}
+
 }  // namespace
