@@ -452,7 +452,9 @@ TEST_F(SavedGames, ASaveWritesWhereItsLinksPointAndKeepsEachFilesOwner) {
     std::filesystem::create_symlink(std::string("../../kept/") + name, dir_.Join("SAVED/Bob/") + name);
   }
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(dir_.Join("kept/Bob.CFG").c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  if (root) {
+    ASSERT_EQ(::chown(dir_.Join("kept/Bob.CFG").c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  }
   ASSERT_EQ(::chmod(dir_.Join("kept/Bob.CFG").c_str(), 0640), 0);
   const std::string pilotBefore = Read("kept/Bob.CFG"), gameBefore = Read("kept/Run.SAV");
 
