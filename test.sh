@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test, each build once, in this order:
+#   gcc, Release, without tests: the run command's build, warnings as errors;
 #   clang, ThreadSanitizer: the programs whose tests run threads against each
 #     other, two peers flying a game, and two front ends ending a shared flight;
 #   clang, Release, with the benchmarks (built, not run) and the fuzz targets:
@@ -87,8 +88,12 @@ finish_background_build() {
   return $status
 }
 
-# The run command builds without tests: make sure that configuration stays valid.
-stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF > /dev/null
+# The run command's build (gcc, Release, no tests), the one players make, is
+# built first, with every warning an error: a warning in it stops the run at
+# once. Its programs are the ones the README's examples run.
+stage "configure run" cmake -S . -B build/run -G Ninja -DCMAKE_BUILD_TYPE=Release -DQOR_TESTS=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > /dev/null
+stage "build run" cmake --build build/run -j "$jobs"
 
 # The engine's folders and the other layers include one another in one direction only.
 stage "include cycles" python3 scripts/include_cycles.py --all
@@ -122,6 +127,10 @@ background_build "build release-clang" build/release-clang -j "$jobs"
 tsan_selection=$(IFS='|'; echo "^((${tsan_programs[*]})(\\..*)?|${tsan_flights[*]})\$")
 stage "test tsan" run_tests build/tsan -R "$tsan_selection"
 finish_background_build
+
+# Every command the README shows finds its programs and folders in what the
+# two commands built.
+stage "readme commands" python3 scripts/readme_commands.py
 
 # gcc, Debug, AddressSanitizer and UndefinedBehaviorSanitizer: every test. It
 # is built behind the Release tests, and its tests, which keep both cores busy

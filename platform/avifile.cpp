@@ -17,6 +17,12 @@ uint32_t Word(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 uint16_t Half(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Id(const char* four) { return Word(reinterpret_cast<const uint8_t*>(four)); }
 
+}  // namespace
+
+// The stream record, which the header declares for every file, holds a file
+// and its chunks: their types are named, not file-local.
+namespace avifile {
+
 // The file with its size; every read is checked against it.
 class File {
  public:
@@ -46,6 +52,18 @@ class File {
   std::ifstream in_;
   uint64_t size_ = 0;
 };
+
+struct Chunk {
+  uint64_t offset;  // of the data
+  uint32_t size;
+};
+
+}  // namespace avifile
+
+namespace {
+
+using avifile::Chunk;
+using avifile::File;
 
 struct ChunkHeader {
   uint32_t id = 0;
@@ -84,11 +102,6 @@ void Walk(File& f, Region r, Visit visit) {
     at = data + h.size + (h.size & 1);
   }
 }
-
-struct Chunk {
-  uint64_t offset;  // of the data
-  uint32_t size;
-};
 
 }  // namespace
 

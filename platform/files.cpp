@@ -24,14 +24,6 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// A file without any write permission is a read-only file: it cannot be
-// opened for writing or created anew, whoever asks (root included), as the
-// read-only attribute behaves on the system these calls model.
-bool ReadOnlyFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
-}
-
 // Finds an entry of the folder whose name equals want ignoring letter case.
 bool FindInFolder(const std::string& folder, const std::string& want, std::string& found) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -87,9 +79,7 @@ std::string ResolvePath(const char* name) {
 
 bool WriteFileAtomically(const char* name, const void* bytes, size_t size, unsigned permissions) {
   if (!name || (!bytes && size)) return false;
-  const std::string path = ResolvePath(name);
-  if (path.empty() || path.back() == '/' || ReadOnlyFile(path)) return false;
-  return WritePathAtomically(path, bytes, size, permissions, true);
+  return WritePathAtomically(ResolvePath(name), bytes, size, permissions, true);
 }
 
 bool FileExists(const char* name) {
@@ -110,7 +100,7 @@ HFILE _lopen(const char* name, int mode) {
     default: return HFILE_ERROR;
   }
   std::string path = plat::ResolvePath(name);
-  if (flags != O_RDONLY && ReadOnlyFile(path)) return HFILE_ERROR;
+  if (flags != O_RDONLY && plat::ReadOnlyFile(path)) return HFILE_ERROR;
   int fd = ::open(path.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return HFILE_ERROR;
   struct stat st;
@@ -124,7 +114,7 @@ HFILE _lopen(const char* name, int mode) {
 HFILE _lcreat(const char* name, int attributes) {
   if (!name) return HFILE_ERROR;
   std::string path = plat::ResolvePath(name);
-  if (ReadOnlyFile(path)) return HFILE_ERROR;
+  if (plat::ReadOnlyFile(path)) return HFILE_ERROR;
   mode_t perm = (attributes & 1) ? 0444 : 0644;  // attribute 1: read-only
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
   if (fd < 0) return HFILE_ERROR;

@@ -30,13 +30,13 @@ std::string ResolvePath(const char* name);
 // True when the name refers to an existing regular file.
 bool FileExists(const char* name);
 
-// Writes a whole file so that a failure part way never costs what the file
-// held before: the bytes go to a new hidden file beside it (".<name>.XXXXXX",
-// with the given permissions), are flushed to the disk, and only then is the
-// new file renamed over the old one, and the folder flushed so the rename
-// stands. On any failure (a full disk, a size limit, an unwritable folder, a
-// read-only old file) the new file is removed, the old one is left byte for
-// byte and false is returned. The name is a Windows-style name as above.
+// The game's whole-file write (platform/atomic_write.h's, with the name a
+// Windows-style name as above): the file, or the one a symbolic link points
+// at, is replaced only once the new bytes are whole and flushed to the disk,
+// keeping an existing file's owner, group and permissions (a new file gets
+// the permissions given). A read-only file, or one this user may not write,
+// is refused. On any failure the old file is left byte for byte and false is
+// returned.
 bool WriteFileAtomically(const char* name, const void* bytes, size_t size, unsigned permissions);
 
 }  // namespace plat

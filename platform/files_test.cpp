@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomic_write.h"
+#include "testing/as_user.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -115,16 +117,143 @@ TEST(Files, AWholeFileWriteReplacesTheOldFileOnlyWhenItSucceeds) {
   ASSERT_EQ(::chmod(dir.Join("Saved/Pilot.cfg").c_str(), 0644), 0);
   EXPECT_FALSE(plat::WriteFileAtomically((dir.path() + "/Missing/x").c_str(), "new", 3, 0600));
 
-  // Success: the file found under its own letter case is replaced, with the
-  // permissions asked for, and nothing else is left in the folder.
+  // Success: the file found under its own letter case is replaced, keeping
+  // its permissions, and nothing else is left in the folder.
   EXPECT_TRUE(plat::WriteFileAtomically(name.c_str(), big.data(), big.size(), 0600));
   EXPECT_EQ(dir.Read("Saved/Pilot.cfg"), big);
   struct stat st;
   ASSERT_EQ(::stat(dir.Join("Saved/Pilot.cfg").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
   EXPECT_EQ(Entries(dir.Join("Saved")), std::vector<std::string>{"Pilot.cfg"});
   EXPECT_TRUE(plat::WriteFileAtomically(name.c_str(), nullptr, 0, 0644));
   EXPECT_EQ(dir.Read("Saved/Pilot.cfg"), "");
+}
+
+// The game's whole-file write (Windows-style names, flushed) and the tools'
+// follow one set of rules; each case below runs through both.
+struct WholeWrite {
+  const char* form;
+  bool (*write)(const std::string& path, const std::string& bytes);
+  unsigned newFileMode;  // under a file mask of 027
+};
+const WholeWrite kWholeWrites[] = {
+    {"the game's", [](const std::string& path, const std::string& bytes) {
+       return plat::WriteFileAtomically(path.c_str(), bytes.data(), bytes.size(), 0600);
+     },
+     0600},
+    {"the tools'", [](const std::string& path, const std::string& bytes) {
+       return plat::ReplaceFileAtomically(path, bytes.data(), bytes.size());
+     },
+     0640},
+};
+
+struct stat StatOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A file rewritten by root stays its owner's: owner, group and permissions
+// (a set-group-id bit among them) are kept. A new file gets the game's
+// owner-only permissions, or those the file mask gives the tools'.
+TEST(Files, AWholeFileWriteKeepsTheFilesOwnerGroupAndPermissions) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  for (const WholeWrite& w : kWholeWrites) {
+    SCOPED_TRACE(w.form);
+    qortest::TempDir dir;
+    const std::string file = dir.Write("user.cfg", "old");
+    ASSERT_EQ(::chown(file.c_str(), qortest::kTestUser, qortest::kTestGroup + 1), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 02640), 0);
+    ASSERT_TRUE(w.write(file, "new"));
+    EXPECT_EQ(dir.Read("user.cfg"), "new");
+    const struct stat st = StatOf(file);
+    EXPECT_EQ(st.st_uid, qortest::kTestUser);
+    EXPECT_EQ(st.st_gid, qortest::kTestGroup + 1);
+    EXPECT_EQ(st.st_mode & 07777, 02640u);
+
+    const mode_t mask = ::umask(027);
+    const bool made = w.write(dir.Join("new.cfg"), "made");
+    ::umask(mask);
+    ASSERT_TRUE(made);
+    const struct stat fresh = StatOf(dir.Join("new.cfg"));
+    EXPECT_EQ(fresh.st_uid, 0u);
+    EXPECT_EQ(fresh.st_mode & 07777, w.newFileMode);
+  }
+}
+
+// A symbolic link is followed, link after link, and the file it points at is
+// replaced (made, when it does not exist yet); the link stays as it was. A
+// loop of links is refused and makes nothing.
+TEST(Files, AWholeFileWriteThroughASymbolicLinkReplacesTheFileItPointsAt) {
+  for (const WholeWrite& w : kWholeWrites) {
+    SCOPED_TRACE(w.form);
+    qortest::TempDir dir;
+    dir.Write("Files/target.cfg", "old");
+    ASSERT_EQ(::chmod(dir.Join("Files/target.cfg").c_str(), 0640), 0);
+    std::filesystem::create_directory(dir.Join("Saved"));
+    std::filesystem::create_symlink("../Files/target.cfg", dir.Join("Saved/relative.cfg"));
+    std::filesystem::create_symlink(dir.Join("Saved/relative.cfg"), dir.Join("absolute.cfg"));
+    std::filesystem::create_symlink("../Files/later.cfg", dir.Join("Saved/dangling.cfg"));
+    std::filesystem::create_symlink("loop.b", dir.Join("Saved/loop.a"));
+    std::filesystem::create_symlink("loop.a", dir.Join("Saved/loop.b"));
+
+    ASSERT_TRUE(w.write(dir.Join("absolute.cfg"), "through two links"));
+    EXPECT_EQ(dir.Read("Files/target.cfg"), "through two links");
+    EXPECT_EQ(StatOf(dir.Join("Files/target.cfg")).st_mode & 0777, 0640u);
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.Join("absolute.cfg")).st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.Join("Saved/relative.cfg")), "../Files/target.cfg");
+
+    ASSERT_TRUE(w.write(dir.Join("Saved/dangling.cfg"), "made"));
+    EXPECT_EQ(dir.Read("Files/later.cfg"), "made");
+    EXPECT_TRUE(S_ISLNK(StatOf(dir.Join("Saved/dangling.cfg")).st_mode));
+
+    errno = 0;
+    EXPECT_FALSE(w.write(dir.Join("Saved/loop.a"), "never"));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(Entries(dir.Join("Saved")),
+              (std::vector<std::string>{"dangling.cfg", "loop.a", "loop.b", "relative.cfg"}));
+    EXPECT_EQ(Entries(dir.Join("Files")), (std::vector<std::string>{"later.cfg", "target.cfg"}));
+  }
+}
+
+// A read-only file is refused whoever writes it, and an ordinary user is
+// refused another user's file that the user could not write in place, even
+// in a folder of the user's own; each is left byte for byte, with nothing
+// beside it. The user's own writable file is replaced and stays the user's.
+TEST(Files, AWholeFileWriteRefusesAFileItMayNotWrite) {
+  for (const WholeWrite& w : kWholeWrites) {
+    SCOPED_TRACE(w.form);
+    qortest::TempDir dir;
+    const std::string readOnly = dir.Write("readonly.cfg", "kept");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    errno = 0;
+    EXPECT_FALSE(w.write(readOnly, "new"));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(dir.Read("readonly.cfg"), "kept");
+
+    if (::geteuid() != 0) continue;
+    ASSERT_EQ(::chown(dir.path().c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+    ASSERT_EQ(::chown(readOnly.c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+    const std::string roots = dir.Write("roots.cfg", "root's");
+    const std::string own = dir.Write("own.cfg", "old");
+    ASSERT_EQ(::chown(own.c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+    ASSERT_EQ(::chmod(own.c_str(), 0640), 0);
+    const struct {
+      const std::string& path;
+      bool written;
+    } cases[] = {{readOnly, false}, {roots, false}, {own, true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.path);
+      const std::string before = dir.Read(c.path.substr(dir.path().size() + 1));
+      EXPECT_EQ(qortest::AsUser([&] { return w.write(c.path, "the user's") ? 1 : errno == EACCES ? 2 : 3; }),
+                c.written ? 1 : 2);
+      EXPECT_EQ(dir.Read(c.path.substr(dir.path().size() + 1)), c.written ? "the user's" : before);
+    }
+    EXPECT_EQ(StatOf(own).st_uid, qortest::kTestUser);
+    EXPECT_EQ(StatOf(own).st_mode & 07777, 0640u);
+    EXPECT_EQ(StatOf(roots).st_uid, 0u);
+    EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"own.cfg", "readonly.cfg", "roots.cfg"}));
+  }
 }
 
 }  // namespace

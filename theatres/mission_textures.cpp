@@ -9,6 +9,8 @@
 #include "engine/view/render/land_tile.h"
 #include "pel/core/memory.h"
 #include "pel/io/resources.h"
+#include "platform/atomic_write.h"
+#include "platform/files.h"
 #include "theatres/mission.h"
 #include "theatres/mission_reader.h"
 
@@ -82,13 +84,6 @@ void missionSetup3dfxLTMs(void) {
     at += mission.ltms[i].size3dfx;
   }
 }
-
-struct CloseFile {
-  std::FILE* f;
-  ~CloseFile() {
-    if (f) std::fclose(f);
-  }
-};
 
 // --- Mip atlases ---------------------------------------------------------
 
@@ -233,17 +228,17 @@ void Build32BitMips(const Numbering& n) {
 void missionDump3dfxTextures(const MissionFileEntry* table, uint32_t count) {
   const char* where = "missionDump3dfxTextures";
   const uint32_t at = missionTell();
-  std::vector<uint8_t> buffer(65536);
+  // Each file is written whole beside the old one and renamed over it, so
+  // that a write that fails (a full disk) leaves the old file as it was.
+  std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i) {
-    CloseFile out{missionOpenFile(table[i].name, "wb")};
-    if (!out.f) missionFatalError("missionDump3dfxTextures: Can't create 3df file");
+    // The length comes from the file: only a slice it holds is read.
+    missionCheckSlice(where, table[i].offset, table[i].length);
     missionSeek(where, table[i].offset);
-    for (uint32_t left = table[i].length; left > 0;) {
-      const uint32_t n = left < buffer.size() ? left : static_cast<uint32_t>(buffer.size());
-      missionReadBytes(where, buffer.data(), n);
-      if (std::fwrite(buffer.data(), 1, n, out.f) != n) missionFatalError("missionDump3dfxTextures: Can't create 3df file");
-      left -= n;
-    }
+    bytes.resize(table[i].length);
+    missionReadBytes(where, bytes.data(), table[i].length);
+    if (!plat::ReplaceFileAtomically(plat::ResolvePath(table[i].name), bytes.data(), bytes.size()))
+      missionFatalError("missionDump3dfxTextures: Can't create 3df file");
   }
   missionSeek(where, at);
 }

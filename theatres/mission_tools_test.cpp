@@ -9,11 +9,13 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "pel/io/files.h"
 #include "pel/io/resources.h"
 #include "platform/dynlib.h"
+#include "testing/as_user.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/formats/demo_shapes.h"
 #include "tools/formats/pel_formats.h"
@@ -34,9 +36,14 @@ struct Tools {
   decltype(&_missionClean) clean;
 };
 
+// In one read: the tests' own code is not optimised, and a byte at a time
+// through a stream iterator cost most of their time.
 Bytes ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  Bytes bytes(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 // A palette whose entries differ between the day and the night.
@@ -123,6 +130,29 @@ class MissionToolsTest : public missiontest::MissionTest {
   }
 
   std::string Path(const char* name) { return dir_.path() + "/" + name; }
+
+  // The body's result in a child process whose files may not grow past the
+  // limit (as on a full disk; a write past it fails rather than ends the
+  // child); -1 when the child did not end normally.
+  static int WithinSizeLimit(rlim_t limit, const std::function<int()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit r{limit, limit};
+      setrlimit(RLIMIT_FSIZE, &r);
+      _exit(body());
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The names in the temporary folder, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   HMODULE library_ = nullptr;
   Tools t_{};
@@ -298,31 +328,80 @@ TEST_F(MissionToolsTest, AReplacementThatCannotBeWrittenWholeLeavesTheFileAsItWa
   ASSERT_NE(slice, before.end());
   const auto sliceAt = static_cast<rlim_t>(slice - before.begin());
   auto replaceWithin = [&](rlim_t limit) {
-    const pid_t child = fork();
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
-      const rlimit r{limit, limit};
-      setrlimit(RLIMIT_FSIZE, &r);
-      _exit(t_.replaceFile(file_.c_str(), "TERRAIN\\GRASS.TM", source.c_str(), 0));
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WithinSizeLimit(limit, [&] { return t_.replaceFile(file_.c_str(), "TERRAIN\\GRASS.TM", source.c_str(), 0); });
   };
-  auto entries = [&] {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path())) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  const std::vector<std::string> listed = entries();
+  const std::vector<std::string> listed = Entries();
   EXPECT_EQ(replaceWithin(sliceAt + 128), 0);
   EXPECT_EQ(ReadAll(file_), before);
-  EXPECT_EQ(entries(), listed);
+  EXPECT_EQ(Entries(), listed);
   EXPECT_EQ(replaceWithin(RLIM_INFINITY), 1);
   const Bytes after = ReadAll(file_);
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after[static_cast<size_t>(sliceAt)], 0x5A);
-  EXPECT_EQ(entries(), listed);
+  EXPECT_EQ(Entries(), listed);
+}
+
+// A mission file reached through a symbolic link is replaced where the link
+// points, the link kept (as the game writes a linked pilot file). An
+// ordinary user's read-only mission file is left byte for byte (as root's
+// is: the whole-file write's own test has the other refusals); the user's
+// own writable file is replaced and stays the user's.
+TEST_F(MissionToolsTest, AReplacementFollowsALinkAndLeavesAReadOnlyFile) {
+  const std::string source = Write("grass.new", Bytes(kT8, 0x5A));
+  const Bytes replaced(kT8, 0x5A);
+  auto holdsReplacement = [&] {
+    const Bytes now = ReadAll(file_);
+    return std::search(now.begin(), now.end(), replaced.begin(), replaced.end()) != now.end();
+  };
+  auto replace = [&](const std::string& mission) {
+    return t_.replaceFile(mission.c_str(), "TERRAIN\\GRASS.TM", source.c_str(), 0);
+  };
+  std::filesystem::create_directory(Path("links"));
+  std::filesystem::create_symlink("../tools.mis", Path("links/linked.mis"));
+  ASSERT_EQ(replace(Path("links/linked.mis")), 1) << (boxes.empty() ? "" : boxes.back());
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("links/linked.mis")));
+  EXPECT_TRUE(holdsReplacement());
+  if (::geteuid() != 0) return;
+
+  file_ = Write("other.mis", File());
+  const Bytes before = ReadAll(file_);
+  const std::vector<std::string> listed = Entries();
+  ASSERT_EQ(::chown(dir_.path().c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  ASSERT_EQ(::chown(file_.c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  ASSERT_EQ(::chmod(file_.c_str(), 0444), 0);
+  EXPECT_EQ(qortest::AsUser([&] { return replace(file_); }), 0);
+  EXPECT_EQ(ReadAll(file_), before);
+  ASSERT_EQ(::chmod(file_.c_str(), 0640), 0);
+  EXPECT_EQ(qortest::AsUser([&] { return replace(file_); }), 1);
+  EXPECT_TRUE(holdsReplacement());
+  struct stat st;
+  ASSERT_EQ(::stat(file_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, qortest::kTestUser);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), listed);
+}
+
+// The land's images for the accelerated device (the light-weight load's
+// texture mode 4) are written whole: under a size limit that an image
+// reaches past, the load fails and the image written before stays byte for
+// byte, with nothing beside it; with room, each image is written.
+TEST_F(MissionToolsTest, TheAcceleratedDevicesLandImagesAreWrittenWhole) {
+  qorfmt::MissionFile f = File();
+  for (uint8_t i : {0, 1}) {
+    f.landTextureMaps[i].size3dfx = 4096;
+    f.landTextureMaps[i].image3dfx = Bytes(4096, static_cast<uint8_t>(0x3D + i));
+  }
+  file_ = Write("tools.mis", f);
+  dir_.Write("LLLL0.3DF", "the image written before");
+  const std::vector<std::string> listed = Entries();
+  auto load = [&] { return t_.lightWeightLoad(file_.c_str(), 0, MISSION_TEXTURES_3DFX); };
+  EXPECT_EQ(WithinSizeLimit(1024, load), 0);
+  EXPECT_EQ(dir_.Read("LLLL0.3DF"), "the image written before");
+  EXPECT_EQ(Entries(), listed);
+  ASSERT_EQ(load(), 1) << (boxes.empty() ? "" : boxes.back());
+  EXPECT_EQ(dir_.Read("LLLL0.3DF"), std::string(4096, 0x3D));
+  EXPECT_EQ(dir_.Read("LLLL1@.3DF"), std::string(4096, 0x3E));
+  ExpectMissionLoads();
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ ByteQueue* Lookup(uint32_t handle) {
   return it == g_registry.end() ? nullptr : it->second;
 }
 
+// The largest growth step a loaded queue may name. Queues are made with steps
+// of 64 bytes (receive queues) and 1024 (record streams, the tick queue); a
+// larger step is no writer's, and a push to the queue would ask for that much
+// memory at once (up to 4 GiB).
+constexpr uint32_t kLargestGrowthStep = 65536;
+
 uint8_t* ZeroedBuffer(uint32_t size) { return static_cast<uint8_t*>(std::calloc(size ? size : 1, 1)); }
 
 const ByteQueueOperations kOperations = {ByteQueue_Destroy_, ByteQueue_Grow_, ByteQueue_Push_, ByteQueue_Peek_,
@@ -180,6 +186,10 @@ ByteQueue* ByteQueue_Load_(const char* name, uint32_t* extra) {
   }
   if (used > capacity) {
     Refuse(file, nullptr, name, "its records overrun its buffer");
+    return nullptr;
+  }
+  if (growthStep > kLargestGrowthStep) {
+    Refuse(file, nullptr, name, "its growth step is larger than any queue grows by");
     return nullptr;
   }
   uint8_t* buffer = ZeroedBuffer(capacity);

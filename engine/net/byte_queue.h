@@ -68,7 +68,8 @@ void ByteQueue_Pop_(uint8_t* data);
 // Bytes written (48 + capacity), or 0 when the file cannot be written.
 uint32_t ByteQueue_Save_(ByteQueue* queue, const char* name, uint32_t extra);
 // A new queue read from a saved image, or null (the extra word then 0) when
-// the file is missing, damaged or out of memory. The owner words of the
+// the file is missing, damaged (a growth step above 64 KiB, larger than any
+// queue grows by, is damage) or out of memory. The owner words of the
 // records are rewritten to the new queue.
 ByteQueue* ByteQueue_Load_(const char* name, uint32_t* extra);
 

@@ -178,6 +178,9 @@ TEST_F(ByteQueueTest, DamagedImagesAreRefusedWithAMessage) {
       {"record length of zero", [&](std::string& s) { word(s, 48, 0); }, "runs past"},
       {"record shorter than its head", [&](std::string& s) { word(s, 48 + 24, 4); }, "runs past"},
       {"used ends inside a record", [&](std::string& s) { word(s, 12, 30); }, "runs past"},
+      // A push would ask for 3.4 GB at once.
+      {"growth step no queue has", [&](std::string& s) { word(s, 8, 0xCC000000); }, "growth step"},
+      {"growth step just past the largest", [&](std::string& s) { word(s, 8, 65537); }, "growth step"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -205,7 +205,7 @@ void QorPlayer_InitSounds_(PlayerData* d) {
   d->voiceState = JET_VOICE_IDLE;
   d->controlWord |= PCW_VOICES_ON;
   for (int voice = 0; voice < 6; ++voice) sounds[JET_SOUND_VOICE + voice] = Create(request, kVoiceClasses[voice]);
-  d->controlWord &= ~(PCW_FUEL_LOW_GIVEN | PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN |
+  d->controlWord &= ~(uint32_t{PCW_FUEL_LOW_GIVEN} | PCW_COUNTERMEASURE_RELEASED | PCW_DISPENSER_EMPTY | PCW_LOCK_GIVEN |
                       PCW_AFTERBURNER_LIGHT);
 }
 

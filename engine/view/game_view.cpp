@@ -228,10 +228,11 @@ void GameView_ToggleCockpitRendering_(GameView* view) {
   cockpitSetViewBits_(cockpit, kCockpitDrawnBit, (view->options & kOptionCockpitDrawn) ? 1 : 0);
 }
 
-// Three names of one entry that does nothing.
-void GameView_ViewNextLand_(void) {}
-void GameView_ViewNextPlane_(void) __attribute__((alias("GameView_ViewNextLand_")));
-void GameView_ViewNextPlayer_(void) __attribute__((alias("GameView_ViewNextLand_")));
+// Three names of one entry that does nothing; each is declared noexcept, as
+// the entry it names throws nothing.
+void GameView_ViewNextLand_(void) noexcept {}
+void GameView_ViewNextPlane_(void) noexcept __attribute__((alias("GameView_ViewNextLand_")));
+void GameView_ViewNextPlayer_(void) noexcept __attribute__((alias("GameView_ViewNextLand_")));
 
 void gameExternModuleInit_(int32_t** tickLengthSlot) {
   if (tickLengthSlot) *tickLengthSlot = &OM_TickLength;

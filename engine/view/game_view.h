@@ -233,9 +233,9 @@ PEL_API HWND _GameView_GetGameInterfaceHWnd(void);
 PEL_API void _GameView_TogglePause(void);
 PEL_API void GameView_DebugTools_(int32_t on);
 PEL_API void GameView_ToggleCockpitRendering_(GameView* view);
-PEL_API void GameView_ViewNextLand_(void);
-PEL_API void GameView_ViewNextPlane_(void);
-PEL_API void GameView_ViewNextPlayer_(void);
+PEL_API void GameView_ViewNextLand_(void) noexcept;
+PEL_API void GameView_ViewNextPlane_(void) noexcept;
+PEL_API void GameView_ViewNextPlayer_(void) noexcept;
 PEL_API void gameExternModuleInit_(int32_t** tickLengthSlot);
 PEL_API int32_t iGameView_SyncMultiplayerGames_(int32_t argument);
 

@@ -45,9 +45,11 @@ void Leave(HWND window) {
     Refuse(window, 111);
 }
 
+// The field is as long as the pilot's names: a name from them fits whole.
 void SetName(char (&out)[256], const char* text) {
-  std::strncpy(out, text ? text : "", sizeof out - 1);
-  out[sizeof out - 1] = '\0';
+  const size_t length = text ? strnlen(text, sizeof out - 1) : 0;
+  if (length) std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 // Cleaned of the characters a file name cannot hold and cut at its first

@@ -42,9 +42,13 @@ namespace {
 std::vector<int32_t> accepted;
 int32_t playerLimit = 0;
 
+// Every text this fills is a fixed-size field of a network record (names,
+// the mission file, the instant-action settings), which holds at most
+// size - 1 characters and a zero: the record's format cuts a longer text.
 void CopyCut(char* out, size_t size, const char* text) {
-  std::strncpy(out, text ? text : "", size - 1);
-  out[size - 1] = '\0';
+  const size_t length = text ? strnlen(text, size - 1) : 0;
+  if (length) std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 const char* AfterLastBackslash(const char* path) {

@@ -20,6 +20,7 @@
 #include "frontend/common/go_program.h"
 #include "frontend/pilots/pilot_fixture.h"
 #include "platform/registry.h"
+#include "testing/as_user.h"
 #include "testing/read_only_folder.h"
 
 namespace pilottest {
@@ -435,6 +436,47 @@ TEST_F(SavedGames, ASaveIntoAFolderThatFillsUpKeepsThePreviousFiles) {
   EXPECT_EQ(SaveWithSizeLimit(RLIM_INFINITY, cases[0].save), 1);
   EXPECT_NE(Read(files[0]), before[0]);
   EXPECT_NE(Read(files[1]), before[1]);
+}
+
+// A pilot file and a saved game that are symbolic links (to files kept in
+// another folder) are written where the links point, the links kept, as the
+// tools write a linked mission file; each file keeps its owner, group and
+// permissions (root saving a user's pilot leaves it the user's).
+TEST_F(SavedGames, ASaveWritesWhereItsLinksPointAndKeepsEachFilesOwner) {
+  std::strcpy(pilot_.PlayerName, "Bob");
+  std::strcpy(pilot_.CurrentGame, "Run");
+  ASSERT_EQ(goSavePilot(&pilot_), 1);
+  std::filesystem::create_directory(dir_.Join("kept"));
+  for (const char* name : {"Bob.CFG", "Run.SAV"}) {
+    std::filesystem::rename(dir_.Join("SAVED/Bob/") + name, dir_.Join("kept/") + name);
+    std::filesystem::create_symlink(std::string("../../kept/") + name, dir_.Join("SAVED/Bob/") + name);
+  }
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir_.Join("kept/Bob.CFG").c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  }
+  ASSERT_EQ(::chmod(dir_.Join("kept/Bob.CFG").c_str(), 0640), 0);
+  const std::string pilotBefore = Read("kept/Bob.CFG"), gameBefore = Read("kept/Run.SAV");
+
+  std::strcpy(pilot_.Password, "changed");
+  pilot_.Campaign[0].Money += 5000;
+  ASSERT_EQ(goSavePilot(&pilot_), 1);
+  EXPECT_EQ(FilesIn(dir_.Join("SAVED/Bob")), (std::vector<std::string>{"Bob.CFG", "Run.SAV"}));
+  for (const char* name : {"Bob.CFG", "Run.SAV"})
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.Join("SAVED/Bob/") + name)) << name;
+  EXPECT_TRUE(Read("kept/Bob.CFG") != pilotBefore) << "the pilot file written";
+  EXPECT_TRUE(Read("kept/Run.SAV") != gameBefore) << "the game written";
+  struct stat st;
+  ASSERT_EQ(::stat(dir_.Join("kept/Bob.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, qortest::kTestUser);
+    EXPECT_EQ(st.st_gid, qortest::kTestGroup);
+  }
+  GoPilot loaded{};
+  ASSERT_EQ(goDefaultPilot(&loaded), 1);
+  ASSERT_EQ(goLoadPilot("Bob", &loaded), 1);
+  EXPECT_STREQ(loaded.Password, "changed");
 }
 
 // One damaged file of a pilot: its records before the damage stand, one box

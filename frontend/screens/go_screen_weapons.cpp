@@ -101,12 +101,6 @@ struct Page {
 
 Page pages[6];
 
-Page* PageOf(int32_t id) {
-  for (Page& p : pages)
-    if (p.id == id && p.screen) return &p;
-  return nullptr;
-}
-
 GoCampaignMission* CampaignRecord() {
   const int32_t i = goPilot.CampaignIndex;
   return goPilot.Campaign && i >= 0 && i < GO_CAMPAIGN_RECORDS ? &goPilot.Campaign[i] : nullptr;

@@ -246,7 +246,7 @@ class Flight : public Scenario {
   }
   void Stations(int32_t ms) {
     std::string line = "off station:";
-    for (int i = 1; i < 4; ++i) line += " " + std::to_string(OffStation(i));
+    for (int i = 1; i < 4; ++i) (line += ' ') += std::to_string(OffStation(i));
     g_log->Note(ms, line);
   }
   // Stations are judged on straight legs, once the members have had time to

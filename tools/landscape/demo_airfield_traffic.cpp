@@ -120,7 +120,7 @@ void AddAirfieldTrafficMission(qorfmt::MissionFile& f, const Landscape& land, ui
   const int types[3] = {2, 3, 3};
   for (uint32_t i = 0; i < 3; ++i)
     AddShip(f, layer, kShips + i, types[i], kFriendly, far.Ahead(2 - static_cast<int32_t>(i)), kShipRoute,
-            farHeading, kShipFormation, i == 0 ? 0xFFFF : kShips, i, i == 0 ? 1 : 0);
+            farHeading, kShipFormation, i == 0 ? 0xFFFF : uint32_t{kShips}, i, i == 0 ? 1 : 0);
   layer.objects.push_back({kShipFormation, qorfmt::ClassNumber(f, "shipwayform"), 1,
                            qorfmt::ShipwayformBlock({kShips, kShips + 1, kShips + 2},
                                                     {kShipRoute, kShipRoute + 1, kShipRoute + 2}, kNobody)});

@@ -20,7 +20,9 @@
 #include <string>
 
 #include "engine/objects/objects.h"
+#include "platform/atomic_write.h"
 #include "platform/dynlib.h"
+#include "platform/files.h"
 #include "platform/msgbox.h"
 #include "theatres/mission.h"
 #include "tools/library_setup.h"
@@ -50,6 +52,16 @@ bool Number(const char* text, int32_t* out) {
   const long v = std::strtol(text, &end, 10);
   if (!*text || *end || v < INT32_MIN || v > INT32_MAX) return false;
   *out = static_cast<int32_t>(v);
+  return true;
+}
+
+// A file the tool may not replace is said to be so: its read-only mark, or
+// another user's file. False when nothing about the file itself stops it.
+bool SayRefused(const char* name) {
+  const plat::Refusal refusal = plat::RefusalOf(plat::ResolvePath(name));
+  if (refusal == plat::Refusal::kNone) return false;
+  std::fprintf(stderr, "mission_tool: %s %s; it was left as it is\n", name,
+               refusal == plat::Refusal::kReadOnly ? "is read-only" : "may not be written by this user");
   return true;
 }
 
@@ -88,11 +100,13 @@ int Run(HMODULE library, const std::string& command, int count, char** args) {
   bool done;
   if (command == "info" && (count == 1 || count == 2)) {
     done = count == 2 ? dump(args[0], args[1]) == 1 : PrintSummary(dump, args[0]);
+    if (!done && count == 2) SayRefused(args[1]);
   } else if (command == "palette" && count == 3 && Number(args[1], &timeOfDay)) {
     done = palette(args[0], args[2], timeOfDay) == 1;
+    if (!done) SayRefused(args[2]);
   } else if (command == "replace" && (count == 3 || (count == 4 && Number(args[3], &timeOfDay)))) {
     done = replace(args[0], args[1], args[2], timeOfDay) == 1;
-    if (!done)
+    if (!done && !SayRefused(args[0]))
       std::fprintf(stderr,
                    "mission_tool: %s was not replaced, the mission file is as it was: the file must hold it, the "
                    "source be as long, and the new mission file be written whole\n",

@@ -55,16 +55,18 @@ struct MisTimeOfDay {
   uint16_t hours = 12;
   uint16_t minutes = 0;
   std::string name = "Day";
-  // Unset: the sun straight overhead (weaker at night) and a grey haze.
-  std::optional<std::array<int32_t, 3>> sun;
-  std::optional<std::array<uint8_t, 3>> haze;
-  Bytes intensity;  // 512 x 512 light intensities; empty: zeros
-  MisClouds clouds;
-  Bytes palette;    // 256 entries of r, g, b and a spare byte; empty: a grey ramp
+  // Unset: the sun straight overhead (weaker at night) and a grey haze. Every
+  // field has its default, so that a time of day is written with only the
+  // fields that differ.
+  std::optional<std::array<int32_t, 3>> sun{};
+  std::optional<std::array<uint8_t, 3>> haze{};
+  Bytes intensity{};  // 512 x 512 light intensities; empty: zeros
+  MisClouds clouds{};
+  Bytes palette{};    // 256 entries of r, g, b and a spare byte; empty: a grey ramp
   // The block's tables after the palette, in file order (65,536, 65,536,
   // 4,096, 4,096, 4,096, 65,536, 65,536 (the colour blend table), 12,288
   // and 4,096 bytes); each empty one is zeros.
-  std::array<Bytes, 9> tables;
+  std::array<Bytes, 9> tables{};
 };
 
 // A tile type of a map: its land texture map, its four corner pairs and its

@@ -89,7 +89,7 @@ std::string Describe(uint32_t code, intptr_t data) {
   if (code == STARTGAME) {
     const auto* list = reinterpret_cast<const StartList*>(data);
     std::string s = std::to_string(list->count) + ":";
-    for (uint32_t i = 0; i < list->count && i < NET_LIST_PLAYERS; ++i) s += " " + std::to_string(list->ids[i]);
+    for (uint32_t i = 0; i < list->count && i < NET_LIST_PLAYERS; ++i) (s += ' ') += std::to_string(list->ids[i]);
     return s;
   }
   std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(data));

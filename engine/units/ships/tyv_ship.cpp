@@ -151,7 +151,7 @@ OM_Word tyvShipSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
   // starts the ship in FORM COR, as 0 does.
   s->type = TypeOfShape(&o);
   const uint8_t initial = static_cast<uint8_t>(b.initialState);
-  s->state = initial == 0 || initial >= SHIP_STATES ? SHIP_FORM_CORRECT : initial;
+  s->state = initial == 0 || initial >= SHIP_STATES ? static_cast<uint8_t>(SHIP_FORM_CORRECT) : initial;
   s->wake1 = PELFINDOBJECT(&o, "WAKE1");
   s->wake2 = PELFINDOBJECT(&o, "WAKE2");
 
