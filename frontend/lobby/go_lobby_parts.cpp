@@ -206,12 +206,7 @@ void RedrawScreen() {
   goUpdate();
 }
 
-void SquadronCountBox(HWND window) {
-  const HWND owner = window ? window : goWindow;
-  goMessageBox(owner, Text(314), Text(313));
-  // Shown while the screen is being entered: painted over it once it shows.
-  if (owner) PostMessageA(owner, WM_PAINT, 0, 0);
-}
+void SquadronCountBox(HWND window) { goMessageBox(window ? window : goWindow, Text(314), Text(313)); }
 
 bool FromPcSetup(intptr_t previous) { return previous >= 65 && previous <= 73; }
 

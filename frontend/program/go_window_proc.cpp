@@ -248,8 +248,14 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (goWorkSurface && goBackSurface && goCurrentScreen < 98) {
-        goDrawScreen(goCurrentScreen, goBackSurface);
-        goUpdate();
+        if (goScreenUnderWaitingBox() >= 0) {
+          // A box came up as a screen was entered without being shown (a
+          // tab's page): the page first, then the box over it.
+          goScreenTransition(goCurrentScreen);
+        } else {
+          goDrawScreen(goCurrentScreen, goBackSurface);
+          goUpdate();
+        }
       }
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:

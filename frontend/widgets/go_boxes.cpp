@@ -34,6 +34,9 @@ bool showRequested = false;
 
 bool BoxIsCurrent() { return goCurrentScreen == GO_SCREEN_OK_BOX || goCurrentScreen == GO_SCREEN_YES_NO_BOX; }
 
+// The box shown while a screen was being entered, until that screen shows.
+GoMessageBoxState* waitingBox = nullptr;
+
 void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* background, const GoStyle* style,
             GoScreenHandler handler) {
   box.owner = window;
@@ -172,15 +175,23 @@ void Show(GoMessageBoxState& box, int32_t id, const char* caption, const char* t
   box.titleBar->rectangle.right = r.right - 2;
   box.caption->setText(box.owner, box.caption, caption);
   box.text->setText(box.owner, box.text, lines[0].c_str());
-  KeepPictureUnder();
-  if (const GoScreen* asking = goFindScreen(goCurrentScreen)) box.screen->background = asking->background;
   box.returnScreen = goCurrentScreen;
   goCurrentScreen = id;
+  if (goScreenBeingEntered >= 0) {
+    // What the display shows now is the screen being left: the box comes
+    // up once the entered screen has been shown over it.
+    pictureUnder = PictureUnder{};
+    waitingBox = &box;
+    return;
+  }
+  KeepPictureUnder();
+  if (const GoScreen* asking = goFindScreen(box.returnScreen)) box.screen->background = asking->background;
   goScreenTransition(id);
 }
 
 // Back to the asking screen; the Yes/No box gives it the answer first.
 void Answer(GoMessageBoxState& box, bool yesNo, int32_t yes) {
+  if (waitingBox == &box) waitingBox = nullptr;
   if (!yesNo) goFree(box.caption->text);
   RestorePictureUnder();
   goSetScreen(box.returnScreen);
@@ -201,6 +212,19 @@ int32_t Request(GoScreenHandler handler, HWND window, const char* caption, const
 }
 
 }  // namespace
+
+int32_t goScreenUnderWaitingBox() {
+  if (waitingBox && goCurrentScreen != waitingBox->screen->id) waitingBox = nullptr;  // gone unanswered
+  return waitingBox ? waitingBox->returnScreen : -1;
+}
+
+void goBoxStopsWaiting() {
+  if (goScreenUnderWaitingBox() < 0) return;
+  GoMessageBoxState& box = *waitingBox;
+  waitingBox = nullptr;
+  KeepPictureUnder();
+  if (const GoScreen* under = goFindScreen(box.returnScreen)) box.screen->background = under->background;
+}
 
 int32_t goMessageBox(HWND window, const char* caption, const char* text) {
   // The pointer must show to answer the box, also over a flight that hid it.
