@@ -186,8 +186,7 @@ void ChatEnter(HWND window, Lobby* l, bool chosen) {
   GoEditField* f = l->chatField;
   if (!chosen) {
     // Nobody hears a pilot before it is in a squadron.
-    f->text[0] = '\0';
-    f->length = f->caret = f->anchor = f->firstVisible = 0;
+    goEditEmpty(f);
     goRedrawWidget(0, f);
     goUpdate();
     return;
@@ -198,6 +197,12 @@ void ChatEnter(HWND window, Lobby* l, bool chosen) {
   if (l->chat->scrollControl && (l->chat->scrollControl->flags & GO_WIDGET_SHOWN))
     goRedrawWidget(0, l->chat->scrollControl);
   goUpdate();
+}
+
+void ClearChat(Lobby* l, intptr_t previous) {
+  if (previous == GO_SCREEN_OK_BOX || previous == GO_SCREEN_YES_NO_BOX) return;
+  if (l->chat && l->chat->setText) l->chat->setText(nullptr, l->chat, Text(89));
+  goEditEmpty(l->chatField);
 }
 
 void RedrawScreen() {
@@ -223,8 +228,7 @@ int32_t goNetSendChatLine(HWND window, GoEditField* field, GoTextPanel* panel) {
   const std::string line = std::string("[[") + goPilot.PlayerName + "] " + field->text;
   goNetSendChat(line.c_str());
   if (panel) goNetAppendChat(window, line.c_str(), panel);
-  field->text[0] = '\0';
-  field->length = field->caret = field->anchor = field->firstVisible = 0;
+  goEditEmpty(field);
   return 1;
 }
 

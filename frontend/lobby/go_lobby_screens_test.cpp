@@ -400,6 +400,52 @@ TEST_F(LobbyScreens, AChatPanelScrollsToItsLastLine) {
   EXPECT_GT(s->thumb.top, s->rectangle.top + 12);
 }
 
+// A lobby visit starts with no chat of an earlier one, nothing typed in its
+// chat line, on the host's screen and the joined pilot's alike; a box the
+// lobby shows gives it back with its chat. The password popup starts empty,
+// whatever was typed into it before.
+TEST_F(LobbyScreens, EachVisitStartsWithoutTheChatOrPasswordOfAnEarlierOne) {
+  EnterHostLobby("Duel");
+  Click(100, 100);  // hosted
+  Say("first game");
+  goMessageBox(window_.handle(), "Caption", "A box over the lobby");
+  Key(VK_RETURN);
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_HOST_LOBBY_MISSION), "[[Kestrel] first game");
+  Click(100, 400);
+  gotest::Type(window_.handle(), "half a line");
+  Click(565, 349);  // Disconnect
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_HOST_MISSION);
+  goSetScreen(GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_HOST_LOBBY_MISSION), "");
+  EXPECT_EQ(FieldText(GO_SCREEN_HOST_LOBBY_MISSION), "");
+  Key(VK_ESCAPE);
+
+  std::strcpy(goPilot.PlayerName, "Osprey");
+  ListPlayer(1, "Kestrel", 1);
+  ListPlayer(2, "Osprey", 0);
+  goNetMyId = 2;
+  goNetGameId = 77;
+  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  Click(100, 100);
+  Say("first game");
+  ASSERT_EQ(ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION), "[[Osprey] first game");
+  Key(VK_ESCAPE);  // Leave
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+  goSetScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION), "");
+
+  Enter(GO_SCREEN_PASSWORD, GO_SCREEN_JOIN_GAME);
+  gotest::Type(window_.handle(), "wrong");
+  ASSERT_EQ(FieldText(GO_SCREEN_PASSWORD), "wrong");
+  Click(226 + 44, 264 + 11);  // Cancel
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+  goSetScreen(GO_SCREEN_PASSWORD);
+  EXPECT_EQ(FieldText(GO_SCREEN_PASSWORD), "");
+  gotest::Type(window_.handle(), "right");
+  EXPECT_EQ(FieldText(GO_SCREEN_PASSWORD), "right");
+}
+
 // This machine cannot make a password's key (the test takes the hash's
 // memory away, as a machine short of 64 MiB is). The host's click that would
 // host a game with a password, and the password a joiner types for a listed

@@ -249,13 +249,16 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (goWorkSurface && goBackSurface && goCurrentScreen < 98) {
         if (goScreenUnderWaitingBox() >= 0) {
-          // A box came up as a screen was entered without being shown (a
-          // tab's page): the page first, then the box over it.
+          // A box that could not be drawn when it came up: the screen it
+          // stands over first, then the box.
           goScreenTransition(goCurrentScreen);
         } else {
           goDrawScreen(goCurrentScreen, goBackSurface);
           goUpdate();
         }
+      } else if (!goWorkSurface) {
+        // Switched away, uncovered: what the display last showed.
+        goPaintKeptPicture(window);
       }
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
@@ -271,13 +274,15 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (goRunning) {
         const WPARAM state = wParam & 0xFFFF;
         if (state == 0) {
+          goKeepShownPicture();
           goReleaseSurfaces();
           goRestoreDisplayMode(window);
         } else if (state == 1 || state == 2) {
           goSetDisplayMode(window, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, 16);
-          // The new display is blank: a popup's painting needs a picture
-          // under it.
-          goShowBackdropUnderPopup();
+          // The new display is blank: the picture shown before the switch
+          // comes back (a popup is painted over it as it was over the screen
+          // under it), else the backdrop a popup's painting needs.
+          if (!goShowKeptPicture()) goShowBackdropUnderPopup();
         }
       }
       return 0;
