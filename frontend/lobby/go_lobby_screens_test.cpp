@@ -106,6 +106,16 @@ class LobbyScreens : public nettest::LobbyTest {
     goCurrentMultiplayerMission = &duel_;
     Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
   }
+  // Enters the joined pilot's mission lobby as Osprey, id 2, in Kestrel's
+  // game 77, from the join list.
+  void EnterClientLobby() {
+    std::strcpy(goPilot.PlayerName, "Osprey");
+    ListPlayer(1, "Kestrel", 1);
+    ListPlayer(2, "Osprey", 0);
+    goNetMyId = 2;
+    goNetGameId = 77;
+    Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  }
   GoMissionInfo duel_{};
   char duelFile_[32] = {};
   char duelTitle_[32] = {};
@@ -278,12 +288,7 @@ TEST_F(LobbyScreens, TheHostsFirstClickHostsOnceAndAVisitToThePcSetupKeepsTheLob
 }
 
 TEST_F(LobbyScreens, AJoinedPilotChoosesOnceAnnouncesItAndLaterClicksOnlyMoveTheHighlight) {
-  std::strcpy(goPilot.PlayerName, "Osprey");
-  ListPlayer(1, "Kestrel", 1);
-  ListPlayer(2, "Osprey", 0);
-  goNetMyId = 2;
-  goNetGameId = 77;
-  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  EnterClientLobby();
   EXPECT_EQ(goFindScreen(GO_SCREEN_CLIENT_LOBBY_MISSION)->focused, ButtonOf(GO_SCREEN_CLIENT_LOBBY_MISSION, 171));
   goNetAddPlayer("Kestrel", 1, 1);
   EXPECT_TRUE(LabelShown(GO_SCREEN_CLIENT_LOBBY_MISSION, 51));
@@ -336,12 +341,7 @@ TEST_F(LobbyScreens, AJoinedPilotChoosesOnceAnnouncesItAndLaterClicksOnlyMoveThe
 // click anywhere else but a button takes the focus off Leave, so that Enter
 // sends the line or does nothing, and never leaves the game unasked.
 TEST_F(LobbyScreens, TheFocusGoesWhereTheClickLandsAndEnterInTheChatLineSendsIt) {
-  std::strcpy(goPilot.PlayerName, "Osprey");
-  ListPlayer(1, "Kestrel", 1);
-  ListPlayer(2, "Osprey", 0);
-  goNetMyId = 2;
-  goNetGameId = 77;
-  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  EnterClientLobby();
   GoScreen* lobby = goFindScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
   GoButton* leave = ButtonOf(GO_SCREEN_CLIENT_LOBBY_MISSION, 171);
   ASSERT_EQ(lobby->focused, leave);
@@ -421,12 +421,7 @@ TEST_F(LobbyScreens, EachVisitStartsWithoutTheChatOrPasswordOfAnEarlierOne) {
   EXPECT_EQ(FieldText(GO_SCREEN_HOST_LOBBY_MISSION), "");
   Key(VK_ESCAPE);
 
-  std::strcpy(goPilot.PlayerName, "Osprey");
-  ListPlayer(1, "Kestrel", 1);
-  ListPlayer(2, "Osprey", 0);
-  goNetMyId = 2;
-  goNetGameId = 77;
-  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  EnterClientLobby();
   Click(100, 100);
   Say("first game");
   ASSERT_EQ(ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION), "[[Osprey] first game");
