@@ -14,7 +14,6 @@
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_widget_support.h"
-#include "platform/messages.h"
 
 using namespace goparts;
 

@@ -34,7 +34,8 @@ bool showRequested = false;
 
 bool BoxIsCurrent() { return goCurrentScreen == GO_SCREEN_OK_BOX || goCurrentScreen == GO_SCREEN_YES_NO_BOX; }
 
-// The box shown while a screen was being entered, until that screen shows.
+// The box shown while a screen was being entered or while the front end held
+// no surfaces, until the screen it stands over has been shown.
 GoMessageBoxState* waitingBox = nullptr;
 
 void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* background, const GoStyle* style,
@@ -186,7 +187,8 @@ int32_t Request(GoScreenHandler handler, HWND window, const char* caption, const
 }  // namespace
 
 int32_t goScreenUnderWaitingBox() {
-  if (waitingBox && goCurrentScreen != waitingBox->screen->id) waitingBox = nullptr;  // gone unanswered
+  // A box no longer current went unanswered (another screen was made current).
+  if (waitingBox && (!waitingBox->screen || goCurrentScreen != waitingBox->screen->id)) waitingBox = nullptr;
   return waitingBox ? waitingBox->returnScreen : -1;
 }
 

@@ -161,7 +161,7 @@ struct CockpitRecord {
   uint8_t displaySelector;
   uint8_t displaySwitches[2];
   // The panel's top edge under the HUD glass (point "PANEL_T" of the model,
-  // turned as the anchors are), where the panel starts to hide the glass.
+  // turned as the anchors are), below which the glass stands over the panel.
   int32_t panelTop[3];
 };
 

@@ -62,12 +62,12 @@ const int32_t* Waypoint(const PlayerData* d, int index) {
   return d->waypoints[index];
 }
 
-// The panel hides the glass's lower part from the eye the HUD is placed for
-// (the glass stands in front of the panel, its lower edge below the panel's
-// top edge): the HUD's clip window ends where the panel's top edge lies on
-// the glass, so that a line clipped to the glass is never drawn over the
-// panel. Lines the HUD draws unclipped are left as they are. A model without
-// the edge's point keeps the whole glass.
+// Seen from the eye the HUD is placed for, the glass's lower edge lies below
+// the panel's top edge: the glass's lower part stands over the instrument
+// panel. The HUD's clip window ends where the panel's top edge lies on the
+// glass, so that a line clipped to the glass is never drawn over the panel.
+// Lines the HUD draws unclipped are left as they are. A model without the
+// edge's point keeps the whole glass.
 void ClipHudAbovePanel(CockpitRecord* c) {
   const int32_t* edge = c->panelTop;
   if (!edge[0] && !edge[1] && !edge[2]) return;
