@@ -449,8 +449,9 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
         EXPECT_EQ(told != "None.", grades[g].graded) << told;
         // Objects of the squadron's own side are not its enemy.
         if (sides.count(squadron) &&
-            std::count(grades[g].sides.begin(), grades[g].sides.end(), sides.at(squadron)))
+            std::count(grades[g].sides.begin(), grades[g].sides.end(), sides.at(squadron))) {
           EXPECT_EQ(told.find("enemy"), std::string::npos) << told;
+        }
         if (grades[g].graded && grades[g].needed > 1) {
           const auto numbers = Numbers(told);
           EXPECT_TRUE(std::find(numbers.begin(), numbers.end(), std::to_string(grades[g].needed)) != numbers.end())
@@ -480,8 +481,9 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
             EXPECT_EQ(line.rfind(headings[language][squadron], 0) == 0,
                       englishLine.rfind(headings[0x0409][squadron], 0) == 0)
                 << line;
-          if (englishLine.find("enemy") == std::string::npos)
+          if (englishLine.find("enemy") == std::string::npos) {
             EXPECT_EQ(line.find(WordsOf(language).enemy), std::string::npos) << line;
+          }
         }
       }
     }
