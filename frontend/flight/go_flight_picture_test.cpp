@@ -481,6 +481,35 @@ TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
   }
 }
 
+// The instrument panel's colour (the cockpit model's plain face).
+constexpr Colour kPanelFace = {60, 64, 70};
+
+// The pixels of the HUD's colour on the instrument panel under the HUD's
+// glass: in the glass's columns, from the panel's top edge (the first row
+// below the glass's middle that is mostly the panel's face) down a tenth of
+// the frame. -1 when no panel lies under the glass.
+int HudPixelsOnPanel(const qortest::Image& im, const CockpitRecord& k) {
+  const DisplayContext& glass = k.hud.context;
+  const DispPoint2 l{glass.windowXMin, 0.0}, r{glass.windowXMax, 0.0}, m{0.0, 0.0};
+  DispScreenPoint left, right, middle;
+  dispToScreen_(&glass, &l, &left);
+  dispToScreen_(&glass, &r, &right);
+  dispToScreen_(&glass, &m, &middle);
+  const int x0 = std::max(left.x >> 8, 0), x1 = std::min(right.x >> 8, im.width - 1);
+  int top = -1;
+  for (int y = std::max(middle.y >> 8, 0); y < im.height && top < 0; ++y) {
+    int face = 0;
+    for (int x = x0; x <= x1; ++x) face += At(im, x, y) == kPanelFace ? 1 : 0;
+    if (face * 2 > x1 - x0 + 1) top = y;
+  }
+  if (top < 0) return -1;
+  const Colour hud = Shown(k.hud.hudColour);
+  int on = 0;
+  for (int y = top; y < std::min(top + im.height / 10, im.height); ++y)
+    for (int x = x0; x <= x1; ++x) on += At(im, x, y) == hud ? 1 : 0;
+  return on;
+}
+
 // The take-off lesson near the strip's beacon, the jet put in the air where
 // the ILS bars of the attitude indicator stand at full deflection: left of
 // the runway's axis and low, then right and high (the glide-slope reading
@@ -488,7 +517,11 @@ TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
 // reach the ground while the flight ends). Every pixel of the bars' yellow lies on the attitude indicator's
 // case, not on the panel or the gauges beside it, at 8 and 32 bits per
 // pixel; the row of instruments in both placements against a reference
-// picture.
+// picture. The HUD's own glide-slope needle, held at the glass's lower edge
+// in the second placing, is clipped to the glass as the HUD's other lines
+// are: no pixel of the HUD's colour lies on the panel, whose top edge hides
+// the glass's lower edge (the lines the HUD draws unclipped lie higher on
+// the glass).
 TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
   struct Placing {
     double localiser, height;  // sideways share of the cone; height share of the 1 in 8 slope
@@ -500,7 +533,7 @@ TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
     qortest::Image rows[2];
     double deviations[2][2] = {};
     int flags[2] = {};
-    int outside[2] = {-1, -1}, inside[2] = {};
+    int outside[2] = {-1, -1}, inside[2] = {}, hudOnPanel[2] = {-1, -1};
     // Puts the jet, level, at the place of a placing: B and the axis from
     // the beacon the cockpit reads, the jet on the side of B it is already on.
     auto put = [](const Placing& p) {
@@ -559,6 +592,7 @@ TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
           if (std::hypot(x - cx, y - cy) <= radius) ++inside[i];
           else ++outside[i];
         }
+      hudOnPanel[i] = HudPixelsOnPanel(im, *k);
       Keep(im, std::string("ils_") + std::to_string(im.width) + "_" + std::to_string(i));
     };
     Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 10);
@@ -569,6 +603,7 @@ TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
       EXPECT_NEAR(deviations[i][1], std::min(1.0, 2 * kPlacings[i].height - 1), 0.03);
       EXPECT_GT(inside[i], 20) << "the bars and the aircraft symbol";
       EXPECT_EQ(outside[i], 0) << "yellow off the attitude indicator";
+      EXPECT_EQ(hudOnPanel[i], 0) << "HUD pixels on the panel";
     }
     // Both rows, one above the other.
     ASSERT_EQ(rows[0].width, rows[1].width);

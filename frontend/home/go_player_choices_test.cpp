@@ -472,6 +472,54 @@ TEST_F(PlayerChoices, ASaveSaysEachFolderOrFileItCouldNotMakeOrWrite) {
   EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();
 }
 
+// The pixels of an area that differ between two pictures of the display.
+int Differing(const qortest::Image& a, const qortest::Image& b, const RECT& area) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (int y = std::max<int>(area.top, 0); y < std::min<int>(area.bottom, a.height); ++y)
+    for (int x = std::max<int>(area.left, 0); x < std::min<int>(area.right, a.width); ++x) {
+      const size_t at = (static_cast<size_t>(y) * a.width + x) * 3;
+      n += !std::equal(a.rgb.begin() + at, a.rgb.begin() + at + 3, b.rgb.begin() + at);
+    }
+  return n;
+}
+
+// Pilots on the main menu saves the pilot as its screen opens; with the
+// saved-games folder read-only, the "File Error!" box that says so is shown
+// over the pilots screen, as the box draws itself, and its own Okay, where
+// it shows, answers it: then the display shows the pilots screen as it does
+// when nothing failed, no piece of the box left beside it.
+TEST_F(PlayerChoices, TheBoxOfASaveThatFailsAsThePilotsScreenOpensShowsOverIt) {
+  script = [this](HWND w) {
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    gotest::TypeNewPilot(w, "Ace", "Tour");
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+    Press(w, kPilotsX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_PILOTS);
+    const qortest::Image pilots = gotest::Capture();
+    Press(w, kOkayX, kButtonsY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_MAIN_MENU);
+
+    qortest::ReadOnlyFolder readOnly(Saved("").string());
+    ASSERT_EQ(readOnly.error(), "");
+    Press(w, kPilotsX, kBarY);
+    ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+    EXPECT_EQ(OkBoxCaption(), "File Error!");
+    EXPECT_EQ(goOKBoxState.returnScreen, GO_SCREEN_PILOTS);
+    const qortest::Image shown = gotest::Capture();
+    goDrawScreen(GO_SCREEN_OK_BOX, goBackSurface);
+    goUpdate();
+    const RECT box = goFindScreen(GO_SCREEN_OK_BOX)->rectangle;
+    EXPECT_EQ(Differing(shown, gotest::Capture(), box), 0) << "the box is hidden";
+    const RECT okay = goOKBoxState.buttons[0]->rectangle;
+    Click(w, (okay.left + okay.right) / 2, (okay.top + okay.bottom) / 2);
+    EXPECT_EQ(goCurrentScreen, GO_SCREEN_PILOTS) << "answered, with no second box";
+    EXPECT_EQ(Differing(pilots, gotest::Capture(), RECT{0, 0, 640, 480}), 0);
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(systemBoxes.empty()) << systemBoxes.front();
+}
+
 // Every line of the credits fits the panel it is drawn over, in the large
 // font the screen draws it with.
 TEST_F(PlayerChoices, EveryCreditsLineFitsItsPanel) {

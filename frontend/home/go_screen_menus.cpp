@@ -307,6 +307,8 @@ int32_t goScreenPassword(HWND window, int32_t message, intptr_t p, intptr_t q) {
         return 1;
       }
       if (GoScreen* s = goFindScreen(GO_SCREEN_PASSWORD)) s->focused = m.cancel;
+      // Each game's password is typed afresh: none offered from before.
+      goEditEmpty(m.field);
       goActiveWidget = nullptr;
       if (m.field->mouseDown) m.field->mouseDown(Window(window), m.field);
       goActiveWidget = m.field;

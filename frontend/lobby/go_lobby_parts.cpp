@@ -14,7 +14,6 @@
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_widget_support.h"
-#include "platform/messages.h"
 
 using namespace goparts;
 
@@ -186,8 +185,7 @@ void ChatEnter(HWND window, Lobby* l, bool chosen) {
   GoEditField* f = l->chatField;
   if (!chosen) {
     // Nobody hears a pilot before it is in a squadron.
-    f->text[0] = '\0';
-    f->length = f->caret = f->anchor = f->firstVisible = 0;
+    goEditEmpty(f);
     goRedrawWidget(0, f);
     goUpdate();
     return;
@@ -200,18 +198,19 @@ void ChatEnter(HWND window, Lobby* l, bool chosen) {
   goUpdate();
 }
 
+void ClearChat(Lobby* l, intptr_t previous) {
+  if (previous == GO_SCREEN_OK_BOX || previous == GO_SCREEN_YES_NO_BOX) return;
+  if (l->chat && l->chat->setText) l->chat->setText(nullptr, l->chat, Text(89));
+  goEditEmpty(l->chatField);
+}
+
 void RedrawScreen() {
   if (!goBackSurface) return;
   goDrawScreen(goCurrentScreen, goBackSurface);
   goUpdate();
 }
 
-void SquadronCountBox(HWND window) {
-  const HWND owner = window ? window : goWindow;
-  goMessageBox(owner, Text(314), Text(313));
-  // Shown while the screen is being entered: painted over it once it shows.
-  if (owner) PostMessageA(owner, WM_PAINT, 0, 0);
-}
+void SquadronCountBox(HWND window) { goMessageBox(window ? window : goWindow, Text(314), Text(313)); }
 
 bool FromPcSetup(intptr_t previous) { return previous >= 65 && previous <= 73; }
 
@@ -228,8 +227,7 @@ int32_t goNetSendChatLine(HWND window, GoEditField* field, GoTextPanel* panel) {
   const std::string line = std::string("[[") + goPilot.PlayerName + "] " + field->text;
   goNetSendChat(line.c_str());
   if (panel) goNetAppendChat(window, line.c_str(), panel);
-  field->text[0] = '\0';
-  field->length = field->caret = field->anchor = field->firstVisible = 0;
+  goEditEmpty(field);
   return 1;
 }
 

@@ -63,6 +63,9 @@ void Grey(GoWidget* widget, bool greyed);
 // Enter in the chat field: discarded before the squadron is chosen, else
 // sent, with the field and the panel redrawn.
 void ChatEnter(HWND window, Lobby* lobby, bool chosen);
+// A new visit's chat, entered from `previous`: no line of an earlier game in
+// the panel, nothing typed. A box the lobby showed gives it back as it was.
+void ClearChat(Lobby* lobby, intptr_t previous);
 // Redraws the current screen and presents it.
 void RedrawScreen();
 // The OK box of an impossible squadron count.

@@ -106,6 +106,16 @@ class LobbyScreens : public nettest::LobbyTest {
     goCurrentMultiplayerMission = &duel_;
     Enter(GO_SCREEN_HOST_LOBBY_MISSION, GO_SCREEN_HOST_MISSION);
   }
+  // Enters the joined pilot's mission lobby as Osprey, id 2, in Kestrel's
+  // game 77, from the join list.
+  void EnterClientLobby() {
+    std::strcpy(goPilot.PlayerName, "Osprey");
+    ListPlayer(1, "Kestrel", 1);
+    ListPlayer(2, "Osprey", 0);
+    goNetMyId = 2;
+    goNetGameId = 77;
+    Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  }
   GoMissionInfo duel_{};
   char duelFile_[32] = {};
   char duelTitle_[32] = {};
@@ -278,12 +288,7 @@ TEST_F(LobbyScreens, TheHostsFirstClickHostsOnceAndAVisitToThePcSetupKeepsTheLob
 }
 
 TEST_F(LobbyScreens, AJoinedPilotChoosesOnceAnnouncesItAndLaterClicksOnlyMoveTheHighlight) {
-  std::strcpy(goPilot.PlayerName, "Osprey");
-  ListPlayer(1, "Kestrel", 1);
-  ListPlayer(2, "Osprey", 0);
-  goNetMyId = 2;
-  goNetGameId = 77;
-  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  EnterClientLobby();
   EXPECT_EQ(goFindScreen(GO_SCREEN_CLIENT_LOBBY_MISSION)->focused, ButtonOf(GO_SCREEN_CLIENT_LOBBY_MISSION, 171));
   goNetAddPlayer("Kestrel", 1, 1);
   EXPECT_TRUE(LabelShown(GO_SCREEN_CLIENT_LOBBY_MISSION, 51));
@@ -336,12 +341,7 @@ TEST_F(LobbyScreens, AJoinedPilotChoosesOnceAnnouncesItAndLaterClicksOnlyMoveThe
 // click anywhere else but a button takes the focus off Leave, so that Enter
 // sends the line or does nothing, and never leaves the game unasked.
 TEST_F(LobbyScreens, TheFocusGoesWhereTheClickLandsAndEnterInTheChatLineSendsIt) {
-  std::strcpy(goPilot.PlayerName, "Osprey");
-  ListPlayer(1, "Kestrel", 1);
-  ListPlayer(2, "Osprey", 0);
-  goNetMyId = 2;
-  goNetGameId = 77;
-  Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  EnterClientLobby();
   GoScreen* lobby = goFindScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
   GoButton* leave = ButtonOf(GO_SCREEN_CLIENT_LOBBY_MISSION, 171);
   ASSERT_EQ(lobby->focused, leave);
@@ -398,6 +398,47 @@ TEST_F(LobbyScreens, AChatPanelScrollsToItsLastLine) {
   const GoSlider* s = panel->scrollControl;
   EXPECT_EQ(s->thumb.bottom, s->rectangle.bottom - (s->rectangle.right - s->rectangle.left));
   EXPECT_GT(s->thumb.top, s->rectangle.top + 12);
+}
+
+// A lobby visit starts with no chat of an earlier one, nothing typed in its
+// chat line, on the host's screen and the joined pilot's alike; a box the
+// lobby shows gives it back with its chat. The password popup starts empty,
+// whatever was typed into it before.
+TEST_F(LobbyScreens, EachVisitStartsWithoutTheChatOrPasswordOfAnEarlierOne) {
+  EnterHostLobby("Duel");
+  Click(100, 100);  // hosted
+  Say("first game");
+  goMessageBox(window_.handle(), "Caption", "A box over the lobby");
+  Key(VK_RETURN);
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_HOST_LOBBY_MISSION), "[[Kestrel] first game");
+  Click(100, 400);
+  gotest::Type(window_.handle(), "half a line");
+  Click(565, 349);  // Disconnect
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_HOST_MISSION);
+  goSetScreen(GO_SCREEN_HOST_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_HOST_LOBBY_MISSION), "");
+  EXPECT_EQ(FieldText(GO_SCREEN_HOST_LOBBY_MISSION), "");
+  Key(VK_ESCAPE);
+
+  EnterClientLobby();
+  Click(100, 100);
+  Say("first game");
+  ASSERT_EQ(ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION), "[[Osprey] first game");
+  Key(VK_ESCAPE);  // Leave
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+  goSetScreen(GO_SCREEN_CLIENT_LOBBY_MISSION);
+  EXPECT_EQ(ChatText(GO_SCREEN_CLIENT_LOBBY_MISSION), "");
+
+  Enter(GO_SCREEN_PASSWORD, GO_SCREEN_JOIN_GAME);
+  gotest::Type(window_.handle(), "wrong");
+  ASSERT_EQ(FieldText(GO_SCREEN_PASSWORD), "wrong");
+  Click(226 + 44, 264 + 11);  // Cancel
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_JOIN_GAME);
+  goSetScreen(GO_SCREEN_PASSWORD);
+  EXPECT_EQ(FieldText(GO_SCREEN_PASSWORD), "");
+  gotest::Type(window_.handle(), "right");
+  EXPECT_EQ(FieldText(GO_SCREEN_PASSWORD), "right");
 }
 
 // This machine cannot make a password's key (the test takes the hash's

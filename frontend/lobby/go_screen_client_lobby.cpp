@@ -46,7 +46,9 @@ void Leave(HWND window, ClientLobby& c) {
 
 void Activate(ClientLobby& c, intptr_t previous) {
   if (c.lobby.screen) c.lobby.screen->focused = c.leave;
-  if (!FromPcSetup(previous)) ShowChoose(&c.lobby, true);
+  if (FromPcSetup(previous)) return;
+  ClearChat(&c.lobby, previous);
+  ShowChoose(&c.lobby, true);
 }
 
 // The pilot takes the squadron: in its own list at once, then its squadron

@@ -59,6 +59,7 @@ void Activate(HostLobby& h, intptr_t previous) {
   if (h.lobby.screen) h.lobby.screen->focused = h.start;
   if (FromPcSetup(previous)) return;
   h.chosen = false;
+  ClearChat(&h.lobby, previous);
   ShowChoose(&h.lobby, true);
   Grey(h.start, true);
   Grey(h.kick, true);

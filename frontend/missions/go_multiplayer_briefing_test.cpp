@@ -1,12 +1,15 @@
-// The multiplayer missions' briefings against their mission files. Each
-// record of the multiplayer description file, read from the data library as
-// the game reads it, names a mission of a theatre's mission file; the
-// mission's system object has one objective keeper per side (or one for
+// The multiplayer missions' briefings against their mission files and the
+// lobby. Each record of the multiplayer description file, read from the data
+// library as the game reads it, names a mission of a theatre's mission file;
+// the mission's system object has one objective keeper per side (or one for
 // everybody) graded by the objects its groups name. The objectives text the
 // lobby shows for the record lists, for each squadron, the primary,
 // secondary and bonus objectives and what fails the mission exactly where
 // that squadron's keeper grades them ("None." elsewhere), and each line
-// names the number of objects its objective needs. The German and French
+// names the number of objects its objective needs. A squadron's line is
+// headed as the lobby heads its column, with the column's side, and never
+// calls the objects of that squadron's own side the enemy; the briefing and
+// the debriefing's texts name no squadron by number. The German and French
 // texts carry the same numbers in the same lines.
 #include <gtest/gtest.h>
 
@@ -20,10 +23,13 @@
 #include <vector>
 
 #include "engine/loader/loader.h"
+#include "frontend/lobby/go_lobby.h"
+#include "frontend/lobby/go_net.h"
 #include "frontend/missions/go_mission_info.h"
 #include "frontend/shell/go_memory.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_screens.h"
+#include "frontend/widgets/go_text_widgets.h"
 #include "platform/dynlib.h"
 #include "platform/resources.h"
 #include "testing/pel_fixture.h"
@@ -43,6 +49,12 @@ struct Player {
 };
 struct Mission {
   std::vector<std::string> classes;
+  // The side word of an aircraft or a vehicle (0 side A, 1 side B), or -1.
+  int64_t SideOf(const Record& r) const {
+    const std::string name = ClassOf(r);
+    const size_t at = name == "Plane" ? 0 : name == "Tank" ? 5 : r.words.size();
+    return at < r.words.size() ? r.words[at] : -1;
+  }
   std::vector<Player> players;
   std::vector<Record> objects;  // in creation order
   std::string ClassOf(const Record& r) const { return r.classNumber < classes.size() ? classes[r.classNumber] : ""; }
@@ -159,8 +171,11 @@ struct Graded {
   bool graded = false;
   bool guarded = false;   // complete from the start; the event fails it
   uint32_t needed = 0;    // objects the event needs, the largest of its watchers
+  std::vector<int64_t> sides;  // the side words of the objects its watchers watch
 };
 using Grading = std::map<uint32_t, std::array<Graded, kGrades>>;  // by squadron
+// The side each squadron's pilots fly on, where the mission has sides.
+using Sides = std::map<uint32_t, int64_t>;
 
 // A script block: the member table, then groups (a count and references)
 // and single words; the groups from `first` on.
@@ -200,7 +215,7 @@ void Add(Graded& g, uint32_t needed) {
   g.needed = std::max(g.needed, needed);
 }
 
-Grading MultiplayerGrading(const Mission& m, const Record& controller) {
+Grading MultiplayerGrading(const Mission& m, const Record& controller, Sides* squadronSides) {
   Grading grading;
   const std::vector<uint32_t>& w = controller.words;
   const size_t guardsAt = AfterMembers(w);
@@ -222,14 +237,21 @@ Grading MultiplayerGrading(const Mission& m, const Record& controller) {
       for (uint32_t member : groups[side.first + g]) {
         const Record* watcher = m.Find(member);
         EXPECT_NE(watcher, nullptr) << member;
-        if (watcher) Add(grades[g], Needed(m, *watcher));
+        if (!watcher) continue;
+        Add(grades[g], Needed(m, *watcher));
+        const auto watched = Groups(watcher->words, AfterMembers(watcher->words), 1);
+        for (uint32_t object : watched.empty() ? std::vector<uint32_t>{} : watched[0])
+          if (const Record* o = m.Find(object)) grades[g].sides.push_back(m.SideOf(*o));
       }
     grades[kSecondary].guarded = side.secondaryGuard != 0;
     grades[kBonus].guarded = side.bonusGuard != 0;
     for (Grade g : {kSecondary, kBonus}) grades[g].graded |= grades[g].guarded;
     for (uint32_t reference : groups[side.first + 5])
       for (const Player& p : m.players)
-        if (p.reference == reference) grading[p.squadron] = grades;
+        if (p.reference == reference) {
+          grading[p.squadron] = grades;
+          (*squadronSides)[p.squadron] = side.first ? 1 : 0;
+        }
   }
   return grading;
 }
@@ -259,11 +281,11 @@ Grading MasterGrading(const Mission& m, const Record& master) {
   return grading;
 }
 
-Grading GradingOf(const Mission& m) {
+Grading GradingOf(const Mission& m, Sides* sides) {
   // The system object is the first of the controllers to be set up.
   for (const Record& o : m.objects) {
     const std::string name = m.ClassOf(o);
-    if (name == "MultiplayerControl") return MultiplayerGrading(m, o);
+    if (name == "MultiplayerControl") return MultiplayerGrading(m, o, sides);
     if (name == "MasterControl") return MasterGrading(m, o);
   }
   ADD_FAILURE() << "no system object";
@@ -311,14 +333,60 @@ std::vector<std::string> Numbers(const std::string& line) {
   return out;
 }
 
-// The objective a squadron is told in a section's lines: its own line
-// ("Squadron 2: ...") or the one line that tells every squadron.
-std::string Told(const std::vector<std::string>& lines, uint32_t squadron) {
-  static const std::regex own("Squadron (\\d): (.*)");
-  std::smatch match;
-  if (lines.size() == 1 && !std::regex_match(lines[0], match, own)) return lines[0];
+// ---- the lobby's squadron columns ----
+
+// What each language calls the two sides of the display, and the enemy, in
+// the game's code page (Windows-1252), as the data library serves texts.
+struct Words {
+  LANGID language;
+  const char *left, *right, *colon, *enemy;
+  std::regex byNumber;  // a squadron named by its number
+};
+const Words& WordsOf(LANGID language) {
+  static const Words kWords[3] = {
+      {0x0409, "left", "right", ": ", "enemy", std::regex("squadron \\d", std::regex::icase)},
+      {0x0407, "links", "rechts", ": ", "feindlich", std::regex("staffel \\d", std::regex::icase)},
+      {0x040C, "\xE0 gauche", "\xE0 droite", " : ", "ennemi", std::regex("escadrille \\d", std::regex::icase)},
+  };
+  for (const Words& w : kWords)
+    if (w.language == language) return w;
+  return kWords[0];
+}
+
+// The start of each squadron's lines: its column's heading on the host's
+// lobby of a mission game, as the lobby builds it in the language, and the
+// side of the display the column stands on.
+std::map<uint32_t, std::string> LobbyHeadings(LANGID language) {
+  plat::SetLanguageForTesting(language);
+  GoStyle style{};
+  goScreenHostLobbyMission(nullptr, GO_MSG_CREATE, 0, reinterpret_cast<intptr_t>(&style));
+  const Words& words = WordsOf(language);
+  std::map<uint32_t, std::string> headings;
+  const GoScreen* lobby = goFindScreen(GO_SCREEN_HOST_LOBBY_MISSION);
+  for (uint32_t squadron : {1u, 2u}) {
+    const GoScrollList* list = goNetHostMissionLists[squadron - 1];
+    for (const GoWidget* w = lobby ? lobby->widgets : nullptr; w && list; w = w->next)
+      if (w->type == GO_LABEL && w->rectangle.top == 65 && w->rectangle.left == list->drawing.left)
+        headings[squadron] = std::string(static_cast<const GoLabel*>(w)->text) + " (" +
+                             (list->drawing.right <= 320 ? words.left : words.right) + ")" + words.colon;
+  }
+  goScreenList = nullptr;
+  goFreeAll();
+  return headings;
+}
+
+// The objective a squadron is told in a section's lines: the line that
+// starts with its heading, or the one line that tells every squadron.
+std::string Told(const std::vector<std::string>& lines, uint32_t squadron,
+                 const std::map<uint32_t, std::string>& headings) {
+  bool headed = false;
   for (const std::string& line : lines)
-    if (std::regex_match(line, match, own) && match[1] == std::to_string(squadron)) return match[2];
+    for (const auto& [s, heading] : headings) {
+      if (line.rfind(heading, 0) != 0) continue;
+      headed = true;
+      if (s == squadron) return line.substr(heading.size());
+    }
+  if (lines.size() == 1 && !headed) return lines[0];
   return "(not told)";
 }
 
@@ -353,6 +421,11 @@ class MultiplayerBriefing : public qortest::PelTest {
 };
 
 TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
+  std::map<LANGID, std::map<uint32_t, std::string>> headings;
+  for (LANGID language : {LANGID{0x0409}, LANGID{0x0407}, LANGID{0x040C}}) {
+    headings[language] = LobbyHeadings(language);
+    ASSERT_EQ(headings[language].size(), 2u) << "the lobby's two headings";
+  }
   const std::vector<GoMissionInfo*> english = Records(0x0409);
   ASSERT_EQ(english.size(), 4u);
   std::vector<std::vector<std::vector<std::string>>> englishSections;
@@ -362,7 +435,8 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
     const Mission mission = ReadMission(plat::ProgramDir() + "/" + record->MISFile,
                                         static_cast<uint32_t>(record->MissionNumber));
     ASSERT_FALSE(mission.objects.empty()) << record->MISFile << " " << record->MissionNumber;
-    const Grading grading = GradingOf(mission);
+    Sides sides;
+    const Grading grading = GradingOf(mission, &sides);
     EXPECT_EQ(grading.size(), 2u) << "both squadrons' pilots have a keeper";
     const auto sections = Sections(ObjectivesText(record));
     englishSections.push_back(sections);
@@ -371,8 +445,13 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
       for (int g = 0; g < kGrades; ++g) {
         SCOPED_TRACE(std::string("squadron ") + std::to_string(squadron) + ", " + kGradeNames[g]);
         const std::vector<std::string> lines(sections[g].begin() + 1, sections[g].end());
-        const std::string told = Told(lines, squadron);
+        const std::string told = Told(lines, squadron, headings[0x0409]);
         EXPECT_EQ(told != "None.", grades[g].graded) << told;
+        // Objects of the squadron's own side are not its enemy.
+        if (sides.count(squadron) &&
+            std::count(grades[g].sides.begin(), grades[g].sides.end(), sides.at(squadron))) {
+          EXPECT_EQ(told.find("enemy"), std::string::npos) << told;
+        }
         if (grades[g].graded && grades[g].needed > 1) {
           const auto numbers = Numbers(told);
           EXPECT_TRUE(std::find(numbers.begin(), numbers.end(), std::to_string(grades[g].needed)) != numbers.end())
@@ -383,7 +462,9 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
     for (const char* reward : {record->PrimaryReward, record->SecondaryReward, record->BonusReward})
       EXPECT_STREQ(reward, "");
   }
-  // The same lines with the same numbers in German and French.
+  // The same lines with the same numbers in German and French, each headed
+  // by the same squadron's heading in that language; the English line that
+  // calls nothing the enemy has no enemy in the others either.
   for (LANGID language : {LANGID{0x0407}, LANGID{0x040C}}) {
     const std::vector<GoMissionInfo*> records = Records(language);
     ASSERT_EQ(records.size(), english.size());
@@ -392,8 +473,47 @@ TEST_F(MultiplayerBriefing, EachSquadronIsToldWhatItsKeeperGrades) {
       ASSERT_EQ(sections.size(), englishSections[i].size()) << records[i]->Title;
       for (size_t s = 0; s < sections.size(); ++s) {
         ASSERT_EQ(sections[s].size(), englishSections[i][s].size()) << records[i]->Title << " section " << s;
-        for (size_t l = 0; l < sections[s].size(); ++l)
-          EXPECT_EQ(Numbers(sections[s][l]), Numbers(englishSections[i][s][l])) << sections[s][l];
+        for (size_t l = 0; l < sections[s].size(); ++l) {
+          const std::string& line = sections[s][l];
+          const std::string& englishLine = englishSections[i][s][l];
+          EXPECT_EQ(Numbers(line), Numbers(englishLine)) << line;
+          for (uint32_t squadron : {1u, 2u})
+            EXPECT_EQ(line.rfind(headings[language][squadron], 0) == 0,
+                      englishLine.rfind(headings[0x0409][squadron], 0) == 0)
+                << line;
+          if (englishLine.find("enemy") == std::string::npos) {
+            EXPECT_EQ(line.find(WordsOf(language).enemy), std::string::npos) << line;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The lobby's background text and the debriefing's verdicts name the
+// squadrons as the lobby heads them, never by number: squadron 1 reads the
+// first pair of verdicts, squadron 2 the second.
+TEST_F(MultiplayerBriefing, TheBriefingAndDebriefingNameTheSquadronsAsTheLobbyDoes) {
+  for (LANGID language : {LANGID{0x0409}, LANGID{0x0407}, LANGID{0x040C}}) {
+    SCOPED_TRACE(language);
+    std::map<uint32_t, std::string> heading = LobbyHeadings(language);
+    for (auto& [squadron, text] : heading) text = text.substr(0, text.find(" ("));  // the heading alone
+    const Words& words = WordsOf(language);
+    for (const GoMissionInfo* record : Records(language)) {
+      SCOPED_TRACE(record->Title ? record->Title : "(no title)");
+      for (const char* text : {record->MissionDescription, record->PrimaryObjective, record->SecondaryObjective,
+                               record->SuccessfulText, record->UnsuccessfulText, record->SuccessfulText2,
+                               record->UnsuccessfulText2})
+        EXPECT_FALSE(text && std::regex_search(text, words.byNumber)) << text;
+      ASSERT_TRUE(record->SuccessfulText && record->UnsuccessfulText && record->SuccessfulText2 &&
+                  record->UnsuccessfulText2);
+      for (const char* first : {record->SuccessfulText, record->UnsuccessfulText}) {
+        EXPECT_NE(std::string(first).find(heading[1]), std::string::npos) << first;
+        EXPECT_EQ(std::string(first).find(heading[2]), std::string::npos) << first;
+      }
+      for (const char* second : {record->SuccessfulText2, record->UnsuccessfulText2}) {
+        EXPECT_NE(std::string(second).find(heading[2]), std::string::npos) << second;
+        EXPECT_EQ(std::string(second).find(heading[1]), std::string::npos) << second;
       }
     }
   }

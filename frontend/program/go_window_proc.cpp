@@ -248,8 +248,17 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (goWorkSurface && goBackSurface && goCurrentScreen < 98) {
-        goDrawScreen(goCurrentScreen, goBackSurface);
-        goUpdate();
+        if (goScreenUnderWaitingBox() >= 0) {
+          // A box that could not be drawn when it came up: the screen it
+          // stands over first, then the box.
+          goScreenTransition(goCurrentScreen);
+        } else {
+          goDrawScreen(goCurrentScreen, goBackSurface);
+          goUpdate();
+        }
+      } else if (!goWorkSurface) {
+        // Switched away, uncovered: what the display last showed.
+        goPaintKeptPicture(window);
       }
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE:
@@ -265,13 +274,15 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (goRunning) {
         const WPARAM state = wParam & 0xFFFF;
         if (state == 0) {
+          goKeepShownPicture();
           goReleaseSurfaces();
           goRestoreDisplayMode(window);
         } else if (state == 1 || state == 2) {
           goSetDisplayMode(window, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, 16);
-          // The new display is blank: a popup's painting needs a picture
-          // under it.
-          goShowBackdropUnderPopup();
+          // The new display is blank: the picture shown before the switch
+          // comes back (a popup is painted over it as it was over the screen
+          // under it), else the backdrop a popup's painting needs.
+          if (!goShowKeptPicture()) goShowBackdropUnderPopup();
         }
       }
       return 0;

@@ -10,11 +10,14 @@
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/widgets/go_widgets.h"
+#include "frontend/shell/go_display.h"
 #include "frontend/shell/shell_fixture.h"
+#include "frontend/widgets/go_transition.h"
 #include "platform/dynlib.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -135,6 +138,61 @@ TEST_F(WindowProc, CreditsTypedOpenTheCreditsThatReturnToTheMainMenu) {
   EXPECT_EQ(goCurrentScreen, GO_SCREEN_CREDITS);
   EXPECT_EQ(goReturnScreen, GO_SCREEN_MAIN_MENU);
   EXPECT_EQ(heard.back(), -25);
+}
+
+// The pixels of the display's picture outside (or inside) an area that
+// differ between two pictures.
+int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const RECT& area, bool inside) {
+  if (a.size() != b.size() || a.size() != 640u * 480u) return -1;
+  int n = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+      if (in == inside && a[static_cast<size_t>(y) * 640 + x] != b[static_cast<size_t>(y) * 640 + x]) ++n;
+    }
+  return n;
+}
+
+// Switched away, the front end gives its display back: uncovered meanwhile,
+// the window is painted with what it showed. A box opened while it is away
+// comes up, once it is in front again, over the popup it belongs to, with
+// the popup and the screen under it as they were around it; answered, the
+// display is as before the switch.
+TEST_F(WindowProc, ASwitchedAwayWindowIsPaintedWhenUncoveredAndItsBoxComesUpOverItsScreen) {
+  GoBackground* background = MakeBackground();
+  goScreenOKBox(window_.handle(), GO_MSG_CREATE, reinterpret_cast<intptr_t>(background),
+                reinterpret_cast<intptr_t>(&style_));
+  GoScreen* popup = goCreateScreen(41, 64, 165, 512, 150, background, Listening);
+  goAddScreenPanel(popup, 64, 165, 512, 150, GO_PANEL_RAISED);
+  goScreenTransition(40);
+  goSetScreen(41);
+  goScreenTransition(41);
+  const std::vector<uint32_t> before = Shown();
+  goRunning = 1;
+
+  Send(WM_ACTIVATEAPP, FALSE);
+  ASSERT_EQ(goWorkSurface, nullptr);
+  Send(WM_PAINT);  // uncovered by the window in front
+  std::vector<uint32_t> painted(before.size());
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      painted[static_cast<size_t>(y) * 640 + x] = static_cast<uint32_t>(plat::ReadWindowPixel(window_.handle(), x, y));
+  EXPECT_EQ(Differing(painted, before, RECT{}, false), 0) << "not painted";
+
+  ASSERT_EQ(goMessageBox(window_.handle(), "Away", "Said while away"), 1);
+  Send(WM_ACTIVATEAPP, TRUE);
+  Send(WM_PAINT);  // as the new display mode asks
+  const RECT box = goOKBoxState.screen->rectangle;
+  ASSERT_LT(box.right - box.left, 512) << "the popup shows beside the box";
+  const std::vector<uint32_t> shown = Shown();
+  EXPECT_EQ(Differing(shown, before, box, false), 0) << "around the box";
+  EXPECT_GT(Differing(shown, before, box, true), 1000) << "the box";
+
+  Send(WM_KEYDOWN, VK_RETURN, 1);
+  Send(WM_KEYUP, VK_RETURN, 0);
+  EXPECT_EQ(goCurrentScreen, 41);
+  EXPECT_EQ(Differing(Shown(), before, RECT{}, false), 0);
+  goRunning = 0;
 }
 
 TEST_F(WindowProc, TheTypedBufferKeepsTheLast255Characters) {

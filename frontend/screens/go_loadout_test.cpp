@@ -679,6 +679,36 @@ namespace {
 
 qortest::Image Capture(const std::vector<uint32_t>& shown) { return qortest::ImageFromXrgb(shown, 640, 480); }
 
+// The stores hang on the jet's picture (the outline at 237, 128, 361 x 194):
+// with a store on every pylon, the page beside and under the picture, as
+// far as a pylon picture reaches, is as it is with none; on the picture the
+// stores show.
+TEST_F(WeaponsPages, EveryStoreLiesOnTheJetsPicture) {
+  mission_.WeaponsAllowed = nullptr;
+  goSetScreen(35);
+  goScreenTransition(35);
+  const std::vector<uint32_t> empty = Shown();
+  Config& c = Of(campaign_[0].Armament);
+  for (int32_t pylon : {0, 1, 7, 8}) Put(c, pylon, 7 /* AIM-9L */, 1);
+  for (int32_t pylon : {2, 6}) Put(c, pylon, PUT_MK82, 3);
+  for (int32_t pylon : {3, 5}) Put(c, pylon, PUT_LAU3A, 3);
+  Put(c, 4, PUT_FUEL_FUSELAGE, 1);
+  goSetScreen(35);
+  goScreenTransition(35);
+  const std::vector<uint32_t> loaded = Shown();
+  ASSERT_EQ(loaded.size(), empty.size());
+  constexpr int kLeft = 237, kTop = 128, kRight = 237 + 361, kBottom = 128 + 194, kReach = 28;
+  int beside = 0, on = 0;
+  for (int y = kTop; y < kBottom + kReach; ++y)
+    for (int x = kLeft - kReach; x < kRight + kReach; ++x) {
+      const size_t at = static_cast<size_t>(y) * 640 + x;
+      const bool inside = x >= kLeft && x < kRight && y < kBottom;
+      (inside ? on : beside) += loaded[at] != empty[at] ? 1 : 0;
+    }
+  EXPECT_EQ(beside, 0) << "store pixels beside or under the jet's picture";
+  EXPECT_GT(on, 9 * 50) << "the stores on the picture";
+}
+
 // What a player sees: the campaign page with a loadout and the AIM-120's
 // details, and the campaign debriefing after a flight.
 TEST_F(WeaponsPages, CampaignPageAndDebriefingAsThePlayerSeesThem) {

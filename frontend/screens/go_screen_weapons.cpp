@@ -51,8 +51,12 @@ struct Place {
 };
 const Place kListPlaces[PYLON_COUNT] = {{498, 97}, {478, 122}, {458, 147}, {438, 172}, {373, 97},
                                         {308, 172}, {288, 147}, {268, 122}, {248, 97}};
-const Place kSlotPlaces[PYLON_COUNT] = {{587, 257}, {546, 275}, {515, 275}, {470, 278}, {403, 308},
-                                        {339, 278}, {294, 275}, {265, 275}, {220, 257}};
+// The wingtip pylons' pictures (0 and 8) lie at the outline's side edges and
+// the fuselage pylon's (4) at its lower edge, inside it (237, 128 to 598,
+// 322), so that their stores are drawn on the jet's picture, not beyond it
+// over the frame around it.
+const Place kSlotPlaces[PYLON_COUNT] = {{570, 257}, {546, 275}, {515, 275}, {470, 278}, {403, 299},
+                                        {339, 278}, {294, 275}, {265, 275}, {237, 257}};
 // Which slots each pylon's rules can need, one bit per slot.
 const uint16_t kSlotsPresent[PYLON_COUNT] = {0x001, 0x001, 0x0FF, 0x3F9, 0x200, 0x3F9, 0x0FF, 0x001, 0x001};
 

@@ -3,6 +3,12 @@
 #include "frontend/shell/go_display.h"
 
 #include <cstring>
+#include <utility>
+
+#include "frontend/shell/go_pictures.h"
+#include "platform/dib.h"
+#include "platform/gdi.h"
+#include "platform/window.h"
 
 IDirectDraw* goDirectDraw = nullptr;
 IDirectDrawSurface* goFrontSurface = nullptr;
@@ -14,6 +20,16 @@ namespace {
 
 // Exclusive, full screen, allow reboot.
 constexpr DWORD kExclusiveLevel = 0x13;
+
+// What the display showed when the surfaces were given back.
+GoDisplayCopy keptPicture;
+
+int32_t Pitch(IDirectDrawSurface* surface) {
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  if (!surface || surface->GetSurfaceDesc(&d) != DD_OK || d.dwHeight < GO_DISPLAY_HEIGHT) return 0;
+  return d.lPitch > 0 ? d.lPitch : 0;
+}
 
 }  // namespace
 
@@ -170,6 +186,7 @@ int32_t goSurfaceInVideoMemory() {
 
 int32_t goUpdate() {
   if (!goFrontSurface || !goBackSurface || !goWorkSurface) return 0;
+  keptPicture = GoDisplayCopy{};
   goTrace("goUpdate FLIP", goFrontSurface->Flip(nullptr, DDFLIP_WAIT));
   RECT whole{0, 0, GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT};
   goTrace("goUpdate BLTFAST", goBackSurface->BltFast(0, 0, goFrontSurface, &whole, DDBLTFAST_WAIT));
@@ -181,4 +198,69 @@ uint16_t goPackColour(uint32_t c) {
   return static_cast<uint16_t>((((c & 0xFF0000u) >> f.redShift) & f.redMask) +
                                (((c & 0xFF00u) >> f.greenShift) & f.greenMask) +
                                (((c & 0xFFu) >> f.blueShift) & f.blueMask));
+}
+
+bool goKeepPicture(GoDisplayCopy* picture) {
+  const int32_t pitch = Pitch(goBackSurface);
+  if (!picture || !pitch) return false;
+  const auto* pixels = static_cast<const uint8_t*>(goLockDDSurface(goBackSurface));
+  if (!pixels) return false;
+  picture->pixels.assign(pixels, pixels + static_cast<size_t>(pitch) * GO_DISPLAY_HEIGHT);
+  picture->pitch = pitch;
+  goUnlockDDSurface(goBackSurface);
+  return true;
+}
+
+bool goPutBackPicture(GoDisplayCopy* picture) {
+  if (!picture) return false;
+  const GoDisplayCopy kept = std::move(*picture);
+  *picture = GoDisplayCopy{};
+  if (kept.pixels.empty() || Pitch(goBackSurface) != kept.pitch) return false;
+  auto* pixels = static_cast<uint8_t*>(goLockDDSurface(goBackSurface));
+  if (!pixels) return false;
+  std::memcpy(pixels, kept.pixels.data(), kept.pixels.size());
+  goUnlockDDSurface(goBackSurface);
+  goUpdate();
+  return true;
+}
+
+void goKeepShownPicture() { goKeepPicture(&keptPicture); }
+
+int32_t goShowKeptPicture() { return goPutBackPicture(&keptPicture) ? 1 : 0; }
+
+int32_t goPaintKeptPicture(HWND window) {
+  if (keptPicture.pixels.empty()) return 0;
+  // The 16-bit pixels as a top-down DIB of 32-bit ones, each channel's top
+  // bits repeated below it as the display shows them.
+  const GoPixelFormat& f = goPixelFormat;
+  auto channel = [](uint32_t p, uint32_t mask, int32_t position, int32_t width) {
+    const uint32_t c = goChannel8(p, mask, position, width);
+    return c | c >> width;
+  };
+  std::vector<uint32_t> bgrx(static_cast<size_t>(GO_DISPLAY_WIDTH) * GO_DISPLAY_HEIGHT);
+  for (int32_t y = 0; y < GO_DISPLAY_HEIGHT; ++y) {
+    const uint8_t* row = keptPicture.pixels.data() + static_cast<size_t>(y) * keptPicture.pitch;
+    for (int32_t x = 0; x < GO_DISPLAY_WIDTH; ++x) {
+      const uint32_t p = static_cast<uint32_t>(row[2 * x] | row[2 * x + 1] << 8);
+      bgrx[static_cast<size_t>(y) * GO_DISPLAY_WIDTH + x] =
+          channel(p, f.redMask, f.redPosition, f.redWidth) << 16 |
+          channel(p, f.greenMask, f.greenPosition, f.greenWidth) << 8 |
+          channel(p, f.blueMask, f.bluePosition, f.blueWidth);
+    }
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = GO_DISPLAY_WIDTH;
+  info.bmiHeader.biHeight = -GO_DISPLAY_HEIGHT;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  const int32_t drawn = StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0,
+                                      GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, bgrx.data(), &info, DIB_RGB_COLORS,
+                                      SRCCOPY);
+  ReleaseDC(window, dc);
+  return drawn ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/ddraw.h"
 #include "platform/win32_types.h"
@@ -60,6 +61,29 @@ int32_t goDecodePixelFormat(GoPixelFormat* format, const DDPIXELFORMAT* pixelFor
 int32_t goSurfaceInVideoMemory();
 // Flip, then copy the new front surface back into the back surface.
 int32_t goUpdate();
+
+// A copy of what the display shows (the back surface's bytes after a
+// present), to be put back later on surfaces of the same layout.
+struct GoDisplayCopy {
+  std::vector<uint8_t> pixels;
+  int32_t pitch = 0;
+};
+// Takes the copy; false without a back surface (the picture is left as it was).
+bool goKeepPicture(GoDisplayCopy* picture);
+// Puts the copy back into the back surface and presents it, and empties the
+// picture; false (nothing drawn) when it is empty or the surfaces are of
+// another layout now.
+bool goPutBackPicture(GoDisplayCopy* picture);
+
+// The application switched away gives its surfaces back, and so what the
+// display showed: it is kept before they go, painted into the window when
+// that is uncovered meanwhile (goPaintKeptPicture, with GDI: the display
+// belongs to another program), and shown again on the new surfaces when the
+// application is active again (goShowKeptPicture). Any later present makes
+// it stale: it is forgotten then.
+void goKeepShownPicture();
+int32_t goPaintKeptPicture(HWND window);
+int32_t goShowKeptPicture();
 
 // The trace sink of the front end: step texts and DirectDraw results go here
 // and are discarded, unless a hook is set (tests follow the presents with it).

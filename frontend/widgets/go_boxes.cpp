@@ -34,6 +34,10 @@ bool showRequested = false;
 
 bool BoxIsCurrent() { return goCurrentScreen == GO_SCREEN_OK_BOX || goCurrentScreen == GO_SCREEN_YES_NO_BOX; }
 
+// The box shown while a screen was being entered or while the front end held
+// no surfaces, until the screen it stands over has been shown.
+GoMessageBoxState* waitingBox = nullptr;
+
 void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* background, const GoStyle* style,
             GoScreenHandler handler) {
   box.owner = window;
@@ -59,40 +63,11 @@ void Create(GoMessageBoxState& box, int32_t id, HWND window, GoBackground* backg
 // The display's picture from before the box, put back when the box is
 // answered: the screen it goes back to may be a popup smaller than the box,
 // drawn over what the display shows, which must then no longer hold the box.
-struct PictureUnder {
-  std::vector<uint8_t> pixels;
-  int32_t pitch = 0;
-} pictureUnder;
-
-int32_t Pitch(IDirectDrawSurface* surface) {
-  DDSURFACEDESC d{};
-  d.dwSize = sizeof d;
-  if (!surface || surface->GetSurfaceDesc(&d) != DD_OK || d.dwHeight < GO_DISPLAY_HEIGHT) return 0;
-  return d.lPitch > 0 ? d.lPitch : 0;
-}
-
-// After every present the back surface holds what the display shows.
+// Surfaces made anew meanwhile (another display mode) keep their picture.
+GoDisplayCopy pictureUnder;
 void KeepPictureUnder() {
-  pictureUnder = PictureUnder{};
-  const int32_t pitch = Pitch(goBackSurface);
-  if (!pitch) return;
-  const auto* pixels = static_cast<const uint8_t*>(goLockDDSurface(goBackSurface));
-  if (!pixels) return;
-  pictureUnder.pixels.assign(pixels, pixels + static_cast<size_t>(pitch) * GO_DISPLAY_HEIGHT);
-  pictureUnder.pitch = pitch;
-  goUnlockDDSurface(goBackSurface);
-}
-
-void RestorePictureUnder() {
-  const PictureUnder kept = std::move(pictureUnder);
-  pictureUnder = PictureUnder{};
-  // Surfaces made anew meanwhile (another display mode) keep their picture.
-  if (kept.pixels.empty() || Pitch(goBackSurface) != kept.pitch) return;
-  auto* pixels = static_cast<uint8_t*>(goLockDDSurface(goBackSurface));
-  if (!pixels) return;
-  std::memcpy(pixels, kept.pixels.data(), kept.pixels.size());
-  goUnlockDDSurface(goBackSurface);
-  goUpdate();
+  pictureUnder = GoDisplayCopy{};
+  goKeepPicture(&pictureUnder);
 }
 
 // The text, cut so that it measures at most the box's limit. Outside texts
@@ -172,17 +147,26 @@ void Show(GoMessageBoxState& box, int32_t id, const char* caption, const char* t
   box.titleBar->rectangle.right = r.right - 2;
   box.caption->setText(box.owner, box.caption, caption);
   box.text->setText(box.owner, box.text, lines[0].c_str());
-  KeepPictureUnder();
-  if (const GoScreen* asking = goFindScreen(goCurrentScreen)) box.screen->background = asking->background;
   box.returnScreen = goCurrentScreen;
   goCurrentScreen = id;
+  if (goScreenBeingEntered >= 0 || !goBackSurface) {
+    // What the display shows now is the screen being left, or nothing (the
+    // application is switched away and holds no surfaces): the box comes up
+    // once the screen it stands over has been shown.
+    pictureUnder = GoDisplayCopy{};
+    waitingBox = &box;
+    return;
+  }
+  KeepPictureUnder();
+  if (const GoScreen* asking = goFindScreen(box.returnScreen)) box.screen->background = asking->background;
   goScreenTransition(id);
 }
 
 // Back to the asking screen; the Yes/No box gives it the answer first.
 void Answer(GoMessageBoxState& box, bool yesNo, int32_t yes) {
+  if (waitingBox == &box) waitingBox = nullptr;
   if (!yesNo) goFree(box.caption->text);
-  RestorePictureUnder();
+  goPutBackPicture(&pictureUnder);
   goSetScreen(box.returnScreen);
   if (yesNo) {
     if (const GoScreen* s = goFindScreen(box.returnScreen); s && s->handler)
@@ -201,6 +185,20 @@ int32_t Request(GoScreenHandler handler, HWND window, const char* caption, const
 }
 
 }  // namespace
+
+int32_t goScreenUnderWaitingBox() {
+  // A box no longer current went unanswered (another screen was made current).
+  if (waitingBox && (!waitingBox->screen || goCurrentScreen != waitingBox->screen->id)) waitingBox = nullptr;
+  return waitingBox ? waitingBox->returnScreen : -1;
+}
+
+void goBoxStopsWaiting() {
+  if (goScreenUnderWaitingBox() < 0) return;
+  GoMessageBoxState& box = *waitingBox;
+  waitingBox = nullptr;
+  KeepPictureUnder();
+  if (const GoScreen* under = goFindScreen(box.returnScreen)) box.screen->background = under->background;
+}
 
 int32_t goMessageBox(HWND window, const char* caption, const char* text) {
   // The pointer must show to answer the box, also over a flight that hid it.

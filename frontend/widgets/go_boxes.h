@@ -40,5 +40,16 @@ extern GoMessageBoxState goYesNoBoxState;
 int32_t goMessageBox(HWND window, const char* caption, const char* text);
 int32_t goYesNoBox(HWND window, const char* caption, const char* text);
 
+// A box shown while a screen was being entered (goSetScreen) stands over
+// that screen, which is not drawn yet; one shown while the front end holds
+// no surfaces (switched away) cannot be drawn yet. It waits to be drawn until
+// the screen it stands over has been shown, so that it never lies under the
+// screen it belongs to nor over an empty display. The screen the current box
+// waits for, or -1.
+int32_t goScreenUnderWaitingBox();
+// That screen is shown now: the box keeps the picture under it and takes the
+// screen's background set; the caller draws it.
+void goBoxStopsWaiting();
+
 int32_t goScreenOKBox(HWND window, int32_t message, intptr_t p, intptr_t q);
 int32_t goScreenYesNoBox(HWND window, int32_t message, intptr_t p, intptr_t q);

@@ -48,6 +48,14 @@ int32_t goEditRevert(GoScreen*, GoEditField* field) {
   return 1;
 }
 
+int32_t goEditEmpty(GoEditField* field) {
+  if (!field) return 0;
+  field->text[0] = '\0';
+  field->savedText[0] = '\0';
+  field->length = field->caret = field->anchor = field->firstVisible = 0;
+  return 1;
+}
+
 int32_t goEditDraw(GoWidget* widget) {
   goedit::DrawLine(Field(widget));
   return 1;

@@ -17,6 +17,7 @@ GoScreen* goScreenList = nullptr;
 int32_t goCurrentScreen = 0;
 int32_t goPopupDimmed = 0;
 const RECT* goRedrawClip = nullptr;
+int32_t goScreenBeingEntered = -1;
 
 namespace {
 
@@ -107,7 +108,10 @@ int32_t goSetScreen(int32_t id) {
   s->focused = nullptr;
   goFocusNext(s, 1);
   const int32_t previous = goCurrentScreen;
+  const int32_t outer = goScreenBeingEntered;
+  goScreenBeingEntered = id;
   if (s->handler) s->handler(nullptr, GO_MSG_ACTIVATE, previous, 1);
+  goScreenBeingEntered = outer;
   // A box the screen showed while it was being entered stands over it and
   // goes back to it, not to the screen that was left.
   if (id != GO_SCREEN_OK_BOX && id != GO_SCREEN_YES_NO_BOX && previous != goCurrentScreen &&
@@ -115,7 +119,7 @@ int32_t goSetScreen(int32_t id) {
     GoMessageBoxState& box = goCurrentScreen == GO_SCREEN_OK_BOX ? goOKBoxState : goYesNoBoxState;
     if (box.returnScreen == previous) {
       box.returnScreen = id;
-      // It is drawn again over the entered screen once that is shown.
+      // It is drawn over the entered screen once that is shown.
       goPopupDimmed = 0;
       return 1;
     }

@@ -155,6 +155,8 @@ extern GoScreen* goScreenList;
 extern int32_t goCurrentScreen;
 extern int32_t goPopupDimmed;
 extern const RECT* goRedrawClip;
+// The screen whose activation goSetScreen is sending, -1 outside it.
+extern int32_t goScreenBeingEntered;
 
 GoScreen* goCreateScreen(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, GoBackground* background,
                          GoScreenHandler handler);

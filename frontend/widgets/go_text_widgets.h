@@ -101,6 +101,8 @@ void goFreeItems(GoItem* first);
 GoEditField* goCreateEditField(GoScreen* screen, int32_t x, int32_t y, int32_t width, int32_t height,
                                const GoStyle* style, uint32_t characterClass, char* buffer);
 int32_t goEditRevert(GoScreen* screen, GoEditField* field);
+// Empties the field's text and the text it would revert to. The caller redraws.
+int32_t goEditEmpty(GoEditField* field);
 int32_t goEditDraw(GoWidget* widget);
 int32_t goEditDown(HWND window, GoWidget* widget);
 int32_t goEditFirstDown(HWND window, GoWidget* widget);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
 #include "frontend/shell/go_pictures.h"
@@ -16,7 +17,9 @@ constexpr int32_t kPasses[4][2] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};
 
 }  // namespace
 
-int32_t goScreenTransition(int32_t id) {
+namespace {
+
+int32_t Reveal(int32_t id) {
   if (!goWorkSurface || !goBackSurface) return 0;
   if (!goSurfaceInVideoMemory()) {
     goDrawScreen(id, goBackSurface);
@@ -63,4 +66,16 @@ int32_t goScreenTransition(int32_t id) {
   }
   PELMEMFREE(picture);
   return 1;
+}
+
+}  // namespace
+
+int32_t goScreenTransition(int32_t id) {
+  // A box that came up while a screen was being entered: that screen is
+  // shown first, then the box over it, whichever of the two is asked for.
+  const int32_t under = goScreenUnderWaitingBox();
+  if (under < 0 || (id != under && id != goCurrentScreen)) return Reveal(id);
+  if (!Reveal(under)) return 0;
+  goBoxStopsWaiting();
+  return Reveal(goCurrentScreen);
 }

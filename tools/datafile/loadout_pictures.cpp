@@ -116,18 +116,18 @@ Picture Outline(int width, int height) {
   c.Line(cx - 1, 94, cx - 1, 20, line);
   c.Line(cx - 60, 100, cx, 96, dim);  // tailplanes
   c.Line(cx + 60, 100, cx, 96, dim);
-  // The wings run out to the picture's edges: the wingtip pylons' pictures
-  // sit at the tips, partly beyond the outline.
-  const double span = cx - 1;
+  // The wings run out to the wingtip rails, under the middles of the wingtip
+  // pylons' pictures, which lie on the outline 14 pixels in from its edges.
+  const double span = cx - 14;
   for (int s : {-1, 1}) {
     c.Line(cx + s * 20, wingY, cx + s * span, wingY + 8, line);
     c.Line(cx + s * 20, wingY + 3, cx + s * span, wingY + 11, line);
-    c.Box(s < 0 ? 0 : width - 3, wingY + 4, s < 0 ? 3 : width, wingY + 16, line);  // wingtip rail
+    c.Box(cx + s * span - 1, wingY + 4, cx + s * span + 2, wingY + 16, line);  // wingtip rail
     c.Ellipse(cx + s * 26, 140, 9, 9, dim);  // intakes
   }
   // Pylon marks: x of each pylon picture's middle, on the wing's lower edge
-  // (the wingtip pylons' lie beyond the picture and are the rails).
-  const int pylonX[9] = {587, 546, 515, 470, 403, 339, 294, 265, 220};
+  // (the wingtip pylons' are the rails).
+  const int pylonX[9] = {570, 546, 515, 470, 403, 339, 294, 265, 237};
   for (int px : pylonX) {
     const double x = px + 14 - 237;
     const double t = std::abs(x - cx) / span;

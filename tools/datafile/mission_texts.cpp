@@ -200,8 +200,13 @@ std::string TrainingRecord(int index, const Lang& l) {
 
 // What each multiplayer mission grades, as its mission file sets it up, per
 // squadron where the squadrons' objectives differ: squadron 1 is the
-// controller's side A, squadron 2 its side B. Ethiopia's and Madagascar's
-// missions are the theatre's demo mission, one objective set for both.
+// controller's side A, squadron 2 its side B, whose pilots fly on the side
+// of the fighters, trucks and vehicle the Morocco and Rift Valley missions
+// set against side A. Every text names a squadron as the lobby heads its
+// column ("Mercenaries", the left-hand list, is squadron 2; "Opposition",
+// the right-hand one, squadron 1), and each squadron's line is told from
+// that squadron's side. Ethiopia's and Madagascar's missions are the
+// theatre's demo mission, one objective set for both.
 struct SquadronObjectives {
   CampaignMission primary, secondary, bonus, failure;
 };
@@ -214,8 +219,9 @@ constexpr CampaignMission kNone = {"None.", "Keines.", "Aucun."};
 constexpr CampaignMission kFourFighters = {"Shoot down the 4 enemy fighters.",
                                            "Schießen Sie die 4 feindlichen Jäger ab.",
                                            "Abattre les 4 chasseurs ennemis."};
-constexpr CampaignMission kFightersDown = {"The 4 enemy fighters shot down.", "Die 4 feindlichen Jäger abgeschossen.",
-                                           "Les 4 chasseurs ennemis abattus."};
+constexpr CampaignMission kOwnFightersDown = {"The 4 fighters of your side shot down.",
+                                              "Die 4 Jäger Ihrer Seite abgeschossen.",
+                                              "Les 4 chasseurs de votre camp abattus."};
 const MultiplayerMission kDemoStrike = {
     {"Both squadrons fly together. Destroy the 2 enemy vehicles marked as primary targets and keep the friendly "
      "convoy lorry alive.",
@@ -233,58 +239,69 @@ const MultiplayerMission kDemoStrike = {
        "Le camion du convoi ami détruit."}},
      {}}};
 const MultiplayerMission kMultiplayerMissions[4] = {
-    // Morocco: squadron 1 and two wingmen against four fighters, five trucks
-    // and a vehicle parked on the runway that stands for it; squadron 2 wins
-    // when squadron 1's wingmen are down.
-    {{"Squadron 1 flies with 2 wingmen against 4 enemy fighters; 5 enemy trucks stand on the ground ahead and an "
-      "enemy vehicle is parked on the runway. Squadron 2 hunts squadron 1's wingmen and loses when the enemy fighters are "
-      "down.",
-      "Staffel 1 fliegt mit 2 Flügelmännern gegen 4 feindliche Jäger; 5 feindliche Lastwagen stehen voraus am Boden, "
-      "und ein feindliches Fahrzeug parkt auf der Startbahn. Staffel 2 jagt die Flügelmänner von Staffel 1 und "
-      "verliert, wenn die feindlichen Jäger abgeschossen sind.",
-      "L'escadrille 1 vole avec 2 ailiers contre 4 chasseurs ennemis; 5 camions ennemis stationnent au sol devant "
-      "elle et un véhicule ennemi est garé sur la piste. L'escadrille 2 chasse les ailiers de l'escadrille 1 "
-      "et perd quand les chasseurs ennemis sont abattus."},
+    // Morocco: the Opposition and two wingmen against the Mercenaries' four
+    // fighters, five trucks and a vehicle parked on the runway that stands
+    // for it; the Mercenaries win when the Opposition's wingmen are down.
+    {{"The Opposition (right) flies with 2 wingmen against the 4 fighters of the Mercenaries (left); 5 trucks of "
+      "the Mercenaries stand on the ground ahead and one of their vehicles is parked on the runway. The Mercenaries "
+      "hunt the wingmen of the Opposition and lose when their 4 fighters are down.",
+      "Die Gegner (rechts) fliegen mit 2 Flügelmännern gegen die 4 Jäger der Söldner (links); 5 Lastwagen der "
+      "Söldner stehen voraus am Boden, und eines ihrer Fahrzeuge parkt auf der Startbahn. Die Söldner jagen die "
+      "Flügelmänner der Gegner und verlieren, wenn ihre 4 Jäger abgeschossen sind.",
+      "L'Opposition (à droite) vole avec 2 ailiers contre les 4 chasseurs des Mercenaires (à gauche) ; 5 camions "
+      "des Mercenaires stationnent au sol devant elle et un de leurs véhicules est garé sur la piste. Les "
+      "Mercenaires chassent les ailiers de l'Opposition et perdent quand leurs 4 chasseurs sont abattus."},
      true,
      {{kFourFighters,
        {"Destroy 2 of the 5 enemy trucks.", "Zerstören Sie 2 der 5 feindlichen Lastwagen.",
         "Détruire 2 des 5 camions ennemis."},
-       {"Leave the runway whole: do not destroy the vehicle parked on it.",
-        "Lassen Sie die Startbahn heil: Zerstören Sie nicht das Fahrzeug, das auf ihr parkt.",
-        "Laisser la piste intacte : ne pas détruire le véhicule garé dessus."},
-       {"Its 2 wingmen shot down.", "Ihre 2 Flügelmänner abgeschossen.", "Ses 2 ailiers abattus."}},
-      {{"Shoot down the 2 wingmen of squadron 1.", "Schießen Sie die 2 Flügelmänner von Staffel 1 ab.",
-        "Abattre les 2 ailiers de l'escadrille 1."},
+       {"Leave the runway whole: do not destroy the enemy vehicle parked on it.",
+        "Lassen Sie die Startbahn heil: Zerstören Sie nicht das feindliche Fahrzeug, das auf ihr parkt.",
+        "Laisser la piste intacte : ne pas détruire le véhicule ennemi garé dessus."},
+       {"Your 2 wingmen shot down.", "Ihre 2 Flügelmänner abgeschossen.", "Vos 2 ailiers abattus."}},
+      {{"Shoot down the 2 wingmen of the Opposition.", "Schießen Sie die 2 Flügelmänner der Gegner ab.",
+        "Abattre les 2 ailiers de l'Opposition."},
        kNone,
        kNone,
-       kFightersDown}}},
+       kOwnFightersDown}}},
     kDemoStrike,
-    // The Rift Valley: four fighters come for squadron 1; squadron 2 has no
-    // objective of its own and fails with them.
-    {{"4 enemy fighters come for squadron 1, which wins when all 4 are down. Squadron 2 has no objective to "
-      "complete: it loses when the 4 fighters are down, and can only fight to keep them flying.",
-      "4 feindliche Jäger greifen Staffel 1 an, die gewinnt, wenn alle 4 abgeschossen sind. Staffel 2 hat kein "
-      "eigenes Ziel: Sie verliert, wenn die 4 Jäger abgeschossen sind, und kann nur darum kämpfen, sie in der Luft "
-      "zu halten.",
-      "4 chasseurs ennemis attaquent l'escadrille 1, qui gagne quand les 4 sont abattus. L'escadrille 2 n'a aucun "
-      "objectif à remplir : elle perd quand les 4 chasseurs sont abattus et ne peut que se battre pour les garder "
-      "en l'air."},
+    // The Rift Valley: the Mercenaries' four fighters come for the
+    // Opposition; the Mercenaries have no objective of their own and fail
+    // with them.
+    {{"4 fighters of the Mercenaries (left) come for the Opposition (right), which wins when all 4 are down. The "
+      "Mercenaries have no objective to complete: they lose when their 4 fighters are down, and can only fight to "
+      "keep them flying.",
+      "4 Jäger der Söldner (links) greifen die Gegner (rechts) an, die gewinnen, wenn alle 4 abgeschossen sind. Die "
+      "Söldner haben kein eigenes Ziel: Sie verlieren, wenn ihre 4 Jäger abgeschossen sind, und können nur darum "
+      "kämpfen, sie in der Luft zu halten.",
+      "4 chasseurs des Mercenaires (à gauche) attaquent l'Opposition (à droite), qui gagne quand les 4 sont "
+      "abattus. Les Mercenaires n'ont aucun objectif à remplir : ils perdent quand leurs 4 chasseurs sont abattus "
+      "et ne peuvent que se battre pour les garder en l'air."},
      true,
-     {{kFourFighters, kNone, kNone, kNone}, {kNone, kNone, kNone, kFightersDown}}},
+     {{kFourFighters, kNone, kNone, kNone}, {kNone, kNone, kNone, kOwnFightersDown}}},
     kDemoStrike,
 };
+
+// The lobby's heading of a mission game's squadron column, as the string
+// table gives it: 226 over squadron 1, 182 over squadron 2.
+const char* Heading(int squadron, const Lang& l) {
+  return squadron == 1 ? l("Opposition", "Gegner", "Opposition") : l("Mercenaries", "Söldner", "Mercenaires");
+}
 
 std::string MultiplayerRecord(const DescribedTheatre& t, int index, const Lang& l) {
   const MultiplayerMission& m = kMultiplayerMissions[index % 4];
   auto text = [&l](const CampaignMission& c) { return std::string(l(c.en, c.de, c.fr)); };
-  // One line per squadron where they differ, indented as the objectives
-  // text's lines are; one line for both where they do not.
+  // One line per squadron where they differ, in the lobby's order of the
+  // columns (squadron 2 on the left, then squadron 1), each headed by its
+  // column's heading and side, indented as the objectives text's lines are;
+  // one line for both where they do not differ.
   auto lines = [&](CampaignMission SquadronObjectives::*objective) {
     if (!m.sidesDiffer) return text(m.squadron[0].*objective);
     std::string out;
-    for (int s = 0; s < 2; ++s)
-      out += std::string(s ? "\\n  " : "") + l("Squadron ", "Staffel ", "Escadrille ") + std::to_string(s + 1) +
-             l(": ", ": ", " : ") + text(m.squadron[s].*objective);
+    for (int squadron : {2, 1})
+      out += std::string(squadron == 2 ? "" : "\\n  ") + Heading(squadron, l) + " (" +
+             (squadron == 2 ? l("left", "links", "à gauche") : l("right", "rechts", "à droite")) + ")" +
+             l(": ", ": ", " : ") + text(m.squadron[squadron - 1].*objective);
     return out;
   };
   std::string r = "#START\n";
@@ -306,12 +323,14 @@ std::string MultiplayerRecord(const DescribedTheatre& t, int index, const Lang& 
   r += Field("PrimaryReward", "");
   r += Field("SecondaryReward", "");
   r += Field("BonusReward", "");
-  r += Field("SuccessfulText", l("Squadron 1 holds the sky.", "Staffel 1 beherrscht den Himmel.",
-                                 "L'escadrille 1 tient le ciel."));
-  r += Field("UnsuccessfulText", l("Squadron 1 has lost.", "Staffel 1 hat verloren.", "L'escadrille 1 a perdu."));
-  r += Field("SuccessfulText2", l("Squadron 2 holds the sky.", "Staffel 2 beherrscht den Himmel.",
-                                  "L'escadrille 2 tient le ciel."));
-  r += Field("UnsuccessfulText2", l("Squadron 2 has lost.", "Staffel 2 hat verloren.", "L'escadrille 2 a perdu."));
+  // The debriefing tells squadron 1 the first pair, squadron 2 the second.
+  r += Field("SuccessfulText", l("The Opposition holds the sky.", "Die Gegner beherrschen den Himmel.",
+                                 "L'Opposition tient le ciel."));
+  r += Field("UnsuccessfulText", l("The Opposition has lost.", "Die Gegner haben verloren.", "L'Opposition a perdu."));
+  r += Field("SuccessfulText2", l("The Mercenaries hold the sky.", "Die Söldner beherrschen den Himmel.",
+                                  "Les Mercenaires tiennent le ciel."));
+  r += Field("UnsuccessfulText2", l("The Mercenaries have lost.", "Die Söldner haben verloren.",
+                                    "Les Mercenaires ont perdu."));
   r += Field("MISFile", std::string(t.code) + "-MAP.MIS");
   r += Field("DLLFile", std::string(t.code) + "-MAP.DLL");
   r += Number("MissionNumber", t.multiplayerNumber);

@@ -330,6 +330,10 @@ std::vector<std::pair<std::string, Bytes>> CockpitFiles() {
   panel.Child("CK_THROT.3DW", "LARM", {{-600, 3400, -600}});
   panel.Child("CK_STICK.3DW", "RARM", {{2400, 1200, 450}});
   for (const CockpitAnchor& a : CockpitAnchors()) panel.Point(a.name, {a.at});
+  // The panel's top edge as the eye sees it (the far edge of its top face),
+  // under the middle of the HUD's glass: below it the glass's lower part
+  // stands over the panel, and the HUD's clip window ends there.
+  panel.Point("PANEL_T", {Cu(0, kPanelTop, kFaceZ + 100)});
 
   // Gauge layouts: positions are texels, sizes whole degrees in the angles.
   const CockpitGaugeTexels& g = CockpitGauges();

@@ -144,6 +144,7 @@ CockpitRecord* cockpitCreate_(void) {
   ReadAnchors(shape, "RMFD", cockpit->mfdAnchors + 3);
   ReadAnchors(shape, "TWI", cockpit->twiAnchors);
   ReadAnchors(shape, "LCD", cockpit->lcdAnchors);
+  ReadAnchor(shape, "PANEL_T", cockpit->panelTop);
 
   for (int i = 0; i < COCKPIT_PARTS; ++i) cockpit->parts[i] = _pelFindObject(shape, kPartNames[i]);
 
@@ -157,6 +158,7 @@ CockpitRecord* cockpitCreate_(void) {
   TurnAnchors(cockpit->mfdAnchors, 6);
   TurnAnchors(cockpit->twiAnchors, 3);
   TurnAnchors(cockpit->lcdAnchors, 3);
+  TurnAnchor(cockpit->panelTop);
   return cockpit;
 }
 

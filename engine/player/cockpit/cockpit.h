@@ -160,6 +160,9 @@ struct CockpitRecord {
   // display switches (the first: the HUD altimeter's ground-height mode).
   uint8_t displaySelector;
   uint8_t displaySwitches[2];
+  // The panel's top edge under the HUD glass (point "PANEL_T" of the model,
+  // turned as the anchors are), below which the glass stands over the panel.
+  int32_t panelTop[3];
 };
 
 struct MapRangeEntry {

@@ -62,6 +62,23 @@ const int32_t* Waypoint(const PlayerData* d, int index) {
   return d->waypoints[index];
 }
 
+// Seen from the eye the HUD is placed for, the glass's lower edge lies below
+// the panel's top edge: the glass's lower part stands over the instrument
+// panel. The HUD's clip window ends where the panel's top edge lies on the
+// glass, so that a line clipped to the glass is never drawn over the panel.
+// Lines the HUD draws unclipped are left as they are. A model without the
+// edge's point keeps the whole glass.
+void ClipHudAbovePanel(CockpitRecord* c) {
+  const int32_t* edge = c->panelTop;
+  if (!edge[0] && !edge[1] && !edge[2]) return;
+  dVector point;
+  dVectorFromWorld_(edge, &point);
+  DispPoint2 onGlass;
+  DisplayContext& glass = c->hud.context;
+  if (bDispProjectPoint_(&glass, &point, &onGlass) && onGlass.y > glass.windowYMin && onGlass.y < glass.windowYMax)
+    glass.windowYMin = onGlass.y;
+}
+
 }  // namespace
 
 extern "C" {
@@ -194,9 +211,11 @@ void cockpitPlaceDisplays_(CockpitRecord* c, Camera* camera, PlayerData* d) {
     messageDisplaySetPlane_(&c->lcd, c->lcdAnchors[0], c->lcdAnchors[1], c->lcdAnchors[2]);
     if (c->display.shape) c->display.shape->data &= ~3u;
   }
-  if (c->cockpitFlags & CKP_HUD_SHOWN)
+  if (c->cockpitFlags & CKP_HUD_SHOWN) {
     hudSetPlane_(&c->hud, c->hudAnchors[0], c->hudAnchors[1], c->hudAnchors[2],
                  static_cast<double>(c->hudAnchors[0][2] - c->viewOffset));
+    if (c->viewFlags & CKP_PANEL_DRAWN) ClipHudAbovePanel(c);
+  }
 }
 
 int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
