@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/net/game_messages.h"
 #include "engine/net/lobby.h"
@@ -53,6 +54,27 @@ SOCKADDR_IPX IpxBroadcastAddress() {
   return a;
 }
 
+// Whether the peer in the slot gets a datagram now: a stranger's only while
+// strangers have room in the send buffer.
+bool PeerGets(uint32_t slot) {
+  return !netTransport.peerStranger[slot].load() || net::RoomForStrangers(netTransport.udpSocket);
+}
+
+// The destinations whose refusal has been reported since the network opened,
+// under the send lock: a peer that cannot be reached (no route to its
+// network, an address no datagram can go to) is reported once, not at every
+// datagram of a flight, and the others go on getting theirs.
+constexpr uint32_t kIpxBroadcast = 0xFFFFFFFF;  // stands for the IPX broadcast
+uint32_t g_reported[NET_PEERS + 1];
+uint32_t g_reportedCount = 0;
+
+void ReportOnce(uint32_t destination) {
+  for (uint32_t i = 0; i < g_reportedCount; ++i)
+    if (g_reported[i] == destination) return;
+  if (g_reportedCount < std::size(g_reported)) g_reported[g_reportedCount++] = destination;
+  NetReportError_();
+}
+
 SOCKADDR_IN PeerAddress(uint32_t address) {
   SOCKADDR_IN a{};
   a.sin_family = WS_AF_INET;
@@ -67,6 +89,7 @@ void SendEverywhere(const uint8_t* payload, uint32_t length, int32_t destination
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
+    if (!PeerGets(i)) continue;
     SOCKADDR_IN to = PeerAddress(peer);
     UDPSendTo_(&to, payload, length, destination);
   }
@@ -148,6 +171,7 @@ void UDPSendLobbyMessageToPeers_(const uint8_t* payload, uint32_t length) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
+    if (!PeerGets(i)) continue;
     SOCKADDR_IN to = PeerAddress(peer);
     UDPSendTo_(&to, payload, length, 0);
   }
@@ -188,13 +212,13 @@ void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
   if (netTransport.ipxSocket != INVALID_SOCKET) {
     const SOCKADDR_IPX to = IpxBroadcastAddress();
     if (!SendOnce(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to))
-      NetReportError_();
+      ReportOnce(kIpxBroadcast);
   }
   if (netTransport.udpSocket != INVALID_SOCKET) {
     for (uint32_t i = 0; i < NET_PEERS; ++i) {
       const uint32_t peer = netTransport.peers[i].load();
       if (!peer) break;
-      if (!SendUdp(packet, size, PeerAddress(peer))) NetReportError_();
+      if (PeerGets(i) && !SendUdp(packet, size, PeerAddress(peer))) ReportOnce(peer);
     }
   }
   for (HCOMM port : netTransport.comPorts) {
@@ -222,7 +246,7 @@ void UDPSendToPeers_(const uint8_t* packet) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
-    SendUdp(packet, size, PeerAddress(peer));
+    if (PeerGets(i)) SendUdp(packet, size, PeerAddress(peer));
   }
 }
 
@@ -257,6 +281,25 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
     winsock::sendto(netTransport.ipxSocket, packet, static_cast<int>(size), 0, reinterpret_cast<const SOCKADDR*>(&to),
                     sizeof to);
   }
+}
+
+bool RoomForStrangers(SOCKET s) {
+  int32_t buffer = 0;
+  int length = sizeof buffer;
+  if (winsock::getsockopt(s, WS_SOL_SOCKET, WS_SO_SNDBUF, &buffer, &length) != 0) buffer = 0;
+  return winsock::PendingSendBytes(s) <= buffer / 2;
+}
+
+void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length) {
+  const SOCKET s = origin.source == NET_SOURCE_IPX ? netTransport.ipxSocket : netTransport.udpSocket;
+  if (!HasAddress(origin) || s == INVALID_SOCKET || !RoomForStrangers(s)) return;
+  uint8_t packet[NET_PACKET_MAX];
+  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, 0));
+}
+
+void ForgetReportedDestinations() {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.send);
+  g_reportedCount = 0;
 }
 
 void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {

@@ -101,7 +101,8 @@ TEST_F(UdpTransport, LearnsIntoTheFirstEmptySlotOnce) {
 
 // Strangers take at most 12 slots and give them up after a minute's
 // silence; a player takes a free slot, or the stranger's heard longest ago,
-// and stays while it is a player.
+// and stays while it is a player. A slot is a stranger's while its
+// machine, as last heard, is no player.
 TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   Open(Start(true, false));
   TestClock::Freeze();
@@ -118,6 +119,8 @@ TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   net::LearnPeer(address(2), false, keep);  // heard again
   net::LearnPeer(player, true, keep);        // full: displaces the stranger heard longest ago
   EXPECT_EQ(Peers()[0], player);
+  EXPECT_FALSE(netTransport.peerStranger[0].load());
+  EXPECT_TRUE(netTransport.peerStranger[1].load());
   net::LearnPeer(address(300), false, keep);  // full of strangers heard lately: not learned
   const auto full = Peers();
   EXPECT_EQ(std::count(full.begin(), full.end(), address(300)), 0);
@@ -128,6 +131,9 @@ TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   EXPECT_EQ(left[0], player);  // silent too, but a player
   EXPECT_EQ(left[1], address(2));
   EXPECT_EQ(left[2], 0u);
+  EXPECT_TRUE(netTransport.peerStranger[1].load());
+  net::LearnPeer(address(2), true, keep);             // a stranger that joined the game
+  EXPECT_FALSE(netTransport.peerStranger[1].load());
   TestClock::Thaw();
 }
 
