@@ -1,17 +1,24 @@
 # Sourced by the net_peer checks that run each machine in a network namespace
-# of its own (as root, with iproute2). The sourcing script sets check (its
-# name, for the last line: "<check> passed" or "<check> FAILED"), peer (the
-# net_peer program) and port, then calls:
+# of its own (as root, with iproute2), each on the game's default port with
+# neither QOR_NET_ADDRESS nor QOR_NET_BROADCAST, headless. The sourcing
+# script sets check (its name, for the last line: "<check> passed" or
+# "<check> FAILED") and peer (the net_peer program), then calls:
+#   start_work FOLDER        empties the folder and works there
 #   make_namespaces NAME...  makes the namespaces, each with its loopback up;
 #                            they are removed at the end, however it ends
 #   make_network STEP...     runs "ip STEP" for each step
 # Either ends the check saying why where a step fails.
 #   on NS OUTPUT STEP...     runs net_peer there in the background
-#   background CMD...        runs a command in the background; it is stopped
-#                            at the end
 #   until_line FILE PATTERN  waits (10 s at most) for a line of the file
 #   wait_all                 waits for every net_peer started; one that ends
 #                            badly sets failed=1
+#   finish                   says whether the check passed (failed=0) and ends
+# Other programs a check starts in the background go into others: they are
+# stopped at the end too.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset QOR_NET_ADDRESS QOR_NET_BROADCAST
+port=27000
+failed=0
 pids=()
 others=()
 namespaces=()
@@ -27,6 +34,11 @@ fail_setup() {
   echo "(this test needs root and iproute2: it runs each program in a network namespace of its own)"
   echo "$check FAILED"
   exit 1
+}
+start_work() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  cd "$1" || exit 1
 }
 make_namespaces() {
   command -v ip > /dev/null || fail_setup "no ip command"
@@ -50,10 +62,6 @@ on() {
   ip netns exec "$ns" "$peer" --port "$port" --timeout-ms 10000 "$@" > "$out" 2>&1 &
   pids+=($!)
 }
-background() {
-  "$@" &
-  others+=($!)
-}
 until_line() {
   for _ in $(seq 1 200); do
     grep -q "$2" "$1" 2> /dev/null && return 0
@@ -64,4 +72,12 @@ until_line() {
 wait_all() {
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   pids=()
+}
+finish() {
+  if [ "$failed" = 0 ]; then
+    echo "$check passed"
+  else
+    echo "$check FAILED"
+    exit 1
+  fi
 }

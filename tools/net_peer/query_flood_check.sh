@@ -19,9 +19,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 peer=$1
 flood=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
+start_work "$work"
 
 hostns=qor-fhost-$$
 clientns=qor-fclient-$$
@@ -43,10 +41,6 @@ for setting in "net.ipv4.conf.qs$$.arp_ignore=8" "net.ipv4.conf.qs$$.arp_announc
   out=$(ip netns exec "$strangerns" sysctl -q -w "$setting" 2>&1) || fail_setup "sysctl $setting: $out"
 done
 
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset QOR_NET_ADDRESS QOR_NET_BROADCAST
-port=27000
-failed=0
 game_id=0x0100200A  # 10.32.0.1
 
 for run in held forged; do
@@ -54,17 +48,20 @@ for run in held forged; do
   [ "$run" = forged ] && first=10.32.2.0
   on "$hostns" "$run-host.out" applicants host:Flooded await:NEWAPPLICANT accept start wait:300 close
   until_line "$run-host.out" '^host ' || echo "the host did not start"
-  background ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" --from "$first" --count 200 \
-    --rate 400
-  flooding=${others[-1]}
+  ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" --from "$first" --count 200 --rate 400 \
+    > "$run-flood.out" 2>&1 &
+  others=($!)
   # A second of the flood fills what the host's send buffer holds of answers
   # that wait.
   sleep 1
   on "$clientns" "$run-client.out" mark search await:NEWGAMEFOUND:5000 join:Pilot:2 peers \
     await:JOINREQUESTREPLY await:STARTGAME close
   wait_all
-  kill "$flooding" 2> /dev/null
-  wait "$flooding" 2> /dev/null
+  if ! kill "${others[0]}" 2> /dev/null; then
+    echo "the stranger stopped flooding: $(cat "$run-flood.out")"
+    failed=1
+  fi
+  wait "${others[0]}" 2> /dev/null
   others=()
 done
 
@@ -78,9 +75,4 @@ for run in held forged; do
     "event STARTGAME 2: 1 2" "close -> 1"
 done
 
-if [ "$failed" = 0 ]; then
-  echo "$check passed"
-else
-  echo "$check FAILED"
-  exit 1
-fi
+finish

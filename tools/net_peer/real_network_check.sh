@@ -20,9 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 peer=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
+start_work "$work"
 
 hostns=qor-host-$$
 clientns=qor-client-$$
@@ -34,11 +32,6 @@ make_network "-n $hostns link add qx$$a type veth peer name qx$$b" \
   "-n $clientns addr add 10.31.1.2/24 dev qc$$" "-n $clientns link set qc$$ up"
 first=$(ip -n "$hostns" -4 -o addr show scope global | awk '{ print $4; exit }')
 [ "$first" = 10.31.2.1/24 ] || fail_setup "the host's first address is $first, not the other network's"
-
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset QOR_NET_ADDRESS QOR_NET_BROADCAST
-port=27000
-failed=0
 
 # The game is named by the host's first address (10.31.2.1); the client knows
 # it by the host's address on their network (10.31.1.1).
@@ -71,9 +64,4 @@ for run in open locked; do
 done
 expect locked-client.out "check -> 1" "join -> 0"
 
-if [ "$failed" = 0 ]; then
-  echo "real network check passed"
-else
-  echo "real network check FAILED"
-  exit 1
-fi
+finish
