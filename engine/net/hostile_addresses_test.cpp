@@ -2,6 +2,8 @@
 // the address its node names, whatever the node's last two bytes; a player's
 // record carries the address the host heard the player from, whatever the
 // record names; a query is answered to its asker, not to every peer.
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -32,14 +34,8 @@ void OpenWithIpx(const NetStartRecord& start, NetCallBack events) {
 TEST_F(Hostile, OverIpxAMachineIsTheAddressItsNodeNames) {
   OpenWithIpx(Start(true, true, {}, {"127.0.0.3"}), CaptureEvent);
   Host();
-  // Asks to join over IPX, as the node of the address with the ending, and
-  // sends its record under the id given: the id (0 when none came).
   auto join = [&](const Endpoint& from, const char* address, uint16_t ending, uint32_t temporary, const char* name) {
-    ToIpx(from, address, ending, From(JoinRequest(temporary, nullptr), temporary));
-    const uint32_t id = AwaitJoinReply(from, temporary, true);
-    if (id) ToIpx(from, address, ending, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, name))));
-    SettleHost();
-    return id;
+    return JoinAs(from, temporary, Player(0, name), address, ending);
   };
   const Endpoint& greedy = *strangers_[4];  // 127.0.0.9
   for (uint16_t ending = 1; ending <= 15; ++ending)

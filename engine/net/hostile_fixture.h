@@ -123,14 +123,20 @@ class Hostile : public LobbyTest {
       if (pelGet32(d.data() + 20) == temporary) return pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
     }
   }
-  // Asks to join from the endpoint (over UDP) and sends the record under the
-  // id given: the id (0 when none came). The host has taken both once it
-  // has answered the honest peer's query.
-  uint32_t JoinAs(const Endpoint& from, uint32_t temporary, NetPlayerRecord record) {
-    ToMachine(from, From(JoinRequest(temporary, nullptr), temporary));
-    const uint32_t id = AwaitJoinReply(from, temporary);
+  // Asks to join from the endpoint and sends the record under the id given:
+  // the id (0 when none came). Over UDP, or over IPX as the node of the
+  // address with the ending given. The host has taken both once it has
+  // answered the honest peer's query.
+  uint32_t JoinAs(const Endpoint& from, uint32_t temporary, NetPlayerRecord record, const char* ipxAddress = nullptr,
+                  uint16_t ending = 0) {
+    auto send = [&](const std::vector<uint8_t>& packet) {
+      if (ipxAddress) ToIpx(from, ipxAddress, ending, packet);
+      else ToMachine(from, packet);
+    };
+    send(From(JoinRequest(temporary, nullptr), temporary));
+    const uint32_t id = AwaitJoinReply(from, temporary, ipxAddress != nullptr);
     record.playerId = id;
-    if (id) ToMachine(from, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, record)));
+    if (id) send(LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, record)));
     SettleHost();
     return id;
   }
