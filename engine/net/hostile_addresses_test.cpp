@@ -12,17 +12,6 @@
 
 namespace nettest {
 namespace hostile {
-namespace {
-
-// The network opened again with IPX beside UDP (the honest peer still the
-// one peer).
-void OpenWithIpx(const NetStartRecord& start, NetCallBack events) {
-  _CloseMultiPlayer();
-  ASSERT_EQ(_InitMultiPlayer(start), NET_STARTED);
-  _SetNetCallBackFunction(nullptr, events);
-}
-
-}  // namespace
 
 // A node names an IPv4 address in its first four bytes; its last two are
 // whatever a program on that machine writes there (ours write their process
@@ -32,18 +21,15 @@ void OpenWithIpx(const NetStartRecord& start, NetCallBack events) {
 // its own place back; and password checks from one machine count against
 // one allowance, whatever endings they come under.
 TEST_F(Hostile, OverIpxAMachineIsTheAddressItsNodeNames) {
-  OpenWithIpx(Start(true, true, {}, {"127.0.0.3"}), CaptureEvent);
+  ReopenWithIpx();
   Host();
-  auto join = [&](const Endpoint& from, const char* address, uint16_t ending, uint32_t temporary, const char* name) {
-    return JoinAs(from, temporary, Player(0, name), address, ending);
-  };
   const Endpoint& greedy = *strangers_[4];  // 127.0.0.9
   for (uint16_t ending = 1; ending <= 15; ++ending)
-    EXPECT_EQ(join(greedy, "127.0.0.9", ending, 0xF0000300 + ending, "Greedy"), 2u) << ending;
-  ASSERT_EQ(join(Neighbour(), "127.0.0.3", 0x1234, 0xF0000400, "Honest"), 3u);
+    EXPECT_EQ(JoinAs(greedy, 0xF0000300 + ending, Player(0, "Greedy"), "127.0.0.9", ending), 2u) << ending;
+  ASSERT_EQ(JoinAs(Neighbour(), 0xF0000400, Player(0, "Honest"), "127.0.0.3", 0x1234), 3u);
   const Endpoint restarted("127.0.0.3", 0);
   ASSERT_TRUE(restarted.bound());
-  EXPECT_EQ(join(restarted, "127.0.0.3", 0x5678, 0xF0000401, "Restarted"), 3u);
+  EXPECT_EQ(JoinAs(restarted, 0xF0000401, Player(0, "Restarted"), "127.0.0.3", 0x5678), 3u);
   NetPlayerRecord listed{};
   ASSERT_EQ(_GetPlayerFromID(3, &listed), 1);
   EXPECT_STREQ(listed.name, "Restarted");
@@ -78,7 +64,7 @@ TEST_F(Hostile, OverIpxAMachineIsTheAddressItsNodeNames) {
 // applicants' real addresses: each gets every in-flight datagram, the third
 // machine none, and no send is refused.
 TEST_F(Hostile, AHostListsAndRelaysEachRecordWithTheAddressItHeard) {
-  OpenWithIpx(Start(true, true, {}, {"127.0.0.3"}), CaptureEvent);
+  ReopenWithIpx();
   const Endpoint relays("127.255.255.255", ipxPort, true);  // hears the IPX broadcasts
   const auto gamePort = static_cast<uint16_t>(port);
   const Endpoint alpha("127.0.0.4", gamePort), bravo("127.0.0.5", gamePort), third("127.0.0.9", gamePort);

@@ -99,6 +99,13 @@ class Hostile : public LobbyTest {
     return id;
   }
 
+  // The network opened again with IPX beside UDP (the honest peer still the
+  // one peer), events captured.
+  void ReopenWithIpx() {
+    _CloseMultiPlayer();
+    ASSERT_EQ(_InitMultiPlayer(Start(true, true, {}, {"127.0.0.3"})), NET_STARTED);
+    _SetNetCallBackFunction(nullptr, CaptureEvent);
+  }
   // An IPX datagram (inside UDP) from the endpoint to this machine's IPX
   // socket, naming the node of the address with the last two bytes given.
   void ToIpx(const Endpoint& from, const char* address, uint16_t ending, const std::vector<uint8_t>& packet) const {

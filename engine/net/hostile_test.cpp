@@ -149,15 +149,13 @@ TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
   const Endpoint& greedy = *strangers_[4];
   const Endpoint restarted("127.0.0.9", 0);
   ASSERT_TRUE(restarted.bound());
-  auto joinAndList = [&](const Endpoint& from, uint32_t temporary, const std::string& name) {
-    return JoinAs(from, temporary, Player(0, name.c_str()));
-  };
-  ASSERT_EQ(joinAndList(greedy, 0xF0000200, "Greedy0"), 2u);
+  ASSERT_EQ(JoinAs(greedy, 0xF0000200, Player(0, "Greedy0")), 2u);
   ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
   ASSERT_EQ(Accepted(), 2);
   ClearEvents();
   for (uint32_t i = 1; i <= 16; ++i)
-    EXPECT_EQ(joinAndList(i % 2 ? restarted : greedy, 0xF0000200 + i, "Greedy" + std::to_string(i)), 2u) << i;
+    EXPECT_EQ(JoinAs(i % 2 ? restarted : greedy, 0xF0000200 + i, Player(0, ("Greedy" + std::to_string(i)).c_str())), 2u)
+        << i;
   using Place = std::tuple<uint32_t, uint8_t, uint32_t>;
   EXPECT_EQ(HostsPlayers(), (std::vector<Place>{{1, NET_STATUS_HOST, 0}, {2, NET_STATUS_NOT_ACCEPTED, 0}}));
   NetPlayerRecord listed{};
@@ -388,9 +386,7 @@ TEST_F(Hostile, AGameIsListedOnlyFromTheAddressItsIdNames) {
 // would have the answer sent there); the same machine naming its own node
 // is answered.
 TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
-  _CloseMultiPlayer();
-  ASSERT_EQ(_InitMultiPlayer(Start(true, true, {}, {"127.0.0.3"})), NET_STARTED);
-  _SetNetCallBackFunction(nullptr, CaptureEvent);
+  ReopenWithIpx();
   _InitNewGameCallBack();
   Drain();
   // The host's node ends in 0x12 0x34, the strangers' in 0x66 0x66.
