@@ -155,6 +155,27 @@ TEST_F(UdpTransport, SendWalksStopAtTheFirstEmptySlot) {
   EXPECT_EQ(four.Receive(), marker);
 }
 
+// A reply to everyone and straight to its applicant reaches the applicant
+// once, also where its slot of the peer table is a stranger's (a host known
+// from its announcement, say): a check or a join request that arrived twice
+// would count twice against the machine's few password attempts.
+TEST_F(UdpTransport, AReplyToEveryoneAndStraightToItsApplicantReachesItOnce) {
+  Open(Start(true, false));
+  Endpoint applicant("127.0.0.3", port), other("127.0.0.4", port);
+  net::LearnPeer(Ip("127.0.0.4"), true, nullptr);
+  const NetOrigin origin = net::UdpGameOrigin(Ip("127.0.0.3"));
+  for (bool stranger : {false, true}) {
+    net::LearnPeer(Ip("127.0.0.3"), !stranger, nullptr);
+    net::SendLobbyMessageAndTo(kHello.data(), static_cast<uint32_t>(kHello.size()), 0, origin);
+    net::SendLobbyFormToAllAndTo(kHello.data(), static_cast<uint32_t>(kHello.size()), 0, origin);
+    int got = 0;
+    for (auto d = applicant.Receive(0); !d.empty(); d = applicant.Receive(0)) ++got;
+    EXPECT_EQ(got, 2) << stranger;
+    EXPECT_FALSE(other.Receive(0).empty()) << stranger;
+    EXPECT_FALSE(other.Receive(0).empty()) << stranger;
+  }
+}
+
 TEST_F(UdpTransport, SendersWriteTheHeaderForms) {
   Open(Start(true, false));
   Endpoint peer("127.0.0.3", port);
