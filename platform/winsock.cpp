@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int kMostBroadcasts = 16;
+
 struct SocketInfo {
   int fd;
   bool ipx;
@@ -36,6 +38,9 @@ struct SocketInfo {
   // address it heard none of them before.
   uint32_t boundAddress = 0;
   uint16_t boundPort = 0;
+  // Where its datagrams to 255.255.255.255 go, taken when it was made.
+  uint32_t broadcasts[kMostBroadcasts] = {};
+  int broadcastCount = 0;
 };
 
 std::mutex g_mutex;
@@ -190,13 +195,11 @@ int ReadableFd(const SocketInfo& info) {
   return (both[0].revents == 0 && both[1].revents != 0) ? info.broadcastFd : info.fd;
 }
 
-constexpr int kMostBroadcasts = 16;
-
-// Sends the parts as one datagram to the address, or to every broadcast
-// address when it is 255.255.255.255, without waiting, from the address
-// "from" when it is not 0 (else from the system's choice); the bytes sent, or
-// -1 with errno when nothing went.
-ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int count, uint32_t from) {
+// Sends the parts as one datagram on the socket to the address, or to each
+// of the socket's broadcast addresses when it is 255.255.255.255, without
+// waiting, from the address "from" when it is not 0 (else from the system's
+// choice); the bytes sent, or -1 with errno when nothing went.
+ssize_t SendParts(const SocketInfo& info, uint32_t address, uint16_t port, iovec* parts, int count, uint32_t from) {
   alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
   if (from) {
     msghdr layout{};
@@ -210,8 +213,9 @@ ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int cou
     source.ipi_spec_dst.s_addr = from;
     std::memcpy(CMSG_DATA(c), &source, sizeof source);
   }
-  uint32_t targets[kMostBroadcasts] = {address};
-  const int n = address == INADDR_BROADCAST ? winsock::BroadcastAddresses(targets, kMostBroadcasts) : 1;
+  const bool broadcast = address == INADDR_BROADCAST;
+  const uint32_t* targets = broadcast ? info.broadcasts : &address;
+  const int n = broadcast ? info.broadcastCount : 1;
   ssize_t sent = -1;
   int error = 0;
   for (int i = 0; i < n; ++i) {
@@ -228,7 +232,7 @@ ssize_t SendParts(int fd, uint32_t address, uint16_t port, iovec* parts, int cou
       m.msg_control = control;
       m.msg_controllen = sizeof control;
     }
-    const ssize_t one = ::sendmsg(fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t one = ::sendmsg(info.fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (one >= 0) sent = one;
     else error = errno;
   }
@@ -283,6 +287,7 @@ SOCKET socket(int family, int type, int protocol) {
     return INVALID_SOCKET;
   }
   SocketInfo info{fd, ipx, {}, {}};
+  info.broadcastCount = winsock::BroadcastAddresses(info.broadcasts, kMostBroadcasts);
   if (ipx) {
     // Every local process that binds an IPX socket number shares its port.
     const int one = 1;
@@ -372,7 +377,7 @@ int sendto(SOCKET s, const void* data, int length, int flags, const SOCKADDR* to
     port = in.sin_port;
   }
   parts[count++] = iovec{const_cast<void*>(data), static_cast<size_t>(length)};
-  const ssize_t sent = SendParts(info.fd, target, port, parts, count, from);
+  const ssize_t sent = SendParts(info, target, port, parts, count, from);
   if (sent < 0) return FailErrno();
   t_lastError = 0;
   return static_cast<int>(sent - (info.ipx ? static_cast<ssize_t>(kIpxPrefix) : 0));
@@ -546,7 +551,7 @@ int OwnNetworks(OwnNetwork* out, int max) {
   if (!out || max <= 0) return 0;
   if (const uint32_t chosen = BindAddress()) {
     const uint32_t configured = ConfiguredBroadcast();
-    out[0] = {chosen, configured ? configured : INADDR_BROADCAST};
+    out[0] = {chosen, configured ? configured : INADDR_BROADCAST, 0};
     return 1;
   }
   ifaddrs* list = nullptr;
@@ -562,15 +567,17 @@ int OwnNetworks(OwnNetwork* out, int max) {
     // The interface's broadcast address; one set up without it (the system
     // then reports none, or the own address) broadcasts to its network's last
     // address all the same.
+    const uint32_t mask = i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET
+                              ? reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr
+                              : 0;
     uint32_t broadcast = 0;
     if (i->ifa_flags & IFF_BROADCAST) {
       if (i->ifa_broadaddr && i->ifa_broadaddr->sa_family == AF_INET)
         broadcast = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
-      if ((broadcast == INADDR_ANY || broadcast == address) && i->ifa_netmask && i->ifa_netmask->sa_family == AF_INET)
-        broadcast = address | ~reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+      if ((broadcast == INADDR_ANY || broadcast == address) && mask) broadcast = address | ~mask;
       if (broadcast == address) broadcast = 0;  // a network of one address
     }
-    out[count++] = {address, broadcast};
+    out[count++] = {address, broadcast, mask};
   }
   ::freeifaddrs(list);
   return count;

@@ -167,11 +167,13 @@ uint32_t gethostbyname(const char* name);
 // A dotted IPv4 address in network order; all ones when the text is none.
 uint32_t inet_addr(const char* text);
 
-// One of the machine's networks: its own IPv4 address there and the
-// network's broadcast address (network order; 0 when it has none).
+// One of the machine's networks: its own IPv4 address there, the network's
+// broadcast address (0 when it has none) and its mask (0 when unknown), all
+// in network order.
 struct OwnNetwork {
   uint32_t address;
   uint32_t broadcast;
+  uint32_t mask;
 };
 // The machine's networks, at most max of them: QOR_NET_ADDRESS alone when it
 // is set (with the broadcast address QOR_NET_BROADCAST or 255.255.255.255),
@@ -190,7 +192,8 @@ uint32_t AddressToward(uint32_t destination);
 uint32_t BindAddress();
 // Where broadcasts go (network order): QOR_NET_BROADCAST; else the broadcast
 // address of each of the machine's networks that has one, or 255.255.255.255
-// when none has. At most max of them; the count.
+// when none has. At most max of them; the count. A socket takes them when it
+// is made, as the network layer takes the machine's networks when it opens.
 int BroadcastAddresses(uint32_t* out, int max);
 // The bytes of datagrams the socket has handed to the system that still wait
 // to leave (0 for an unknown socket).

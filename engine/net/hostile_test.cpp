@@ -1,128 +1,15 @@
-// Strangers on the loopback (127.0.0.5 to 127.0.0.11, more on 127.0.1.x when
-// a test needs many machines, and one on the honest player's address
-// 127.0.0.3 but another port) send hand-made datagrams (UDP, and IPX inside
-// UDP) to a host, to a joined client and to a host in flight, while an
-// honest player on 127.0.0.3 (at the game's port, as every machine of a game
-// sends) plays along. Each hostile
-// datagram is followed by an honest one that the machine answers; datagrams
-// on the loopback reach the socket in the order they were sent, so when the
-// answer comes the hostile one has been handled. The machine's lists,
-// records and handler stay as the honest players made them, and an honest
-// applicant is answered whatever the strangers do.
+// A host, a joined client and a host in flight against strangers
+// (hostile_fixture.h): the machine's lists, records and handler stay as the
+// honest players made them, and an honest applicant is answered whatever the
+// strangers do.
 #include <random>
 #include <string>
 #include <thread>
 
-#include "engine/net/lobby_test_fixture.h"
+#include "engine/net/hostile_fixture.h"
 
 namespace nettest {
 namespace hostile {
-
-constexpr uint32_t kHostGame = 0x0200007F;  // this machine's address names its game
-constexpr uint32_t kOtherGame = 0x0300007F;  // the honest peer's
-constexpr uint32_t kHonestTemporary = 0xF00000AB;
-
-class Hostile : public LobbyTest {
- protected:
-  void SetUp() override {
-    LobbyTest::SetUp();
-    for (int i = 5; i <= 11; ++i) {
-      strangers_.push_back(std::make_unique<Endpoint>(("127.0.0." + std::to_string(i)).c_str(), 0));
-      ASSERT_TRUE(strangers_.back()->bound());
-    }
-    // Another program on the honest player's machine.
-    strangers_.push_back(std::make_unique<Endpoint>("127.0.0.3", 0));
-    ASSERT_TRUE(strangers_.back()->bound());
-  }
-  void TearDown() override {
-    strangers_.clear();
-    LobbyTest::TearDown();
-  }
-  const Endpoint& Neighbour() const { return *strangers_.back(); }
-
-  // Machines 127.0.1.1 to 127.0.1.count, each on a port of its own.
-  static std::vector<std::unique_ptr<Endpoint>> Machines(int count) {
-    std::vector<std::unique_ptr<Endpoint>> out;
-    for (int i = 1; i <= count; ++i) {
-      out.push_back(std::make_unique<Endpoint>(("127.0.1." + std::to_string(i)).c_str(), 0));
-      EXPECT_TRUE(out.back()->bound());
-    }
-    return out;
-  }
-
-  void ToMachine(const Endpoint& from, const std::vector<uint8_t>& packet) const {
-    from.SendTo("127.0.0.2", static_cast<uint16_t>(netTransport.udpPort), packet);
-  }
-  // A lobby packet with the header's sender and destination.
-  static std::vector<uint8_t> From(const std::vector<uint8_t>& payload, uint32_t sender, int32_t destination = 0,
-                                   uint32_t gameId = 0) {
-    std::vector<uint8_t> p = LobbyPacket(payload, gameId, destination);
-    pelPut32(p.data() + 16, sender);
-    return p;
-  }
-
-  // The honest peer asks for the game and reads what the host sends until
-  // the answer: the types it saw on the way. What came before is dropped
-  // first. (The machine's socket keeps only a few datagrams: a stream of
-  // them settles every few.)
-  std::vector<uint8_t> SettleHost() const {
-    std::vector<uint8_t> seen;
-    for (auto d = peer_->Receive(20); d.size() > NET_LOBBY_HEADER_SIZE; d = peer_->Receive(20))
-      seen.push_back(d[d[1] == 0xFE ? NET_LOBBY_HEADER_SIZE : NET_GAME_HEADER_SIZE]);
-    ToMachine(*peer_, LobbyPacket({LOBBY_QUERY, 'q'}));
-    for (;;) {
-      const auto datagram = peer_->Receive();
-      if (datagram.size() <= NET_LOBBY_HEADER_SIZE) {
-        ADD_FAILURE() << "the host never answered";
-        return seen;
-      }
-      const uint8_t type = datagram[datagram[1] == 0xFE ? NET_LOBBY_HEADER_SIZE : NET_GAME_HEADER_SIZE];
-      if (type == LOBBY_ANNOUNCE) return seen;
-      seen.push_back(type);
-    }
-  }
-
-  // The honest peer joins this machine's game (proving the password) from
-  // 127.0.0.3 and is accepted: its id. The request is kept.
-  uint32_t HonestJoin(const char* password) {
-    honestRequest_ = From(JoinRequest(kHonestTemporary, password), kHonestTemporary);
-    ToMachine(*peer_, honestRequest_);
-    uint32_t id = 0;
-    while (id == 0) {
-      const auto d = peer_->Receive();
-      if (d.size() <= NET_LOBBY_HEADER_SIZE) break;
-      if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == kHonestTemporary)
-        id = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
-    }
-    if (!id) return 0;
-    NetPlayerRecord honest = Player(id, "Honest");
-    honest.ipAddress = Ip("127.0.0.3");
-    ToMachine(*peer_, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, honest)));
-    SettleHost();
-    if (_SetApplicantStatus(id, NET_STATUS_ACCEPTED) != 1) return 0;
-    Drain();
-    ClearEvents();
-    return id;
-  }
-
-  std::vector<std::unique_ptr<Endpoint>> strangers_;
-  std::vector<uint8_t> honestRequest_;
-};
-
-// The host's accepted count, as the receive threads left it.
-uint8_t Accepted() {
-  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-  return netLobby.ownGame.accepted;
-}
-
-// The host's players: id, status and squadron, in list order.
-std::vector<std::tuple<uint32_t, uint8_t, uint32_t>> HostsPlayers() {
-  std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-  std::vector<std::tuple<uint32_t, uint8_t, uint32_t>> out;
-  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
-    out.emplace_back(n->record.playerId, n->record.status, n->record.squadron);
-  return out;
-}
 
 TEST_F(Hostile, AHostKeepsItsPasswordItsPlayersAndItself) {
   Host("secret");
@@ -224,12 +111,7 @@ TEST_F(Hostile, ReservationsHoldForTheirApplicantsOnePerMachineAndAreBounded) {
   EXPECT_EQ(reserved(), 1u);
   const uint32_t honest = 0xF0000042;
   ToMachine(*peer_, From(JoinRequest(honest, nullptr), honest));
-  uint32_t honestId = 0;
-  for (auto d = peer_->Receive(); d.size() > NET_LOBBY_HEADER_SIZE; d = peer_->Receive())
-    if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == honest) {
-      honestId = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
-      break;
-    }
+  const uint32_t honestId = AwaitJoinReply(*peer_, honest);
   ASSERT_EQ(honestId, 3u);  // 2 is the greedy machine's
   // Many machines: no more ids are given than the lobby holds, and the
   // honest applicant's id stays its own.
@@ -267,27 +149,13 @@ TEST_F(Hostile, AMachineHoldsOnePlaceWhichItsNewRequestTakesOver) {
   const Endpoint& greedy = *strangers_[4];
   const Endpoint restarted("127.0.0.9", 0);
   ASSERT_TRUE(restarted.bound());
-  // Asks to join from the endpoint and sends its record under the id given:
-  // the id (0 when none came).
-  auto joinAndList = [&](const Endpoint& from, uint32_t temporary, const std::string& name) {
-    ToMachine(from, From(JoinRequest(temporary, nullptr), temporary));
-    uint32_t id = 0;
-    while (!id) {
-      const auto d = from.Receive();
-      if (d.size() <= NET_LOBBY_HEADER_SIZE) break;
-      if (d[NET_LOBBY_HEADER_SIZE] == LOBBY_JOIN_REPLY && pelGet32(d.data() + 20) == temporary)
-        id = pelGet32(d.data() + NET_LOBBY_HEADER_SIZE + 5);
-    }
-    if (id) ToMachine(from, LobbyPacket(WithPlayer(LOBBY_PLAYER, kHostGame, Player(id, name.c_str()))));
-    SettleHost();
-    return id;
-  };
-  ASSERT_EQ(joinAndList(greedy, 0xF0000200, "Greedy0"), 2u);
+  ASSERT_EQ(JoinAs(greedy, 0xF0000200, Player(0, "Greedy0")), 2u);
   ASSERT_EQ(_SetApplicantStatus(2, NET_STATUS_ACCEPTED), 1);
   ASSERT_EQ(Accepted(), 2);
   ClearEvents();
   for (uint32_t i = 1; i <= 16; ++i)
-    EXPECT_EQ(joinAndList(i % 2 ? restarted : greedy, 0xF0000200 + i, "Greedy" + std::to_string(i)), 2u) << i;
+    EXPECT_EQ(JoinAs(i % 2 ? restarted : greedy, 0xF0000200 + i, Player(0, ("Greedy" + std::to_string(i)).c_str())), 2u)
+        << i;
   using Place = std::tuple<uint32_t, uint8_t, uint32_t>;
   EXPECT_EQ(HostsPlayers(), (std::vector<Place>{{1, NET_STATUS_HOST, 0}, {2, NET_STATUS_NOT_ACCEPTED, 0}}));
   NetPlayerRecord listed{};
@@ -447,13 +315,6 @@ TEST_F(Hostile, StrangersFillingThePeerTableShutNoApplicantOut) {
     EXPECT_EQ(std::count_if(peers.begin(), peers.end(), [](uint32_t a) { return (a & 0xFFFFFF) == 0x01007F; }),
               static_cast<ptrdiff_t>(NET_STRANGER_PEERS));
   };
-  // What the applicant receives until a datagram of the type comes (empty
-  // when none comes).
-  auto await = [&](uint8_t type) {
-    for (auto d = applicant.Receive(); d.size() > NET_LOBBY_HEADER_SIZE; d = applicant.Receive())
-      if (d[NET_LOBBY_HEADER_SIZE] == type) return d;
-    return std::vector<uint8_t>{};
-  };
   talk();
   const auto before = Peers();
   EXPECT_EQ(std::count(before.begin(), before.end(), Ip("127.0.0.4")), 0);
@@ -461,7 +322,7 @@ TEST_F(Hostile, StrangersFillingThePeerTableShutNoApplicantOut) {
   for (const char* typed : {"guess", "secret"}) {
     const std::vector<uint8_t> check = PasswordCheck(typed);
     ToMachine(applicant, LobbyPacket(check, kHostGame));
-    const auto verdict = await(LOBBY_PASSWORD_VERDICT);
+    const auto verdict = Await(applicant, LOBBY_PASSWORD_VERDICT);
     ASSERT_EQ(verdict.size(), NET_LOBBY_HEADER_SIZE + NET_VERDICT_SIZE) << typed;
     EXPECT_EQ(std::memcmp(verdict.data() + NET_LOBBY_HEADER_SIZE + 5, check.data() + 5, NET_NONCE_SIZE), 0);
     EXPECT_EQ(verdict.back(), std::string(typed) == "secret" ? 1 : 0) << typed;
@@ -469,7 +330,7 @@ TEST_F(Hostile, StrangersFillingThePeerTableShutNoApplicantOut) {
   talk();
   const uint32_t temporary = 0xF0000777;
   ToMachine(applicant, From(JoinRequest(temporary, "secret"), temporary));
-  const auto reply = await(LOBBY_JOIN_REPLY);
+  const auto reply = Await(applicant, LOBBY_JOIN_REPLY);
   ASSERT_EQ(reply.size(), NET_LOBBY_HEADER_SIZE + 9u);
   EXPECT_EQ(pelGet32(reply.data() + 20), temporary);
   const uint32_t id = pelGet32(reply.data() + NET_LOBBY_HEADER_SIZE + 5);
@@ -482,7 +343,7 @@ TEST_F(Hostile, StrangersFillingThePeerTableShutNoApplicantOut) {
   EXPECT_EQ(std::count(after.begin(), after.end(), Ip("127.0.0.4")), 1);
   // Accepted, it hears what the host says to its players.
   ASSERT_EQ(_SetApplicantStatus(id, NET_STATUS_ACCEPTED), 1);
-  EXPECT_EQ(await(LOBBY_STATUS).size(), NET_LOBBY_HEADER_SIZE + 5 + NET_PLAYER_RECORD_SIZE);
+  EXPECT_EQ(Await(applicant, LOBBY_STATUS).size(), NET_LOBBY_HEADER_SIZE + 5 + NET_PLAYER_RECORD_SIZE);
 }
 
 // Strangers announce the game of the machine 127.0.0.3 (its id is its
@@ -525,19 +386,10 @@ TEST_F(Hostile, AGameIsListedOnlyFromTheAddressItsIdNames) {
 // would have the answer sent there); the same machine naming its own node
 // is answered.
 TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
-  _CloseMultiPlayer();
-  ASSERT_EQ(_InitMultiPlayer(Start(true, true, {}, {"127.0.0.3"})), NET_STARTED);
-  _SetNetCallBackFunction(nullptr, CaptureEvent);
+  ReopenWithIpx();
   _InitNewGameCallBack();
   Drain();
-  // An IPX datagram naming a node of the address given (the host's node
-  // ends in 0x12 0x34, the strangers' in 0x66 0x66).
-  auto toIpx = [&](const Endpoint& from, const char* node, const std::vector<uint8_t>& packet, uint8_t end = 0x66) {
-    std::vector<uint8_t> d = {127, 0, 0, 0, 0, 0, 0, 0, end, end == 0x66 ? uint8_t{0x66} : uint8_t{0x34}};
-    const uint32_t address = Ip(node);
-    std::memcpy(d.data() + 4, &address, 4);
-    from.SendTo("127.0.0.2", ipxPort, d + packet);
-  };
+  // The host's node ends in 0x12 0x34, the strangers' in 0x66 0x66.
   const Endpoint strangerAtSocket("127.0.0.6", ipxPort, true);
   const Endpoint hostAtSocket("127.0.0.3", ipxPort, true);
   ASSERT_TRUE(strangerAtSocket.bound() && hostAtSocket.bound());
@@ -546,11 +398,11 @@ TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
   game.state = NET_GAME_OPEN;
   std::strcpy(game.gameName, "Forged");
   const auto forged = LobbyPacket(WithGame(LOBBY_ANNOUNCE, game));
-  toIpx(strangerAtSocket, "127.0.0.3", forged);
-  toIpx(strangerAtSocket, "127.0.0.6", forged);
-  toIpx(Neighbour(), "127.0.0.3", forged);
+  ToIpx(strangerAtSocket, "127.0.0.3", 0x6666, forged);
+  ToIpx(strangerAtSocket, "127.0.0.6", 0x6666, forged);
+  ToIpx(Neighbour(), "127.0.0.3", 0x6666, forged);
   std::strcpy(game.gameName, "Honest");
-  toIpx(hostAtSocket, "127.0.0.3", LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)), 0x12);
+  ToIpx(hostAtSocket, "127.0.0.3", 0x1234, LobbyPacket(WithGame(LOBBY_ANNOUNCE, game)));
   ASSERT_TRUE(Listed(kOtherGame));
   EXPECT_EQ(Codes(), std::vector<uint32_t>{NEWGAMEFOUND});
   NetGameRecord listed{};
@@ -572,8 +424,8 @@ TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
   const Endpoint victim("127.0.0.50", asker.port());
   ASSERT_TRUE(victim.bound());
   const auto query = LobbyPacket({LOBBY_QUERY, 'q'});
-  toIpx(asker, "127.0.0.50", query);
-  toIpx(asker, "127.0.0.7", query);
+  ToIpx(asker, "127.0.0.50", 0x6666, query);
+  ToIpx(asker, "127.0.0.7", 0x6666, query);
   const auto answer = asker.Receive();
   ASSERT_GT(answer.size(), 10 + NET_LOBBY_HEADER_SIZE);
   EXPECT_EQ(answer[10 + NET_LOBBY_HEADER_SIZE], LOBBY_ANNOUNCE);

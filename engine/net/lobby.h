@@ -70,6 +70,9 @@ constexpr uint32_t NET_CHECK_WAIT_MS = 1000;
 constexpr uint32_t NET_RESERVATION_MS = 30000;
 // The request nonces a host remembers before it draws a new nonce of its own.
 constexpr uint32_t NET_USED_NONCES = 1024;
+// A host answers queries from a network of its own with that network's
+// broadcast at most once in this many milliseconds.
+constexpr uint32_t NET_QUERY_ANSWER_MS = 250;
 // Password attempts (checks, and join requests with a proof) a host judges
 // from one machine: a burst of this many, then one every
 // NET_ATTEMPT_INTERVAL_MS; the machines it keeps count of.
@@ -124,6 +127,12 @@ struct NetAttemptBudget {
   uint32_t at;
 };
 
+// When a host last answered a query with one of its networks' broadcast.
+struct NetBroadcastAnswer {
+  bool sent;
+  uint32_t at;  // tick count
+};
+
 // The lobby's state. Lists, records and the fields without atomics are under
 // the lobby lists lock (netLocks.lobbyLists).
 struct NetLobbyState {
@@ -162,6 +171,7 @@ struct NetLobbyState {
   NetOrigin hostOrigin;
   NetIdReservation reservations[NET_RESERVATIONS];
   NetAttemptBudget attempts[NET_ATTEMPT_MACHINES];
+  NetBroadcastAnswer broadcastAnswers[NET_OWN_NETWORKS];  // per own network
   uint8_t recordFlag;  // _SetRecord's; nothing reads it
 };
 extern NetLobbyState netLobby;
@@ -232,6 +242,8 @@ NetPlayerNode* FindPlayer(uint32_t playerId);
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
 // Whether the id is reserved for an applicant at that origin.
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
+// Whether an id is reserved for an applicant at that origin.
+bool HoldsReservation(const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
 void ClearReservations();
 // Whether the machine of the origin may make a password attempt now (one
@@ -276,8 +288,9 @@ void RebuildPeerTable();
 
 // Senders of the lobby's messages.
 void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo);
-// The game record as the answer to a query from the origin (SendLobbyMessageAndTo).
-void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin& origin);
+// A host's answer to a query from the origin: its game record (type 3), to
+// the asker alone (see lobby_messages.cpp).
+void AnswerQueryFrom(const NetGameRecord& record, const NetOrigin& origin);
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record);
 void SendIds(uint8_t type, std::initializer_list<uint32_t> words);
 // The type 23 or 26 list of every listed player (at most 16).

@@ -54,7 +54,7 @@ After GameStatus(const Message& m) {
 // The answer reaches the asker whatever the peer table holds.
 After Query(const Message& m) {
   lobby::Heard(m);
-  if (netLobby.host) net::SendGameRecordTo(LOBBY_ANNOUNCE, netLobby.ownGame, m.origin);
+  if (netLobby.host) net::AnswerQueryFrom(netLobby.ownGame, m.origin);
   return After::Relay;
 }
 
@@ -237,8 +237,12 @@ bool CurrentGame(uint32_t gameId) {
   return gameId && (gameId == netTransport.currentGameId.load() || (netLobby.host && net::NamesHostedGame(gameId)));
 }
 bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
+// A machine of the game, or an applicant holding a place in it, is a player
+// to the peer table; anyone else a stranger.
 void Heard(const Message& m) {
-  if (m.origin.source == NET_SOURCE_UDP) net::LearnPeer(m.origin.ip, net::InOwnGame(m.origin), net::OwnGameAddress);
+  if (m.origin.source != NET_SOURCE_UDP) return;
+  const bool player = net::InOwnGame(m.origin) || net::HoldsReservation(m.origin);
+  net::LearnPeer(m.origin.ip, player, net::OwnGameAddress);
 }
 
 bool FromHost(const Message& m) { return !netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == m.origin; }

@@ -14,10 +14,11 @@ namespace lobby {
 enum class After { Relay, NoRelay, Drop };
 
 // The handler's copy of a packet: header, payload and the payload's length,
-// which is at least the type's minimum.
+// which is at least the type's minimum. The copy is what the relay sends: a
+// type's handler may correct it first (keeping the header's checksum).
 struct Message {
   uint8_t* header;
-  const uint8_t* payload;
+  uint8_t* payload;
   uint32_t length;
   NetOrigin origin;  // where the packet came from
   uint32_t Word(uint32_t offset) const { return pelGet32(payload + offset); }

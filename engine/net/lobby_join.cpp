@@ -44,9 +44,10 @@ extern "C" {
 // first hosts of every network are asked first. On a network where most
 // addresses are unused each of those datagrams waits in the socket's send
 // buffer until the system gives up finding the address's machine (about 3
-// s): the sweep stops once half the buffer is taken, so that it never waits
-// and leaves room for what the lobby sends next (a join request a moment
-// later). The hosts not asked are found by their announcements.
+// s): they are strangers' datagrams, and the sweep stops once strangers have
+// no more room (half the buffer), so that it never waits and leaves room for
+// what the lobby sends next (a join request a moment later). The hosts not
+// asked are found by their announcements.
 void _InitNewGameCallBack(void) {
   uint8_t query[1 + sizeof kScrambledQuery];
   query[0] = LOBBY_QUERY;
@@ -67,12 +68,9 @@ void _InitNewGameCallBack(void) {
     for (uint32_t k = 0; k < count; ++k) known = known || networks[k] == base;
     if (!known) networks[count++] = base;
   }
-  int32_t buffer = 0;
-  int length = sizeof buffer;
-  if (winsock::getsockopt(s, WS_SOL_SOCKET, WS_SO_SNDBUF, &buffer, &length) != 0) buffer = 0;
   for (uint32_t host = 1; host <= 255; ++host) {
     for (uint32_t n = 0; n < count; ++n) {
-      if (winsock::PendingSendBytes(s) > buffer / 2) return;
+      if (!net::RoomForStrangers(s)) return;
       SOCKADDR_IN to{};
       to.sin_addr = networks[n];
       reinterpret_cast<uint8_t*>(&to.sin_addr)[3] = static_cast<uint8_t>(host);

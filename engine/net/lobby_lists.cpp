@@ -125,6 +125,13 @@ bool ReservedFor(uint32_t playerId, const NetOrigin& origin) {
   return false;
 }
 
+bool HoldsReservation(const NetOrigin& origin) {
+  LapseReservations();
+  for (const NetIdReservation& r : netLobby.reservations)
+    if (r.playerId && r.origin == origin) return true;
+  return false;
+}
+
 void ReleaseReservation(uint32_t playerId) {
   for (NetIdReservation& r : netLobby.reservations)
     if (r.playerId == playerId) r = {};
@@ -244,6 +251,7 @@ void ResetLobby() {
   netLobby.hostOrigin = NetOrigin{};
   ClearReservations();
   ClearAttempts();
+  for (NetBroadcastAnswer& a : netLobby.broadcastAnswers) a = {};
   netLobby.recordFlag = 0;
   netEvents.notifyMask = 0;
   netEvents.lobbyEvents = 0;

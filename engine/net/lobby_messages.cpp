@@ -4,6 +4,7 @@
 #include "engine/net/lobby.h"
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
+#include "platform/clock.h"
 
 namespace net {
 
@@ -15,11 +16,37 @@ void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo
   if (broadcastToo) BroadcastLobbyMessage_(payload, sizeof payload);
 }
 
-void SendGameRecordTo(uint8_t type, const NetGameRecord& record, const NetOrigin& origin) {
+// Over UDP the answer goes to its asker, not to every peer, so that a
+// query never becomes a datagram to each address of the peer table: straight
+// to the asker while strangers have room (RoomForStrangers), and to an asker
+// on one of this machine's networks also as that network's broadcast, at most
+// one every NET_QUERY_ANSWER_MS (which answers everyone who asked meanwhile).
+// A broadcast waits for no machine to answer for its address, so that queries
+// from addresses nobody answers for, or nobody holds, never keep an honest
+// searcher from its answer. An asker on another transport (IPX, whose
+// answers are broadcasts, a serial line) is answered on every transport, and
+// straight when the peers do not reach it.
+void AnswerQueryFrom(const NetGameRecord& record, const NetOrigin& origin) {
   uint8_t payload[1 + NET_GAME_RECORD_SIZE];
-  payload[0] = type;
+  payload[0] = LOBBY_ANNOUNCE;
   WriteGameRecord(record, payload + 1);
-  SendLobbyMessageAndTo(payload, sizeof payload, 0, origin);
+  if (origin.source != NET_SOURCE_UDP) {
+    SendLobbyMessage_(payload, sizeof payload);
+    if (!PeersReach(origin)) SendToStranger(origin, payload, sizeof payload);
+    return;
+  }
+  const winsock::OwnNetwork* network = OwnNetworkOf(origin.ip);
+  if (network && network->broadcast) {
+    NetBroadcastAnswer& last = netLobby.broadcastAnswers[network - netTransport.ownNetworks];
+    const uint32_t now = GetTickCount();
+    if (!last.sent || now - last.at >= NET_QUERY_ANSWER_MS) {
+      last = {true, now};
+      SOCKADDR_IN to{};
+      to.sin_addr = network->broadcast;
+      UDPSendTo_(&to, payload, sizeof payload, 0);
+    }
+  }
+  SendToStranger(origin, payload, sizeof payload);
 }
 
 void SendPlayerRecord(uint8_t type, uint32_t gameId, const NetPlayerRecord& record) {

@@ -18,6 +18,26 @@ constexpr uint32_t kMissingWaitMs = 2000;  // before a client missing from the h
 void RaiseArrival(uint32_t playerId) { net::RaiseEvent(netLobby.host ? NEWAPPLICANT : NEWPEERFOUND, playerId); }
 void RaiseDeparture(uint32_t playerId) { net::RaiseEvent(netLobby.host ? APPLICANTGONE : PEERGONE, playerId); }
 
+// The host lists, relays and sends on a player's record with the address it
+// heard the player from, whatever the record names: the clients send their
+// in-flight datagrams to the address a record gives. Over IPX that is the
+// node the datagram came from and the address the node names. A serial line
+// (or a packet handed over by no receive thread) gives no address: the
+// record keeps its own.
+void TakeHeardAddress(NetPlayerRecord& record, const NetOrigin& origin) {
+  if (!net::HasAddress(origin)) return;
+  record.ipAddress = net::MachineAddress(origin);
+  if (origin.source == NET_SOURCE_IPX) std::memcpy(record.ipxNode, origin.node, 6);
+}
+
+// The same in the handler's copy of a type 8, which the relay sends on.
+void RelayHeardAddress(const Message& m) {
+  NetPlayerRecord relayed = net::ReadPlayerRecord(m.payload + 5);
+  TakeHeardAddress(relayed, m.origin);
+  net::WritePlayerRecord(relayed, m.payload + 5);
+  m.header[9] = NetChecksum_(m.payload, m.length);
+}
+
 // The first listed player with the id that has not yet taken a new number.
 NetPlayerNode* FindUnrenumbered(uint32_t playerId) {
   for (NetPlayerNode* n = netLobby.players; n; n = n->next)
@@ -79,9 +99,12 @@ After PlayerRecord(const Message& m) {
   }
   NetPlayerNode* listed = net::FindPlayer(player.playerId);
   const bool reserved = net::ReservedFor(player.playerId, m.origin);
-  if (listed && !reserved) return FromPlayer(m, *listed) ? After::Relay : After::Drop;
-  if (!reserved) return After::Drop;
+  if (listed && !reserved && !FromPlayer(m, *listed)) return After::Drop;
+  if (!listed && !reserved) return After::Drop;
+  RelayHeardAddress(m);
+  if (!reserved) return After::Relay;
   player.status = NET_STATUS_NOT_ACCEPTED;
+  TakeHeardAddress(player, m.origin);
   if (!netEvents.notifyMask) return After::Relay;
   if (listed) {
     _SetApplicantStatus(player.playerId, NET_STATUS_NOT_ACCEPTED | NET_STATUS_QUIET);

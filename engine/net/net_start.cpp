@@ -150,6 +150,7 @@ int32_t _InitMultiPlayer(NetStartRecord start) {
   }
   netTransport.ownPlayerId = 0;
   ClearReorderStore_();
+  net::ForgetReportedDestinations();
   // The locks live as long as the process: a second start keeps them.
 
   CloseSockets();

@@ -68,8 +68,20 @@ bool IsOwnAddress(uint32_t address) {
   return false;
 }
 
+const winsock::OwnNetwork* OwnNetworkOf(uint32_t address) {
+  for (uint32_t i = 0; i < netTransport.ownNetworkCount; ++i) {
+    const winsock::OwnNetwork& n = netTransport.ownNetworks[i];
+    if (n.mask && (address & n.mask) == (n.address & n.mask)) return &n;
+  }
+  return nullptr;
+}
+
 uint32_t OwnAddressToward(uint32_t destination) {
   if (netTransport.ownNetworkCount <= 1) return netTransport.ownIp;
+  // A destination on one of the machine's networks (a player there, or its
+  // broadcast address) is reached from the address there; only one beyond
+  // them asks the system's routes, which costs a socket of its own.
+  if (const winsock::OwnNetwork* n = OwnNetworkOf(destination)) return n->address;
   const uint32_t source = winsock::AddressToward(destination);
   return IsOwnAddress(source) ? source : netTransport.ownIp;
 }

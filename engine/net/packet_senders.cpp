@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/net/game_messages.h"
 #include "engine/net/lobby.h"
@@ -53,6 +54,33 @@ SOCKADDR_IPX IpxBroadcastAddress() {
   return a;
 }
 
+// The address under which the peer walk would send to the origin: a UDP
+// sender's at the game's port (0 for any other).
+uint32_t WalkAddress(const NetOrigin& origin) {
+  return origin.source == NET_SOURCE_UDP && net::AtGamePort(origin) ? origin.ip : 0;
+}
+
+// Whether the peer in the slot gets a datagram now: a stranger's only while
+// strangers have room in the send buffer.
+bool PeerGets(uint32_t slot) {
+  return !netTransport.peerStranger[slot].load() || net::RoomForStrangers(netTransport.udpSocket);
+}
+
+// The destinations whose refusal has been reported since the network opened,
+// under the send lock: a peer that cannot be reached (no route to its
+// network, an address no datagram can go to) is reported once, not at every
+// datagram of a flight, and the others go on getting theirs.
+constexpr uint32_t kIpxBroadcast = 0xFFFFFFFF;  // stands for the IPX broadcast
+uint32_t g_reported[NET_PEERS + 1];
+uint32_t g_reportedCount = 0;
+
+void ReportOnce(uint32_t destination) {
+  for (uint32_t i = 0; i < g_reportedCount; ++i)
+    if (g_reported[i] == destination) return;
+  if (g_reportedCount < std::size(g_reported)) g_reported[g_reportedCount++] = destination;
+  NetReportError_();
+}
+
 SOCKADDR_IN PeerAddress(uint32_t address) {
   SOCKADDR_IN a{};
   a.sin_family = WS_AF_INET;
@@ -61,12 +89,15 @@ SOCKADDR_IN PeerAddress(uint32_t address) {
   return a;
 }
 
-void SendEverywhere(const uint8_t* payload, uint32_t length, int32_t destination) {
+// To every transport; a peer whose address is `except` (0: none) gets
+// nothing.
+void SendEverywhere(const uint8_t* payload, uint32_t length, int32_t destination, uint32_t except = 0) {
   SOCKADDR_IPX ipx = IpxBroadcastAddress();
   IPXSendTo_(&ipx, payload, length, destination);
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
+    if (peer == except || !PeerGets(i)) continue;
     SOCKADDR_IN to = PeerAddress(peer);
     UDPSendTo_(&to, payload, length, destination);
   }
@@ -102,6 +133,29 @@ uint32_t BuildLobbyForm(uint8_t* packet, const uint8_t* payload, uint32_t length
   pelPut32(packet + 20, static_cast<uint32_t>(destination));
   if (length) std::memcpy(packet + NET_LOBBY_HEADER_SIZE, payload, length);
   return NET_LOBBY_HEADER_SIZE + length;
+}
+
+// SendPacketToAll_, but a peer whose address is `except` (0: none) gets
+// nothing.
+void SendPacketToAllBut(const uint8_t* packet, uint32_t size, uint32_t except) {
+  if (net::OutgoingFilter keep = g_outgoingFilter.load(); keep && !keep(packet, size)) return;
+  std::lock_guard<std::recursive_mutex> lock(netLocks.send);
+  if (netTransport.ipxSocket != INVALID_SOCKET) {
+    const SOCKADDR_IPX to = IpxBroadcastAddress();
+    if (!SendOnce(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to))
+      ReportOnce(kIpxBroadcast);
+  }
+  if (netTransport.udpSocket != INVALID_SOCKET) {
+    for (uint32_t i = 0; i < NET_PEERS; ++i) {
+      const uint32_t peer = netTransport.peers[i].load();
+      if (!peer) break;
+      if (peer != except && PeerGets(i) && !SendUdp(packet, size, PeerAddress(peer))) ReportOnce(peer);
+    }
+  }
+  for (HCOMM port : netTransport.comPorts) {
+    DWORD written = 0;
+    if (port) WriteComm(port, packet, size, &written);
+  }
 }
 
 }  // namespace
@@ -148,6 +202,7 @@ void UDPSendLobbyMessageToPeers_(const uint8_t* payload, uint32_t length) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
+    if (!PeerGets(i)) continue;
     SOCKADDR_IN to = PeerAddress(peer);
     UDPSendTo_(&to, payload, length, 0);
   }
@@ -182,26 +237,7 @@ void SendLobbyFormToAll_(const uint8_t* payload, uint32_t length, int32_t destin
   if (const uint32_t size = BuildLobbyForm(packet, payload, length, destination)) SendPacketToAll_(packet, size);
 }
 
-void SendPacketToAll_(const uint8_t* packet, uint32_t size) {
-  if (net::OutgoingFilter keep = g_outgoingFilter.load(); keep && !keep(packet, size)) return;
-  std::lock_guard<std::recursive_mutex> lock(netLocks.send);
-  if (netTransport.ipxSocket != INVALID_SOCKET) {
-    const SOCKADDR_IPX to = IpxBroadcastAddress();
-    if (!SendOnce(netTransport.ipxSocket, packet, size, reinterpret_cast<const SOCKADDR*>(&to), sizeof to))
-      NetReportError_();
-  }
-  if (netTransport.udpSocket != INVALID_SOCKET) {
-    for (uint32_t i = 0; i < NET_PEERS; ++i) {
-      const uint32_t peer = netTransport.peers[i].load();
-      if (!peer) break;
-      if (!SendUdp(packet, size, PeerAddress(peer))) NetReportError_();
-    }
-  }
-  for (HCOMM port : netTransport.comPorts) {
-    DWORD written = 0;
-    if (port) WriteComm(port, packet, size, &written);
-  }
-}
+void SendPacketToAll_(const uint8_t* packet, uint32_t size) { SendPacketToAllBut(packet, size, 0); }
 
 // A packet from UDP goes on to IPX, one from IPX to UDP, one from COM2 to
 // COM4 to UDP; one from COM1 goes nowhere, and nothing is relayed to a COM
@@ -222,7 +258,7 @@ void UDPSendToPeers_(const uint8_t* packet) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
-    SendUdp(packet, size, PeerAddress(peer));
+    if (PeerGets(i)) SendUdp(packet, size, PeerAddress(peer));
   }
 }
 
@@ -259,9 +295,34 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
   }
 }
 
+bool RoomForStrangers(SOCKET s) {
+  int32_t buffer = 0;
+  int length = sizeof buffer;
+  if (winsock::getsockopt(s, WS_SOL_SOCKET, WS_SO_SNDBUF, &buffer, &length) != 0) buffer = 0;
+  return winsock::PendingSendBytes(s) <= buffer / 2;
+}
+
+void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length) {
+  const SOCKET s = origin.source == NET_SOURCE_IPX ? netTransport.ipxSocket : netTransport.udpSocket;
+  if (!HasAddress(origin) || s == INVALID_SOCKET || !RoomForStrangers(s)) return;
+  uint8_t packet[NET_PACKET_MAX];
+  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, 0));
+}
+
+void ForgetReportedDestinations() {
+  std::lock_guard<std::recursive_mutex> lock(netLocks.send);
+  g_reportedCount = 0;
+}
+
+// Where the peers do not reach the origin, it gets the packet straight and
+// not also from the peer walk (a stranger's slot there, which the walk may
+// serve), so that it gets it once.
 void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
-  SendLobbyMessageToPlayer_(payload, length, destination);
-  if (PeersReach(origin)) return;
+  if (PeersReach(origin)) {
+    SendLobbyMessageToPlayer_(payload, length, destination);
+    return;
+  }
+  SendEverywhere(payload, length, destination, WalkAddress(origin));
   uint8_t packet[NET_PACKET_MAX];
   SendPacketTo(origin, packet, BuildPacket(packet, payload, length, destination));
 }
@@ -270,8 +331,12 @@ void SendLobbyFormToAllAndTo(const uint8_t* payload, uint32_t length, int32_t de
   uint8_t packet[NET_PACKET_MAX];
   const uint32_t size = BuildLobbyForm(packet, payload, length, destination);
   if (!size) return;
-  SendPacketToAll_(packet, size);
-  if (!PeersReach(origin)) SendPacketTo(origin, packet, size);
+  if (PeersReach(origin)) {
+    SendPacketToAll_(packet, size);
+    return;
+  }
+  SendPacketToAllBut(packet, size, WalkAddress(origin));
+  SendPacketTo(origin, packet, size);
 }
 
 }  // namespace net

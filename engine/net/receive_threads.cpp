@@ -132,7 +132,10 @@ bool SerialReadHeader_(uint8_t* header, const net::SerialSource& port) {
   }
 }
 
-bool NetOrigin::operator==(const NetOrigin& o) const { return net::SameMachine(*this, o) && port == o.port; }
+// One program: the same address and port, and over IPX the same whole node.
+bool NetOrigin::operator==(const NetOrigin& o) const {
+  return source == o.source && ip == o.ip && std::memcmp(node, o.node, 6) == 0 && port == o.port;
+}
 
 namespace net {
 
@@ -151,7 +154,7 @@ bool HasAddress(const NetOrigin& origin) {
 }
 
 bool SameMachine(const NetOrigin& a, const NetOrigin& b) {
-  return a.source == b.source && a.ip == b.ip && std::memcmp(a.node, b.node, 6) == 0;
+  return a.source == b.source && MachineAddress(a) == MachineAddress(b);
 }
 
 bool NamesMachine(const NetOrigin& origin) { return HasAddress(origin) || origin.source < NET_COM_PORTS; }
@@ -193,7 +196,7 @@ bool PeersReach(const NetOrigin& origin) {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     const uint32_t peer = netTransport.peers[i].load();
     if (!peer) break;
-    if (peer == origin.ip) return true;
+    if (peer == origin.ip) return !netTransport.peerStranger[i].load();
   }
   return false;
 }
@@ -212,15 +215,18 @@ void RemovePeerSlot(uint32_t slot) {
     netTransport.peers[i] = netTransport.peers[i + 1].load();
     netTransport.peerKind[i] = netTransport.peerKind[i + 1];
     netTransport.peerHeard[i] = netTransport.peerHeard[i + 1];
+    netTransport.peerStranger[i] = netTransport.peerStranger[i + 1].load();
   }
   netTransport.peers[NET_PEERS - 1] = 0;
   netTransport.peerKind[NET_PEERS - 1] = NetPeerKind::Fixed;
   netTransport.peerHeard[NET_PEERS - 1] = 0;
+  netTransport.peerStranger[NET_PEERS - 1] = false;
 }
 
-void FillPeerSlot(uint32_t slot, uint32_t address, uint32_t now) {
+void FillPeerSlot(uint32_t slot, uint32_t address, uint32_t now, bool player) {
   netTransport.peerKind[slot] = NetPeerKind::Learned;
   netTransport.peerHeard[slot] = now;
+  netTransport.peerStranger[slot] = !player;
   netTransport.peers[slot] = address;
 }
 
@@ -238,7 +244,10 @@ void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
   uint32_t strangers = 0;
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     if (netTransport.peers[i].load() == address) {
-      if (netTransport.peerKind[i] == NetPeerKind::Learned) netTransport.peerHeard[i] = now;
+      if (netTransport.peerKind[i] == NetPeerKind::Learned) {
+        netTransport.peerHeard[i] = now;
+        netTransport.peerStranger[i] = !player;
+      }
       return;
     }
     if (loose(i)) ++strangers;
@@ -246,13 +255,13 @@ void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
   // A silent stranger makes room first.
   for (uint32_t i = 0; i < NET_PEERS; ++i)
     if (loose(i) && Silent(i, now)) {
-      FillPeerSlot(i, address, now);
+      FillPeerSlot(i, address, now, player);
       return;
     }
   if (!player && strangers >= NET_STRANGER_PEERS) return;
   for (uint32_t i = 0; i < NET_PEERS; ++i)
     if (!netTransport.peers[i].load()) {
-      FillPeerSlot(i, address, now);
+      FillPeerSlot(i, address, now, player);
       return;
     }
   if (!player) return;
@@ -261,7 +270,7 @@ void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
   for (uint32_t i = 0; i < NET_PEERS; ++i)
     if (loose(i) && (oldest == NET_PEERS || now - netTransport.peerHeard[i] > now - netTransport.peerHeard[oldest]))
       oldest = i;
-  if (oldest < NET_PEERS) FillPeerSlot(oldest, address, now);
+  if (oldest < NET_PEERS) FillPeerSlot(oldest, address, now, player);
 }
 
 void ForgetSilentPeers(bool (*keep)(uint32_t address)) {
@@ -281,6 +290,7 @@ void FixPeers() {
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     netTransport.peerKind[i] = NetPeerKind::Fixed;
     netTransport.peerHeard[i] = 0;
+    netTransport.peerStranger[i] = false;
   }
 }
 

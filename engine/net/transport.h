@@ -61,8 +61,8 @@ enum class NetPeerKind : uint8_t {
 // node and socket number of an IPX one; a serial line has none). A packet
 // handed to a handler by anything but a receive thread has no address: its
 // origin is its source code alone. Two origins are the same sender only when
-// address and port both agree: another program on a machine of the game is
-// not that machine's game.
+// address (over IPX the whole node) and port both agree: another program on
+// a machine of the game is not that machine's game.
 struct NetOrigin {
   uint32_t source = 0xFFFFFFFF;
   uint32_t ip = 0;  // network byte order
@@ -110,6 +110,11 @@ struct NetTransportState {
   // (tick count). Written under the lobby lists lock.
   NetPeerKind peerKind[NET_PEERS] = {};
   uint32_t peerHeard[NET_PEERS] = {};
+  // Per slot: a learned peer that was not of the own game when last heard (a
+  // stranger's), whose datagrams go only while strangers have room
+  // (RoomForStrangers). Written under the lobby lists lock, read by every
+  // sender.
+  std::atomic<bool> peerStranger[NET_PEERS] = {};
   std::atomic<NetHeaderBuilder> builder{nullptr};
   std::atomic<uint32_t> headerLength{NET_LOBBY_HEADER_SIZE};
   std::atomic<NetPacketHandler> handler{nullptr};
@@ -229,8 +234,10 @@ NetOrigin PacketOrigin(uint32_t source);
 // Whether the origin names a sender's address (a UDP or IPX datagram received
 // here), not only a source code.
 bool HasAddress(const NetOrigin& origin);
-// Whether two origins are one machine: the same transport and address,
-// whatever the port (a machine opens as many ports as it likes).
+// Whether two origins are one machine: the same transport and machine
+// address (MachineAddress), whatever the port (a machine opens as many ports
+// as it likes) and, over IPX, whatever the node's last two bytes (which a
+// program on the machine writes as it likes; ours write their process id).
 bool SameMachine(const NetOrigin& a, const NetOrigin& b);
 // Whether the origin stands for one machine: a datagram's sender, or a
 // serial line (whose other end is one machine: nothing relays onto a line).
@@ -248,13 +255,28 @@ NetOrigin IpxGameOrigin(const uint8_t node[6]);
 // Whether the origin sends from the game's own port on its transport.
 bool AtGamePort(const NetOrigin& origin);
 // Whether a send to every destination (SendLobbyMessage_, SendPacketToAll_)
-// reaches the origin: an address of the peer table at the game's port, an
-// IPX node at the game's socket, a serial line. An origin without an address
-// is taken as reached: there is nowhere else to send.
+// reaches the origin: an address of the peer table at the game's port whose
+// datagrams always go (not a stranger's), an IPX node at the game's socket, a
+// serial line. An origin without an address is taken as reached: there is
+// nowhere else to send.
 bool PeersReach(const NetOrigin& origin);
 // Sends a finished packet to the origin alone (a UDP or IPX datagram, one
 // attempt); an origin without an address gets nothing.
 void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
+// Whether datagrams to strangers may go on the socket now. A datagram to an
+// address whose machine nobody answers for (one that is forged, or that
+// answers no address resolution) waits in the socket's send buffer for about
+// 3 s: strangers' datagrams (the answers to their queries, those to strangers'
+// slots of the peer table, the search's sweep) go only while less than half
+// of the buffer waits, so that the other half stays for the game's own.
+bool RoomForStrangers(SOCKET s);
+// A payload built with the current builder, straight to a stranger's origin
+// while RoomForStrangers says so; lost otherwise, as a datagram lost on the
+// way is.
+void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length);
+// SendPacketToAll_ reports a destination it cannot send to once while the
+// network is open; the network's start forgets those reported.
+void ForgetReportedDestinations();
 // A reply to the sender of a request: sent everywhere as
 // SendLobbyMessageToPlayer_ sends it, and also straight to the request's
 // origin when the peers do not reach it, so that an applicant is answered
@@ -276,6 +298,10 @@ class OriginScope {
 
 // Whether the address is one of this machine's (on any of its networks).
 bool IsOwnAddress(uint32_t address);
+// The machine's network (by its mask) that holds the address, or null (also
+// for every address while QOR_NET_ADDRESS names the machine's one address,
+// whose mask is not known).
+const winsock::OwnNetwork* OwnNetworkOf(uint32_t address);
 // The machine's address on the network that reaches the destination (its
 // first address when it has one network, or when no route says otherwise).
 uint32_t OwnAddressToward(uint32_t destination);
@@ -300,7 +326,8 @@ const uint8_t* PacketToward(uint32_t destination, const uint8_t* packet, uint32_
 // stay; the others are strangers'. A player (player true) may take any free
 // slot and displaces the stranger heard longest ago when none is free;
 // strangers take at most NET_STRANGER_PEERS slots. A stranger silent for
-// NET_PEER_SILENCE_MS gives its slot up first.
+// NET_PEER_SILENCE_MS gives its slot up first. The slot of a sender that is
+// not a player (as of its latest datagram) is a stranger's (peerStranger).
 void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address));
 // Removes the learned peers silent for NET_PEER_SILENCE_MS whose addresses
 // keep(address) does not hold on to; later slots move down.

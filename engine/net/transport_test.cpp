@@ -101,7 +101,8 @@ TEST_F(UdpTransport, LearnsIntoTheFirstEmptySlotOnce) {
 
 // Strangers take at most 12 slots and give them up after a minute's
 // silence; a player takes a free slot, or the stranger's heard longest ago,
-// and stays while it is a player.
+// and stays while it is a player. A slot is a stranger's while its
+// machine, as last heard, is no player.
 TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   Open(Start(true, false));
   TestClock::Freeze();
@@ -118,6 +119,8 @@ TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   net::LearnPeer(address(2), false, keep);  // heard again
   net::LearnPeer(player, true, keep);        // full: displaces the stranger heard longest ago
   EXPECT_EQ(Peers()[0], player);
+  EXPECT_FALSE(netTransport.peerStranger[0].load());
+  EXPECT_TRUE(netTransport.peerStranger[1].load());
   net::LearnPeer(address(300), false, keep);  // full of strangers heard lately: not learned
   const auto full = Peers();
   EXPECT_EQ(std::count(full.begin(), full.end(), address(300)), 0);
@@ -128,6 +131,9 @@ TEST_F(UdpTransport, StrangersLeaveRoomForPlayersAndAgeOut) {
   EXPECT_EQ(left[0], player);  // silent too, but a player
   EXPECT_EQ(left[1], address(2));
   EXPECT_EQ(left[2], 0u);
+  EXPECT_TRUE(netTransport.peerStranger[1].load());
+  net::LearnPeer(address(2), true, keep);             // a stranger that joined the game
+  EXPECT_FALSE(netTransport.peerStranger[1].load());
   TestClock::Thaw();
 }
 
@@ -147,6 +153,27 @@ TEST_F(UdpTransport, SendWalksStopAtTheFirstEmptySlot) {
   const auto marker = LobbyPacket({1, 2, 3});
   SendPacketToAll_(marker.data(), static_cast<uint32_t>(marker.size()));
   EXPECT_EQ(four.Receive(), marker);
+}
+
+// A reply to everyone and straight to its applicant reaches the applicant
+// once, also where its slot of the peer table is a stranger's (a host known
+// from its announcement, say): a check or a join request that arrived twice
+// would count twice against the machine's few password attempts.
+TEST_F(UdpTransport, AReplyToEveryoneAndStraightToItsApplicantReachesItOnce) {
+  Open(Start(true, false));
+  Endpoint applicant("127.0.0.3", port), other("127.0.0.4", port);
+  net::LearnPeer(Ip("127.0.0.4"), true, nullptr);
+  const NetOrigin origin = net::UdpGameOrigin(Ip("127.0.0.3"));
+  for (bool stranger : {false, true}) {
+    net::LearnPeer(Ip("127.0.0.3"), !stranger, nullptr);
+    net::SendLobbyMessageAndTo(kHello.data(), static_cast<uint32_t>(kHello.size()), 0, origin);
+    net::SendLobbyFormToAllAndTo(kHello.data(), static_cast<uint32_t>(kHello.size()), 0, origin);
+    int got = 0;
+    for (auto d = applicant.Receive(0); !d.empty(); d = applicant.Receive(0)) ++got;
+    EXPECT_EQ(got, 2) << stranger;
+    EXPECT_FALSE(other.Receive(0).empty()) << stranger;
+    EXPECT_FALSE(other.Receive(0).empty()) << stranger;
+  }
 }
 
 TEST_F(UdpTransport, SendersWriteTheHeaderForms) {

@@ -15,69 +15,23 @@
 # it ends.
 #   real_network_check.sh NET_PEER WORK_FOLDER
 set -u
+check="real network check"
 source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 peer=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
+start_work "$work"
 
 hostns=qor-host-$$
 clientns=qor-client-$$
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-  ip netns del "$hostns" 2> /dev/null
-  ip netns del "$clientns" 2> /dev/null
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail_setup() {
-  echo "cannot make the two machines' network: $1"
-  echo "(this test needs root and iproute2: it runs each program in a network namespace of its own)"
-  echo "real network check FAILED"
-  exit 1
-}
-command -v ip > /dev/null || fail_setup "no ip command"
-for step in "netns add $hostns" "netns add $clientns" \
-  "-n $hostns link set lo up" "-n $clientns link set lo up" \
-  "-n $hostns link add qx$$a type veth peer name qx$$b" \
+make_namespaces "$hostns" "$clientns"
+make_network "-n $hostns link add qx$$a type veth peer name qx$$b" \
   "-n $hostns addr add 10.31.2.1/24 dev qx$$a" "-n $hostns link set qx$$a up" "-n $hostns link set qx$$b up" \
   "-n $hostns link add qh$$ type veth peer name qc$$ netns $clientns" \
   "-n $hostns addr add 10.31.1.1/24 dev qh$$" "-n $hostns link set qh$$ up" \
-  "-n $clientns addr add 10.31.1.2/24 dev qc$$" "-n $clientns link set qc$$ up"; do
-  # shellcheck disable=SC2086
-  out=$(ip $step 2>&1) || fail_setup "ip $step: $out"
-done
+  "-n $clientns addr add 10.31.1.2/24 dev qc$$" "-n $clientns link set qc$$ up"
 first=$(ip -n "$hostns" -4 -o addr show scope global | awk '{ print $4; exit }')
 [ "$first" = 10.31.2.1/24 ] || fail_setup "the host's first address is $first, not the other network's"
-
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset QOR_NET_ADDRESS QOR_NET_BROADCAST
-port=27000
-failed=0
-
-# on NAMESPACE OUTPUT STEP...: runs net_peer there in the background.
-on() {
-  local ns=$1 out=$2
-  shift 2
-  ip netns exec "$ns" "$peer" --port "$port" --timeout-ms 10000 "$@" > "$out" 2>&1 &
-  pids+=($!)
-}
-# until_line FILE PATTERN: waits (10 s at most) for a line of the file.
-until_line() {
-  for _ in $(seq 1 200); do
-    grep -q "$2" "$1" 2> /dev/null && return 0
-    sleep 0.05
-  done
-  return 1
-}
-# Waits for every program started, each of which must end well.
-wait_all() {
-  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-  pids=()
-}
 
 # The game is named by the host's first address (10.31.2.1); the client knows
 # it by the host's address on their network (10.31.1.1).
@@ -110,9 +64,4 @@ for run in open locked; do
 done
 expect locked-client.out "check -> 1" "join -> 0"
 
-if [ "$failed" = 0 ]; then
-  echo "real network check passed"
-else
-  echo "real network check FAILED"
-  exit 1
-fi
+finish
