@@ -184,6 +184,31 @@ TEST_F(JetFlightTest, HeldReleaseLaunchesOnlyOnceTheAirUnitHasLockedTheDrone) {
   EXPECT_EQ(d->armament.configuration.pylons[0].units, 0u);
 }
 
+// Ctrl+Q in a shared flight asks, through the controls, for the end of the
+// game, and the jet removes itself. Shared ticks are 32 ms: at 60 frames a
+// second every other frame's controls come in an entry shorter than a tick,
+// which the lockstep layer drops, and the request made in one still acts.
+TEST_F(JetFlightTest, CtrlQInAShortFrameOfASharedFlightEndsTheGame) {
+  const ObjectId jet = Fly(kStart[0], 0, 0);
+  PlayerSetupBlock b = Block(400, 2);
+  b.position[0] = kStart[0] + 100000;
+  const ObjectId other = NewJet(b);
+  constexpr uint32_t kShortFrame = 16, kLeaveGame = 1u << 31;
+  for (int frame = 0; frame < 10 && OM_IsLive(jet); ++frame) {
+    Controls c{};
+    std::memcpy(c.tag, "CTRLV1", 7);
+    c.throttle = 80;
+    c.actions = frame == 0 ? kLeaveGame : 0;  // the first entry is dropped
+    _Network_SendControlsUpdate(Data(jet), &c, kShortFrame);
+    uint8_t record[CONTROLS_TICK_RECORD_SIZE];
+    net::WriteControlsTickRecord({80, 0, 0, 0, 0, 0}, record);
+    vnSendControls_(Data(other), kShortFrame, record, sizeof record);
+    _vnUpdatePlayers(kShortFrame);
+  }
+  EXPECT_FALSE(OM_IsLive(jet));
+  EXPECT_TRUE(OM_IsLive(other));
+}
+
 // Jets that run ahead of the world: four jets ask for the landing autopilot
 // in the same tick of their controls (tick 17), while a friendly beacon
 // stands ahead of them, each as many ticks ahead of the world as its
