@@ -47,12 +47,10 @@ done
   join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
 client=$!
 
-# Waits (bounded) until the client has printed the tick.
+# Waits (at most 120 s) until the client has printed the tick, reading its
+# lines as they come rather than polling the file.
 await_client_tick() {
-  for _ in $(seq 1 2400); do
-    grep -q "^tick $1 " client.out 2>/dev/null && return
-    sleep 0.05
-  done
+  timeout 120 tail -n +1 -F client.out 2> /dev/null | grep -q -m 1 "^tick $1 "
 }
 
 failed=0
