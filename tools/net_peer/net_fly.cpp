@@ -303,17 +303,19 @@ int Fly(const Options& options, uint32_t players) {
       if (!elapsed) continue;
       last = now;
       __atomic_store_n(&GameView_FrameTime, now, __ATOMIC_RELAXED);
-      // A frame longer than the pace (the program was stopped) sends its
-      // time as frames of the pace, each with the script's controls of its
-      // own time, so that the jet flies the same path however the frames
-      // fell.
+      // The frame's time goes out cut at the ticks' bounds, each piece with
+      // the script's controls at the start of its tick: every tick then
+      // flies the same controls however the frames fell (a frame after a
+      // stop covers many ticks), and the jets, whose scripts mirror each
+      // other, ram each other in the same tick in every flight.
       for (uint32_t left = elapsed; left > 0;) {
-        uint32_t delta = std::min(left, kFrameMs);
+        const uint32_t tickStart = sentMs - sentMs % kTickMs;
+        uint32_t delta = std::min(left, tickStart + kTickMs - sentMs);
         left -= delta;
-        Controls controls = ScriptedControls(sentMs, number, sentMs < flightMs, options.world);
+        Controls controls = ScriptedControls(tickStart, number, tickStart < flightMs, options.world);
         // In the world's flight the second player asks for the landing
         // autopilot twice: in an entry of 1 ms (far shorter than a tick) and
-        // in a whole frame around the beacon search's first pass.
+        // in the controls around the beacon search's first pass.
         if (options.world && number == 2) {
           if (sentMs < kShortRequestMs && sentMs + delta >= kShortRequestMs && delta > 1) {
             Controls request = controls;
