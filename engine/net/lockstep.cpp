@@ -69,9 +69,105 @@ int32_t FileControls(SyncPlayer* player, const uint8_t* message, uint32_t length
   return 1;
 }
 
+// The request fields of a controls record's two words (0 the action word,
+// 1 the selection word): the mask of the field that holds the bit. The
+// action word's bits 0 to 3 are the joystick's buttons, a state rather than
+// requests; each of its other bits is a request. The selection word holds
+// the failure bits and the multi-bit fields: the waypoint step (bits 13 and
+// 14), the autopilot request (19, 20), the cursor command (21 to 23), the
+// master mode (24 to 27) and the wingman command (28 to 31).
+constexpr uint32_t kButtons = 0x0Fu;
+constexpr uint32_t kSelectionFields[] = {0x6000u, 0x180000u, 0xE00000u, 0x0F000000u, 0xF0000000u};
+
+uint32_t FieldMask(int word, int bit) {
+  if (word == 1)
+    for (uint32_t field : kSelectionFields)
+      if (field >> bit & 1u) return field;
+  return 1u << bit;
+}
+
+uint32_t* Word(CarriedRequests& c, int word, uint32_t record) {
+  return word == 0 ? &c.actions[record] : &c.selections[record];
+}
+
+// The number of carried records up to the last one that holds the field.
+uint32_t HeldUpTo(CarriedRequests& c, int word, uint32_t mask) {
+  for (uint32_t r = c.count; r > 0; --r)
+    if (*Word(c, word, r - 1) & mask) return r;
+  return 0;
+}
+
+// Files one request field's value after the last carried record that holds
+// the field; beyond the last record it joins the last one.
+void CarryField(CarriedRequests& c, int word, uint32_t mask, uint32_t value) {
+  uint32_t at = HeldUpTo(c, word, mask);
+  if (at == CarriedRequests::kRecords) {
+    --at;
+  } else if (at == c.count) {
+    c.actions[at] = c.selections[at] = 0;
+    ++c.count;
+  }
+  uint32_t* w = Word(c, word, at);
+  *w = (*w & ~mask) | value;
+}
+
+// Carries the request fields of one word of a record that the tick does not
+// take now; the others stay in the word.
+uint32_t CarryFields(CarriedRequests& c, int word, uint32_t value, uint32_t fields) {
+  while (fields) {
+    const uint32_t mask = FieldMask(word, __builtin_ctz(fields));
+    CarryField(c, word, mask, value & mask);
+    value &= ~mask;
+    fields &= ~mask;
+  }
+  return value;
+}
+
+uint32_t RequestBits(int word) { return word == 0 ? ~kButtons : ~0u; }
+
+// Carries the requests, and the buttons held, of a record that no tick
+// applies.
+void CarryRequests(CarriedRequests& c, const uint8_t* record) {
+  for (int word = 0; word < 2; ++word) {
+    const uint32_t value = pelGet32(record + 4 + 4 * word);
+    CarryFields(c, word, value, value & RequestBits(word));
+  }
+  const uint32_t buttons = pelGet32(record + 4) & kButtons;
+  if (!buttons) return;
+  if (c.count == 0) {
+    c.actions[0] = c.selections[0] = 0;
+    c.count = 1;
+  }
+  c.actions[c.count - 1] |= buttons;
+}
+
+// Puts the oldest carried record into the record a tick applies. A request
+// of the record itself waits, after the carried ones, while a carried record
+// holds that field.
+void TakeCarriedRequests(CarriedRequests& c, uint8_t* record) {
+  if (c.count == 0) return;
+  const uint32_t taken[2] = {c.actions[0], c.selections[0]};
+  --c.count;
+  for (uint32_t r = 0; r < c.count; ++r) {
+    c.actions[r] = c.actions[r + 1];
+    c.selections[r] = c.selections[r + 1];
+  }
+  for (int word = 0; word < 2; ++word) {
+    const uint32_t own = pelGet32(record + 4 + 4 * word);
+    uint32_t waiting = 0;
+    for (uint32_t left = own & RequestBits(word); left;) {
+      const uint32_t mask = FieldMask(word, __builtin_ctz(left));
+      if ((taken[word] & mask) || HeldUpTo(c, word, mask)) waiting |= mask;
+      left &= ~mask;
+    }
+    pelPut32(record + 4 + 4 * word, CarryFields(c, word, own, waiting) | taken[word]);
+  }
+}
+
 // Applies the player's queued controls tick by tick while its available time
 // covers a tick. An entry shorter than a tick is dropped unapplied and its
-// time carried into the next entry.
+// time carried into the next entry; its requests are carried into the ticks
+// that follow.
 void ApplyControls(SyncPlayer* player, uint32_t tick) {
   uint8_t* entry = ByteQueue_Peek_(player->receiveQueue);
   while (entry && player->availableMs >= tick) {
@@ -79,11 +175,15 @@ void ApplyControls(SyncPlayer* player, uint32_t tick) {
     player->carryMs = 0;
     if (delta < tick) {
       player->carryMs = delta;
+      if (!player->carried.firstApplied) CarryRequests(player->carried, entry + VN_CONTROLS_ENTRY_DELTA);
+      player->carried.firstApplied = 0;
       ByteQueue_Pop_(entry);
       entry = ByteQueue_Peek_(player->receiveQueue);
       continue;
     }
     pelPut32(entry, delta);
+    TakeCarriedRequests(player->carried, entry + VN_CONTROLS_ENTRY_DELTA);
+    player->carried.firstApplied = 1;
     if (GameMessageHandler handler = ControlHandler()) {
       handler(player->key, static_cast<int32_t>(tick), entry + VN_CONTROLS_ENTRY_DELTA,
               static_cast<int32_t>(ByteQueue_RecordLength_(entry) - VN_CONTROLS_ENTRY_DELTA));

@@ -25,6 +25,24 @@ struct RecordStream {
   int32_t held;
 };
 
+// The one-shot requests of controls entries shorter than a tick, which the
+// scheduler drops unapplied: they wait here, oldest first, and each tick that
+// follows takes the oldest record into its own controls, so that a key
+// pressed once in a short frame acts once, in the same tick on every machine.
+// A request (a bit of the action word above the buttons; a bit or a
+// multi-bit field of the selection word) joins the record after the last one
+// that holds its field, so that requests of different fields act together
+// and two requests of one field act one tick after the other, in order.
+struct CarriedRequests {
+  static constexpr uint32_t kRecords = 8;
+  uint32_t count;
+  uint32_t actions[kRecords];
+  uint32_t selections[kRecords];
+  // The receive queue's first entry has had a tick: what is left of it when
+  // it goes carries time only.
+  uint32_t firstApplied;
+};
+
 // The lockstep entry of one player aircraft, in a list in creation order.
 struct SyncPlayer {
   void* key;              // the aircraft's data record, used as its identity
@@ -33,6 +51,7 @@ struct SyncPlayer {
   uint32_t availableMs;   // local time granted and not yet consumed by ticks
   int32_t receivedMs;     // controls received minus ticks consumed
   uint32_t carryMs;       // left over from controls entries shorter than a tick
+  CarriedRequests carried;  // and the requests of those entries
   ByteQueue* receiveQueue;
   int32_t playbackCreditMs;
   ByteQueue* playbackQueue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,18 +64,121 @@ TEST_F(LockstepTest, AnEntryUsedUpIsDroppedAtTheNextPass) {
 
 TEST_F(LockstepTest, AnEntryShorterThanATickIsCarriedIntoTheNext) {
   SyncPlayer* player = vnAddPlayer_(1, &g_local);
-  SendControls(&g_local, 10, {1, 0, 0, 0, 0x10, 0});
-  SendControls(&g_local, 35, {2, 0, 0, 0, 0x35, 0});
+  SendControls(&g_local, 10, {1, 0, 0, 0, 0x01, 0});
+  SendControls(&g_local, 35, {2, 0, 0, 0, 0x02, 0});
   handled.clear();
 
   _vnUpdatePlayers(40);
   ASSERT_EQ(handled.size(), 1u);
   EXPECT_EQ(handled[0].tickLength, 40);
-  EXPECT_EQ(net::ReadControlsTickRecord(handled[0].data.data()).actions, 0x35u) << "the 10 ms entry is not applied";
+  EXPECT_EQ(handled[0].data[0], 2) << "the 10 ms entry's controls are not applied";
   EXPECT_EQ(worldTicks, std::vector<int32_t>{40});
   EXPECT_EQ(FirstQueuedDelta(player), 5);
   EXPECT_EQ(player->carryMs, 0u);
   EXPECT_EQ(player->receivedMs, 45 - 40);
+}
+
+// The action and selection words of a record a tick applied.
+struct Words {
+  uint32_t actions, selections;
+  bool operator==(const Words&) const = default;
+};
+void PrintTo(const Words& w, std::ostream* os) {
+  *os << std::hex << "{0x" << w.actions << ", 0x" << w.selections << "}";
+}
+
+// The requests of an entry too short for a tick (a key pressed in a short
+// frame) act once, in the next tick applied; two requests of one field act
+// one tick after the other, in their order.
+TEST_F(LockstepTest, TheRequestsOfAnEntryShorterThanATickActOnceInTheTicksThatFollow) {
+  constexpr uint32_t kGear = 1u << 5, kAirbrake = 1u << 7, kButton = 1u << 0, kEnd = 1u << 31;
+  constexpr uint32_t kLanding = 2u << 19;
+  constexpr auto Mode = [](uint32_t m) { return m << 24; };
+  struct Entry {
+    uint32_t delta, actions, selections;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    std::vector<uint32_t> passes;  // elapsed ms; one player: ticks of up to 50
+    std::vector<Words> ticks;      // the words each tick applied
+  } cases[] = {
+      {"a request", {{10, kGear, 0}, {70, 0, 0}}, {80}, {{kGear, 0}, {0, 0}}},
+      {"a selection", {{10, 0, kLanding}, {70, 0, 0}}, {80}, {{0, kLanding}, {0, 0}}},
+      {"a button held in the short entry alone",
+       {{10, kButton, 0}, {30, 0, 0}, {40, 0, 0}},
+       {80},
+       {{kButton, 0}, {0, 0}}},
+      {"requests of several short entries join one tick",
+       {{3, kGear, 0}, {3, kAirbrake, kLanding}, {3, kEnd, 0}, {71, 0, Mode(5)}},
+       {80},
+       {{kGear | kAirbrake | kEnd, kLanding | Mode(5)}, {0, 0}}},
+      {"one field's requests act in their order, a tick each",
+       {{5, kGear, Mode(5)}, {5, kGear, Mode(6)}, {110, 0, Mode(7)}},
+       {120},
+       {{kGear, Mode(5)}, {kGear, Mode(6)}, {0, Mode(7)}}},
+      {"a request waits over a pass without a later entry", {{10, kGear, 0}, {60, 0, 0}}, {40, 40}, {{kGear, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    handlerTable[0] = HandleOnce;
+    SyncPlayer* player = vnAddPlayer_(1, &g_local);
+    ASSERT_NE(player, nullptr);
+    handled.clear();
+    size_t sentEntries = 0;
+    for (size_t pass = 0; pass < c.passes.size(); ++pass) {
+      // The last entry arrives with the last pass.
+      const size_t upTo = pass + 1 == c.passes.size() ? c.entries.size() : c.entries.size() - 1;
+      for (; sentEntries < upTo; ++sentEntries) {
+        const Entry& e = c.entries[sentEntries];
+        SendControls(&g_local, e.delta, {0, 0, 0, 0, e.actions, e.selections});
+      }
+      _vnUpdatePlayers(c.passes[pass]);
+    }
+    std::vector<Words> applied;
+    for (const auto& call : handled) {
+      const ControlsTickRecord r = net::ReadControlsTickRecord(call.data.data());
+      applied.push_back({r.actions, r.selections});
+    }
+    EXPECT_EQ(applied, c.ticks);
+    EXPECT_EQ(player->carried.count, 0u);
+    // The record stream keeps the entries as they came, so that a recording
+    // plays back through the same carry.
+    std::vector<uint8_t> kept, sentBytes;
+    const ByteQueue* stream = player->recordStream->queue;
+    for (uint32_t at = 0; at < stream->used; at += BYTE_QUEUE_RECORD_HEAD + VN_CONTROLS_ENTRY_SIZE) {
+      const uint8_t* e = stream->buffer + at + BYTE_QUEUE_RECORD_HEAD;
+      kept.insert(kept.end(), e, e + VN_CONTROLS_ENTRY_SIZE);
+    }
+    for (const Entry& e : c.entries) {
+      uint8_t bytes[VN_CONTROLS_ENTRY_SIZE];
+      pelPut32(bytes, e.delta);
+      net::WriteControlsTickRecord({0, 0, 0, 0, e.actions, e.selections}, bytes + VN_CONTROLS_ENTRY_DELTA);
+      sentBytes.insert(sentBytes.end(), bytes, bytes + sizeof bytes);
+    }
+    EXPECT_EQ(kept, sentBytes);
+    vnRemovePlayer_(&g_local);
+  }
+}
+
+// A peer's entries of 1 ms, each asking for one more master mode, never
+// carry more than the records there are room for: the oldest act in order,
+// the newest replace one another in the last record.
+TEST_F(LockstepTest, ManyShortEntriesCarryNoMoreThanItsRecords) {
+  handlerTable[0] = HandleOnce;
+  SyncPlayer* player = vnAddPlayer_(1, &g_local);
+  vnAddPlayer_(2, &g_remote);  // two players: the tick is 32 ms
+  for (uint32_t mode = 1; mode <= 12; ++mode) SendControls(&g_local, 1, {0, 0, 0, 0, 0, mode << 24});
+  _vnUpdatePlayers(32);
+  EXPECT_TRUE(handled.empty());
+  EXPECT_EQ(player->carried.count, CarriedRequests::kRecords);
+  for (int frame = 0; frame < 10; ++frame) {
+    SendControls(&g_local, 32);
+    _vnUpdatePlayers(32);
+  }
+  std::vector<uint32_t> modes;
+  for (const auto& call : handled) modes.push_back(net::ReadControlsTickRecord(call.data.data()).selections >> 24);
+  EXPECT_EQ(modes, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 12, 0, 0}));
 }
 
 TEST_F(LockstepTest, WithoutPlayersTheWorldTicksEvery40MsOnceMoreHasPassed) {

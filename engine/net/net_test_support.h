@@ -46,6 +46,14 @@ class LockstepTest : public qortest::PelTest {
     events += 'H';
     handled.push_back({key, tickLength, std::vector<uint8_t>(data, data + length)});
   }
+  // A control handler that acts on the one-shot parts of its record once, as
+  // the jet's does: it notes the record, then clears the requests in place,
+  // keeping the buttons.
+  static void HandleOnce(void* key, int32_t tickLength, uint8_t* data, int32_t length) {
+    ControlHandler(key, tickLength, data, length);
+    pelPut32(data + 4, pelGet32(data + 4) & 0x0Fu);
+    pelPut32(data + 8, 0);
+  }
   static void WorldTick(int32_t tickLength) {
     events += 'W';
     worldTicks.push_back(tickLength);

@@ -11,6 +11,7 @@
 #include "engine/objects/dvector_maths.h"
 #include "engine/objects/neighbours.h"
 #include "engine/objects/start_services.h"
+#include "engine/units/ground/ils.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "pel/scene/maths.h"
@@ -282,6 +283,11 @@ void PlayerCommon_TrackNearestBeacon_(uint32_t playerId, uint32_t candidate) {
     d->beaconDistance = distance;
     d->nearestBeacon = candidate;
   }
+}
+
+uint32_t idPlayerCommon_PlacedBeaconNear_(const PlayerData* d, uint32_t range) {
+  const runway::PlacedBeacon* b = runway::NearestPlacedBeacon(&d->view.object.x, range);
+  return b ? b->id : OM_NO_OBJECT;
 }
 
 uint32_t idPlayerCommon_BeaconApproachPoint_(const PlayerData* d, int32_t excludeEnemy, int32_t* outPosition,

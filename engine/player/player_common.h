@@ -72,6 +72,12 @@ PEL_API void PlayerCommon_NotifyLocal_(const PlayerData* d, int32_t messageId);
 PEL_API void PlayerCommon_WingmanOrder_(const PlayerData* d, int32_t command, uint32_t target);
 PEL_API void PlayerCommon_ResetNearestBeacon_(PlayerData* d);
 PEL_API void PlayerCommon_TrackNearestBeacon_(uint32_t playerId, uint32_t candidate);
+// The beacon nearest to the jet across the ground, closer than the range,
+// among the beacons as the mission placed them (0xFFFF for none): how the
+// controls handler and the flight model judge the runways, since a jet may
+// run ahead of the world's beacon search above on one machine and not on
+// another.
+uint32_t idPlayerCommon_PlacedBeaconNear_(const PlayerData* d, uint32_t range);
 PEL_API uint32_t idPlayerCommon_BeaconApproachPoint_(const PlayerData* d, int32_t excludeEnemy, int32_t* outPosition,
                                                      uint16_t* outAngles);
 

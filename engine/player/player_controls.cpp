@@ -2,7 +2,10 @@
 // controls enter the simulation. The lockstep layer runs it once per tick and
 // jet with that tick's controls record; every machine of a game runs it with
 // the same records, so it reads nothing but the jet's data, the record and
-// the tick length.
+// the tick length, and the mission as it was placed (the terrain, the
+// runway beacons): a jet may run ahead of the world on one machine and not
+// on another, so nothing the world's ticks write may steer it (the jet's
+// side is the one it was set up with, the beacon search is its own).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -149,7 +152,7 @@ void AutopilotRequest(PlayerData* d, uint32_t request, uint8_t* rec) {
   } else if (request == 1) {
     ap->apMode = AP_LEVEL;
     PlayerCommon_NotifyLocal_(d, kNoticeLevel);
-  } else if (apBeaconUsable_(d->nearestBeacon, static_cast<uint32_t>(iPlayerCommon_Side_(d)))) {
+  } else if (apBeaconUsable_(idPlayerCommon_PlacedBeaconNear_(d, d->beaconRange), d->view.side)) {
     ap->apMode = AP_LANDING;
     PlayerCommon_NotifyLocal_(d, kNoticeLanding);
   } else {
@@ -285,8 +288,8 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
     pelPut32(rec + kSwitchWord, switches);
     {
       AutopilotWords words(rec);
-      apStep_(ap, tick, &d->state, &d->inputs, start, d->nearestBeacon, d->wheelBrakes,
-              static_cast<uint32_t>(iPlayerCommon_Side_(d)), words.w);
+      apStep_(ap, tick, &d->state, &d->inputs, start, idPlayerCommon_PlacedBeaconNear_(d, d->beaconRange),
+              d->wheelBrakes, d->view.side, words.w);
     }
     switches = pelGet32(rec + kSwitchWord);
   } else {

@@ -13,9 +13,11 @@
 #include "engine/objects/message_table.h"
 #include "engine/player/cockpit/cockpit.h"
 #include "engine/player/glass/failures.h"
+#include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
 #include "engine/player/player_neighbours.h"
 #include "engine/player/player_plane_fixture.h"
+#include "engine/units/ground/ils.h"
 #include "engine/units/weapons/weapons.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/menus.h"
@@ -322,6 +324,39 @@ TEST_F(JetTickTest, RammingHurtsTheOtherObjectButNeverABeacon) {
   d->publishedFlags |= PPF_CRASHED;
   OM_Send(jet, OMSlot::Collision, 0);
   EXPECT_EQ(d->deathBits, 1);
+}
+
+// A touchdown is judged by the beacons as the mission placed them, from the
+// jet as its controls left it: within 200,000 units of one across the ground
+// it is on an airfield, where a rough landing breaks no leg. What the world's
+// beacon search last found plays no part: on one machine the jet may have
+// run ahead of that search, on another not.
+TEST_F(JetTickTest, ATouchdownIsOnAnAirfieldNearAPlacedBeacon) {
+  const uint16_t ils = OM_CreateClass_(&ilsClass);
+  PlayerData* d = Data(LocalJet());
+  struct Case {
+    int32_t across;
+    uint16_t bits;
+  } cases[] = {{199999, 0}, {200001, 0x100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.across);
+    runway::ForgetPlacedBeacons();
+    const ObjectId beacon = _OM_idCreateObject(ils);
+    IlsSetupBlock placed{d->view.object.x + c.across, 0, d->view.object.z, 0, 3000, 200000, OM_NO_OBJECT, 3};
+    OM_Send(beacon, OMSlot::Setup, reinterpret_cast<OM_Word>(&placed), 0);
+    // The world's search found the opposite.
+    d->nearestBeacon = c.bits ? beacon : OM_NO_OBJECT;
+    d->beaconDistance = c.bits ? 5000 : d->beaconRange;
+    // On the wheels, nose gear down, rolled to 350 degrees: off an airfield
+    // main leg 1 breaks.
+    d->stateBits = PSB_ON_GROUND;
+    for (int32_t& lever : d->inputs.gearLever) lever = 1;
+    d->state.verticalSpeed = -0.4f;
+    d->state.pitch = 0.0873f;
+    d->state.bank = 6.109f;
+    PlayerCommon_LandingCheck_(d);
+    EXPECT_EQ(d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE), c.bits);
+  }
 }
 
 TEST_F(JetTickTest, EjectingNearAFriendlyBeaconLeavesARescuedPilot) {

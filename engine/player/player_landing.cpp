@@ -117,7 +117,7 @@ void PlayerCommon_LandingCheck_(PlayerData* d) {
     bits |= PSB_CRASHED;
   }
 
-  if (PlayerCommon_IsLiveId(d->nearestBeacon) && d->beaconDistance < kAirfieldRange) return;  // on an airfield
+  if (idPlayerCommon_PlacedBeaconNear_(d, kAirfieldRange) != OM_NO_OBJECT) return;  // on an airfield
 
   if (std::fabs(pitch) > kTwentyDegrees || (roll > kFortyDegrees && roll < kThreeHundredTwentyDegrees) ||
       rendererIsSea_(d->view.object.x, d->view.object.z)) {

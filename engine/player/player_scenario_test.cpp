@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/net/lockstep.h"
 #include "engine/net/recording.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
@@ -18,6 +19,7 @@
 #include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
+#include "engine/units/ground/ils.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/store_shapes.h"
 
@@ -181,5 +183,94 @@ TEST_F(JetFlightTest, HeldReleaseLaunchesOnlyOnceTheAirUnitHasLockedTheDrone) {
   EXPECT_FALSE(OM_IsLive(drone)) << "the drone survived " << frames << " frames";
   EXPECT_EQ(d->armament.configuration.pylons[0].units, 0u);
 }
+
+// Ctrl+Q in a shared flight asks, through the controls, for the end of the
+// game, and the jet removes itself. Shared ticks are 32 ms: at 60 frames a
+// second every other frame's controls come in an entry shorter than a tick,
+// which the lockstep layer drops, and the request made in one still acts.
+TEST_F(JetFlightTest, CtrlQInAShortFrameOfASharedFlightEndsTheGame) {
+  const ObjectId jet = Fly(kStart[0], 0, 0);
+  PlayerSetupBlock b = Block(400, 2);
+  b.position[0] = kStart[0] + 100000;
+  const ObjectId other = NewJet(b);
+  constexpr uint32_t kShortFrame = 16, kLeaveGame = 1u << 31;
+  for (int frame = 0; frame < 10 && OM_IsLive(jet); ++frame) {
+    Controls c{};
+    std::memcpy(c.tag, "CTRLV1", 7);
+    c.throttle = 80;
+    c.actions = frame == 0 ? kLeaveGame : 0;  // the first entry is dropped
+    _Network_SendControlsUpdate(Data(jet), &c, kShortFrame);
+    uint8_t record[CONTROLS_TICK_RECORD_SIZE];
+    net::WriteControlsTickRecord({80, 0, 0, 0, 0, 0}, record);
+    vnSendControls_(Data(other), kShortFrame, record, sizeof record);
+    _vnUpdatePlayers(kShortFrame);
+  }
+  EXPECT_FALSE(OM_IsLive(jet));
+  EXPECT_TRUE(OM_IsLive(other));
+}
+
+// Jets that run ahead of the world: four jets ask for the landing autopilot
+// in the same tick of their controls (tick 17), while a friendly beacon
+// stands ahead of them, each as many ticks ahead of the world as its
+// controls came early: 0, 1, 4 and 20 (the world waits for the slowest,
+// whose controls come last). The world's beacon search first runs in world
+// tick 16, and in world tick 10 the beacon stays, turns to the enemy or is
+// destroyed. The jets judge the beacon as it was placed, so every one takes
+// the landing mode on it.
+class RunAheadTest : public JetFlightTest, public testing::WithParamInterface<const char*> {
+ protected:
+  static inline ObjectId beacon_ = OM_NO_OBJECT;
+  static inline const char* event_ = "";
+  static inline uint32_t worldTicks_ = 0;
+  static void WorldTick(int32_t tick) {
+    _OM_DoAI(tick);
+    if (++worldTicks_ != 10) return;
+    if (std::strcmp(event_, "turned") == 0) OM_Send(beacon_, OMSlot::Command, ILS_COMMAND_TOGGLE_SIDE);
+    if (std::strcmp(event_, "destroyed") == 0) OM_Send(beacon_, OMSlot::Damage, 0, 10000, 10, OM_NO_OBJECT);
+  }
+};
+
+TEST_P(RunAheadTest, AJetAheadOfTheWorldDecidesItsLandingRequestAlike) {
+  classInitTeams_();
+  constexpr uint8_t kSide = 3;  // the jets' side
+  beacon_ = _OM_idCreateObject(OM_CreateClass_(&ilsClass));
+  IlsSetupBlock placed{kStart[0], 0, kStart[2] + 400000, 0, 3000, 200000, OM_NO_OBJECT, kSide};
+  OM_Send(beacon_, OMSlot::Setup, reinterpret_cast<OM_Word>(&placed), 0);
+  _OM_MakeActive(beacon_);
+  _colAddMe(reinterpret_cast<CollisionObject*>(OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(beacon_)].data)));
+  event_ = GetParam();
+  worldTicks_ = 0;
+  vnState.tick = WorldTick;
+
+  constexpr uint32_t kAhead[] = {0, 1, 4, 20};
+  constexpr uint32_t kRequestFrame = 16, kLast = kAhead[3];
+  std::vector<ObjectId> jets;
+  for (uint32_t i = 0; i < std::size(kAhead); ++i) {
+    PlayerSetupBlock b = Block(400, i + 1);
+    b.position[0] = kStart[0] + static_cast<int32_t>(i) * 20000;
+    b.position[1] = -304800;
+    b.angles[0] = static_cast<uint16_t>(-555);
+    jets.push_back(NewJet(b));
+  }
+  for (uint32_t step = 0; step < kLast + 40; ++step) {
+    for (uint32_t i = 0; i < jets.size(); ++i) {
+      // Jet i's controls of frame f go out at step f + 20 - its lead.
+      if (step + kAhead[i] < kLast) continue;
+      const uint32_t frame = step + kAhead[i] - kLast;
+      uint8_t record[CONTROLS_TICK_RECORD_SIZE];
+      net::WriteControlsTickRecord({80, 0, 0, 0, 0, frame == kRequestFrame ? 2u << 19 : 0u}, record);
+      vnSendControls_(Data(jets[i]), 32, record, sizeof record);
+    }
+    _vnUpdatePlayers(32);
+  }
+  vnState.tick = _OM_DoAI;
+  for (uint32_t i = 0; i < jets.size(); ++i) {
+    SCOPED_TRACE(kAhead[i]);
+    EXPECT_EQ(int{Data(jets[i])->autopilot.apMode}, AP_LANDING);
+    EXPECT_EQ(Data(jets[i])->autopilot.apBeacon, beacon_);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BeaconInWorldTick10, RunAheadTest, testing::Values("stays", "turned", "destroyed"));
 
 }  // namespace

@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Two net_peers fly one game on the loopback: a host on 127.0.0.2 and a client
 # on 127.0.0.3 meet in the lobby, start, load the two-slot mission, wait for
-# each other and fly 10 s of scripted controls (20 s when the client is
-# killed, so that the host's silence check has time to run). Both must print
-# the same checksum after every world tick, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost
+# each other and fly 22 s of scripted controls, through the jets ramming each
+# other at about 20 s (20 s when the client is killed, so that the host's
+# silence check has time to run). Both must print the same line after every
+# world tick (each jet's state and every object of the world), the same hits
+# and autopilot changes, and the same number of ticks.
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
-# must report LOSTPLAYER once it has heard nothing for 7 s. Every wait is
-# bounded.
+# must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
+# the demo mission's AI fighters, ground vehicles and scripts and an ILS
+# beacon, the jets nose to nose; the client is stopped for 300 ms twice (early,
+# around its requests, and just before the ram), so that the jets run ahead of
+# the world; the second player asks for the landing autopilot in an entry of
+# 1 ms and again around the world's first beacon search: the landing mode must
+# be taken and left again. Every wait is bounded.
 set -u
 peer=$1
 work=$2
@@ -21,27 +28,43 @@ export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=d
 port=$("$peer" --free-port)
 options=(--port "$port")
 [ "$scenario" = drop ] && options+=(--drop 10)
-seconds=10
+seconds=22
 [ "$scenario" = lost ] && seconds=20
+flight="fly:$seconds"
+if [ "$scenario" = world ]; then
+  seconds=40
+  flight="fly:$seconds:world"
+fi
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
-  await:NEWAPPLICANT accept wait:1000 start "fly:$seconds" close > ../host.out 2>&1) &
+  await:NEWAPPLICANT accept wait:1000 start "$flight" close > ../host.out 2>&1) &
 host=$!
 for _ in $(seq 1 400); do
   grep -q '^host .* -> 1$' host.out 2>/dev/null && break
   sleep 0.05
 done
 (cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
-  join:Pilot:2 peers await:STARTGAME "fly:$seconds" close > ../client.out 2>&1) &
+  join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
 client=$!
 
+# Waits (at most 120 s) until the client has printed the tick, reading its
+# lines as they come rather than polling the file.
+await_client_tick() {
+  timeout 120 tail -n +1 -F client.out 2> /dev/null | grep -q -m 1 "^tick $1 "
+}
+
 failed=0
+if [ "$scenario" = world ]; then
+  for at in 8 575; do
+    await_client_tick "$at"
+    kill -STOP "$client"
+    sleep 0.3
+    kill -CONT "$client"
+  done
+fi
 if [ "$scenario" = lost ]; then
   # Killed once it has flown a while.
-  for _ in $(seq 1 2400); do
-    grep -q '^tick 150 ' client.out 2>/dev/null && break
-    sleep 0.05
-  done
+  await_client_tick 150
   kill -9 "$client" 2>/dev/null
   wait "$client" 2>/dev/null
   wait "$host" || failed=1
@@ -73,9 +96,23 @@ else
   done
   expected=$((seconds * 1000 / 32))
   [ "$(grep -c '^tick ' host.out)" = "$expected" ] || { echo "the host ran $(grep -c '^tick ' host.out) ticks"; failed=1; }
-  if ! diff <(grep '^tick ' host.out) <(grep '^tick ' client.out) > diff.out; then
+  if ! diff <(grep -E '^(tick|jet) ' host.out) <(grep -E '^(tick|jet) ' client.out) > diff.out; then
     echo "the checksums differ from: $(head -n 2 diff.out | tail -n 1)"
     failed=1
+  fi
+  if ! diff <(grep '^autopilot ' host.out | sort) <(grep '^autopilot ' client.out | sort) > /dev/null; then
+    echo "the autopilot changes differ"
+    failed=1
+  fi
+  for jet in 1 2; do
+    grep -q "^jet $jet hit points" host.out || { echo "jet $jet was never hit"; failed=1; }
+  done
+  if [ "$scenario" = world ]; then
+    [ "$(grep '^autopilot ' host.out | sort -n -k8 | sed 's/ at .*//' | tr '\n' ' ')" = \
+      "autopilot 2 mode 2 autopilot 2 mode 0 " ] || { echo "the landing mode was not taken and left"; failed=1; }
+    # The host's jet flew on while the client was stopped.
+    ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks$/\1/p' host.out)
+    [ "${ahead:-0}" -ge 5 ] || { echo "the host's jet ran only ${ahead:-0} ticks ahead of the world"; failed=1; }
   fi
   if [ "$scenario" = drop ]; then
     for f in host client; do

@@ -29,6 +29,7 @@
 #include "tools/flightmodel/qor_flightmodel.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/mission/mission_writer.h"
+#include "tools/mission/script_blocks.h"
 #include "tools/replay/jet_checksum.h"
 
 namespace netfly {
@@ -40,17 +41,37 @@ constexpr uint32_t kFrameMs = 20;          // the frame loop's pace
 constexpr uint32_t kMile = 185200;         // the jets start a mile apart
 constexpr uint32_t kGiveUpMs = 90000;      // beyond the flight: the peer is not coming
 constexpr uint32_t kTickMs = 32;           // the shared tick of two or more players
+// When the second player asks for the landing autopilot in the world's
+// flight: ms of its controls.
+constexpr uint32_t kShortRequestMs = 500, kScanRequestMs = 530;
 
 // The demo mission's jet twice: slot 0 for squadron 1, slot 1 for squadron 2
-// a mile to the east; nothing else flies.
-qorfmt::MissionFile TwoSlotMission() {
+// a mile to the east. With the world, the demo mission's AI fighters, ground
+// vehicles and mission scripts stay; the second jet starts 830,000 units
+// ahead of the first instead, nose to nose with it, so that the two fly
+// straight into each other at about 20 s, and a friendly ILS beacon stands
+// 200,000 units ahead of the second.
+constexpr uint32_t kSecondJetReference = 100, kBeaconReference = 101;
+constexpr int32_t kNoseToNose = 830000, kBeaconAhead = 200000;
+
+qorfmt::MissionFile TwoSlotMission(bool world) {
   qorfmt::MissionFile f = qorfmt::DemoMissionFile({});
   qorfmt::MisLayer& layer = f.layers.at(0);
-  layer.objects.clear();
+  if (!world) layer.objects.clear();
   qorfmt::MisPlayer second = layer.players.at(0);
   second.slotWord = 1;
-  second.object.reference = 2;
-  pelPut32(second.object.parameters.data() + 8, pelGet32(second.object.parameters.data() + 8) + kMile);
+  second.object.reference = world ? kSecondJetReference : 2;
+  // The block's words: side, a spare word, x, y, z, pitch, yaw, roll ...
+  uint8_t* block = second.object.parameters.data();
+  if (world) {
+    const uint32_t x = pelGet32(block + 8), z = pelGet32(block + 16) + kNoseToNose;
+    pelPut32(block + 16, z);
+    pelPut32(block + 24, 0x8000);
+    layer.objects.push_back({kBeaconReference, qorfmt::ClassNumber(f, "ILS"), 1,
+                             qorfmt::Words({x, 0, z - kBeaconAhead, 0x8000, 3000, 200000, 0, 0})});
+  } else {
+    pelPut32(block + 8, pelGet32(block + 8) + kMile);
+  }
   layer.players.push_back(second);
   f.missions.resize(1);
   return f;
@@ -82,7 +103,8 @@ bool AssignSlots(const qorfmt::MissionFile& f, MissionSlotTable* slots) {
 }
 
 // The script of the own jet: throttle steps and stick sweeps, mirrored for
-// even player numbers, so that the two jets fly differently.
+// even player numbers, so that the two jets fly differently; in the world's
+// flight, straight on at a steady throttle.
 int32_t Sweep(uint32_t t, int32_t amplitude, uint32_t period) {
   const int32_t phase = static_cast<int32_t>(t % period), quarter = static_cast<int32_t>(period / 4);
   if (phase < quarter) return amplitude * phase / quarter;
@@ -90,11 +112,11 @@ int32_t Sweep(uint32_t t, int32_t amplitude, uint32_t period) {
   return -amplitude + amplitude * (phase - 3 * quarter) / quarter;
 }
 
-Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted) {
+Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted, bool world) {
   Controls c{};
   std::memcpy(c.tag, "CTRLV1", 7);
   c.throttle = 80;
-  if (!scripted) return c;
+  if (!scripted || world) return c;  // the world's jets fly straight on
   const int32_t side = number % 2 ? 1 : -1;
   c.throttle = static_cast<uint8_t>(t < 8000 ? 80 : t < 14000 ? 100 : 70);
   c.ailerons = static_cast<int8_t>(side * Sweep(t, 25, 4000));
@@ -105,15 +127,24 @@ Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted) {
 
 // Each jet is flown by its control handler, one call per tick of its
 // controls, and may run ahead of the world by the ticks whose controls came
-// early; so every jet's flight state is summed after each of its control
-// ticks, and after world tick n the n-th sum of every jet is printed with
-// what the world tick published of it (the world waits for the slowest, so
-// every jet has had n control ticks by then). Ticks past the checked flight
-// are counted only.
+// early; so what the handler simulates of every jet is summed after each of
+// its control ticks, and after world tick n the n-th sum of every jet is
+// printed with what the world holds of it then (what the world tick
+// published and what the world's own handlers wrote: hits, failures) and a
+// sum of every active object of the world (the world waits for the slowest
+// jet, so every jet has had n control ticks by then). A jet's autopilot mode
+// is printed when one of its control ticks changes it, with that tick's
+// number; a jet's hit points and death bits when a world tick changes them.
+// Ticks past the checked flight are counted only.
 struct JetHistory {
+  ObjectId id;
   const void* key;
   uint32_t number;
   std::vector<uint64_t> sums;
+  uint8_t autopilotMode;
+  int32_t hitPoints;
+  uint8_t deathBits;
+  size_t mostAhead;  // control ticks beyond the world's
 };
 std::vector<JetHistory> g_jets;
 GameMessageHandler g_controlHandler = nullptr;
@@ -129,9 +160,29 @@ uint64_t FlightSum(const PlayerData* d) {
 void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
   g_controlHandler(key, tickMs, record, length);
   if (tickMs <= 0) return;  // a game message, not a tick of controls
-  for (JetHistory& jet : g_jets)
-    if (jet.key == key && jet.sums.size() < g_checkedTicks)
-      jet.sums.push_back(FlightSum(static_cast<const PlayerData*>(key)));
+  for (JetHistory& jet : g_jets) {
+    if (jet.key != key || jet.sums.size() >= g_checkedTicks) continue;
+    const auto* d = static_cast<const PlayerData*>(key);
+    jet.sums.push_back(FlightSum(d));
+    if (jet.sums.size() > g_ticks) jet.mostAhead = std::max(jet.mostAhead, jet.sums.size() - g_ticks);
+    if (d->autopilot.apMode != jet.autopilotMode)
+      std::printf("autopilot %u mode %u at control tick %zu\n", jet.number, d->autopilot.apMode, jet.sums.size());
+    jet.autopilotMode = d->autopilot.apMode;
+  }
+}
+
+// Every active object, in the order the world ticks them: its kind, owner,
+// hit points and pose.
+void AddActiveObjects(qortool::Checksum& c) {
+  for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
+    c.Add(e.objectClass ? e.objectClass->id : uint16_t{0xFFFF});
+    if (!o) continue;
+    c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
+    c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
+    c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
+  }
 }
 
 void TickAndSum(int32_t tickMs) {
@@ -140,13 +191,22 @@ void TickAndSum(int32_t tickMs) {
     return;
   }
   g_worldTick(tickMs);
-  qortool::Checksum all;
-  for (const JetHistory& jet : g_jets) {
-    all.Add(jet.number);
-    all.Add(g_ticks < jet.sums.size() ? jet.sums[g_ticks] : 0);
-    qortool::AddPublishedState(all, static_cast<const PlayerData*>(jet.key));
-  }
   ++g_ticks;
+  qortool::Checksum all;
+  for (JetHistory& jet : g_jets) {
+    all.Add(jet.number);
+    all.Add(g_ticks <= jet.sums.size() ? jet.sums[g_ticks - 1] : 0);
+    // A jet the world has removed adds its number alone.
+    if (!OM_IsLive(jet.id)) continue;
+    const auto* d = static_cast<const PlayerData*>(jet.key);
+    qortool::AddWorldState(all, d);
+    if (d->object->hitPoints != jet.hitPoints || d->deathBits != jet.deathBits)
+      std::printf("jet %u hit points %d death bits %u at tick %u\n", jet.number, d->object->hitPoints, d->deathBits,
+                  g_ticks);
+    jet.hitPoints = d->object->hitPoints;
+    jet.deathBits = d->deathBits;
+  }
+  AddActiveObjects(all);
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
 }
 
@@ -180,7 +240,7 @@ void DropOutgoing(uint32_t percent) {
 
 int Fly(const Options& options, uint32_t players) {
   // The jet's flight model descriptions and the mission, in the own folder.
-  const qorfmt::MissionFile mission = TwoSlotMission();
+  const qorfmt::MissionFile mission = TwoSlotMission(options.world);
   if (!fmw::WriteFiles(".", fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions())) ||
       !WriteBytes(kMissionFile, qorfmt::WriteMissionFile(mission))) {
     std::printf("fly: cannot write the mission\n");
@@ -208,7 +268,11 @@ int Fly(const Options& options, uint32_t players) {
     return 1;
   }
   _iNetwork_InitialiseLocalPlayer();
-  for (SyncPlayer* p = vnState.players; p; p = p->next) g_jets.push_back({p->key, p->playerNumber, {}});
+  for (SyncPlayer* p = vnState.players; p; p = p->next) {
+    const auto* d = static_cast<const PlayerData*>(p->key);
+    g_jets.push_back({d->object->owner, p->key, p->playerNumber, {}, d->autopilot.apMode, d->object->hitPoints,
+                      d->deathBits, 0});
+  }
   g_controlHandler = vnState.handlers[0];
   vnState.handlers[0] = ControlAndSum;
   g_worldTick = vnState.tick;
@@ -235,14 +299,37 @@ int Fly(const Options& options, uint32_t players) {
         break;
       }
       const DWORD now = GetTickCount();
-      const uint32_t delta = now - last;
-      if (!delta) continue;
+      const uint32_t elapsed = now - last;
+      if (!elapsed) continue;
       last = now;
       __atomic_store_n(&GameView_FrameTime, now, __ATOMIC_RELAXED);
-      Controls controls = ScriptedControls(sentMs, number, sentMs < flightMs);
-      sentMs += delta;
-      _Network_SendControlsUpdate(own, &controls, delta);
-      _vnUpdatePlayers(delta);
+      // The frame's time goes out cut at the ticks' bounds, each piece with
+      // the script's controls at the start of its tick: every tick then
+      // flies the same controls however the frames fell (a frame after a
+      // stop covers many ticks), and the jets, whose scripts mirror each
+      // other, ram each other in the same tick in every flight.
+      for (uint32_t left = elapsed; left > 0;) {
+        const uint32_t tickStart = sentMs - sentMs % kTickMs;
+        uint32_t delta = std::min(left, tickStart + kTickMs - sentMs);
+        left -= delta;
+        Controls controls = ScriptedControls(tickStart, number, tickStart < flightMs, options.world);
+        // In the world's flight the second player asks for the landing
+        // autopilot twice: in an entry of 1 ms (far shorter than a tick) and
+        // in the controls around the beacon search's first pass.
+        if (options.world && number == 2) {
+          if (sentMs < kShortRequestMs && sentMs + delta >= kShortRequestMs && delta > 1) {
+            Controls request = controls;
+            Controls_SetSelection_(&request, 2, 19, 2);
+            _Network_SendControlsUpdate(own, &request, 1);
+            sentMs += 1;
+            --delta;
+          }
+          if (sentMs < kScanRequestMs && sentMs + delta >= kScanRequestMs) Controls_SetSelection_(&controls, 2, 19, 2);
+        }
+        sentMs += delta;
+        _Network_SendControlsUpdate(own, &controls, delta);
+      }
+      _vnUpdatePlayers(elapsed);
       if (g_ticks >= g_checkedTicks && !reachedAt) reachedAt = now;
       if (reachedAt && now - reachedAt >= options.lingerMs) {
         std::printf("ticks %u\nflight done\n", g_checkedTicks);
@@ -255,6 +342,8 @@ int Fly(const Options& options, uint32_t players) {
       }
     }
   }
+  for (const JetHistory& jet : g_jets)
+    std::printf("ran ahead: jet %u by up to %zu ticks\n", jet.number, jet.mostAhead);
   if (options.dropPercent)
     std::printf("dropped %llu of %llu outgoing in-flight datagrams\n",
                 static_cast<unsigned long long>((g_outgoing.load() * options.dropPercent) / 100),

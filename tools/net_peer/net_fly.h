@@ -1,8 +1,8 @@
 // The flight of a started game, as each machine flies it: the generated
 // two-slot mission loaded with the players' slots as the front end assigns
 // them, the start-of-flight handshake, then scripted controls for the own jet
-// frame by frame with real frame times, a checksum of every jet printed after
-// each world tick.
+// frame by frame with real frame times, a checksum of every jet and of the
+// world's objects printed after each world tick.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ struct Options {
   uint32_t seconds = 20;      // of scripted controls
   uint32_t dropPercent = 0;   // of the outgoing in-flight datagrams
   uint32_t lingerMs = 5000;   // of flying on after the last checked tick, for the peers' resends
+  // The demo mission's AI fighters, ground vehicles and scripts fly too,
+  // beside an ILS beacon, and the second player asks for the landing
+  // autopilot twice early in the flight.
+  bool world = false;
   // Dispatches pending window messages; true when LOSTPLAYER has arrived.
   bool (*pumpAndLost)() = nullptr;
 };

@@ -14,8 +14,11 @@ namespace qortool {
 // and none of the bits that the set-up leaves as the instance memory held them
 // (its data is not zero-filled, and what the last world freed differs from one
 // world to the next): the state bits above 0x100, the control bits other than
-// the airbrake, switched, eject and failure bits, the change bits above 7 and
-// tank 6's fill (the stores set it).
+// the airbrake, switched, eject, ejected, captured, rescued and failure bits,
+// the change bits above 7 and tank 6's fill (the stores set it). A jet's
+// control handler may run ahead of the world, so what it writes is summed
+// after each of its control ticks and what the world writes after each world
+// tick.
 struct Checksum {
   uint64_t h = 0xcbf29ce484222325ull;
   template <typename T>
@@ -25,7 +28,22 @@ struct Checksum {
   }
 };
 
-// What the jet's control handler simulates, tick by tick of its controls.
+// The failure words that the controls record sets, through the jet's control
+// handler; the world's hits set the others at once.
+constexpr int kControlledFailures[] = {0, 1, 7, 8, 9, 10, 11, 12, 13, 14, 24, 26};
+constexpr bool ControlledFailure(int failure) {
+  for (int f : kControlledFailures)
+    if (f == failure) return true;
+  return false;
+}
+// The change bits the control handler sets (failures 26 and 7); the world's
+// hits set bits 0 to 2 and 4 to 6.
+constexpr uint32_t kControlledChangeBits = 0x88u;
+// The state bits of the control handler's flight (all but the object
+// collisions, which the world's tick toggles).
+constexpr uint16_t kFlightStateBits = 0x1FF & ~PSB_NO_OBJECT_COLLISIONS;
+
+// What the jet's control handler writes, tick by tick of its controls.
 inline void AddFlightState(Checksum& c, const PlayerData* d) {
   const pelObject& v = d->view.object;
   c.Add(v.x), c.Add(v.y), c.Add(v.z);
@@ -34,29 +52,42 @@ inline void AddFlightState(Checksum& c, const PlayerData* d) {
   c.Add(d->state);
   constexpr uint32_t kSimulatedControlBits = PCW_AIRBRAKE | PCW_SWITCHED | PCW_EJECT_ARMED | PCW_EJECT_COMMITTED |
                                              0x7C000000u;  // failures 26 to 30
-  c.Add(static_cast<uint16_t>(d->stateBits & 0x1FF)), c.Add(d->deathBits);
-  c.Add(d->controlWord & kSimulatedControlBits), c.Add(d->changeWord & 0xFF);
+  c.Add(static_cast<uint16_t>(d->stateBits & kFlightStateBits));
+  c.Add(d->controlWord & kSimulatedControlBits), c.Add(d->changeWord & kControlledChangeBits);
+  for (int f = 0; f < PLAYER_FAILURE_WORDS; ++f)
+    if (ControlledFailure(f)) c.Add(d->failures[f]);
   for (int tank = 0; tank < 6; ++tank) c.Add(d->tankFill[tank]);
   c.Add(d->transferPool), c.Add(d->stepAccumulator);
   c.Add(d->gAccumulator), c.Add(d->redOut), c.Add(d->blackOut), c.Add(d->unconscious);
   c.Add(d->heightAboveGround), c.Add(d->heightAboveGroundFt), c.Add(d->flightTime);
   c.Add(d->afterburnerFlame), c.Add(d->engineLevel);
+  c.Add(d->autopilot.apMode), c.Add(d->autopilot.apStage), c.Add(d->publishedFlags & PPF_NO_PILOT);
 }
 
-// What the world's tick publishes of it: the pose the other objects see.
-inline void AddPublishedState(Checksum& c, const PlayerData* d) {
-  const pelObject& o = d->object->object;
+// What the world's tick publishes of it (the pose the other objects see) and
+// what the world's handlers write into it: hit points, death, the failures
+// and change bits of hits, the object collisions.
+inline void AddWorldState(Checksum& c, const PlayerData* d) {
+  const GameObject3D& g = *d->object;
+  const pelObject& o = g.object;
   c.Add(o.x), c.Add(o.y), c.Add(o.z);
   c.Add(o.pitch), c.Add(o.yaw), c.Add(o.roll);
   c.Add(d->publishedTime), c.Add(d->publishedPose.position), c.Add(d->publishedPose.angles);
   c.Add(d->publishedSpeed), c.Add(d->publishedTurnRate), c.Add(d->flightPathAngles), c.Add(d->flightPathDirection);
-  c.Add(d->publishedFlags);
+  c.Add(d->publishedFlags & ~PPF_NO_PILOT);
+  c.Add(g.hitPoints), c.Add(g.side), c.Add(d->deathBits);
+  c.Add(static_cast<uint16_t>(d->stateBits & PSB_NO_OBJECT_COLLISIONS));
+  // Ejected, captured, rescued, the targeting computer failed.
+  constexpr uint32_t kWorldControlBits = 1u << 8 | 1u << 10 | 1u << 11 | 1u << 31;
+  c.Add(d->controlWord & kWorldControlBits), c.Add(d->changeWord & 0xFFu & ~kControlledChangeBits);
+  for (int f = 0; f < PLAYER_FAILURE_WORDS; ++f)
+    if (!ControlledFailure(f)) c.Add(d->failures[f]);
 }
 
 inline uint64_t JetChecksum(const PlayerData* d) {
   Checksum c;
   AddFlightState(c, d);
-  AddPublishedState(c, d);
+  AddWorldState(c, d);
   return c.h;
 }
 

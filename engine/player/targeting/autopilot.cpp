@@ -10,6 +10,7 @@
 #include "engine/objects/objects.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/player/flightmodel/fm_maths.h"
+#include "engine/units/ground/ils.h"
 #include "pel/scene/maths.h"
 
 namespace {
@@ -142,13 +143,9 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     apOff_(a, s, in, record);
     return;
   }
-  auto* beacon = reinterpret_cast<GameObject3D*>(OM_SendKeep(static_cast<ObjectId>(a->apBeacon), OMSlot::GetMain3DObject));
-  if (!beacon) {
-    apOff_(a, s, in, record);
-    return;
-  }
-  const uint16_t runway[3] = {0, beacon->object.yaw, 0};
-  int32_t aim[3] = {beacon->object.x, beacon->object.y, beacon->object.z};
+  const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(static_cast<ObjectId>(a->apBeacon));
+  const uint16_t runway[3] = {0, beacon->heading, 0};
+  int32_t aim[3] = {beacon->position[0], beacon->position[1], beacon->position[2]};
   PELPROJECTPOINT(aim, runway, 8000);
   const uint16_t approach[3] = {static_cast<uint16_t>(-1000), static_cast<uint16_t>(runway[1] + 0x8000), 0};
 
@@ -260,10 +257,8 @@ void apStepTimerUpdate_(Autopilot* a, int32_t tick) {
 }
 
 int32_t apBeaconUsable_(uint32_t beacon, uint32_t side) {
-  if (beacon == OM_NO_OBJECT || !OM_IsLive(static_cast<ObjectId>(beacon))) return 0;
-  if (!_OM_HandlerHeap[OM_HeapIndexOf(static_cast<ObjectId>(beacon))].objectClass) return 0;
-  auto* object = reinterpret_cast<GameObject3D*>(OM_SendKeep(static_cast<ObjectId>(beacon), OMSlot::GetMain3DObject));
-  return object && !classIsObjectEnemy_(static_cast<uint8_t>(side), object->side);
+  const runway::PlacedBeacon* placed = runway::FindPlacedBeacon(static_cast<ObjectId>(beacon));
+  return placed && !classIsObjectEnemy_(static_cast<uint8_t>(side), placed->side);
 }
 
 void apStep_(Autopilot* a, int32_t tick, const AircraftState* s, const FlightInputs* in, const int32_t* position,

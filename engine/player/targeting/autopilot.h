@@ -53,7 +53,8 @@ PEL_API void apOff_(Autopilot* a, const AircraftState* s, const FlightInputs* in
 PEL_API void apStep_(Autopilot* a, int32_t tick, const AircraftState* s, const FlightInputs* in,
                      const int32_t* position, uint32_t beacon, int32_t brakes, uint32_t side, uint32_t* record);
 PEL_API void apStepTimerUpdate_(Autopilot* a, int32_t tick);
-// A live beacon whose side is not an enemy of the jet's.
+// A beacon the mission placed whose side, as placed, is not an enemy of the
+// jet's (the autopilot reads nothing that the world's ticks write).
 PEL_API int32_t apBeaconUsable_(uint32_t beacon, uint32_t side);
 
 // The laws, for the modes and the tests.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
 #include "engine/objects/class_registry.h"
 #include "engine/objects/objects_fixture.h"
+#include "engine/units/ground/ils.h"
 
 namespace {
 
@@ -213,11 +215,6 @@ TEST_F(AutopilotTest, ModesEngageAndSwitch) {
   EXPECT_EQ(Byte(record_, 3), 50);
 }
 
-ObjectClass beaconClass = {.name = "TestBeacon", .size = sizeof(omtest::RecorderData), .flags = 0, .init = [] {
-                             OM_InitFunctionTable_(&beaconClass);
-                             beaconClass.handlers[OMSlot::GetMain3DObject] = classGetMainObject_;
-                           }};
-
 class AutopilotBeaconTest : public omtest::ObjectsTest {
  protected:
   void TearDown() override {
@@ -227,8 +224,9 @@ class AutopilotBeaconTest : public omtest::ObjectsTest {
 };
 
 TEST_F(AutopilotBeaconTest, AnEnemyBeaconEndsTheLanding) {
-  const ObjectId beacon = Spawn(OM_CreateClass_(&beaconClass));
-  static_cast<omtest::RecorderData*>(DataOf(beacon))->object->side = 1;
+  const ObjectId beacon = _OM_idCreateObject(OM_CreateClass_(&ilsClass));
+  IlsSetupBlock placed{0, 0, 400000, 0, 3000, 200000, OM_NO_OBJECT, 1};
+  OM_Send(beacon, OMSlot::Setup, reinterpret_cast<OM_Word>(&placed), 0);
   classTeamAlliedTwoWay_(2, 1);
   Autopilot a;
   apReset_(&a);
@@ -246,6 +244,32 @@ TEST_F(AutopilotBeaconTest, AnEnemyBeaconEndsTheLanding) {
   EXPECT_EQ(a.apMode, AP_OFF);
   EXPECT_EQ(a.apThrottle, -999) << "reset";
   EXPECT_FALSE(apBeaconUsable_(0xFFFF, 1));
+}
+
+// The autopilot judges the beacons as the mission placed them, never the
+// live objects, which the world's ticks may change while a jet runs ahead of
+// the world: a beacon turned to the other side, or destroyed, is still the
+// one placed; an object of another class is no beacon.
+TEST_F(AutopilotBeaconTest, OnlyThePlacedBeaconsCount) {
+  const uint16_t ils = OM_CreateClass_(&ilsClass);
+  const ObjectId beacon = _OM_idCreateObject(ils);
+  IlsSetupBlock placed{0, 0, 400000, 0x4000, 3000, 200000, OM_NO_OBJECT, 1};
+  OM_Send(beacon, OMSlot::Setup, reinterpret_cast<OM_Word>(&placed), 0);
+  ASSERT_TRUE(apBeaconUsable_(beacon, 1));
+  EXPECT_FALSE(apBeaconUsable_(beacon, 0)) << "placed on the enemy's side";
+  OM_Send(beacon, OMSlot::Command, ILS_COMMAND_TOGGLE_SIDE);
+  EXPECT_TRUE(apBeaconUsable_(beacon, 1)) << "turned in flight";
+  OM_DestroyObject_(beacon);
+  EXPECT_TRUE(apBeaconUsable_(beacon, 1)) << "destroyed in flight";
+  const runway::PlacedBeacon* b = runway::FindPlacedBeacon(beacon);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ((std::array{b->position[0], b->position[2], int32_t{b->heading}}), (std::array{0, 400000, 0x4000}));
+
+  const ObjectId other = Spawn(recorder_);
+  EXPECT_FALSE(apBeaconUsable_(other, 1));
+  // Each object-manager start sets the class up anew and forgets the beacons.
+  OM_CreateClass_(&ilsClass);
+  EXPECT_EQ(runway::FindPlacedBeacon(beacon), nullptr);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ void Advance(AdvIlsData* a, AdvIlsRecord* r) {
 }
 
 void InitAdvIlsClass() {
+  runway::ForgetPlacedBeacons();
   OM_InitFunctionTable_(&advIlsClass);
   OM_Handler* h = advIlsClass.handlers;
   h[OMSlot::Setup] = advIlsSetup_;

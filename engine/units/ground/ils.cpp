@@ -5,14 +5,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/objects/class_registry.h"
+#include "engine/objects/dvector_maths.h"
 #include "engine/objects/object_refs.h"
 #include "engine/units/effects/effect_drawing.h"
 #include "pel/core/bytes.h"
 #include "pel/fill/terrain.h"
 
 namespace runway {
+
+namespace {
+std::vector<PlacedBeacon> placedBeacons;
+}  // namespace
 
 void PlaceBeacon(CollisionObject* c, pelKindFunctions* row, const IlsSetupBlock& b) {
   GameObject3D& g = c->game;
@@ -28,6 +34,34 @@ void PlaceBeacon(CollisionObject* c, pelKindFunctions* row, const IlsSetupBlock&
   c->previousPosition[0] = o.x;
   c->previousPosition[1] = o.y;
   c->previousPosition[2] = o.z;
+  const PlacedBeacon placed = {g.owner, {o.x, o.y, o.z}, o.yaw, g.side};
+  for (PlacedBeacon& p : placedBeacons)
+    if (p.id == placed.id) {
+      p = placed;
+      return;
+    }
+  placedBeacons.push_back(placed);
+}
+
+void ForgetPlacedBeacons() { placedBeacons.clear(); }
+
+const PlacedBeacon* FindPlacedBeacon(ObjectId id) {
+  for (const PlacedBeacon& p : placedBeacons)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+const PlacedBeacon* NearestPlacedBeacon(const int32_t* point, uint32_t range) {
+  const PlacedBeacon* nearest = nullptr;
+  uint32_t best = range;
+  for (const PlacedBeacon& p : placedBeacons) {
+    const auto d = static_cast<uint32_t>(static_cast<int64_t>(dVectorDistanceXZ_(point, p.position)));
+    if (d < best) {
+      best = d;
+      nearest = &p;
+    }
+  }
+  return nearest;
 }
 
 int32_t MaxExtent(int32_t width, int32_t length) {
@@ -79,6 +113,7 @@ OM_Word IlsKill(OM_Word, OM_Word, OM_Word, OM_Word) {
 }
 
 void InitIlsClass() {
+  runway::ForgetPlacedBeacons();
   OM_InitFunctionTable_(&ilsClass);
   OM_Handler* h = ilsClass.handlers;
   h[OMSlot::Setup] = ilsSetup_;

@@ -181,4 +181,25 @@ int32_t MaxExtent(int32_t width, int32_t length);
 void BeaconDamage(CollisionObject* object, uint8_t* destroyed, ObjectId linked, int32_t amount, int32_t strength,
                   ObjectId source);
 
+// A beacon as its set-up placed it. Beacons never move; the player's jet
+// judges the runways from these records alone (its control handler must
+// depend on nothing that the world's ticks write: on one machine a jet may
+// have run ahead of the world, on another not), so a beacon destroyed or
+// turned to the other side in flight still counts as placed.
+struct PlacedBeacon {
+  ObjectId id;
+  int32_t position[3];  // on the ground
+  uint16_t heading;
+  uint8_t side;
+};
+// Forgets the beacons placed before: each object-manager start sets the
+// beacon classes up anew.
+void ForgetPlacedBeacons();
+// The beacon of the id, or null.
+const PlacedBeacon* FindPlacedBeacon(ObjectId id);
+// The beacon nearest to the point across the ground (x and z) and closer than
+// the range, the first placed of equal distances; null when none is that
+// close.
+const PlacedBeacon* NearestPlacedBeacon(const int32_t* point, uint32_t range);
+
 }  // namespace runway
