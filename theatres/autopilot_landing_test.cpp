@@ -204,13 +204,15 @@ TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip)
         EXPECT_GT(touchdown.beyond, 0.0) << "past the beacon";
         // In the first third of the strip, from the end it lands at.
         const double landingEnd = beacon.yaw == 0x4000 ? strip.x0 : strip.x1;
-        EXPECT_LT(std::fabs(touchdown.x - landingEnd), (strip.x1 - strip.x0) / 3.0) << "touchdown at patch " << touchdown.x;
+        EXPECT_LT(std::fabs(touchdown.x - landingEnd), (strip.x1 - strip.x0) / 3.0)
+            << "touchdown at patch " << touchdown.x;
         EXPECT_TRUE(onStrip(stop)) << "stopped at patch " << stop.x << ", " << stop.z;
         EXPECT_LT(std::fabs(stop.turned), 10.0) << "rolled out along the runway";
         std::printf("%s %s, %s: touchdown %.2f NM beyond the beacon, %.0f ft %s of the centre line, %.0f kt; "
                     "stopped %.2f NM beyond it, %.0f ft off the line, turned %.1f degrees, after %.0f s\n",
                     theatre, ref == kIlsRef ? "ILS" : "controller's end", start.what, touchdown.beyond,
-                    std::fabs(touchdown.across) * kUnitsPerMile / kUnitsPerFoot, touchdown.across < 0 ? "left" : "right",
+                    std::fabs(touchdown.across) * kUnitsPerMile / kUnitsPerFoot,
+                    touchdown.across < 0 ? "left" : "right",
                     touchdownKnots, stop.beyond, std::fabs(stop.across) * kUnitsPerMile / kUnitsPerFoot, stop.turned,
                     frames * kFrameMs / 1000.0);
       }

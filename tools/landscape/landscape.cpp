@@ -94,7 +94,8 @@ Landscape BuildLandscape(const LandCharacter& c) {
   // could stand across the runway's end between the two aprons, higher
   // than any glide path to it.
   for (int32_t z = s.z0 - kApronRows; z <= s.z1 + kApronRows; ++z)
-    for (int32_t x = s.x0 - kApronReach; x <= s.x1 + kApronReach; ++x) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
+    for (int32_t x = s.x0 - kApronReach; x <= s.x1 + kApronReach; ++x)
+      raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
 
   // Heights: the sea is level 0, land from level 1 up.
   m.heights.resize(cells);

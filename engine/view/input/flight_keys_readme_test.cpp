@@ -252,12 +252,42 @@ std::string Table() {
 // a line not listed names none. Slots as in Meanings.
 const std::map<int32_t, std::set<uint8_t>>& LessonKeys() {
   static const std::map<int32_t, std::set<uint8_t>> k = {
-      {479, {63}},       {489, {97}},       {492, {95}},  {493, {95}},       {494, {120}},  {497, {57}},
-      {501, {33, 80}},   {510, {58}},       {511, {65}},  {512, {95}},       {513, {120}},  {514, {33, 80}},
-      {520, {75}},       {531, {100, 101}}, {544, {33, 80}}, {551, {75, 100}}, {585, {33, 80}}, {606, {95}},
-      {615, {100}},      {617, {99}},       {618, {104, 102, 103}},           {622, {120}},  {628, {75}},
-      {630, {108}},      {635, {48}},       {638, {33, 80}}, {644, {100}},   {650, {75}},   {663, {52, 53}},
-      {664, {93}},       {670, {95}},
+      // Take-off.
+      {479, {63}},         // <SHIFT+0>: thrust 100%
+      {489, {97}},         // 'w': the wheel brakes
+      {492, {95}},         // 'g': the gear
+      {493, {95}},         // 'g'
+      {494, {120}},        // 'j': radar height on the HUD
+      {497, {57}},         // <SHIFT+4>: thrust 40%
+      {501, {33, 80}},     // <Ctrl+q>: back to the menus
+      {510, {58}},         // <SHIFT+5>: thrust 50%
+      {511, {65}},         // the afterburner
+      {512, {95}},         // 'g'
+      {513, {120}},        // 'j'
+      {514, {33, 80}},     // <Ctrl+q>
+      // Navigation.
+      {520, {75}},         // '1': the HUD's navigation mode
+      {531, {100, 101}},   // <TAB>, <SHIFT><TAB>: the waypoints
+      {544, {33, 80}},     // <Ctrl+q>
+      {551, {75, 100}},    // '1', <TAB>
+      // Escort.
+      {585, {33, 80}},     // <CTRL+q>
+      // Air to air.
+      {606, {95}},         // 'G'
+      {615, {100}},        // <TAB>
+      {617, {99}},         // 'V': the displays over the view
+      {618, {104, 102, 103}},  // '[': a display's page; <INSERT>/<DEL>: the range
+      {622, {120}},        // 'J'
+      {628, {75}},         // '5': the missiles' HUD mode
+      {630, {108}},        // <ENTER>: the next weapon
+      {635, {48}},         // <SPACE>: fire
+      {638, {33, 80}},     // <CTRL+q>
+      // Landing.
+      {644, {100}},        // <TAB>
+      {650, {75}},         // '0': the HUD's landing mode
+      {663, {52, 53}},     // '-', '=': thrust down and up
+      {664, {93}},         // 'b': the airbrakes
+      {670, {95}},         // 'g'
   };
   return k;
 }
@@ -305,7 +335,7 @@ std::vector<std::string> LessonKeysIn(const std::string& text) {
   return keys;
 }
 
-TEST(FlightKeysReadme, TheLessonsNameTheKeysOfTheBindingTables) {
+TEST(LessonKeys, EveryTrainingLineNamesTheKeysOfTheBindingTables) {
   // Every key-down binding's name, with the functions it calls.
   std::map<std::string, std::set<uint8_t>> bound;
   for (const KeyBinding* list : {FlightKeyBindings, ViewKeyBindings, GeneralKeyBindings})

@@ -261,7 +261,8 @@ void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   event.flags |= HeldQualifiers();
   GameView* view = g_state.activeView;
   if (!view) return;
-  if (event.key < g_held.size() && (event.flags & (KEY_DOWN | KEY_UP))) g_held[event.key] = (event.flags & KEY_DOWN) != 0;
+  if (event.key < g_held.size() && (event.flags & (KEY_DOWN | KEY_UP)))
+    g_held[event.key] = (event.flags & KEY_DOWN) != 0;
   Deliver(&event, view);
 }
 
