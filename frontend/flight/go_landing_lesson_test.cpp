@@ -209,7 +209,8 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
   EXPECT_TRUE(gearDown) << "on the wheels";
   EXPECT_TRUE(touchedOnStrip) << "touchdown at patch " << touchdownPatch;
   EXPECT_LT(touchdownPatch - kStripWest, (kStripEast - kStripWest) / 3) << "in the strip's first third";
-  std::printf("touchdown %.2f patches along the strip at %.0f kt\n", touchdownPatch - kStripWest, touchdownKnots);
+  std::printf("touchdown %.2f NM beyond the strip's western end (the ILS beacon) at %.0f kt\n",
+              (touchdownPatch - kStripWest) * kCell / 185200, touchdownKnots);
   EXPECT_TRUE(said(kLanded));
   EXPECT_FALSE(said(kRough));
 }
