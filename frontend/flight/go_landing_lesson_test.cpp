@@ -35,6 +35,7 @@
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
 #include "testing/temp_dir.h"
+#include "tools/landscape/landscape.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ constexpr DWORD kFrameMs = 400;
 constexpr int kFramesPerSecond = 1000 / kFrameMs;
 constexpr int kLastFrame = 8 * 60 * kFramesPerSecond;
 
-// The strip of the lesson's airfield, in patches (the generated landscape's).
-constexpr double kStripWest = 248, kStripEast = 264, kStripSouth = 255, kStripNorth = 258;
 constexpr double kCell = 65536;
 
 // Messages: the autopilot's answer, the lesson's verdicts.
@@ -89,9 +88,15 @@ void TakeOver(const char* text, intptr_t value) {
     SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
 }
 
+// The lesson's airfield strip, in patches: the generated landscape's.
+const qorland::Strip& Strip() {
+  static const qorland::Strip strip = qorland::GenerateLandscape(qorland::TheatreCharacter("VELT")).strip;
+  return strip;
+}
+
 bool OnStrip(const pelObject& o) {
   const double x = o.x / kCell, z = o.z / kCell;
-  return x >= kStripWest && x <= kStripEast && z >= kStripSouth && z <= kStripNorth;
+  return x >= Strip().x0 && x <= Strip().x1 && z >= Strip().z0 && z <= Strip().z1;
 }
 
 class LandingLesson : public qortest::PelTest {
@@ -159,7 +164,7 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
     if (!touched && d->state.weightOnWheels > 0) {
       touched = true;
       touchedOnStrip = OnStrip(d->object->object);
-      touchdownPatch = d->object->object.x / kCell;
+      touchdownPatch = d->object->object.x / kCell - Strip().x0;
       touchdownKnots = d->state.trueAirspeedKnots;
       gearDown = d->state.gearPosition[0] == 1 && d->state.gearPosition[1] == 1 && d->state.gearPosition[2] == 1;
     }
@@ -207,10 +212,10 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
   EXPECT_NEAR(stopHeading, 90.0, 10.0) << "rolled out along the runway, eastwards";
   ASSERT_TRUE(touched);
   EXPECT_TRUE(gearDown) << "on the wheels";
-  EXPECT_TRUE(touchedOnStrip) << "touchdown at patch " << touchdownPatch;
-  EXPECT_LT(touchdownPatch - kStripWest, (kStripEast - kStripWest) / 3) << "in the strip's first third";
+  EXPECT_TRUE(touchedOnStrip) << "touchdown " << touchdownPatch << " patches past the strip's western end";
+  EXPECT_LT(touchdownPatch, (Strip().x1 - Strip().x0) / 3.0) << "in the strip's first third";
   std::printf("touchdown %.2f NM beyond the strip's western end (the ILS beacon) at %.0f kt\n",
-              (touchdownPatch - kStripWest) * kCell / 185200, touchdownKnots);
+              touchdownPatch * kCell / 185200, touchdownKnots);
   EXPECT_TRUE(said(kLanded));
   EXPECT_FALSE(said(kRough));
 }
