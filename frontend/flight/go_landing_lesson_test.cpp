@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <string>
 #include <set>
+#include <string>
 
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
@@ -39,10 +39,10 @@
 
 namespace {
 
-// Each idle tick hands the flight 400 ms: with one player the simulation
-// runs them in eight ticks of 50 ms, and the lesson's minutes of flight cost
+// Each idle tick hands the flight 500 ms: with one player the simulation
+// runs them in ten ticks of 50 ms, and the lesson's minutes of flight cost
 // few frames.
-constexpr DWORD kFrameMs = 400;
+constexpr DWORD kFrameMs = 500;
 constexpr int kFramesPerSecond = 1000 / kFrameMs;
 constexpr int kLastFrame = 8 * 60 * kFramesPerSecond;
 
