@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/objects/object_refs.h"
 #include "platform/dynlib.h"
 #include "platform/msgbox.h"
 
@@ -19,6 +20,16 @@ int Sink(const char* text, const char* caption, UINT) {
 }  // namespace
 
 void RecordProgress(int32_t percent) { progress.push_back(percent); }
+
+ObjectId ByRef(uint32_t ref) {
+  for (int i = 0; i < OM_HEAP_SIZE - 1; ++i) {
+    if (i >= OM_ActiveCount && i < OM_BENIGN_BASE) continue;
+    if (i >= OM_BENIGN_BASE + OM_BenignCount) break;
+    const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner;
+    if (OM_GetRefFromId_(id) == ref) return id;
+  }
+  return OM_NO_OBJECT;
+}
 
 MissionSlotTable Slots(std::initializer_list<uint32_t> active, uint32_t local) {
   MissionSlotTable t{};

@@ -61,6 +61,11 @@ class MissionTest : public qortest::PelTest {
   std::vector<HMODULE> libraries_;
 };
 
+// The object of the loaded mission that its reference names (the
+// mission's references are gone after the load; the reverse table still
+// names them), or OM_NO_OBJECT.
+ObjectId ByRef(uint32_t ref);
+
 // A small file: one mission of one layer with a player slot (class 0), an
 // object of each other class given (references from 2 on), the times of day
 // and the land texture map the loader needs.

@@ -15,7 +15,6 @@
 #include "engine/net/lockstep.h"
 #include "engine/net/recording.h"
 #include "engine/objects/engine_classes.h"
-#include "engine/objects/object_refs.h"
 #include "engine/objects/vector_maths.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
@@ -34,6 +33,7 @@
 namespace {
 
 using missiontest::boxes;
+using missiontest::ByRef;
 
 const char* const kTheatres[][2] = {
     {"SARN-MAP.dll", "SARN.MIS"}, {"VELT-MAP.dll", "VELT.MIS"}, {"ORIM-MAP.dll", "ORIM.MIS"}, {"TESK-MAP.dll", "TESK.MIS"}};
@@ -47,17 +47,6 @@ std::vector<ObjectId> ObjectsOf(const ObjectClass& c) {
   for (int i = 0; i < OM_ActiveCount; ++i) look(i);
   for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(i);
   return found;
-}
-// The mission's references are gone after the load; the reverse table still
-// names them.
-ObjectId ByRef(uint32_t ref) {
-  for (int i = 0; i < OM_HEAP_SIZE - 1; ++i) {
-    if (i >= OM_ActiveCount && i < OM_BENIGN_BASE) continue;
-    if (i >= OM_BENIGN_BASE + OM_BenignCount) break;
-    const ObjectId id = OM_Object3DOf(_OM_HandlerHeap[i].data)->owner;
-    if (OM_GetRefFromId_(id) == ref) return id;
-  }
-  return OM_NO_OBJECT;
 }
 template <typename Data>
 Data* DataOf(ObjectId id) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/controls.h"
 #include "engine/loader/loader.h"
 #include "engine/player/cockpit/cockpit.h"
 #include "engine/player/player_common.h"
@@ -616,6 +617,54 @@ TEST_F(FlightParts, SwitchingTheWindowAwayAndBackNeverLeavesTheViewAFreedSurface
       EXPECT_EQ(usermenu::Current().state, box) << what;
     }
   }
+}
+
+// A shared flight's window switched away and back with Ctrl held or let go
+// at every point a player can: pressed and released in front, held through
+// the switches (the platform reports a key still held when the window comes
+// back as pressed anew), or let go while the window is behind, its release
+// reported after the window has gone or not at all. Back in front, with Ctrl
+// up, Q alone asks for nothing; Ctrl+Q asks to leave the game, as it does
+// before any switch.
+TEST_F(FlightParts, CtrlHeldOrLetGoAcrossSwitchesThenCtrlQLeavesTheSharedFlight) {
+  const SwitchedFlight flight;
+  ASSERT_NE(goGameView.camera, nullptr);
+  bControls_Initialise_(&goControls);
+  goGameView.controls = &goControls;
+  constexpr uint32_t kLeaveGame = 1u << 31;
+  constexpr LPARAM kRelease = LPARAM(0xC0000001);
+  // C Ctrl pressed, c Ctrl released, D deactivated, A activated.
+  const char* const kOrders[] = {"Cc", "CDA", "CDAC", "CDcA", "CDDAc", "DCA", "CDADAC", "CcDA"};
+  for (const char* order : kOrders) {
+    SCOPED_TRACE(order);
+    usermenu::ResetForTesting();
+    goGameView.multiplayer = 1;
+    goGameView.state = FlightFlying;
+    GameView_WindowActive = 1;
+    _p_GVInputHandler_ActivateGameView(&goGameView);
+    flight.Frame();
+    Controls_ClearRequestedActions_(&goControls);
+    for (const char* m = order; *m; ++m) {
+      if (*m == 'C') flight.Message(WM_KEYDOWN, VK_CONTROL, 1);
+      if (*m == 'c') flight.Message(WM_KEYUP, VK_CONTROL, kRelease);
+      if (*m == 'D' || *m == 'A') flight.Message(WM_ACTIVATEAPP, *m == 'A' ? 1 : 0);
+      flight.Frame();
+    }
+    // Whatever Ctrl did, it is up now (its release, if any is still to come,
+    // changes nothing).
+    flight.Message(WM_KEYUP, VK_CONTROL, kRelease);
+    flight.Message(WM_KEYDOWN, 'Q', 1);
+    flight.Message(WM_KEYUP, 'Q', kRelease);
+    EXPECT_EQ(goControls.requestedActions & kLeaveGame, 0u) << "Q alone";
+    flight.Message(WM_KEYDOWN, VK_CONTROL, 1);
+    flight.Message(WM_KEYDOWN, 'Q', 1);
+    flight.Message(WM_KEYUP, 'Q', kRelease);
+    flight.Message(WM_KEYUP, VK_CONTROL, kRelease);
+    EXPECT_EQ(goControls.requestedActions & kLeaveGame, kLeaveGame) << "Ctrl+Q";
+    EXPECT_EQ(goGameView.state, FlightFlying) << "a shared flight flies on until the leave reaches its tick";
+  }
+  goGameView.controls = nullptr;
+  goGameView.multiplayer = 0;
 }
 
 // --- Results ---------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // strip's ILS beacon at one end (the transport's, when the bombers' content
 // placed one; else one at the western end), an AdvILS airfield controller at
 // the other end with six holding points and the five taxi points beside it,
-// and a Runway Pad between two markers on the strip's middle.
+// beacons between them along the strip, and a Runway Pad between two markers
+// on the strip's middle.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@ constexpr uint32_t kController = 430;
 constexpr uint32_t kHolds = 431;       // to 436
 constexpr uint32_t kTaxiPoints = 437;  // to 441: hold entry, line-up, take-off, touchdown, taxi-off
 constexpr uint32_t kMarkerA = 442, kMarkerB = 443, kPad = 444, kBeacon = 445;
+constexpr uint32_t kStripBeacons = 446;  // and on, one every kStripBeaconSpacing patches
+constexpr int32_t kStripBeaconSpacing = 5;
 constexpr uint32_t kFriendlySide = 0;
 constexpr int32_t kRunwayWidth = 3000;
 constexpr int32_t kCell = 65536;
@@ -56,6 +59,17 @@ void AddDemoRunways(qorfmt::MissionFile& f, const Landscape& land) {
   }
   // The controller at the other end, facing back along the strip.
   const bool atEast = beaconX < (west + east) / 2;
+  // Beacons between the two, facing the way the ILS lands: a jet on its
+  // wheels further than 200000 units from every beacon is away from any
+  // airfield, and its gear gives way. Five patches apart, they leave no
+  // point of the strip's centre line more than 2.5 patches (163840) from
+  // one; the two ends alone left the middle of the strip, where a landing
+  // rolls out, 7 patches from either.
+  uint32_t stripBeacon = kStripBeacons;
+  for (int32_t x = west + kStripBeaconSpacing * kCell; x < east; x += kStripBeaconSpacing * kCell)
+    layer.objects.push_back({stripBeacon++, ilsClass, 1,
+                             qorfmt::Words({uint32_t(x), uint32_t(ground), uint32_t(cz), atEast ? 0x4000u : 0xC000u,
+                                            uint32_t(kRunwayWidth), uint32_t(length), 0, kFriendlySide})});
   const int32_t x0 = atEast ? east : west;
   const int32_t along = atEast ? -1 : 1;  // from the controller along its runway
   auto point = [&](uint32_t reference, int32_t x, int32_t z) {

@@ -89,10 +89,13 @@ Landscape BuildLandscape(const LandCharacter& c) {
   // Beside it, on both sides, aprons of kApronRows rows at the strip's
   // height and kApronReach patches longer at each end: the airfield's
   // buildings stand on the lower one, the road and the railway run on the
-  // upper one.
+  // upper one. The strip's own rows are level as far, so that the approach
+  // to either end comes in over level ground: left as they were, a hill
+  // could stand across the runway's end between the two aprons, higher
+  // than any glide path to it.
   for (int32_t z = s.z0 - kApronRows; z <= s.z1 + kApronRows; ++z)
     for (int32_t x = s.x0 - kApronReach; x <= s.x1 + kApronReach; ++x)
-      if (z < s.z0 || z > s.z1) raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
+      raw[static_cast<size_t>(z) * kGrid + x] = stripRaw;
 
   // Heights: the sea is level 0, land from level 1 up.
   m.heights.resize(cells);

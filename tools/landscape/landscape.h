@@ -42,7 +42,8 @@ struct Strip {
 };
 
 // The aprons beside the strip, level with it: kApronRows rows on each side,
-// reaching kApronReach patches past each end of the strip.
+// reaching kApronReach patches past each end of the strip, as the strip's own
+// rows do.
 constexpr int32_t kApronRows = 4;
 constexpr int32_t kApronReach = 8;
 

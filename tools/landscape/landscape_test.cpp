@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x63386726CCC11418ull},
-               {"VELT", 0xA7A0AE68BA47B30Dull},
-               {"ORIM", 0x592F04B488B71942ull},
-               {"TESK", 0xDD7138CF8CD8C125ull}};
+  } pins[] = {{"SARN", 0x47ADAFB1242F3E41ull},
+               {"VELT", 0xFF3E60CD0255D2ABull},
+               {"ORIM", 0x951A2308C81B5BAEull},
+               {"TESK", 0x6BB8E05BD5359268ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

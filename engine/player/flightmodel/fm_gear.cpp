@@ -93,7 +93,7 @@ void fmGear_(const float bodyForce[3], float yawMoment, AircraftState* s, Flight
           slidingFriction = g.slidingFriction;
     if (g.steeringLimit != 0.0f) {
       if (in->steeringMode == 1)
-        side -= static_cast<float>(
+        side += static_cast<float>(
                     std::sin(g.steeringLimit * static_cast<float>(in->rudderInput) * 0.01f * FM_DEG_TO_RAD)) *
                 rolling;
       if (in->steeringMode == 2) {

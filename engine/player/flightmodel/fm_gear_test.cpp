@@ -134,6 +134,27 @@ TEST_F(GearTest, BrakesAndRollingResistanceOnTheMainLegs) {
   EXPECT_NEAR(force[0], -(50 + 1050 + 50), 1e-3);
 }
 
+// The nose wheel turns the jet the way the pedals do in the air and at a
+// walk: rolling forward, a right pedal (positive) gives a moment that turns
+// the heading up, the sense of the low-speed hold's moment (the held
+// heading minus the heading, times Izz), and a left pedal the other way.
+TEST_F(GearTest, TheNoseWheelSteersTowardsThePedal) {
+  r_->gearLegs[0].steeringLimit = 20.0f;
+  r_->gearLegs[0].lateralStiffness = 100.0f;
+  in_.steeringMode = 1;
+  s_.position[2] = 4.9f;
+  s_.bodyGroundVelocity[0] = 40.0f;
+  float force[3], moment[3];
+  for (int32_t pedal : {50, 5, -5, -50}) {
+    in_.rudderInput = pedal;
+    Gear(force, moment);
+    EXPECT_GT(moment[2] * static_cast<float>(pedal), 0.0f) << "pedal " << pedal << ": " << moment[2];
+  }
+  in_.rudderInput = 0;
+  Gear(force, moment);
+  EXPECT_EQ(moment[2], 0.0f) << "straight on with the pedals centred";
+}
+
 TEST_F(GearTest, ContactPointsPushUpAgainstLegZerosGroundAndAreLimited) {
   fmContactPoint& c = r_->contactPoints[0];
   c.position[0] = -20.0f;

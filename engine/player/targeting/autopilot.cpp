@@ -20,6 +20,9 @@ constexpr double kTwoPi = 6.2831853071796;
 constexpr double kAngleToRadians = kPi * 3.0517578125e-05;
 constexpr int32_t kControlStep = 250;
 constexpr int32_t kMapCentre = 16777216;
+// The least distance ahead of the jet at which the landing steers onto the
+// runway's centre line.
+constexpr double kCentreLineLead = 100000;
 
 // Command bytes of the record's first word: 0 throttle, 1 roll, 2 pitch, 3 yaw.
 void SetByte(uint32_t* record, int index, int32_t value) {
@@ -127,6 +130,12 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
   }
 }
 
+// How far the jet is beyond the aim point along the runway (negative while
+// it is short of it).
+int32_t AlongRunway(const int32_t* position, const int32_t* aim, uint16_t runway) {
+  return vectorRotatedZ_(position[0] - aim[0], position[2] - aim[2], runway);
+}
+
 double Distance3(const int32_t* a, const int32_t* b) {
   const double dx = static_cast<double>(a[0]) - b[0], dy = static_cast<double>(a[1]) - b[1],
                dz = static_cast<double>(a[2]) - b[2];
@@ -169,7 +178,6 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     case 2:
     case 3: {
       distance = DistanceXZ(position, aim);
-      PELPROJECTPOINT(reference, approach, fmTrunc_(distance));
       if (distance < 200000) {
         if (!a->apGearDown) {
           a->apGearDown = 1;
@@ -180,24 +188,41 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
         speed = 250;
       }
       const int32_t across = vectorRotatedX_(position[0] - aim[0], position[2] - aim[2], runway[1]);
+      const int32_t beyond = AlongRunway(position, aim, runway[1]);
       if (across < 500 && across > -500) {
         a->apStage = 3;
         heading = runway[1] * kAngleToRadians;
-        if (distance < 10000) a->apStage = 4;
       } else {
+        // Towards the centre line at half the distance to the aim point, but
+        // never nearer ahead than kCentreLineLead: close to the aim point
+        // the point D/2 out lies just before the nose, and its bearing swung
+        // the jet across the runway with every metre it was off the line.
         a->apStage = 2;
-        int32_t half[3] = {aim[0], aim[1], aim[2]};
-        PELPROJECTPOINT(half, approach, fmTrunc_(distance / 2));
-        heading = BearingTo(position, half);
+        const double out = std::min(distance / 2, -static_cast<double>(beyond) - kCentreLineLead);
+        int32_t towards[3] = {aim[0], aim[1], aim[2]};
+        PELPROJECTPOINT(towards, approach, fmTrunc_(out));
+        heading = BearingTo(position, towards);
       }
-      distance = Distance3(position, reference);
+      // The roll-out begins where the jet reaches the aim point, on the line
+      // or beside it: a jet that came there a few metres off the line was
+      // sent back out along the approach, away from the runway.
+      if (beyond > -10000) a->apStage = 4;
+      // The glide aims at the aim point itself in the time it takes to fly
+      // there: on the approach path that is the path's own descent. (Aimed
+      // at the path abreast of the jet, the distance was little more than
+      // the height off the path, and the climb target a full dive or climb
+      // that the floor below cut to a descent slower than the path's.)
+      distance = Distance3(position, aim);
       break;
     }
     case 4: {
       a->apRollout = 1;
-      int32_t beyond[3] = {aim[0], aim[1], aim[2]};
-      PELPROJECTPOINT(beyond, runway, 400000);
-      RolloutLaw(a, s, record, BearingTo(position, beyond), 0);
+      // Steered at a point well ahead on the centre line: 400000 beyond the
+      // aim point, or beyond the jet once the roll has taken it past that.
+      const int32_t beyond = std::max(AlongRunway(position, aim, runway[1]), 0);
+      int32_t ahead[3] = {aim[0], aim[1], aim[2]};
+      PELPROJECTPOINT(ahead, runway, beyond + 400000);
+      RolloutLaw(a, s, record, BearingTo(position, ahead), 0);
       if (s->indicatedAirspeedKnots < 1.0f) {
         a->apStage = 5;
         record[2] |= AP_STOPPED;

@@ -1,16 +1,22 @@
 // The README's table of flight keys is the binding tables' own: the table is
 // built here from the general, view and flight binding lists and the key
 // functions' meanings, and must match the README's text between its markers
-// (a failure prints the table to put there).
+// (a failure prints the table to put there). The training lessons' lines name
+// the keys the same tables give for what they ask, in every language.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/objects/message_table.h"
 #include "engine/view/input/input_handler.h"
+#include "platform/resources.h"
 
 namespace {
 
@@ -240,6 +246,128 @@ std::string Table() {
       out << " | " << row.text << " |\n";
     }
   return out.str();
+}
+
+// The key functions each training line names a key for, by message number;
+// a line not listed names none. Slots as in Meanings.
+const std::map<int32_t, std::set<uint8_t>>& LessonKeys() {
+  static const std::map<int32_t, std::set<uint8_t>> k = {
+      // Take-off.
+      {479, {63}},         // <SHIFT+0>: thrust 100%
+      {489, {97}},         // 'w': the wheel brakes
+      {492, {95}},         // 'g': the gear
+      {493, {95}},         // 'g'
+      {494, {120}},        // 'j': radar height on the HUD
+      {497, {57}},         // <SHIFT+4>: thrust 40%
+      {501, {33, 80}},     // <Ctrl+q>: back to the menus
+      {510, {58}},         // <SHIFT+5>: thrust 50%
+      {511, {65}},         // the afterburner
+      {512, {95}},         // 'g'
+      {513, {120}},        // 'j'
+      {514, {33, 80}},     // <Ctrl+q>
+      // Navigation.
+      {520, {75}},         // '1': the HUD's navigation mode
+      {531, {100, 101}},   // <TAB>, <SHIFT><TAB>: the waypoints
+      {544, {33, 80}},     // <Ctrl+q>
+      {551, {75, 100}},    // '1', <TAB>
+      // Escort.
+      {585, {33, 80}},     // <CTRL+q>
+      // Air to air.
+      {606, {95}},         // 'G'
+      {615, {100}},        // <TAB>
+      {617, {99}},         // 'V': the displays over the view
+      {618, {104, 102, 103}},  // '[': a display's page; <INSERT>/<DEL>: the range
+      {622, {120}},        // 'J'
+      {628, {75}},         // '5': the missiles' HUD mode
+      {630, {108}},        // <ENTER>: the next weapon
+      {635, {48}},         // <SPACE>: fire
+      {638, {33, 80}},     // <CTRL+q>
+      // Landing.
+      {644, {100}},        // <TAB>
+      {650, {75}},         // '0': the HUD's landing mode
+      {663, {52, 53}},     // '-', '=': thrust down and up
+      {664, {93}},         // 'b': the airbrakes
+      {670, {95}},         // 'g'
+  };
+  return k;
+}
+// Quoted letters that name no key: the HUD's upside-down 'V', the heading
+// to waypoint indicator.
+const std::set<std::pair<int32_t, std::string>> kNotKeys = {{524, "V"}, {551, "V"}};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A key as the lessons write it, in the tables' names: <SHIFT+0> is
+// "Shift+0", <Ctrl+q> "Ctrl+Q", <DEL> "Delete", 'g' "G".
+std::string LessonKeyName(const std::string& written) {
+  std::string name, rest = Upper(written);
+  for (const auto& [word, qualifier] : {std::pair{"SHIFT+", "Shift+"}, {"CTRL+", "Ctrl+"}, {"ALT+", "Alt+"}})
+    if (rest.rfind(word, 0) == 0) name += qualifier, rest = rest.substr(std::strlen(word));
+  static const std::map<std::string, std::string> kWords = {
+      {"TAB", "Tab"}, {"ENTER", "Enter"}, {"SPACE", "Space"}, {"INSERT", "Insert"}, {"DEL", "Delete"}, {"ESC", "Esc"}};
+  const auto word = kWords.find(rest);
+  return name + (word != kWords.end() ? word->second : rest);
+}
+
+// The keys a line names: <...> marks and single quoted characters. A lone
+// <SHIFT> before another mark qualifies it (<SHIFT><TAB>); on its own
+// ("<SHIFT> and a number key") it names no one key.
+std::vector<std::string> LessonKeysIn(const std::string& text) {
+  std::vector<std::string> keys;
+  std::string qualifier;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '<') {
+      const size_t close = text.find('>', i);
+      if (close == std::string::npos) break;
+      const std::string mark = text.substr(i + 1, close - i - 1);
+      const bool qualifies = Upper(mark) == "SHIFT" || Upper(mark) == "CTRL" || Upper(mark) == "ALT";
+      if (qualifies && close + 1 < text.size() && text[close + 1] == '<') qualifier = mark + "+";
+      else if (!qualifies) keys.push_back(LessonKeyName(qualifier + mark)), qualifier.clear();
+      i = close;
+    } else if (text[i] == '\'' && i + 2 < text.size() && text[i + 2] == '\'' && text[i + 1] != ' ') {
+      keys.push_back(LessonKeyName(std::string(1, text[i + 1])));
+      i += 2;
+    }
+  }
+  return keys;
+}
+
+TEST(LessonKeys, EveryTrainingLineNamesTheKeysOfTheBindingTables) {
+  // Every key-down binding's name, with the functions it calls.
+  std::map<std::string, std::set<uint8_t>> bound;
+  for (const KeyBinding* list : {FlightKeyBindings, ViewKeyBindings, GeneralKeyBindings})
+    for (const KeyBinding* b = list; b->flags != 0xFFFF; ++b)
+      if (b->flags & KEY_DOWN) bound[Binding(*b)].insert(b->function);
+  const uint16_t saved = stLanguage;
+  for (uint16_t language : {LANG_GERMAN, LANG_ENGLISH, LANG_FRENCH}) {
+    stLanguage = language;
+    for (int32_t id = 477; id < ST_MESSAGE_COUNT; ++id) {
+      const char* text = stGetMessageString_(id);
+      if (!text) continue;
+      SCOPED_TRACE(std::to_string(id) + " in language " + std::to_string(language) + ": " + text);
+      const auto listed = LessonKeys().find(id);
+      const std::set<uint8_t> meant = listed == LessonKeys().end() ? std::set<uint8_t>{} : listed->second;
+      std::set<uint8_t> named;
+      for (const std::string& key : LessonKeysIn(text)) {
+        if (kNotKeys.count({id, key})) continue;
+        const auto found = bound.find(key);
+        EXPECT_NE(found, bound.end()) << "'" << key << "' is no key of the binding tables";
+        if (found == bound.end()) continue;
+        bool fits = false;
+        for (uint8_t f : found->second) {
+          if (!meant.count(f)) continue;
+          fits = true;
+          named.insert(f);
+        }
+        EXPECT_TRUE(fits) << "'" << key << "' does not do what the line asks";
+      }
+      for (uint8_t f : meant) EXPECT_TRUE(named.count(f)) << "no key named for function " << int{f};
+    }
+  }
+  stLanguage = saved;
 }
 
 TEST(FlightKeysReadme, TheReadmeTableIsTheBindingTables) {

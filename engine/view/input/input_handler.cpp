@@ -1,5 +1,6 @@
 #include "engine/view/input/input_handler.h"
 
+#include <bitset>
 #include <cstring>
 
 #include "engine/view/game_view.h"
@@ -17,6 +18,8 @@ constexpr uint32_t kAltContext = 1u << 29;
 constexpr uint32_t kPreviousState = 1u << 30;
 
 gvinput::State g_state{nullptr, nullptr, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0};
+// The keys whose press went to the active view and whose release has not.
+std::bitset<256> g_held;
 bool g_tablesFilled = false;
 // Counts the pushes and pops of layers, so that the mouse walk can tell
 // when a handler changed the chain under it.
@@ -71,6 +74,37 @@ bool Inside(const MouseBinding* b, int32_t x, int32_t y) {
   return bGVInputHandler_PointInRect_(x, y, &r) != 0;
 }
 
+// Offers a key event to the active view's layers, newest first, until one
+// consumes it or a layer stops the walk.
+void Deliver(KeyEvent* event, GameView* view) {
+  for (InputLayer* l = g_state.topLayer; l; l = l->older) {
+    if (!(l->flags & INPUT_LAYER_SKIP)) {
+      const uint8_t n = GVInputHandler_FindBinding_(l, event->flags, event->key);
+      if (n >= 1 && n < GV_KEY_FUNCTIONS && GVInputHandler_KeyFunctions[n] &&
+          GVInputHandler_KeyFunctions[n](event, view))
+        return;
+    }
+    if (Stops(l)) return;
+  }
+}
+
+// The active view lets go of the input: every key it saw pressed and not
+// released is released through its layers now, and the qualifiers are let
+// go. A window that loses the focus hears of no release after that (the
+// platform reports a key still down at the loss as released, but only once
+// the window has gone, when no view is active to take it): without this a
+// stick, rudder or throttle key or a fire button held at the switch stayed
+// held in the controls until pressed and released again.
+void ReleaseHeldKeys(GameView* view) {
+  for (size_t key = 0; key < g_held.size(); ++key) {
+    if (!g_held[key]) continue;
+    g_held[key] = false;
+    KeyEvent release{static_cast<uint16_t>(KEY_UP | HeldQualifiers()), static_cast<uint32_t>(key)};
+    Deliver(&release, view);
+  }
+  g_state.shift = g_state.ctrl = g_state.alt = 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,6 +116,7 @@ int32_t GVInputHandler_MouseY;
 
 void GVInputHandler_Init_(void) {
   g_state = gvinput::State{nullptr, nullptr, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0};
+  g_held.reset();
   GVInputHandler_MouseX = GVInputHandler_MouseY = 0;
   if (g_tablesFilled) return;
   std::memset(GVInputHandler_KeyFunctions, 0, sizeof GVInputHandler_KeyFunctions);
@@ -94,6 +129,7 @@ void GVInputHandler_Init_(void) {
 GameView* _p_GVInputHandler_ActivateGameView(GameView* view) {
   GVInputHandler_ReleaseMouse_();
   GameView* previous = g_state.activeView;
+  if (previous && previous != view) ReleaseHeldKeys(previous);
   g_state.activeView = view;
   g_state.topLayer = view ? view->topLayer : nullptr;
   if (view && view->camera && view->camera->surface) {
@@ -225,15 +261,9 @@ void _GVInputHandler_KeyEvent(UINT message, WPARAM wParam, LPARAM lParam) {
   event.flags |= HeldQualifiers();
   GameView* view = g_state.activeView;
   if (!view) return;
-  for (InputLayer* l = g_state.topLayer; l; l = l->older) {
-    if (!(l->flags & INPUT_LAYER_SKIP)) {
-      const uint8_t n = GVInputHandler_FindBinding_(l, event.flags, event.key);
-      if (n >= 1 && n < GV_KEY_FUNCTIONS && GVInputHandler_KeyFunctions[n] &&
-          GVInputHandler_KeyFunctions[n](&event, view))
-        return;
-    }
-    if (Stops(l)) return;
-  }
+  if (event.key < g_held.size() && (event.flags & (KEY_DOWN | KEY_UP)))
+    g_held[event.key] = (event.flags & KEY_DOWN) != 0;
+  Deliver(&event, view);
 }
 
 void _GVInputHandler_MouseEvent(UINT message, WPARAM wParam, LPARAM lParam) {

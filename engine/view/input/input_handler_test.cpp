@@ -121,6 +121,58 @@ TEST_F(InputHandlerTest, KeysWalkTheLayersAndRepeatsMatchOnlyRepeatBindings) {
   EXPECT_EQ(Key(WM_KEYDOWN, 'P'), Calls{});
 }
 
+// The view lets go of the input (its window deactivated): the keys it saw
+// pressed are released through its layers there and then, the release the
+// platform reports afterwards finds no view, and the qualifiers are let go:
+// after the window comes back, Q alone is Q, and Ctrl pressed again makes
+// Ctrl+Q. Whether Ctrl is let go in the window or after it has gone, held
+// across the switch and pressed again, or released while away without a
+// word, nothing stays held.
+TEST_F(InputHandlerTest, KeysHeldWhenTheViewLetsGoOfTheInputAreReleasedThroughItsLayers) {
+  GVInputHandler_PushLayer_(&view_, &view_.flightLayer);
+  EXPECT_EQ(Key(WM_KEYDOWN, 0x25, kExtended), Calls{82});  // stick left
+  EXPECT_EQ(Key(WM_KEYDOWN, 'M'), Calls{47});                // the gun
+  g_calls.clear();
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  EXPECT_EQ(g_calls, (Calls{81, 46})) << "released, in key order";
+  EXPECT_EQ(Key(WM_KEYUP, 0x25, kExtended | kRepeat | (1u << 31)), Calls{}) << "the late release finds no view";
+  g_calls.clear();
+  _p_GVInputHandler_ActivateGameView(&view_);
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  EXPECT_EQ(g_calls, Calls{}) << "nothing is released twice";
+
+  const struct {
+    const char* what;
+    std::vector<std::pair<UINT, LPARAM>> ctrl;  // Ctrl's messages around the switch: before, then after it
+  } cases[] = {
+      {"released in the window", {{WM_KEYDOWN, 0}, {WM_KEYUP, LPARAM(0xC0000001)}}},
+      {"held across the switch", {{WM_KEYDOWN, 0}}},
+      {"released after the window has gone", {{WM_KEYDOWN, 0}, {0, 0}, {WM_KEYUP, LPARAM(0xC0000001)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    _p_GVInputHandler_ActivateGameView(&view_);
+    bool switched = false;
+    for (const auto& [message, lParam] : c.ctrl) {
+      if (message == 0) {
+        _p_GVInputHandler_ActivateGameView(nullptr);
+        switched = true;
+      } else {
+        Key(message, 0x11, lParam);
+      }
+    }
+    if (!switched) _p_GVInputHandler_ActivateGameView(nullptr);
+    _p_GVInputHandler_ActivateGameView(&view_);
+    EXPECT_EQ(gvinput::Current().ctrl, 0);
+    EXPECT_EQ(Key(WM_KEYDOWN, 'Q'), Calls{});
+    Key(WM_KEYUP, 'Q', LPARAM(0xC0000001));
+    Key(WM_KEYDOWN, 0x11);
+    EXPECT_EQ(Key(WM_KEYDOWN, 'Q'), (Calls{80, 33}));
+    Key(WM_KEYUP, 'Q', LPARAM(0xC0000001));
+    Key(WM_KEYUP, 0x11, LPARAM(0xC0000001));
+  }
+}
+
 TEST_F(InputHandlerTest, CharacterBindingsAnswerEveryCharacterAndAStopLayerSwallowsTheRest) {
   InputLayer menu;
   GVInputHandler_InitLayer_(&menu, INPUT_LAYER_STOP, MenuKeyBindings, nullptr);

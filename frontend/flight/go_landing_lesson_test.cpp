@@ -1,0 +1,223 @@
+// The landing lesson flown through the whole program as a player flies it,
+// headless on the software device: from the lesson's start the player
+// selects the HUD's landing mode ("0"), sets 60% thrust (Shift+6) and asks
+// for the landing autopilot ("L") every two seconds until it answers, then
+// takes the hands off. The autopilot must take the jet through its stages to
+// the stop: touchdown on the strip's first third with the gear down, the
+// roll-out along the runway and the stop on the strip, the jet whole; at the
+// stop the pilot switches the engine off as the lesson asks, and the lesson
+// congratulates.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "engine/objects/message_table.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+#include "engine/view/game_view.h"
+#include "engine/view/overlay/notify.h"
+#include "frontend/common/go_program.h"
+#include "frontend/flight/go_flight.h"
+#include "frontend/program/go_startup.h"
+#include "frontend/program/quit_helper.h"
+#include "frontend/shell/go_display.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/messages.h"
+#include "platform/msgbox.h"
+#include "platform/registry.h"
+#include "platform/window.h"
+#include "testing/pel_fixture.h"
+#include "testing/temp_dir.h"
+#include "tools/landscape/landscape.h"
+
+namespace {
+
+// Each idle tick hands the flight 500 ms: with one player the simulation
+// runs them in ten ticks of 50 ms, and the lesson's minutes of flight cost
+// few frames.
+constexpr DWORD kFrameMs = 500;
+constexpr int kFramesPerSecond = 1000 / kFrameMs;
+constexpr int kLastFrame = 8 * 60 * kFramesPerSecond;
+
+constexpr double kCell = 65536;
+
+// Messages: the autopilot's answer, the lesson's verdicts.
+constexpr int32_t kLandingMode = 95, kLanded = 702, kRough = 703;
+
+DWORD g_now = 1000;
+DWORD FakeNow() { return g_now; }
+std::function<void(int, HWND)> g_before;
+int g_ticks = 0, g_lastTick = 0;
+bool g_ended = false;
+
+PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
+
+void Key(HWND window, WPARAM key, bool down) {
+  goFlightWindowProc(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 0 : LPARAM(0xC0000000));
+}
+void Press(HWND window, WPARAM key) {
+  Key(window, key, true);
+  Key(window, key, false);
+}
+
+LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == GO_MSG_IDLE_TICK) {
+    ++g_ticks;
+    g_now += goGameView.state == FlightEnd ? 250 : kFrameMs;
+    if (g_before && g_ticks < g_lastTick) g_before(g_ticks, window);
+    if (g_ticks == g_lastTick) goGameView.state = FlightEnd;
+    if (g_ticks > g_lastTick + 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  }
+  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
+  if (!g_ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
+    g_ended = true;
+    qortest::PostCloseAndAnswerYes(window);
+  }
+  return result;
+}
+
+void TakeOver(const char* text, intptr_t value) {
+  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
+    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
+}
+
+// The lesson's airfield strip, in patches: the generated landscape's.
+const qorland::Strip& Strip() {
+  static const qorland::Strip strip = qorland::GenerateLandscape(qorland::TheatreCharacter("VELT")).strip;
+  return strip;
+}
+
+bool OnStrip(const pelObject& o) {
+  const double x = o.x / kCell, z = o.z / kCell;
+  return x >= Strip().x0 && x <= Strip().x1 && z >= Strip().z0 && z <= Strip().z1;
+}
+
+class LandingLesson : public qortest::PelTest {
+ protected:
+  void SetUp() override {
+    PelTest::SetUp();
+    plat::SetMessageBoxSink([](const char*, const char*, UINT) { return IDOK; });
+    plat::SetRegistryFolderForTesting(dir_.path().c_str());
+    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
+    plat::SetTickSourceForTesting(FakeNow);
+    // No sound device: the lesson paces its lines by their spoken sounds,
+    // which play in real time, and this flight runs its minutes in
+    // seconds. Without a device each block goes on in its own tick.
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    goTraceHook = TakeOver;
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    previous_ = here;
+    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+  }
+  void TearDown() override {
+    g_before = nullptr;
+    goFlyRequest = GoFlyRequest{};
+    goTraceHook = nullptr;
+    plat::SetTickSourceForTesting(nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::SetMessageBoxSink(nullptr);
+    plat::SetRegistryFolderForTesting(nullptr);
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+    PelTest::TearDown();
+  }
+  qortest::TempDir dir_;
+  std::string previous_;
+};
+
+TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
+  std::set<std::string> shown;
+  bool engaged = false, touched = false, gearDown = false, touchedOnStrip = false, stagesInOrder = true;
+  bool stopped = false, stoppedOnStrip = false, whole = false;
+  double stopHeading = 0;
+  int lastStage = 0;
+  float touchdownKnots = 0;
+  double touchdownPatch = 0;
+  g_before = [&](int tick, HWND window) {
+    PlayerData* d = Jet();
+    if (!d || !d->object) return;
+    // Every line the notifications have held.
+    const usernotify::Ring& ring = usernotify::Current();
+    for (int i = 0; i < ring.count && ring.first >= 0; ++i)
+      shown.insert(reinterpret_cast<const char*>(ring.entries[(ring.first + i) % usernotify::RING_ENTRIES] + 1));
+    if (tick == 5) Press(window, '0');
+    if (tick == 6) {
+      Key(window, VK_SHIFT, true);
+      Press(window, '6');
+      Key(window, VK_SHIFT, false);
+    }
+    if (!engaged && tick > 10 && tick % (2 * kFramesPerSecond) == 0) Press(window, 'L');
+    engaged = engaged || d->autopilot.apMode == AP_LANDING;
+    if (!engaged) return;
+    // The stop lets go of the autopilot in the same tick.
+    const int stage = d->autopilot.apMode == AP_LANDING ? d->autopilot.apStage : 5;
+    // Stages 2 and 3 take turns as the jet crosses the centre line.
+    stagesInOrder &= stage >= lastStage || (lastStage == 3 && stage == 2);
+    lastStage = stage;
+    if (!touched && d->state.weightOnWheels > 0) {
+      touched = true;
+      touchedOnStrip = OnStrip(d->object->object);
+      touchdownPatch = d->object->object.x / kCell - Strip().x0;
+      touchdownKnots = d->state.trueAirspeedKnots;
+      gearDown = d->state.gearPosition[0] == 1 && d->state.gearPosition[1] == 1 && d->state.gearPosition[2] == 1;
+    }
+    // At the stop the engine is switched off, as the lesson asks; a few
+    // seconds on the ground after it for the lesson's word.
+    if (stage == 5 && !stopped) {
+      stopped = true;
+      stoppedOnStrip = OnStrip(d->object->object);
+      stopHeading = d->state.heading * 180 / 3.14159265358979;
+      whole = (d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) == 0;
+      Key(window, VK_SHIFT, true);
+      Press(window, 'E');
+      Key(window, VK_SHIFT, false);
+      g_lastTick = tick + 5 * kFramesPerSecond;
+    }
+  };
+  g_ticks = 0;
+  g_lastTick = kLastFrame;
+  g_ended = false;
+  g_now = 1000;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  goFlyRequest = GoFlyRequest{};
+  goFlyRequest.requested = 1;
+  std::strncpy(goFlyRequest.library, "VELT-MAP.dll", sizeof goFlyRequest.library - 1);
+  std::strncpy(goFlyRequest.missionFile, "VELT-MAP.MIS", sizeof goFlyRequest.missionFile - 1);
+  goFlyRequest.number = 8;  // the landing lesson
+  std::strncpy(goFlyRequest.device, "devsoft", sizeof goFlyRequest.device - 1);
+  std::strncpy(goFlyRequest.mode, "640x480 (8 Bit)", sizeof goFlyRequest.mode - 1);
+  std::string line;
+  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  EXPECT_TRUE(g_ended);
+
+  auto said = [&shown](int32_t id) {
+    const char* text = stGetMessageString_(id);
+    return text && shown.count(text) != 0;
+  };
+  ASSERT_TRUE(engaged) << "the autopilot never took the landing";
+  EXPECT_TRUE(said(kLandingMode));
+  EXPECT_TRUE(stagesInOrder);
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(whole);
+  EXPECT_TRUE(stoppedOnStrip);
+  EXPECT_NEAR(stopHeading, 90.0, 10.0) << "rolled out along the runway, eastwards";
+  ASSERT_TRUE(touched);
+  EXPECT_TRUE(gearDown) << "on the wheels";
+  EXPECT_TRUE(touchedOnStrip) << "touchdown " << touchdownPatch << " patches past the strip's western end";
+  EXPECT_LT(touchdownPatch, (Strip().x1 - Strip().x0) / 3.0) << "in the strip's first third";
+  std::printf("touchdown %.2f NM beyond the strip's western end (the ILS beacon) at %.0f kt\n",
+              touchdownPatch * kCell / 185200, touchdownKnots);
+  EXPECT_TRUE(said(kLanded));
+  EXPECT_FALSE(said(kRough));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The landing autopilot brings the jet down on the strip of each theatre's
+// demo mission, headless: the theatre library loads its mission 0, every
+// object but the runway beacons is taken away, the jet is put in the air a
+// few miles out from one of the strip's two beacons, and the pilot asks for
+// the landing (L) as the key does, through the controls record. The lockstep
+// layer runs the jet's controls and the world's tick every 40 ms frame, as in
+// play, without drawing. From every start the autopilot must go through its
+// stages to the stop, and the jet touch down on the strip's first third with
+// its gear down, roll out along the runway and stop on the strip, whole; the
+// autopilot lets go once it has stopped.
+// The starts: on the extended centre line outside the approach point, inside
+// it (the jet turns back out first), and off to one side.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/controls/controls.h"
+#include "engine/net/lockstep.h"
+#include "engine/net/recording.h"
+#include "engine/objects/collision.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+#include "engine/player/player_plane.h"
+#include "engine/view/game_view.h"
+#include "engine/view/overlay/notify.h"
+#include "pel/scene/maths.h"
+#include "platform/dynlib.h"
+#include "theatres/mission_test_fixture.h"
+#include "tools/flightmodel/qor_flightmodel.h"
+#include "tools/landscape/landscape.h"
+
+namespace {
+
+using missiontest::boxes;
+using missiontest::ByRef;
+
+const char* const kTheatres[] = {"SARN", "VELT", "ORIM", "TESK"};
+// The strip's two beacons in the demo missions: its ILS and the airfield
+// controller at the other end.
+constexpr uint32_t kIlsRef = 308, kControllerRef = 430;
+
+constexpr int kFrameMs = 40;
+constexpr int32_t kCell = 65536;
+constexpr double kUnitsPerFoot = 30.48, kUnitsPerMile = 185200;
+// The controls record's action bits of an autopilot request: 2, landing.
+constexpr uint32_t kLandingRequest = 2u << 19;
+
+struct Start {
+  const char* what;
+  double miles, feet;  // out from the beacon along its approach, above the strip
+  double side;         // miles to the right of the centre line, seen on the approach
+  int knots;
+  int turn;            // the jet's heading off the runway's, 16-bit angle
+};
+constexpr Start kStarts[] = {
+    {"on the centre line, 6 miles out", 6, 3000, 0, 250, 0},
+    {"inside the approach point, 3 miles out", 3, 3000, 0, 250, 0},
+    {"half a mile to the side, 7 miles out, turning in", 7, 3000, 0.5, 250, -0x800},
+};
+
+// Where the jet is, in the strip's patches and along the runway.
+struct Place {
+  double x, z;  // in patches
+  double beyond;  // miles beyond the beacon along the runway (negative short of it)
+  double across;  // miles right of the centre line
+  double turned;  // degrees of the jet's heading off the runway's
+};
+
+class AutopilotLanding : public missiontest::MissionTest {
+ protected:
+  void TearDown() override {
+    GameView_LocalPlayerId = OM_NO_OBJECT;
+    MissionTest::TearDown();
+  }
+
+  // Loads a theatre's mission 0 with the jet as the local player and takes
+  // away every object but the jet and the strip's beacons (nothing fires at
+  // the jet, flies into it or parks on the strip).
+  ObjectId Load(const std::string& theatre) {
+    const auto load = OpenTheatre((theatre + "-MAP.dll").c_str());
+    EXPECT_TRUE(fmw::WriteFiles(dir_.path(), fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(),
+                                                                   fmw::QorStandingConditions())));
+    const ObjectId jet = LoadBesideProgram(load, (theatre + ".MIS").c_str());
+    if (jet == OM_NO_OBJECT) {
+      ADD_FAILURE() << (boxes.empty() ? "" : boxes.back());
+      return jet;
+    }
+    GameView_LocalPlayerId = jet;
+    UserNotify_Init_();
+    _iNetwork_InitialiseLocalPlayer();
+    auto keep = [jet](int i) {
+      const GameObject3D* o = OM_Object3DOf(_OM_HandlerHeap[i].data);
+      if (o->owner != jet && (o->kind & OBJ_KIND_MASK) != COL_KIND_BEACON) OM_DelayKillMe_(o->owner, 0);
+    };
+    for (int i = 0; i < OM_ActiveCount; ++i) keep(i);
+    for (int i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) keep(i);
+    _OM_DoAI(kFrameMs);
+    return jet;
+  }
+
+  // One frame: the local controls (cruise power, the stick centred, the
+  // selections given) go out and the lockstep layer runs the tick.
+  static void Frame(ObjectId jet, uint32_t selections = 0) {
+    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+    ASSERT_NE(d, nullptr) << "the jet is lost";
+    Controls c{};
+    std::memcpy(c.tag, "CTRLV1", 7);
+    c.throttle = 60;
+    c.selections = selections;
+    _Network_SendControlsUpdate(d, &c, kFrameMs);
+    _vnUpdatePlayers(kFrameMs);
+  }
+
+  static Place Where(const PlayerData* d, const pelObject& beacon) {
+    const pelObject& o = d->object->object;
+    const double angle = beacon.yaw * (2 * 3.14159265358979 / 65536);
+    const double dx = static_cast<double>(o.x) - beacon.x, dz = static_cast<double>(o.z) - beacon.z;
+    double turned = std::fmod(d->state.heading - angle, 2 * 3.14159265358979);
+    if (turned > 3.14159265358979) turned -= 2 * 3.14159265358979;
+    if (turned < -3.14159265358979) turned += 2 * 3.14159265358979;
+    return {o.x / static_cast<double>(kCell), o.z / static_cast<double>(kCell),
+            (dx * std::sin(angle) + dz * std::cos(angle)) / kUnitsPerMile,
+            (dx * std::cos(angle) - dz * std::sin(angle)) / kUnitsPerMile, turned * 180 / 3.14159265358979};
+  }
+};
+
+TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip) {
+  for (const char* theatre : kTheatres) {
+    SCOPED_TRACE(theatre);
+    const qorland::Strip strip = qorland::GenerateLandscape(qorland::TheatreCharacter(theatre)).strip;
+    auto onStrip = [&strip](const Place& p) {
+      return p.x >= strip.x0 && p.x <= strip.x1 && p.z >= strip.z0 && p.z <= strip.z1;
+    };
+    for (uint32_t ref : {kIlsRef, kControllerRef}) {
+      for (const Start& start : kStarts) {
+        SCOPED_TRACE(std::string(ref == kIlsRef ? "to the ILS, " : "to the controller's end, ") + start.what);
+        const ObjectId jet = Load(theatre);
+        ASSERT_NE(jet, OM_NO_OBJECT);
+        const ObjectId beaconId = ByRef(ref);
+        ASSERT_TRUE(OM_IsLive(beaconId));
+        const pelObject beacon = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(beaconId)].data)->object;
+
+        // Out along the approach, to the side, above the strip's ground.
+        int32_t at[3] = {beacon.x, beacon.y, beacon.z};
+        const uint16_t out[3] = {0, static_cast<uint16_t>(beacon.yaw + 0x8000), 0};
+        const uint16_t right[3] = {0, static_cast<uint16_t>(beacon.yaw + 0x4000), 0};
+        PELPROJECTPOINT(at, out, static_cast<int32_t>(start.miles * kUnitsPerMile));
+        PELPROJECTPOINT(at, right, static_cast<int32_t>(start.side * kUnitsPerMile));
+        PlayerSetupBlock block{};
+        block.position[0] = at[0];
+        block.position[1] = beacon.y - static_cast<int32_t>(start.feet * kUnitsPerFoot);
+        block.position[2] = at[2];
+        block.angles[1] = static_cast<uint16_t>(beacon.yaw + start.turn);
+        block.initialSpeed = start.knots;
+        ASSERT_EQ(OM_Send(jet, OMSlot::Command, QOR_PLAYER_COMMAND_REPOSITION, reinterpret_cast<OM_Word>(&block)), 1);
+        PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+
+        // L once the jet's scan has found the beacon.
+        for (int f = 0; f < 50 && d->nearestBeacon != beaconId; ++f) Frame(jet);
+        ASSERT_EQ(d->nearestBeacon, beaconId);
+        Frame(jet, kLandingRequest);
+        ASSERT_EQ(d->autopilot.apMode, AP_LANDING);
+
+        // Flown to the stop: the stages in order, the touchdown where the
+        // wheels first carry weight.
+        int lastStage = 0;
+        bool stagesInOrder = true, touched = false, gearDown = false;
+        Place touchdown{};
+        float touchdownKnots = 0;
+        int frames = 0;
+        for (; frames < 8 * 60 * 1000 / kFrameMs && d->autopilot.apMode == AP_LANDING; ++frames) {
+          Frame(jet);
+          if (HasFatalFailure()) return;
+          if (!OM_IsLive(jet)) break;
+          // The stop lets go of the autopilot in the same tick.
+          const int stage = d->autopilot.apMode == AP_LANDING ? d->autopilot.apStage : 5;
+          // Stages 2 and 3 take turns as the jet crosses the centre line.
+          stagesInOrder &= stage >= lastStage || (lastStage == 3 && stage == 2);
+          lastStage = stage;
+          if (!touched && d->state.weightOnWheels > 0) {
+            touched = true;
+            touchdown = Where(d, beacon);
+            touchdownKnots = d->state.trueAirspeedKnots;
+            gearDown = d->state.gearPosition[0] == 1 && d->state.gearPosition[1] == 1 && d->state.gearPosition[2] == 1;
+          }
+        }
+        if (!OM_IsLive(jet)) {
+          ADD_FAILURE() << "the jet is lost after " << frames * kFrameMs / 1000.0 << " s, stage " << lastStage;
+          continue;
+        }
+        const Place stop = Where(d, beacon);
+        EXPECT_TRUE(stagesInOrder);
+        EXPECT_EQ(lastStage, 5);
+        EXPECT_EQ(d->autopilot.apMode, AP_OFF) << "let go at the stop";
+        EXPECT_LT(d->state.indicatedAirspeedKnots, 1.0f) << "stopped";
+        EXPECT_EQ(d->stateBits & PSB_CRASHED, 0) << "whole";
+        EXPECT_EQ(d->stateBits & PSB_GEAR_COLLAPSE, 0) << "on its gear";
+        ASSERT_TRUE(touched);
+        EXPECT_TRUE(gearDown) << "on the wheels";
+        EXPECT_TRUE(onStrip(touchdown)) << "touchdown at patch " << touchdown.x << ", " << touchdown.z;
+        EXPECT_GT(touchdown.beyond, 0.0) << "past the beacon";
+        // In the first third of the strip, from the end it lands at.
+        const double landingEnd = beacon.yaw == 0x4000 ? strip.x0 : strip.x1;
+        EXPECT_LT(std::fabs(touchdown.x - landingEnd), (strip.x1 - strip.x0) / 3.0)
+            << "touchdown at patch " << touchdown.x;
+        EXPECT_TRUE(onStrip(stop)) << "stopped at patch " << stop.x << ", " << stop.z;
+        EXPECT_LT(std::fabs(stop.turned), 10.0) << "rolled out along the runway";
+        std::printf("%s %s, %s: touchdown %.2f NM beyond the beacon, %.0f ft %s of the centre line, %.0f kt; "
+                    "stopped %.2f NM beyond it, %.0f ft off the line, turned %.1f degrees, after %.0f s\n",
+                    theatre, ref == kIlsRef ? "ILS" : "controller's end", start.what, touchdown.beyond,
+                    std::fabs(touchdown.across) * kUnitsPerMile / kUnitsPerFoot,
+                    touchdown.across < 0 ? "left" : "right",
+                    touchdownKnots, stop.beyond, std::fabs(stop.across) * kUnitsPerMile / kUnitsPerFoot, stop.turned,
+                    frames * kFrameMs / 1000.0);
+      }
+    }
+  }
+}
+
+}  // namespace
