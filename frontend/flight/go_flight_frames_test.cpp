@@ -7,7 +7,6 @@
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes every frame of the flights there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -27,28 +26,15 @@
 #include "engine/view/game_view.h"
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/renderer_links.h"
-#include "frontend/program/go_startup.h"
-#include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
-#include "frontend/program/quit_helper.h"
-#include "frontend/shell/go_display.h"
+#include "frontend/flight/flight_fixture.h"
+#include "frontend/flight/go_flight.h"
 #include "pel/display/screen.h"
 #include "pel/io/resources.h"
 #include "pel/pel.h"
-#include "platform/clock.h"
-#include "platform/dynlib.h"
-#include "platform/messages.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/window.h"
-#include "testing/pel_fixture.h"
 #include "testing/reference_image.h"
-#include "testing/temp_dir.h"
 
 namespace {
-
-DWORD g_now = 1000;
-DWORD FakeNow() { return g_now; }
 
 constexpr UINT kFireKey = 'M';             // the cannon (the stick's first button)
 constexpr UINT kLeftPageKey = 0xDB;        // "[": the left display's next page
@@ -83,9 +69,6 @@ struct Seen {
   bool mapShown = false;
 };
 Seen seen;
-int ticks = 0;
-int lastTick = 0;
-bool ended = false;
 
 PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
 
@@ -101,12 +84,6 @@ void PutJet(const Put& p) {
   s.bank = (p.bank < 0 ? p.bank + 360.0f : p.bank) * kRadians;
   s.rollRate = s.pitchRate = s.yawRate = 0.0f;
   fmBuildAttitude_(&s);
-}
-
-void PressKey(HWND window, const Key& k) {
-  // Letters are plain keys; "[" too.
-  if (k.down) goFlightWindowProc(window, WM_KEYDOWN, k.key, 0);
-  else goFlightWindowProc(window, WM_KEYUP, k.key, LPARAM(0xC0000000));
 }
 
 qortest::Palette MissionPalette() {
@@ -218,84 +195,33 @@ void Look(int tick) {
   }
 }
 
-LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
-    ++ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    for (const Put& p : kPuts)
-      if (ticks >= p.from && ticks <= p.to) PutJet(p);
-    for (const Key& k : kKeys)
-      if (k.tick == ticks) PressKey(window, k);
-    if (ticks == lastTick) goGameView.state = FlightEnd;
-    if (ticks > lastTick + 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
-  }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (message == GO_MSG_IDLE_TICK && ticks < lastTick) Look(ticks);
-  if (!ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    ended = true;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
+// The puts and the keys of a tick, before its frame (letters are plain keys;
+// "[" too).
+void Steer(int tick, HWND window) {
+  for (const Put& p : kPuts)
+    if (tick >= p.from && tick <= p.to) PutJet(p);
+  for (const Key& k : kKeys)
+    if (k.tick == tick) flighttest::Key(window, k.key, k.down);
 }
 
-void TakeOver(const char* text, intptr_t value) {
-  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
-}
-
-class FlightFrames : public qortest::PelTest {
+class FlightFrames : public flighttest::FlightTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    plat::SetMessageBoxSink([](const char*, const char*, UINT) { return IDOK; });
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    plat::SetTickSourceForTesting(FakeNow);
-    goTraceHook = TakeOver;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
-  }
-  void TearDown() override {
-    goFlyRequest = GoFlyRequest{};
-    goTraceHook = nullptr;
-    plat::SetTickSourceForTesting(nullptr);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
-  }
   // Flies the day mission of the first theatre in a display mode up to a
   // tick, then ends the flight.
-  static Seen Fly(const char* mode, int last) {
+  Seen FlyDayMission(const char* mode, int last) {
     seen = Seen{};
-    ticks = 0;
-    lastTick = last;
-    ended = false;
-    g_now = 1000;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-    goFlyRequest = GoFlyRequest{};
-    goFlyRequest.requested = 1;
-    std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-    std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-    goFlyRequest.number = 0;
-    std::strncpy(goFlyRequest.mode, mode, sizeof goFlyRequest.mode - 1);
-    std::string line;
-    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-    EXPECT_TRUE(ended) << mode;
+    beforeFrame = Steer;
+    afterFrame = Look;
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, "", mode, last)) << mode;
     return seen;
   }
-  qortest::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(FlightFrames, LevelBankMapCannonAndCrashAsThePlayerSeesThem) {
   std::map<std::string, qortest::Image> levels;
   for (const auto& [mode, suffix] : {std::pair{"640x480 (8 Bit)", "640x480x8"}, {"1024x768 (32 Bit)", "1024x768x32"}}) {
     SCOPED_TRACE(mode);
-    const Seen s = Fly(mode, kShots.rbegin()->first + 1);
+    const Seen s = FlyDayMission(mode, kShots.rbegin()->first + 1);
     ASSERT_EQ(s.frames.size(), kShots.size());
     // Level at 350 ft: the HUD's horizon line lies on the level line of
     // sight, and the world shows sky above it and the ground below it.
@@ -325,7 +251,7 @@ TEST_F(FlightFrames, LevelBankMapCannonAndCrashAsThePlayerSeesThem) {
   // (and the message display's amber) have no entry of their own in the
   // palette, whose nearest is the HUD's green.
   const qortest::Image& eight = levels.at("8");
-  const qortest::Image full = Fly("640x480 (32 Bit)", kShots.begin()->first + 1).frames.at("level");
+  const qortest::Image full = FlyDayMission("640x480 (32 Bit)", kShots.begin()->first + 1).frames.at("level");
   ASSERT_EQ(eight.width, full.width);
   int alike = 0, close = 0, total = 0;
   for (int y = eight.height * 5 / 6; y < eight.height; ++y)

@@ -9,7 +9,6 @@
 //
 // QOR_FLIGHT_FRAMES=<folder> also writes the measured frames there.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -17,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,35 +28,17 @@
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/renderer_links.h"
 #include "frontend/common/go_program.h"
+#include "frontend/flight/flight_fixture.h"
 #include "frontend/flight/go_flight.h"
-#include "frontend/program/go_startup.h"
-#include "frontend/program/quit_helper.h"
-#include "frontend/shell/go_display.h"
 #include "pel/display/screen.h"
 #include "pel/fill/terrain.h"
 #include "pel/pel.h"
-#include "platform/clock.h"
-#include "platform/dynlib.h"
-#include "platform/messages.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/window.h"
-#include "testing/pel_fixture.h"
+#include "platform/input.h"
 #include "testing/reference_image.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
 using Colour = std::array<uint8_t, 3>;
-
-DWORD g_now = 1000;
-DWORD FakeNow() { return g_now; }
-
-// What a flight does each tick (before the frame) and looks at after it.
-std::function<void(int, HWND)> g_before;
-std::function<void(int)> g_after;
-int g_ticks = 0, g_lastTick = 0;
-bool g_ended = false;
 
 PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
 CockpitRecord* Cockpit() { return static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(Jet())); }
@@ -238,33 +218,8 @@ void Keep(const qortest::Image& im, const std::string& name) {
   if (const char* dir = std::getenv("QOR_FLIGHT_FRAMES")) qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
 }
 
-// A key pressed and let go in flight, as the window gets it.
-void Press(HWND window, WPARAM key) {
-  goFlightWindowProc(window, WM_KEYDOWN, key, 0);
-  goFlightWindowProc(window, WM_KEYUP, key, LPARAM(0xC0000000));
-}
-
-LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
-    ++g_ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    if (g_before && g_ticks < g_lastTick) g_before(g_ticks, window);
-    if (g_ticks == g_lastTick) goGameView.state = FlightEnd;
-    if (g_ticks > g_lastTick + 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
-  }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (message == GO_MSG_IDLE_TICK && g_ticks < g_lastTick && g_after) g_after(g_ticks);
-  if (!g_ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    g_ended = true;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
-}
-
-void TakeOver(const char* text, intptr_t value) {
-  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
-}
+using flighttest::Key;
+using flighttest::Press;
 
 // A theatre flown on a device in a display mode.
 struct HorizonCase {
@@ -273,55 +228,9 @@ struct HorizonCase {
   const char* mode;
 };
 
-class FlightPicture : public qortest::PelTest {
+class FlightPicture : public flighttest::FlightTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    plat::SetMessageBoxSink([](const char*, const char*, UINT) { return IDOK; });
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    plat::SetTickSourceForTesting(FakeNow);
-    goTraceHook = TakeOver;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
-  }
-  void TearDown() override {
-    g_before = nullptr;
-    g_after = nullptr;
-    goFlyRequest = GoFlyRequest{};
-    goTraceHook = nullptr;
-    plat::SetTickSourceForTesting(nullptr);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
-  }
-  // Flies a mission of a theatre library on a device in a display mode up
-  // to a tick, then ends the flight.
-  static void Fly(const char* library, const char* mission, int number, const char* device, const char* mode,
-                  int last) {
-    g_ticks = 0;
-    g_lastTick = last;
-    g_ended = false;
-    g_now = 1000;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-    goFlyRequest = GoFlyRequest{};
-    goFlyRequest.requested = 1;
-    std::strncpy(goFlyRequest.library, library, sizeof goFlyRequest.library - 1);
-    std::strncpy(goFlyRequest.missionFile, mission, sizeof goFlyRequest.missionFile - 1);
-    goFlyRequest.number = number;
-    std::strncpy(goFlyRequest.device, device, sizeof goFlyRequest.device - 1);
-    std::strncpy(goFlyRequest.mode, mode, sizeof goFlyRequest.mode - 1);
-    std::string line;
-    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-    EXPECT_TRUE(g_ended) << library << " " << mission << " " << mode;
-  }
-  static void FlyLevelAndBanked(const std::vector<HorizonCase>& cases);
-  qortest::TempDir dir_;
-  std::string previous_;
+  void FlyLevelAndBanked(const std::vector<HorizonCase>& cases);
 };
 
 // Level at 1500 ft over a theatre (a hair right wing down, as a flown jet
@@ -335,11 +244,11 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
     int horizon = -1, bankHorizon = -1, hud = -1;
     Colour hudColour{};
     Box display;
-    g_before = [](int tick, HWND) {
+    beforeFrame = [](int tick, HWND) {
       if (tick >= 2 && tick <= 9) PutJet(1500, 0, -0.01f);
       if (tick >= 12 && tick <= 19) PutJet(1500, 0, 30);
     };
-    g_after = [&](int tick) {
+    afterFrame = [&](int tick) {
       if (tick == 10) {
         level = Frame();
         horizon = HorizonRow();
@@ -350,7 +259,7 @@ void FlightPicture::FlyLevelAndBanked(const std::vector<HorizonCase>& cases) {
       if (tick == 20) bank = Frame(), bankHorizon = HorizonRow();
     };
     const std::string library = std::string(c.theatre) + "-MAP.dll", mission = std::string(c.theatre) + ".MIS";
-    Fly(library.c_str(), mission.c_str(), 0, c.device, c.mode, 21);
+    EXPECT_TRUE(Fly(library.c_str(), mission.c_str(), 0, c.device, c.mode, 21));
     ASSERT_GT(level.width, 0);
     ASSERT_GT(bank.width, 0);
     const std::string name = std::string(c.theatre) + "_" + c.device + "_" + std::to_string(level.width);
@@ -412,15 +321,15 @@ TEST_F(FlightPicture, BrakedOnTheRunwayWithTheLessonText) {
     int brakes = -1;
     float speed = -1;
     qortest::Image last;
-    g_before = nullptr;
-    g_after = [&](int tick) {
+    beforeFrame = nullptr;
+    afterFrame = [&](int tick) {
       if (tick % 10 != 0) return;
       const qortest::Image im = Frame();
       if (CockpitRecord* k = Cockpit()) rows.push_back({HorizonRow(), HudHorizonRow(im, Shown(k->hud.hudColour))});
       if (PlayerData* d = Jet()) brakes = d->wheelBrakes, speed = d->state.trueAirspeedKnots;
       last = tick == 200 ? Presented() : im;
     };
-    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 201);
+    EXPECT_TRUE(Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 201));
     ASSERT_EQ(rows.size(), 20u);
     EXPECT_EQ(brakes, 1) << "the wheel brakes are on";
     EXPECT_LT(speed, 2.0f) << "at rest";
@@ -453,15 +362,15 @@ TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
     qortest::Image around;
     int page = -1;
     float throttle = -1, speed = -1;
-    g_before = [](int tick, HWND window) {
+    beforeFrame = [](int tick, HWND window) {
       if (tick == 3) Press(window, 'W');
       if (tick == 4) {
-        goFlightWindowProc(window, WM_KEYDOWN, VK_SHIFT, 0);
+        Key(window, VK_SHIFT, true);
         Press(window, '0');
-        goFlightWindowProc(window, WM_KEYUP, VK_SHIFT, LPARAM(0xC0000000));
+        Key(window, VK_SHIFT, false);
       }
     };
-    g_after = [&](int tick) {
+    afterFrame = [&](int tick) {
       if (tick != 50) return;
       const qortest::Image im = Frame();
       Keep(im, std::string("takeoff_run_") + std::to_string(im.width));
@@ -469,7 +378,7 @@ TEST_F(FlightPicture, TakeOffRunShowsTheJtidsPageInItsFrame) {
       if (CockpitRecord* k = Cockpit()) page = k->left.page;
       if (PlayerData* d = Jet()) throttle = d->inputs.throttle[0], speed = d->state.trueAirspeedKnots;
     };
-    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 51);
+    EXPECT_TRUE(Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 51));
     EXPECT_EQ(page, MFD_PAGE_JTIDS);
     EXPECT_EQ(throttle, 100.0f) << "full power";
     EXPECT_GT(speed, 5.0f) << "rolling";
@@ -557,11 +466,11 @@ TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
       s.rollRate = s.pitchRate = s.yawRate = 0.0f;
       fmBuildAttitude_(&s);
     };
-    g_before = [&](int tick, HWND) {
+    beforeFrame = [&](int tick, HWND) {
       if (tick >= 2 && tick <= 4) put(kPlacings[0]);
       if (tick >= 6 && tick <= 8) put(kPlacings[1]);
     };
-    g_after = [&](int tick) {
+    afterFrame = [&](int tick) {
       if (tick != 5 && tick != 9) return;
       const int i = tick == 5 ? 0 : 1;
       CockpitRecord* k = Cockpit();
@@ -595,7 +504,7 @@ TEST_F(FlightPicture, LandingNeedlesStayInTheirDials) {
       hudOnPanel[i] = HudPixelsOnPanel(im, *k);
       Keep(im, std::string("ils_") + std::to_string(im.width) + "_" + std::to_string(i));
     };
-    Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 10);
+    EXPECT_TRUE(Fly("VELT-MAP.dll", "TRAIN.MIS", 1, "devsoft", mode, 10));
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(i);
       ASSERT_EQ(flags[i] & 3, 3) << "inside the approach cone";

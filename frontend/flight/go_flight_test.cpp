@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "pel/scene/maths.h"
 #include "engine/view/render/renderer.h"
 #include "frontend/program/go_startup.h"
+#include "frontend/flight/flight_fixture.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
 #include "frontend/program/quit_helper.h"
@@ -25,42 +24,30 @@
 #include "frontend/widgets/go_screens.h"
 #include "pel/display/screen.h"
 #include "platform/clock.h"
-#include "platform/dynlib.h"
 #include "platform/input.h"
 #include "platform/messages.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
-std::vector<std::string> boxes;
-int BoxSink(const char* text, const char* caption, UINT) {
-  boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
-  return IDOK;
-}
-
-DWORD g_now = 1000;
-DWORD FakeNow() { return g_now; }
+using flighttest::FakeNow;
+using flighttest::g_now;
 
 // --- A whole flight through the program --------------------------------------
 
 struct FlightLog {
-  int ticks = 0;
   int32_t start[3] = {};
   int32_t later[3] = {};
   bool cockpit = false;
   int hudPixels = 0;
-  bool ended = false;
   bool deviceClosed = false;
   bool jetGone = false;
   bool frontEndProc = false;
   int32_t screenAfter = -1;
   int32_t returnScreen = -1;
   uint16_t activeAfter = 0xFFFF;
-} flight;
+};
 
 void Position(int32_t (&out)[3]) {
   if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
@@ -84,54 +71,14 @@ int HudPixels() {
   return count;
 }
 
-// Each idle tick moves the clock: 40 ms while flying, then a quarter second
-// a tick so that the five-second fade takes twenty ticks. After the flight
-// the window is closed as a person closes it.
-LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
-    ++flight.ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    if (flight.ticks == 2) Position(flight.start);
-    if (flight.ticks == 12) {
-      Position(flight.later);
-      goGameView.state = FlightEnd;
-    }
-    if (flight.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
-  }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (message == GO_MSG_IDLE_TICK && flight.ticks == 8) {
-    flight.cockpit = p_PlayerCommon_NavRecord_(p_PlayerCommon_PlayerData_(goLocalPlayerId)) != nullptr;
-    flight.hudPixels = HudPixels();
-  }
-  if (!flight.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    flight.ended = true;
-    flight.deviceClosed = goRenderDevice == nullptr;
-    flight.jetGone = !goIsLiveObject(goLocalPlayerId);
-    flight.frontEndProc = true;
-    flight.screenAfter = goCurrentScreen;
-    flight.returnScreen = goReturnScreen;
-    flight.activeAfter = OM_ActiveCount;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
-}
-
-void WatchTheFlight(const char* text, intptr_t value) {
-  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Watching));
-}
-
 // --- One flight drawn two ways ---------------------------------------------------
 
 // The simulation as it stands after each idle tick: the jet's pose, its
 // current waypoint and control word, and the library's random sequence.
 struct DrawnFlight {
-  bool outside = false;  // the second way: seen from outside at the lowest detail
-  int ticks = 0;
-  bool ended = false;
   int reachedAt = -1;  // the tick the jet's waypoint first moved on
   std::vector<uint64_t> states;
-} drawn;
+};
 
 uint64_t SimulationState(const PlayerData* d) {
   uint64_t h = 1469598103934665603ull;
@@ -145,48 +92,28 @@ uint64_t SimulationState(const PlayerData* d) {
   return h;
 }
 
-LRESULT WatchingTheDrawnFlight(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DrawnFlight& f = drawn;
-  if (message == GO_MSG_IDLE_TICK) {
-    ++f.ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
-    if (f.ticks == 2 && d) {
-      // A route whose second waypoint the jet has just flown past, and the
-      // way this run is drawn.
-      const int32_t* p = p_PlayerCommon_Position_(d);
-      d->waypointCount = 3;
-      d->currentWaypoint = 1;
-      const int32_t route[3][3] = {{p[0] - 300000, p[1], p[2]}, {p[0] - 50000, p[1], p[2]}, {p[0] + 900000, p[1], p[2]}};
-      std::memcpy(d->waypoints, route, sizeof route);
-      if (f.outside) {
-        bCamera_SelectMode_(goGameView.camera, CAMERA_ORBIT);
-        rendererDetail.clouds = 0;
-        rendererDetail.staticObjectsDistance = rendererDetail.movingObjectsDistance = 0;
-        rendererDetail.shadowsDistance = rendererDetail.roadsDistance = 0;
-      }
-    }
-    if (f.ticks == 40) goGameView.state = FlightEnd;
-    if (f.ticks > 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+// A route whose second waypoint the jet has just flown past, and the way
+// the flight is drawn: from the cockpit, or (outside) from outside at the
+// lowest detail.
+void RouteAndView(bool outside) {
+  PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  if (!d) return;
+  const int32_t* p = p_PlayerCommon_Position_(d);
+  d->waypointCount = 3;
+  d->currentWaypoint = 1;
+  const int32_t route[3][3] = {{p[0] - 300000, p[1], p[2]}, {p[0] - 50000, p[1], p[2]}, {p[0] + 900000, p[1], p[2]}};
+  std::memcpy(d->waypoints, route, sizeof route);
+  if (outside) {
+    bCamera_SelectMode_(goGameView.camera, CAMERA_ORBIT);
+    rendererDetail.clouds = 0;
+    rendererDetail.staticObjectsDistance = rendererDetail.movingObjectsDistance = 0;
+    rendererDetail.shadowsDistance = rendererDetail.roadsDistance = 0;
   }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (message == GO_MSG_IDLE_TICK && f.ticks < 40) {
-    if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
-      f.states.push_back(SimulationState(d));
-      if (f.reachedAt < 0 && f.ticks > 2 && d->currentWaypoint == 2) f.reachedAt = f.ticks;
-    }
-  }
-  if (!f.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    f.ended = true;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
 }
 
 // --- An ejection through the program -------------------------------------------
 
 struct EjectionLog {
-  int ticks = 0;
   ObjectId jet = OM_NO_OBJECT;
   int ejectedAt = -1;            // first tick the jet's pilot is gone
   std::vector<ObjectId> followed;  // the camera's targets after the ejection, each once
@@ -194,96 +121,66 @@ struct EjectionLog {
   int codeAt = -1;               // first tick the view holds the seat's code
   uint8_t code = 0;
   uint32_t outcome = 0;          // the jet's captured or rescued bit
-  bool ended = false;
   bool deviceClosed = false;
   int32_t screenAfter = -1;
-} ejection;
-
-void PressEscape(HWND window) {
-  goFlightWindowProc(window, WM_KEYDOWN, VK_ESCAPE, 0);
-  goFlightWindowProc(window, WM_KEYUP, VK_ESCAPE, LPARAM(0xC0000000));
-}
+};
 
 // Escape (the eject key) twice, 3 s apart, then the flight runs on its own:
 // the seat goes, its code reaches the view and the fade ends the flight.
-LRESULT WatchingTheEjection(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  EjectionLog& e = ejection;
-  if (message == GO_MSG_IDLE_TICK) {
-    ++e.ticks;
-    const bool fading = goGameView.state >= FlightEjectEnd && goGameView.state <= FlightEjectRecovered;
-    g_now += fading || goGameView.state == FlightEnd ? 250 : 40;
-    if (e.ticks == 5) e.jet = goLocalPlayerId;
-    if (e.ticks == 10 || e.ticks == 85) PressEscape(window);
-    if (PlayerData* d = p_PlayerCommon_PlayerData_(e.jet); d && e.ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) {
-      e.ejectedAt = e.ticks;
-      e.outcome = d->controlWord & (PCW_CAPTURED | PCW_RESCUED);
-    }
-    if (e.ejectedAt >= 0 && e.codeAt < 0 && goGameView.camera) {
-      const ObjectId target = Camera_idGetTarget_(goGameView.camera);
-      if (target != e.jet && target != OM_NO_OBJECT &&
-          (e.followed.empty() || e.followed.back() != target))
-        e.followed.push_back(target);
-      if (e.modes.empty() || e.modes.back() != goGameView.camera->mode) e.modes.push_back(goGameView.camera->mode);
-    }
-    if (fading && e.codeAt < 0) {
-      e.codeAt = e.ticks;
-      e.code = goGameView.state;
-    }
-    if (e.ticks > 1200) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+void Eject(EjectionLog& e, int tick, HWND window) {
+  const bool fading = goGameView.state >= FlightEjectEnd && goGameView.state <= FlightEjectRecovered;
+  if (tick == 5) e.jet = goLocalPlayerId;
+  if (tick == 10 || tick == 85) flighttest::Press(window, VK_ESCAPE);
+  if (PlayerData* d = p_PlayerCommon_PlayerData_(e.jet); d && e.ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) {
+    e.ejectedAt = tick;
+    e.outcome = d->controlWord & (PCW_CAPTURED | PCW_RESCUED);
   }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (!e.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    e.ended = true;
-    e.deviceClosed = goRenderDevice == nullptr;
-    e.screenAfter = goCurrentScreen;
-    qortest::PostCloseAndAnswerYes(window);
+  if (e.ejectedAt >= 0 && e.codeAt < 0 && goGameView.camera) {
+    const ObjectId target = Camera_idGetTarget_(goGameView.camera);
+    if (target != e.jet && target != OM_NO_OBJECT &&
+        (e.followed.empty() || e.followed.back() != target))
+      e.followed.push_back(target);
+    if (e.modes.empty() || e.modes.back() != goGameView.camera->mode) e.modes.push_back(goGameView.camera->mode);
   }
-  return result;
+  if (fading && e.codeAt < 0) {
+    e.codeAt = tick;
+    e.code = goGameView.state;
+  }
 }
 
-class ProgramFlight : public qortest::PelTest {
+class ProgramFlight : public flighttest::FlightTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    boxes.clear();
-    flight = FlightLog{};
-    plat::SetMessageBoxSink(BoxSink);
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    plat::SetTickSourceForTesting(FakeNow);
-    goTraceHook = WatchTheFlight;
-    // The program runs in its folder, where the missions and flight models are.
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-  }
-  void TearDown() override {
-    goFlyRequest = GoFlyRequest{};
-    goTraceHook = nullptr;
-    plat::SetTickSourceForTesting(nullptr);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
-  }
-  qortest::TempDir dir_;
-  std::string previous_;
+  // The clock runs on from one flight to the next.
+  ProgramFlight() : FlightTest(40, flighttest::Clock::kRunsOn) {}
 };
 
 TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughTheFade) {
-  goFlyRequest.requested = 1;
-  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-  goFlyRequest.number = 0;
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  FlightLog flight;
+  beforeFrame = [&flight](int tick, HWND) {
+    if (tick == 2) Position(flight.start);
+    if (tick == 12) {
+      Position(flight.later);
+      goGameView.state = FlightEnd;
+    }
+  };
+  afterFrame = [&flight](int tick) {
+    if (tick != 8) return;
+    flight.cockpit = p_PlayerCommon_NavRecord_(p_PlayerCommon_PlayerData_(goLocalPlayerId)) != nullptr;
+    flight.hudPixels = HudPixels();
+  };
+  atEnd = [&flight] {
+    flight.deviceClosed = goRenderDevice == nullptr;
+    flight.jetGone = !goIsLiveObject(goLocalPlayerId);
+    flight.frontEndProc = true;
+    flight.screenAfter = goCurrentScreen;
+    flight.returnScreen = goReturnScreen;
+    flight.activeAfter = OM_ActiveCount;
+  };
+  Fly("SARN-MAP.dll", "SARN.MIS");
   EXPECT_TRUE(boxes.empty()) << boxes.front();
   EXPECT_STREQ(goPilot.Driver, "Software : DirectDraw");
   EXPECT_STREQ(goPilot.Resolution, "640x480 (32 Bit)");
-  ASSERT_TRUE(flight.ended);
+  ASSERT_TRUE(ended);
   // The jet flew: its position changed between the frames.
   EXPECT_TRUE(flight.start[0] != flight.later[0] || flight.start[1] != flight.later[1] ||
               flight.start[2] != flight.later[2]);
@@ -297,25 +194,21 @@ TEST_F(ProgramFlight, FliesAGeneratedMissionOnTheSoftwareDeviceAndEndsThroughThe
   EXPECT_EQ(flight.screenAfter, GO_SCREEN_TRAINING);
   EXPECT_EQ(flight.returnScreen, GO_SCREEN_TRAINING);
   // Twelve flying ticks, then twenty of fade and the end.
-  EXPECT_GE(flight.ticks, 30);
-  EXPECT_LT(flight.ticks, 40);
+  EXPECT_GE(ticks, 30);
+  EXPECT_LT(ticks, 40);
   EXPECT_EQ(goWindow, nullptr);
 }
 
 TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsCode) {
-  ejection = EjectionLog{};
-  goTraceHook = [](const char* text, intptr_t value) {
-    if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-      SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheEjection));
+  EjectionLog e;
+  beforeFrame = [&e](int tick, HWND window) { Eject(e, tick, window); };
+  atEnd = [&e] {
+    e.deviceClosed = goRenderDevice == nullptr;
+    e.screenAfter = goCurrentScreen;
   };
-  goFlyRequest.requested = 1;
-  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-  goFlyRequest.number = 0;
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  spareTicks = 1200;
+  Fly("SARN-MAP.dll", "SARN.MIS");
   EXPECT_TRUE(boxes.empty()) << boxes.front();
-  const EjectionLog& e = ejection;
   ASSERT_NE(e.jet, OM_NO_OBJECT);
   // The first press only arms the seat; the second commits it.
   ASSERT_GT(e.ejectedAt, 85);
@@ -329,9 +222,9 @@ TEST_F(ProgramFlight, TwoEjectPressesThrowTheSeatClearAndTheFlightFadesOutOnItsC
   EXPECT_EQ(e.code, e.outcome == PCW_CAPTURED ? FlightEjectCaptured : FlightEjectRecovered);
   EXPECT_TRUE(e.outcome == PCW_CAPTURED || e.outcome == PCW_RESCUED);
   // Then the five-second fade and the end of the flight.
-  ASSERT_TRUE(e.ended);
-  EXPECT_GE(e.ticks, e.codeAt + 18);
-  EXPECT_LT(e.ticks, e.codeAt + 30);
+  ASSERT_TRUE(ended);
+  EXPECT_GE(ticks, e.codeAt + 18);
+  EXPECT_LT(ticks, e.codeAt + 30);
   EXPECT_TRUE(e.deviceClosed);
   EXPECT_EQ(e.screenAfter, GO_SCREEN_TRAINING);
   EXPECT_EQ(goWindow, nullptr);
@@ -344,22 +237,21 @@ TEST_F(ProgramFlight, AFlightDrawnTwoWaysSimulatesTheSame) {
   std::vector<DrawnFlight> runs;
   const RenderDetail detail = rendererDetail;
   for (bool outside : {false, true}) {
-    drawn = DrawnFlight{};
-    drawn.outside = outside;
+    DrawnFlight drawn;
     g_now = 1000;
-    goTraceHook = [](const char* text, intptr_t value) {
-      if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-        SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingTheDrawnFlight));
+    beforeFrame = [outside](int tick, HWND) {
+      if (tick == 2) RouteAndView(outside);
     };
-    goFlyRequest = GoFlyRequest{};
-    goFlyRequest.requested = 1;
-    std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-    std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-    std::string line;
-    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+    afterFrame = [&drawn](int tick) {
+      if (PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId)) {
+        drawn.states.push_back(SimulationState(d));
+        if (drawn.reachedAt < 0 && tick > 2 && d->currentWaypoint == 2) drawn.reachedAt = tick;
+      }
+    };
+    Fly("SARN-MAP.dll", "SARN.MIS", 0, "", "", 40);
     rendererDetail = detail;
     EXPECT_TRUE(boxes.empty()) << boxes.front();
-    ASSERT_TRUE(drawn.ended);
+    ASSERT_TRUE(ended);
     runs.push_back(drawn);
   }
   ASSERT_EQ(runs[0].states.size(), runs[1].states.size());
@@ -370,9 +262,6 @@ TEST_F(ProgramFlight, AFlightDrawnTwoWaysSimulatesTheSame) {
 }
 
 TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {
-  goFlyRequest.requested = 1;
-  std::strcpy(goFlyRequest.library, "NOWHERE-MAP.dll");
-  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
   goTraceHook = [](const char* text, intptr_t value) {
     if (std::strcmp(text, "goFlyFromCommandLine") == 0) {
       EXPECT_EQ(value, 0);
@@ -380,8 +269,7 @@ TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {
       qortest::PostCloseAndAnswerYes(goWindow);
     }
   };
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
+  Fly("NOWHERE-MAP.dll", "SARN.MIS");
   ASSERT_EQ(boxes.size(), 0u);  // the front end's own box, not a system one
   EXPECT_EQ(goTheatreLibrary, nullptr);
 }

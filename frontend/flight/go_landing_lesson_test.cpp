@@ -8,33 +8,21 @@
 // stop the pilot switches the engine off as the lesson asks, and the lesson
 // congratulates.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <functional>
+#include <cstdlib>
 #include <set>
 #include <string>
 
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
-#include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "frontend/common/go_program.h"
+#include "frontend/flight/flight_fixture.h"
 #include "frontend/flight/go_flight.h"
-#include "frontend/program/go_startup.h"
-#include "frontend/program/quit_helper.h"
-#include "frontend/shell/go_display.h"
-#include "platform/clock.h"
-#include "platform/dynlib.h"
-#include "platform/messages.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/window.h"
-#include "testing/pel_fixture.h"
-#include "testing/temp_dir.h"
+#include "platform/input.h"
 #include "tools/landscape/landscape.h"
 
 namespace {
@@ -51,42 +39,7 @@ constexpr double kCell = 65536;
 // Messages: the autopilot's answer, the lesson's verdicts.
 constexpr int32_t kLandingMode = 95, kLanded = 702, kRough = 703;
 
-DWORD g_now = 1000;
-DWORD FakeNow() { return g_now; }
-std::function<void(int, HWND)> g_before;
-int g_ticks = 0, g_lastTick = 0;
-bool g_ended = false;
-
 PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
-
-void Key(HWND window, WPARAM key, bool down) {
-  goFlightWindowProc(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 0 : LPARAM(0xC0000000));
-}
-void Press(HWND window, WPARAM key) {
-  Key(window, key, true);
-  Key(window, key, false);
-}
-
-LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == GO_MSG_IDLE_TICK) {
-    ++g_ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : kFrameMs;
-    if (g_before && g_ticks < g_lastTick) g_before(g_ticks, window);
-    if (g_ticks == g_lastTick) goGameView.state = FlightEnd;
-    if (g_ticks > g_lastTick + 400) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
-  }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (!g_ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    g_ended = true;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
-}
-
-void TakeOver(const char* text, intptr_t value) {
-  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Flying));
-}
 
 // The lesson's airfield strip, in patches: the generated landscape's.
 const qorland::Strip& Strip() {
@@ -99,37 +52,23 @@ bool OnStrip(const pelObject& o) {
   return x >= Strip().x0 && x <= Strip().x1 && z >= Strip().z0 && z <= Strip().z1;
 }
 
-class LandingLesson : public qortest::PelTest {
+using flighttest::Key;
+using flighttest::Press;
+
+class LandingLesson : public flighttest::FlightTest {
  protected:
+  LandingLesson() : FlightTest(kFrameMs) {}
+  // No sound device: the lesson paces its lines by their spoken sounds,
+  // which play in real time, and this flight runs its minutes in seconds.
+  // Without a device each block goes on in its own tick.
   void SetUp() override {
-    PelTest::SetUp();
-    plat::SetMessageBoxSink([](const char*, const char*, UINT) { return IDOK; });
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    plat::SetTickSourceForTesting(FakeNow);
-    // No sound device: the lesson paces its lines by their spoken sounds,
-    // which play in real time, and this flight runs its minutes in
-    // seconds. Without a device each block goes on in its own tick.
     setenv("SDL_AUDIODRIVER", "none", 1);
-    goTraceHook = TakeOver;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
+    FlightTest::SetUp();
   }
   void TearDown() override {
-    g_before = nullptr;
-    goFlyRequest = GoFlyRequest{};
-    goTraceHook = nullptr;
-    plat::SetTickSourceForTesting(nullptr);
+    FlightTest::TearDown();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
   }
-  qortest::TempDir dir_;
-  std::string previous_;
 };
 
 TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
@@ -140,7 +79,7 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
   int lastStage = 0;
   float touchdownKnots = 0;
   double touchdownPatch = 0;
-  g_before = [&](int tick, HWND window) {
+  beforeFrame = [&](int tick, HWND window) {
     PlayerData* d = Jet();
     if (!d || !d->object) return;
     // Every line the notifications have held.
@@ -178,26 +117,11 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
       Key(window, VK_SHIFT, true);
       Press(window, 'E');
       Key(window, VK_SHIFT, false);
-      g_lastTick = tick + 5 * kFramesPerSecond;
+      lastTick = tick + 5 * kFramesPerSecond;
     }
   };
-  g_ticks = 0;
-  g_lastTick = kLastFrame;
-  g_ended = false;
-  g_now = 1000;
-  MSG m;
-  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-  }
-  goFlyRequest = GoFlyRequest{};
-  goFlyRequest.requested = 1;
-  std::strncpy(goFlyRequest.library, "VELT-MAP.dll", sizeof goFlyRequest.library - 1);
-  std::strncpy(goFlyRequest.missionFile, "VELT-MAP.MIS", sizeof goFlyRequest.missionFile - 1);
-  goFlyRequest.number = 8;  // the landing lesson
-  std::strncpy(goFlyRequest.device, "devsoft", sizeof goFlyRequest.device - 1);
-  std::strncpy(goFlyRequest.mode, "640x480 (8 Bit)", sizeof goFlyRequest.mode - 1);
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-  EXPECT_TRUE(g_ended);
+  EXPECT_TRUE(Fly("VELT-MAP.dll", "VELT-MAP.MIS", 8 /* the landing lesson */, "devsoft", "640x480 (8 Bit)",
+                  kLastFrame));
 
   auto said = [&shown](int32_t id) {
     const char* text = stGetMessageString_(id);

@@ -17,11 +17,9 @@
 // vehicle under the bomb cue ("bomb_cue.png") and the frame of each campaign
 // unit passed, to be looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,36 +37,19 @@
 #include "engine/view/render/renderer.h"
 #include "engine/view/render/renderer_links.h"
 #include "frontend/common/go_program.h"
+#include "frontend/flight/flight_fixture.h"
 #include "frontend/flight/go_flight.h"
-#include "frontend/program/go_startup.h"
-#include "frontend/program/quit_helper.h"
-#include "frontend/shell/go_display.h"
-#include "frontend/shell/go_neighbours.h"
-#include "platform/clock.h"
-#include "platform/dynlib.h"
-#include "platform/messages.h"
-#include "platform/msgbox.h"
-#include "platform/registry.h"
-#include "platform/window.h"
 #include "pel/pel.h"
-#include "testing/pel_fixture.h"
+#include "platform/input.h"
 #include "testing/reference_image.h"
-#include "testing/temp_dir.h"
 
 namespace {
 
-DWORD g_now = 1000;
-DWORD FakeNow() { return g_now; }
-
-std::vector<std::string> boxes;
-int BoxSink(const char* text, const char* caption, UINT) {
-  boxes.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
-  return IDOK;
-}
+using flighttest::Key;
+using flighttest::Press;
 
 // What the flight saw, step by step.
 struct WeaponsLog {
-  int ticks = 0;
   ObjectId target = OM_NO_OBJECT;
   int16_t targetHitPoints = 0;
   uint8_t gunMode = 0, missileMode = 0;
@@ -78,8 +59,7 @@ struct WeaponsLog {
   int lockedAt = -1, launchedAt = -1;
   int missilesSeen = 0;
   int storesBefore = -1, storesAfter = -1;
-  bool ended = false;
-} flown;
+};
 
 int CountOf(const char* className) {
   int n = 0;
@@ -139,83 +119,60 @@ void KeepFrame(const std::string& name) {
   qortest::WritePng(std::string(dir) + "/" + name + ".png", im);
 }
 
-void Key(HWND window, WPARAM key, bool down) {
-  goFlightWindowProc(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 0 : LPARAM(0xC0000000));
-}
-void Press(HWND window, WPARAM key) {
-  Key(window, key, true);
-  Key(window, key, false);
-}
-
-LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  WeaponsLog& w = flown;
+// The gun and missile flight's steps at tick t, before its frame.
+void FireAtTheFighter(WeaponsLog& w, int t, HWND window) {
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
-  if (message == GO_MSG_IDLE_TICK) {
-    ++w.ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    if (w.ticks > 1000) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run, with or without the jet
+  if (!d) return;
+  if (t == 3) {
+    w.target = EnemyFighter(d);
+    PutBehind(goLocalPlayerId, w.target, 30000);
+    if (const GameObject3D* f = Object3DOf(w.target)) w.targetHitPoints = f->hitPoints;
   }
-  if (message == GO_MSG_IDLE_TICK && d) {
-    const int t = w.ticks;
-    if (t == 3) {
-      w.target = EnemyFighter(d);
-      PutBehind(goLocalPlayerId, w.target, 30000);
-      if (const GameObject3D* f = Object3DOf(w.target)) w.targetHitPoints = f->hitPoints;
-    }
-    if (t == 5) Press(window, '6');
-    if (t == 8) {
-      w.gunMode = d->masterMode;
-      w.roundsBefore = d->stations[0].rounds;
-      Key(window, 'M', true);
-    }
-    if (t > 8 && t <= 20) w.bulletsSeen = std::max(w.bulletsSeen, CountOf("bullet"));
-    if (t == 20) {
-      Key(window, 'M', false);
-      w.roundsAfter = d->stations[0].rounds;
-    }
-    // Until the launch the jet is put back 1.5 km behind the fighter the
-    // radar holds (after Tab, the next one), which stands in the radar's
-    // narrow tracking cone then. Space is held for a few frames, as a finger
-    // holds it.
-    const SensorUnit& air = d->sensors.units[SENSOR_AIR_TO_AIR];
-    if (t >= 22 && w.launchedAt < 0) {
-      const ObjectId held = OM_IsLive(static_cast<ObjectId>(air.targetId)) && t > 25 ? air.targetId : w.target;
-      PutBehind(goLocalPlayerId, held, 150000);
-    }
-    if (t == 22) Press(window, '5');
-    if (t == 25) {
-      w.missileMode = d->masterMode;
-      w.storesBefore = StoresAboard(d);
-      Press(window, VK_TAB);
-    }
-    if (t > 25 && w.lockedAt < 0 && (air.unitFlags & UNIT_LOCKED)) {
-      w.lockedAt = t;
-      w.target = air.targetId;
-      Key(window, VK_SPACE, true);
-    }
-    if (w.lockedAt >= 0 && t == w.lockedAt + 5) Key(window, VK_SPACE, false);
-    if (w.lockedAt >= 0 && w.launchedAt < 0 && StoresAboard(d) < w.storesBefore) {
-      w.launchedAt = t;
-      w.storesAfter = StoresAboard(d);
-    }
-    w.missilesSeen = std::max(w.missilesSeen, CountOf("Missile"));
-    const GameObject3D* f = Object3DOf(w.target);
-    if (t > 8 && t <= 20 && f && f->hitPoints < w.targetHitPoints) w.gunHit = true;
-    if (t == 25 + 400 || (w.launchedAt >= 0 && w.missilesSeen > 0))
-      if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  if (t == 5) Press(window, '6');
+  if (t == 8) {
+    w.gunMode = d->masterMode;
+    w.roundsBefore = d->stations[0].rounds;
+    Key(window, 'M', true);
   }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (message == GO_MSG_IDLE_TICK && w.lockedAt >= 0 && w.ticks == w.lockedAt + 1) KeepFrame("weapons_locked");
-  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    w.ended = true;
-    qortest::PostCloseAndAnswerYes(window);
+  if (t > 8 && t <= 20) w.bulletsSeen = std::max(w.bulletsSeen, CountOf("bullet"));
+  if (t == 20) {
+    Key(window, 'M', false);
+    w.roundsAfter = d->stations[0].rounds;
   }
-  return result;
+  // Until the launch the jet is put back 1.5 km behind the fighter the
+  // radar holds (after Tab, the next one), which stands in the radar's
+  // narrow tracking cone then. Space is held for a few frames, as a finger
+  // holds it.
+  const SensorUnit& air = d->sensors.units[SENSOR_AIR_TO_AIR];
+  if (t >= 22 && w.launchedAt < 0) {
+    const ObjectId held = OM_IsLive(static_cast<ObjectId>(air.targetId)) && t > 25 ? air.targetId : w.target;
+    PutBehind(goLocalPlayerId, held, 150000);
+  }
+  if (t == 22) Press(window, '5');
+  if (t == 25) {
+    w.missileMode = d->masterMode;
+    w.storesBefore = StoresAboard(d);
+    Press(window, VK_TAB);
+  }
+  if (t > 25 && w.lockedAt < 0 && (air.unitFlags & UNIT_LOCKED)) {
+    w.lockedAt = t;
+    w.target = air.targetId;
+    Key(window, VK_SPACE, true);
+  }
+  if (w.lockedAt >= 0 && t == w.lockedAt + 5) Key(window, VK_SPACE, false);
+  if (w.lockedAt >= 0 && w.launchedAt < 0 && StoresAboard(d) < w.storesBefore) {
+    w.launchedAt = t;
+    w.storesAfter = StoresAboard(d);
+  }
+  w.missilesSeen = std::max(w.missilesSeen, CountOf("Missile"));
+  const GameObject3D* f = Object3DOf(w.target);
+  if (t > 8 && t <= 20 && f && f->hitPoints < w.targetHitPoints) w.gunHit = true;
+  if (t == 25 + 400 || (w.launchedAt >= 0 && w.missilesSeen > 0))
+    if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
 }
 
 // What the bombing flight saw.
 struct BombLog {
-  int ticks = 0;
   ObjectId vehicle = OM_NO_OBJECT;  // the enemy vehicle the dive is aimed at
   uint8_t bombMode = 0;
   int designatedAt = -1;
@@ -228,8 +185,7 @@ struct BombLog {
   int storesBefore = -1, storesAfter = -1;
   int releasedAt = -1;
   int bombsSeen = 0;
-  bool ended = false;
-} bombed;
+};
 
 // The nearest live enemy ground unit of the mission.
 ObjectId EnemyVehicle(const PlayerData* d) {
@@ -279,189 +235,127 @@ void HoldInDive(const PlayerData* d, const GameObject3D* vehicle, bool steer) {
   OM_Send(d->object->owner, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
 }
 
-LRESULT WatchingTheBombing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  BombLog& w = bombed;
+// The bombing flight's steps at tick t, before its frame. The jet when the
+// frame is to be looked at (the one that shows the cue as Space is pressed).
+PlayerData* BombTheVehicle(BombLog& w, int t, HWND window) {
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  if (!d) return nullptr;
   bool keep = false;
-  if (message == GO_MSG_IDLE_TICK) {
-    ++w.ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    if (w.ticks > 1500) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
+  const SensorUnit& ground = d->sensors.units[SENSOR_AIR_TO_GROUND];
+  if (t == 3) w.vehicle = EnemyVehicle(d);
+  // Aimed at the vehicle the radar designated once it has one.
+  const ObjectId aim = w.designated != OM_NO_OBJECT ? w.designated : w.vehicle;
+  const GameObject3D* v = Object3DOf(aim);
+  // Held until the bomb leaves: held on, the jet would fly into it.
+  if (t >= 3 && v && w.releasedAt < 0 && goGameView.state != FlightEnd) HoldInDive(d, v, t > 8);
+  if (t == 5) Press(window, '2');
+  if (t == 8) {
+    w.bombMode = d->masterMode;
+    w.storesBefore = StoresAboard(d);
   }
-  if (message == GO_MSG_IDLE_TICK && d) {
-    const int t = w.ticks;
-    const SensorUnit& ground = d->sensors.units[SENSOR_AIR_TO_GROUND];
-    if (t == 3) w.vehicle = EnemyVehicle(d);
-    // Aimed at the vehicle the radar designated once it has one.
-    const ObjectId aim = w.designated != OM_NO_OBJECT ? w.designated : w.vehicle;
-    const GameObject3D* v = Object3DOf(aim);
-    // Held until the bomb leaves: held on, the jet would fly into it.
-    if (t >= 3 && v && w.releasedAt < 0 && goGameView.state != FlightEnd) HoldInDive(d, v, t > 8);
-    if (t == 5) Press(window, '2');
-    if (t == 8) {
-      w.bombMode = d->masterMode;
-      w.storesBefore = StoresAboard(d);
+  // The radar finds the ground units in its sweeps; Tab until it holds one.
+  if (t >= 10 && w.designatedAt < 0 && (t - 10) % 15 == 0) Press(window, VK_TAB);
+  if (t > 10 && w.designatedAt < 0 && OM_IsLive(static_cast<ObjectId>(ground.targetId))) {
+    w.designatedAt = t;
+    w.designated = static_cast<ObjectId>(ground.targetId);
+    if (const GameObject3D* o = Object3DOf(w.designated)) {
+      w.designatedKind = o->kind & OBJ_KIND_MASK;
+      w.designatedEnemy = classIsObjectEnemy_(static_cast<uint8_t>(iPlayerCommon_Side_(d)), o->side) == 1;
     }
-    // The radar finds the ground units in its sweeps; Tab until it holds one.
-    if (t >= 10 && w.designatedAt < 0 && (t - 10) % 15 == 0) Press(window, VK_TAB);
-    if (t > 10 && w.designatedAt < 0 && OM_IsLive(static_cast<ObjectId>(ground.targetId))) {
-      w.designatedAt = t;
-      w.designated = static_cast<ObjectId>(ground.targetId);
-      if (const GameObject3D* o = Object3DOf(w.designated)) {
-        w.designatedKind = o->kind & OBJ_KIND_MASK;
-        w.designatedEnemy = classIsObjectEnemy_(static_cast<uint8_t>(iPlayerCommon_Side_(d)), o->side) == 1;
-      }
-    }
-    if (w.designatedAt >= 0 && t == w.designatedAt + 10) {
-      keep = true;
-      Key(window, VK_SPACE, true);
-    }
-    if (w.designatedAt >= 0 && t == w.designatedAt + 14) Key(window, VK_SPACE, false);
-    if (w.designatedAt >= 0 && w.releasedAt < 0 && StoresAboard(d) < w.storesBefore) {
-      w.releasedAt = t;
-      w.storesAfter = StoresAboard(d);
-    }
-    w.bombsSeen = std::max(w.bombsSeen, CountOf("bomb"));
-    if (t == 10 + 400 || (w.releasedAt >= 0 && w.bombsSeen > 0))
-      if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
   }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (keep && d) {
-    // The cue as this frame drew it: its predicted impact beside the vehicle.
-    const LandingBombRecord& bomb = static_cast<const CockpitRecord*>(d->cockpit)->navigation;
-    if (const GameObject3D* o = Object3DOf(w.designated))
-      w.cueMiss = std::hypot(double(o->object.x - bomb.bombImpact[0]), double(o->object.z - bomb.bombImpact[2]));
-    w.blastRadius = bomb.bombBlastRadius;
-    w.boxed = d->sensors.units[SENSOR_AIR_TO_GROUND].unitFlags & UNIT_VISIBLE;
-    KeepFrame("bomb_cue");
+  if (w.designatedAt >= 0 && t == w.designatedAt + 10) {
+    keep = true;
+    Key(window, VK_SPACE, true);
   }
-  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    w.ended = true;
-    qortest::PostCloseAndAnswerYes(window);
+  if (w.designatedAt >= 0 && t == w.designatedAt + 14) Key(window, VK_SPACE, false);
+  if (w.designatedAt >= 0 && w.releasedAt < 0 && StoresAboard(d) < w.storesBefore) {
+    w.releasedAt = t;
+    w.storesAfter = StoresAboard(d);
   }
-  return result;
+  w.bombsSeen = std::max(w.bombsSeen, CountOf("bomb"));
+  if (t == 10 + 400 || (w.releasedAt >= 0 && w.bombsSeen > 0))
+    if (goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  return keep ? d : nullptr;
+}
+
+// The cue as the frame after the steps drew it: its predicted impact beside
+// the vehicle.
+void LookAtTheCue(BombLog& w, const PlayerData* d) {
+  const LandingBombRecord& bomb = static_cast<const CockpitRecord*>(d->cockpit)->navigation;
+  if (const GameObject3D* o = Object3DOf(w.designated))
+    w.cueMiss = std::hypot(double(o->object.x - bomb.bombImpact[0]), double(o->object.z - bomb.bombImpact[2]));
+  w.blastRadius = bomb.bombBlastRadius;
+  w.boxed = d->sensors.units[SENSOR_AIR_TO_GROUND].unitFlags & UNIT_VISIBLE;
+  KeepFrame("bomb_cue");
 }
 
 // The campaign flight: the jet is put near each enemy ground unit and ship of
 // the mission in turn, looking at it from 400 m south and 150 m above, and
 // the frame is kept.
 struct PassLog {
-  int ticks = 0;
   std::string name;  // frame name prefix
   std::vector<ObjectId> units;
   std::vector<std::string> classes;
   int shown = 0;
   int onSurface = 0;  // units standing within 30 m of the ground or sea beneath them
-  bool ended = false;
-} passed;
+};
 
 constexpr int kPassTicks = 4;
 constexpr int32_t kPassBack = 40000, kPassAbove = 15000;
 
-LRESULT WatchingThePass(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  PassLog& w = passed;
+// The campaign flight's steps at tick t, before its frame. The unit whose
+// frame is to be kept, or -1.
+int PassTheUnits(PassLog& w, int t) {
   PlayerData* d = p_PlayerCommon_PlayerData_(goLocalPlayerId);
+  if (!d) return -1;
   int keep = -1;
-  if (message == GO_MSG_IDLE_TICK) {
-    ++w.ticks;
-    g_now += goGameView.state == FlightEnd ? 250 : 40;
-    if (w.ticks > 1500) SendMessageA(window, WM_DESTROY, 0, 0);  // never hang the run
-  }
-  if (message == GO_MSG_IDLE_TICK && d) {
-    const int t = w.ticks;
-    if (t == 3) {
-      const auto side = static_cast<uint8_t>(iPlayerCommon_Side_(d));
-      for (int i = 0; i < OM_ActiveCount; ++i) {
-        const OM_HeapEntry& e = _OM_HandlerHeap[i];
-        if (!e.objectClass || !e.data) continue;
-        const GameObject3D* o = OM_Object3DOf(e.data);
-        if (!o || o->hitPoints < 0 || classIsObjectEnemy_(side, o->side) != 1) continue;
-        const bool ship = std::strstr(e.objectClass->name, "Ship") || std::strcmp(e.objectClass->name, "Sub") == 0;
-        if (!ship && (o->kind & OBJ_KIND_MASK) != COL_KIND_GROUND_UNIT) continue;
-        if (w.units.size() < 6) {
-          w.units.push_back(o->owner);
-          w.classes.push_back(e.objectClass->name);
-        }
+  if (t == 3) {
+    const auto side = static_cast<uint8_t>(iPlayerCommon_Side_(d));
+    for (int i = 0; i < OM_ActiveCount; ++i) {
+      const OM_HeapEntry& e = _OM_HandlerHeap[i];
+      if (!e.objectClass || !e.data) continue;
+      const GameObject3D* o = OM_Object3DOf(e.data);
+      if (!o || o->hitPoints < 0 || classIsObjectEnemy_(side, o->side) != 1) continue;
+      const bool ship = std::strstr(e.objectClass->name, "Ship") || std::strcmp(e.objectClass->name, "Sub") == 0;
+      if (!ship && (o->kind & OBJ_KIND_MASK) != COL_KIND_GROUND_UNIT) continue;
+      if (w.units.size() < 6) {
+        w.units.push_back(o->owner);
+        w.classes.push_back(e.objectClass->name);
       }
     }
-    const int n = t >= 4 ? (t - 4) / kPassTicks : -1;
-    if (n >= 0 && n < static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) {
-      if (const GameObject3D* o = Object3DOf(w.units[n])) {
-        const int32_t ground = PlayerCommon_AltitudeAboveGround_(d, o->object.x, o->object.z);
-        if (t == 4 + n * kPassTicks && std::abs(o->object.y - ground) < 3000) ++w.onSurface;
-        uint32_t block[13] = {};
-        const int32_t at[3] = {o->object.x, o->object.y - kPassAbove, o->object.z - kPassBack};
-        std::memcpy(&block[3], at, sizeof at);
-        block[6] = static_cast<uint16_t>(std::atan2(double(kPassAbove), double(kPassBack)) * 32768.0 / M_PI);
-        block[12] = 300;
-        OM_Send(goLocalPlayerId, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
-        if ((t - 4) % kPassTicks == kPassTicks - 1) keep = n;
-      }
+  }
+  const int n = t >= 4 ? (t - 4) / kPassTicks : -1;
+  if (n >= 0 && n < static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) {
+    if (const GameObject3D* o = Object3DOf(w.units[n])) {
+      const int32_t ground = PlayerCommon_AltitudeAboveGround_(d, o->object.x, o->object.z);
+      if (t == 4 + n * kPassTicks && std::abs(o->object.y - ground) < 3000) ++w.onSurface;
+      uint32_t block[13] = {};
+      const int32_t at[3] = {o->object.x, o->object.y - kPassAbove, o->object.z - kPassBack};
+      std::memcpy(&block[3], at, sizeof at);
+      block[6] = static_cast<uint16_t>(std::atan2(double(kPassAbove), double(kPassBack)) * 32768.0 / M_PI);
+      block[12] = 300;
+      OM_Send(goLocalPlayerId, OMSlot::Command, 39, reinterpret_cast<OM_Word>(block));
+      if ((t - 4) % kPassTicks == kPassTicks - 1) keep = n;
     }
-    if (n >= static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) goGameView.state = FlightEnd;
   }
-  const LRESULT result = goFlightWindowProc(window, message, wParam, lParam);
-  if (keep >= 0) {
-    ++w.shown;
-    KeepFrame(w.name + "_" + std::to_string(keep) + "_" + w.classes[keep]);
-  }
-  if (!w.ended && GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(goWindowProc)) {
-    w.ended = true;
-    qortest::PostCloseAndAnswerYes(window);
-  }
-  return result;
+  if (n >= static_cast<int>(w.units.size()) && goGameView.state != FlightEnd) goGameView.state = FlightEnd;
+  return keep;
 }
 
-WNDPROC watcher = Watching;
-
-void WatchTheFlight(const char* text, intptr_t value) {
-  if (std::strcmp(text, "goFlyFromCommandLine") == 0 && value == 1)
-    SetWindowLongPtrA(goWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watcher));
-}
-
-class WeaponsKeys : public qortest::PelTest {
+class WeaponsKeys : public flighttest::FlightTest {
  protected:
-  void SetUp() override {
-    PelTest::SetUp();
-    boxes.clear();
-    flown = WeaponsLog{};
-    bombed = BombLog{};
-    passed = PassLog{};
-    watcher = Watching;
-    plat::SetMessageBoxSink(BoxSink);
-    plat::SetRegistryFolderForTesting(dir_.path().c_str());
-    setenv("XDG_RUNTIME_DIR", dir_.path().c_str(), 1);
-    plat::SetTickSourceForTesting(FakeNow);
-    goTraceHook = WatchTheFlight;
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    previous_ = here;
-    ASSERT_EQ(chdir(plat::ProgramDir().c_str()), 0);
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {}
-  }
-  void TearDown() override {
-    goFlyRequest = GoFlyRequest{};
-    goTraceHook = nullptr;
-    plat::SetTickSourceForTesting(nullptr);
-    plat::SetMessageBoxSink(nullptr);
-    plat::SetRegistryFolderForTesting(nullptr);
-    EXPECT_EQ(chdir(previous_.c_str()), 0);
-    PelTest::TearDown();
-  }
-  qortest::TempDir dir_;
-  std::string previous_;
+  // The clock runs on from one flight to the next.
+  WeaponsKeys() : FlightTest(40, flighttest::Clock::kRunsOn) {}
 };
 
 TEST_F(WeaponsKeys, GunThenMissileFromTheKeyboardHitAnEnemyFighter) {
-  goFlyRequest.requested = 1;
-  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-  goFlyRequest.number = 0;
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-  const WeaponsLog& w = flown;
-  ASSERT_TRUE(w.ended);
+  WeaponsLog w;
+  beforeFrame = [&w](int tick, HWND window) { FireAtTheFighter(w, tick, window); };
+  afterFrame = [&w](int tick) {
+    if (w.lockedAt >= 0 && tick == w.lockedAt + 1) KeepFrame("weapons_locked");
+  };
+  spareTicks = 1000;  // with or without the jet
+  ASSERT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0));
   ASSERT_NE(w.target, OM_NO_OBJECT) << "an enemy fighter in the mission";
   EXPECT_EQ(w.gunMode, 6) << "6 chooses the gun";
   EXPECT_GT(w.bulletsSeen, 0) << "M fires bullets";
@@ -475,15 +369,14 @@ TEST_F(WeaponsKeys, GunThenMissileFromTheKeyboardHitAnEnemyFighter) {
 }
 
 TEST_F(WeaponsKeys, BombsFromTheKeyboardOnAVehicleUnderTheCue) {
-  watcher = WatchingTheBombing;
-  goFlyRequest.requested = 1;
-  std::strcpy(goFlyRequest.library, "SARN-MAP.dll");
-  std::strcpy(goFlyRequest.missionFile, "SARN.MIS");
-  goFlyRequest.number = 4;
-  std::string line;
-  EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-  const BombLog& w = bombed;
-  ASSERT_TRUE(w.ended);
+  BombLog w;
+  const PlayerData* cue = nullptr;
+  beforeFrame = [&](int tick, HWND window) { cue = BombTheVehicle(w, tick, window); };
+  afterFrame = [&](int) {
+    if (cue) LookAtTheCue(w, cue);
+  };
+  spareTicks = 1500;
+  ASSERT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 4));
   ASSERT_NE(w.vehicle, OM_NO_OBJECT) << "an enemy vehicle in the mission";
   EXPECT_EQ(w.bombMode, 2) << "2 chooses the bombs: the jet carries some";
   ASSERT_GE(w.designatedAt, 0) << "Tab designates a ground target";
@@ -505,20 +398,21 @@ TEST_F(WeaponsKeys, CampaignGroundUnitsAndShipsStandWhereTheJetFliesPast) {
     const char* theatre;
     int number;
   };
+  spareTicks = 1500;
   for (const Case& c : {Case{"ORIM", 1}, Case{"SARN", 2}, Case{"VELT", 7}, Case{"TESK", 4}}) {
     SCOPED_TRACE(std::string(c.theatre) + " " + std::to_string(c.number));
-    passed = PassLog{};
+    PassLog passed;
     passed.name = std::string("campaign_") + c.theatre + "_" + std::to_string(c.number);
-    watcher = WatchingThePass;
-    goFlyRequest = GoFlyRequest{};
-    goFlyRequest.requested = 1;
-    std::snprintf(goFlyRequest.library, sizeof goFlyRequest.library, "%s-MAP.dll", c.theatre);
-    std::snprintf(goFlyRequest.missionFile, sizeof goFlyRequest.missionFile, "%s-CAM.MIS", c.theatre);
-    goFlyRequest.number = c.number;
-    g_now += 1000;
-    std::string line;
-    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), SW_SHOW), 0);
-    ASSERT_TRUE(passed.ended);
+    int keep = -1;
+    beforeFrame = [&](int tick, HWND) { keep = PassTheUnits(passed, tick); };
+    afterFrame = [&](int) {
+      if (keep < 0) return;
+      ++passed.shown;
+      KeepFrame(passed.name + "_" + std::to_string(keep) + "_" + passed.classes[keep]);
+    };
+    const std::string library = std::string(c.theatre) + "-MAP.dll", mission = std::string(c.theatre) + "-CAM.MIS";
+    flighttest::g_now += 1000;
+    ASSERT_TRUE(Fly(library.c_str(), mission.c_str(), c.number));
     std::string classes;
     for (const std::string& k : passed.classes) classes += k + " ";
     EXPECT_FALSE(passed.units.empty()) << "enemy ground units or ships in the mission";
