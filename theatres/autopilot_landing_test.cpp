@@ -28,6 +28,7 @@
 #include "engine/view/overlay/notify.h"
 #include "pel/scene/maths.h"
 #include "platform/dynlib.h"
+#include "theatres/local_jet_flight.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/flightmodel/qor_flightmodel.h"
 #include "tools/landscape/landscape.h"
@@ -36,6 +37,8 @@ namespace {
 
 using missiontest::boxes;
 using missiontest::ByRef;
+using missiontest::FlyLocalFrame;
+using missiontest::MakeLocalPlayer;
 
 const char* const kTheatres[] = {"SARN", "VELT", "ORIM", "TESK"};
 // The strip's two beacons in the demo missions: its ILS and the airfield
@@ -88,9 +91,7 @@ class AutopilotLanding : public missiontest::MissionTest {
       ADD_FAILURE() << (boxes.empty() ? "" : boxes.back());
       return jet;
     }
-    GameView_LocalPlayerId = jet;
-    UserNotify_Init_();
-    _iNetwork_InitialiseLocalPlayer();
+    MakeLocalPlayer(jet);
     auto keep = [jet](int i) {
       const GameObject3D* o = OM_Object3DOf(_OM_HandlerHeap[i].data);
       if (o->owner != jet && (o->kind & OBJ_KIND_MASK) != COL_KIND_BEACON) OM_DelayKillMe_(o->owner, 0);
@@ -104,14 +105,7 @@ class AutopilotLanding : public missiontest::MissionTest {
   // One frame: the local controls (cruise power, the stick centred, the
   // selections given) go out and the lockstep layer runs the tick.
   static void Frame(ObjectId jet, uint32_t selections = 0) {
-    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-    ASSERT_NE(d, nullptr) << "the jet is lost";
-    Controls c{};
-    std::memcpy(c.tag, "CTRLV1", 7);
-    c.throttle = 60;
-    c.selections = selections;
-    _Network_SendControlsUpdate(d, &c, kFrameMs);
-    _vnUpdatePlayers(kFrameMs);
+    ASSERT_TRUE(FlyLocalFrame(jet, 60, selections, kFrameMs)) << "the jet is lost";
   }
 
   static Place Where(const PlayerData* d, const pelObject& beacon) {

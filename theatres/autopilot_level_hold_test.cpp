@@ -31,6 +31,7 @@
 #include "engine/view/overlay/notify.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
+#include "theatres/local_jet_flight.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/flightmodel/qor_flightmodel.h"
 
@@ -99,9 +100,7 @@ class AutopilotLevelHold : public missiontest::MissionTest {
       ADD_FAILURE() << (boxes.empty() ? "" : boxes.back());
       return jet;
     }
-    GameView_LocalPlayerId = jet;
-    UserNotify_Init_();
-    _iNetwork_InitialiseLocalPlayer();
+    missiontest::MakeLocalPlayer(jet);
     // Killed as the game kills them, each by its own kill handler at the
     // start of the next tick.
     for (int i = 0; i < OM_ActiveCount; ++i)
@@ -129,14 +128,7 @@ class AutopilotLevelHold : public missiontest::MissionTest {
   // given selections) go out and the lockstep layer runs the jet's controls
   // and the world's tick.
   static void Frame(ObjectId jet, uint32_t selections = 0) {
-    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-    ASSERT_NE(d, nullptr) << "the jet is lost";
-    Controls c{};
-    std::memcpy(c.tag, "CTRLV1", 7);
-    c.throttle = 80;
-    c.selections = selections;
-    _Network_SendControlsUpdate(d, &c, kFrameMs);
-    _vnUpdatePlayers(kFrameMs);
+    ASSERT_TRUE(missiontest::FlyLocalFrame(jet, 80, selections, kFrameMs)) << "the jet is lost";
   }
 };
 

@@ -21,6 +21,7 @@
 #include "engine/view/overlay/notify.h"
 #include "pel/fill/terrain.h"
 #include "platform/dynlib.h"
+#include "theatres/local_jet_flight.h"
 #include "theatres/mission_test_fixture.h"
 #include "theatres/instant_action.h"
 #include "engine/ai/plane.h"
@@ -183,12 +184,7 @@ TEST_F(InstantBorderMissionsTest, TheBorderMissionAnnouncesACrossingAndTheWayBac
   // (message 0: for the frames given).
   auto flyUntil = [&](int32_t message, int frames) {
     for (int frame = 0; frame < frames && OM_IsLive(jet); ++frame) {
-      PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-      Controls c{};
-      std::memcpy(c.tag, "CTRLV1", 7);
-      c.throttle = 80;
-      _Network_SendControlsUpdate(d, &c, 40);
-      _vnUpdatePlayers(40);
+      if (!missiontest::FlyLocalFrame(jet, 80)) break;
       if (message && heard(message)) return frame;
     }
     return -1;

@@ -23,6 +23,7 @@
 #include "engine/view/overlay/notify.h"
 #include "platform/dynlib.h"
 #include "theatres/instant_action.h"
+#include "theatres/local_jet_flight.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/datafile/mission_texts.h"
 
@@ -123,25 +124,12 @@ class OppositionTest : public missiontest::MissionTest {
   ObjectId Load(const Theatre& t, uint32_t number) { return Load(t.library, t.file, number); }
   ObjectId Load(const char* library, const char* file, uint32_t number) {
     const ObjectId jet = LoadBesideProgram(OpenTheatre(library), file, number);
-    if (jet != OM_NO_OBJECT) {
-      GameView_LocalPlayerId = jet;
-      UserNotify_Init_();
-      _iNetwork_InitialiseLocalPlayer();
-    }
+    if (jet != OM_NO_OBJECT) missiontest::MakeLocalPlayer(jet);
     return jet;
   }
   // One 40 ms frame: the jet at cruise power, the stick centred.
   static void Frame(ObjectId jet) {
-    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-    if (!d) {
-      _OM_DoAI(40);
-      return;
-    }
-    Controls c{};
-    std::memcpy(c.tag, "CTRLV1", 7);
-    c.throttle = 80;
-    _Network_SendControlsUpdate(d, &c, 40);
-    _vnUpdatePlayers(40);
+    if (!missiontest::FlyLocalFrame(jet, 80)) _OM_DoAI(40);
   }
 };
 

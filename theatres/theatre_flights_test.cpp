@@ -29,6 +29,7 @@
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "platform/dynlib.h"
+#include "theatres/local_jet_flight.h"
 #include "theatres/mission_test_fixture.h"
 #include "tools/ai/ai_content.h"
 #include "tools/flightmodel/qor_flightmodel.h"
@@ -115,17 +116,7 @@ class TheatreFlightsTest : public missiontest::MissionTest {
   // centred, the given wingman command) and the lockstep layer runs the
   // jet's controls and the world's tick, as in play.
   void Frame(ObjectId jet, uint32_t wingmanCommand = 0) {
-    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-    if (!d) {
-      _OM_DoAI(40);
-      return;
-    }
-    Controls c{};
-    std::memcpy(c.tag, "CTRLV1", 7);
-    c.throttle = 80;
-    c.selections = wingmanCommand << 28;
-    _Network_SendControlsUpdate(d, &c, 40);
-    _vnUpdatePlayers(40);
+    if (!missiontest::FlyLocalFrame(jet, 80, wingmanCommand << 28)) _OM_DoAI(40);
   }
   // Loads the theatre's mission 0 with the jet as the local player, and
   // takes away the bombers ahead of the jet (it would fly into them) and the
@@ -136,9 +127,7 @@ class TheatreFlightsTest : public missiontest::MissionTest {
       ADD_FAILURE() << (boxes.empty() ? "" : boxes.back());
       return jet;
     }
-    GameView_LocalPlayerId = jet;
-    UserNotify_Init_();
-    _iNetwork_InitialiseLocalPlayer();
+    missiontest::MakeLocalPlayer(jet);
     for (const ObjectClass* c : {&tyvBomberClass, &bomberFormationClass})
       for (ObjectId id : ObjectsOf(*c)) OM_DestroyObject_(id);
     for (uint32_t ref : kRoamingFighterRefs) OM_DestroyObject_(ByRef(ref, planeClass));
