@@ -20,9 +20,10 @@ namespace plat {
 // A regular file without any write permission is read-only: it is never
 // written or replaced, whoever asks (root included), as the read-only
 // attribute behaves on the system the game was made for.
+inline bool ReadOnlyMode(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 inline bool ReadOnlyFile(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(path.c_str(), &st) == 0 && ReadOnlyMode(st);
 }
 
 // What stops this process from replacing the existing file at path (a path
@@ -33,7 +34,7 @@ enum class Refusal { kNone, kReadOnly, kNotWritable };
 inline Refusal RefusalOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return Refusal::kNone;
-  if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) return Refusal::kReadOnly;
+  if (ReadOnlyMode(st)) return Refusal::kReadOnly;
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? Refusal::kNone : Refusal::kNotWritable;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
+#include "engine/player/player_jet.h"
 
 namespace qortool {
 
@@ -77,8 +78,8 @@ inline void AddWorldState(Checksum& c, const PlayerData* d) {
   c.Add(d->publishedFlags & ~PPF_NO_PILOT);
   c.Add(g.hitPoints), c.Add(g.side), c.Add(d->deathBits);
   c.Add(static_cast<uint16_t>(d->stateBits & PSB_NO_OBJECT_COLLISIONS));
-  // Ejected, captured, rescued, the targeting computer failed.
-  constexpr uint32_t kWorldControlBits = 1u << 8 | 1u << 10 | 1u << 11 | 1u << 31;
+  // Ejected, captured, rescued, the targeting computer failed (failure 31).
+  constexpr uint32_t kWorldControlBits = PCW_EJECTED | PCW_CAPTURED | PCW_RESCUED | 1u << 31;
   c.Add(d->controlWord & kWorldControlBits), c.Add(d->changeWord & 0xFFu & ~kControlledChangeBits);
   for (int f = 0; f < PLAYER_FAILURE_WORDS; ++f)
     if (!ControlledFailure(f)) c.Add(d->failures[f]);
