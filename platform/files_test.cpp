@@ -15,6 +15,7 @@
 
 #include "platform/atomic_write.h"
 #include "testing/as_user.h"
+#include "testing/read_only_folder.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -254,6 +255,125 @@ TEST(Files, AWholeFileWriteRefusesAFileItMayNotWrite) {
     EXPECT_EQ(StatOf(roots).st_uid, 0u);
     EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"own.cfg", "readonly.cfg", "roots.cfg"}));
   }
+}
+
+// Root writes user/victim.txt, in a folder of the user's, while the user
+// renames things in that folder between the write's steps (done here by the
+// hook, as root, for the user): the folder swapped for a link to a folder of
+// root's, or the file swapped for a link to root's set-user-id program. The
+// write happens in the folder it found, or fails and says so; nothing of
+// root's is written, no file changes owner or gains set-id bits, and no
+// hidden file is left anywhere.
+TEST(Files, AWholeFileWriteRacedIntoAnotherFolderOrFileWritesNothingElse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "the user's folder and root's files need root";
+  using plat::atomic_write::Step;
+  struct Race {
+    bool folder;  // else the file
+    Step step;
+  };
+  const Race races[] = {{true, Step::kFileFound},
+                        {true, Step::kTemporaryWritten},
+                        {false, Step::kFileFound},
+                        {false, Step::kTemporaryWritten}};
+  for (const Race& race : races) {
+    SCOPED_TRACE(std::string(race.folder ? "the folder" : "the file") + " swapped at step " +
+                 std::to_string(static_cast<int>(race.step)));
+    qortest::TempDir dir;
+    const std::string roots = dir.Write("roots/victim.txt", "root's");
+    const std::string program = dir.Write("roots/program", "root's program");
+    ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
+    const std::string victim = dir.Write("user/victim.txt", "the user's");
+    for (const std::string& p : {dir.Join("user"), victim})
+      ASSERT_EQ(::chown(p.c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+
+    struct Swap {
+      const qortest::TempDir* dir;
+      Race race;
+      bool done;
+    } swap{&dir, race, false};
+    const auto hook = [](Step step, void* context) {
+      auto* s = static_cast<Swap*>(context);
+      if (step != s->race.step) return;
+      s->done = true;
+      const qortest::TempDir& d = *s->dir;
+      if (s->race.folder) {
+        std::filesystem::rename(d.Join("user"), d.Join("user.old"));
+        std::filesystem::create_directory_symlink("roots", d.Join("user"));
+      } else {
+        std::filesystem::rename(d.Join("user/victim.txt"), d.Join("user/victim.old"));
+        std::filesystem::create_symlink("../roots/program", d.Join("user/victim.txt"));
+      }
+    };
+    errno = 0;
+    const bool written = plat::atomic_write::WriteWhole(victim, "new", 3, 0644, false, hook, &swap);
+    const int cause = errno;
+    ASSERT_TRUE(swap.done);
+
+    EXPECT_EQ(dir.Read("roots/victim.txt"), "root's");
+    EXPECT_EQ(dir.Read("roots/program"), "root's program");
+    EXPECT_EQ(Entries(dir.Join("roots")), (std::vector<std::string>{"program", "victim.txt"}));
+    if (race.folder) {
+      // The folder found is the one written in, under its new name.
+      EXPECT_TRUE(written);
+      EXPECT_EQ(dir.Read("user.old/victim.txt"), "new");
+      EXPECT_EQ(Entries(dir.Join("user.old")), std::vector<std::string>{"victim.txt"});
+    } else {
+      EXPECT_FALSE(written);
+      EXPECT_EQ(cause, EAGAIN);
+      std::error_code link;
+      EXPECT_EQ(std::filesystem::read_symlink(dir.Join("user/victim.txt"), link), "../roots/program");
+      EXPECT_EQ(dir.Read("user/victim.old"), "the user's");
+      EXPECT_EQ(Entries(dir.Join("user")), (std::vector<std::string>{"victim.old", "victim.txt"}));
+    }
+    // Root's files as they were; every other file the user's, without set-id
+    // bits.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
+      const struct stat st = StatOf(e.path().string());
+      if (!S_ISREG(st.st_mode)) continue;
+      SCOPED_TRACE(e.path().string());
+      const bool rootsFile = e.path().parent_path() == dir.Join("roots");
+      EXPECT_EQ(st.st_uid, rootsFile ? 0u : qortest::kTestUser);
+      EXPECT_EQ(st.st_mode & 07777, e.path() == program ? 04755u : 0644u);
+    }
+  }
+}
+
+// Each refusal says its cause, in the write's errno and in the words a tool
+// says: the read-only mark, another user's file, and a file or folder on a
+// read-only file system (a folder mounted read-only over itself, which stops
+// root too). Nothing is written and nothing is left beside the files.
+TEST(Files, AWholeFileWriteSaysWhyItIsRefused) {
+  qortest::TempDir dir;
+  const std::string marked = dir.Write("marked.cfg", "kept");
+  ASSERT_EQ(::chmod(marked.c_str(), 0444), 0);
+  EXPECT_EQ(plat::RefusalOf(marked), plat::Refusal::kReadOnly);
+  EXPECT_STREQ(plat::RefusalText(plat::RefusalOf(marked)), "is read-only");
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file and a read-only mount need root";
+
+  const std::string roots = dir.Write("roots.cfg", "root's");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  EXPECT_EQ(qortest::AsUser([&] {
+              errno = 0;
+              const bool written = plat::ReplaceFileAtomically(roots, "x", 1);
+              return !written && errno == EACCES && plat::RefusalOf(roots) == plat::Refusal::kNotWritable ? 1 : 0;
+            }),
+            1);
+  EXPECT_STREQ(plat::RefusalText(plat::Refusal::kNotWritable), "may not be written by this user");
+
+  const std::string mounted = dir.Write("mounted/user.cfg", "kept");
+  qortest::ReadOnlyFolder readOnly(dir.Join("mounted"));
+  if (!readOnly.error().empty()) GTEST_SKIP() << readOnly.error();
+  for (const std::string& file : {mounted, dir.Join("mounted/new.cfg")}) {
+    SCOPED_TRACE(file);
+    errno = 0;
+    EXPECT_FALSE(plat::ReplaceFileAtomically(file, "new", 3));
+    EXPECT_EQ(errno, EROFS);
+    EXPECT_EQ(plat::RefusalOf(file), plat::Refusal::kReadOnlyFileSystem);
+  }
+  EXPECT_STREQ(plat::RefusalText(plat::RefusalOf(mounted)), "is on a read-only file system");
+  EXPECT_EQ(dir.Read("mounted/user.cfg"), "kept");
+  EXPECT_EQ(Entries(dir.Join("mounted")), std::vector<std::string>{"user.cfg"});
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"marked.cfg", "mounted", "roots.cfg"}));
 }
 
 }  // namespace

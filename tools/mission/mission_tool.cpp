@@ -55,13 +55,13 @@ bool Number(const char* text, int32_t* out) {
   return true;
 }
 
-// A file the tool may not replace is said to be so: its read-only mark, or
-// another user's file. False when nothing about the file itself stops it.
+// A file the tool may not replace is said to be so, with the cause: its
+// read-only mark, a read-only file system, or another user's file. False
+// when nothing about the file itself stops it.
 bool SayRefused(const char* name) {
   const plat::Refusal refusal = plat::RefusalOf(plat::ResolvePath(name));
   if (refusal == plat::Refusal::kNone) return false;
-  std::fprintf(stderr, "mission_tool: %s %s; it was left as it is\n", name,
-               refusal == plat::Refusal::kReadOnly ? "is read-only" : "may not be written by this user");
+  std::fprintf(stderr, "mission_tool: %s %s; it was left as it is\n", name, plat::RefusalText(refusal));
   return true;
 }
 
