@@ -10,6 +10,7 @@
 
 #include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
+#include "frontend/pilots/go_pilot.h"
 #include "frontend/widgets/go_boxes.h"
 #include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
@@ -32,6 +33,10 @@ constexpr const char* kMovieFolder = "MOVIES\\";
 // Texts of boxes raised on the timer thread, for the window's thread.
 std::mutex boxMutex;
 std::deque<std::string> pendingBoxes;
+
+// Set when the first start's intro took the window and its mark could not
+// be written: the intro's end says so over the screen it shows.
+bool sayUnwrittenMark = false;
 
 void ShowPendingBoxes(HWND window) {
   for (;;) {
@@ -58,6 +63,10 @@ void EndOfMovie(HWND window) {
   if (goCDDevice == 0) goCDDevice = static_cast<uint32_t>(goCDOpen(window));
   goCDPlay(window, goCDDevice);
   ShowPendingBoxes(window);
+  if (sayUnwrittenMark) {
+    sayUnwrittenMark = false;
+    goSayUnwrittenFile(window);
+  }
 }
 
 // Starts the intro; *took tells whether the window went to the intro (its
@@ -89,11 +98,16 @@ int32_t goPlayIntroOnce(HWND window) {
   uint8_t played = 0;
   if (goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1) && played) return 0;
   const uint8_t one = 1;
-  goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1);
+  // A mark the settings file does not take (a read-only settings folder) is
+  // said over the first screen, as every other failed save is: by the
+  // caller, or by the intro's end when the intro took the window.
+  const bool marked = goRegSetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &one, 1) == 1;
+  if (!marked) goNoteUnwrittenIntroMark();
   // The caller starts the music and shows the screen itself unless the intro
   // took the window and does it at its end.
   bool took = false;
   PlayIntro(window, &took);
+  sayUnwrittenMark = took && !marked;
   return took ? 1 : 0;
 }
 

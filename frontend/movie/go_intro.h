@@ -126,6 +126,9 @@ extern std::atomic<int32_t> goAVIPlaying;
 
 // 1 when the intro took the window (its end starts the music and shows the
 // current screen), 0 when the intro was played before or no movie was found.
+// A mark that the settings file does not take is noted
+// (goNoteUnwrittenIntroMark) for the caller to say over the screen it shows;
+// the intro's end says it when the intro took the window.
 int32_t goPlayIntroOnce(HWND window);
 int32_t goPlayIntro(HWND window);
 AVIViewer2* goAVIPlay(HWND window, const char* path, IDirectDrawSurface* front, IDirectDrawSurface* back,

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/mmtimer.h"
+#include "testing/read_only_folder.h"
 #include "testing/reference_image.h"
 
 namespace {
@@ -246,6 +247,23 @@ TEST_F(IntroClock, AMissingMovieChangesNothingAndTheIntroIsTriedOnce) {
   WriteMovie(false, true, 4);
   EXPECT_EQ(goPlayIntroOnce(Window()), 1);
   EXPECT_EQ(Procedure(), goWindowProc);
+}
+
+// A first start's intro whose mark the settings file does not take (its
+// folder mounted read-only): the intro's end says so over the screen it
+// brings back.
+TEST_F(IntroClock, TheIntrosEndSaysAMarkItCouldNotWrite) {
+  WriteMovie(true, false, 4);
+  qortest::ReadOnlyFolder readOnly(dir_.path());
+  if (!readOnly.error().empty()) GTEST_SKIP() << readOnly.error();
+  ASSERT_EQ(goPlayIntroOnce(Window()), 1);
+  EXPECT_EQ(BoxText(), "") << "nothing is said over the intro";
+  PlayToTheEnd();
+  Pump();
+  EXPECT_EQ(Procedure(), goWindowProc);
+  ASSERT_EQ(goCurrentScreen, GO_SCREEN_OK_BOX);
+  EXPECT_STREQ(goOKBoxState.caption->text, "File Error!");
+  EXPECT_EQ(BoxText().rfind("The settings file " + dir_.path() + "/registry", 0), 0u) << BoxText();
 }
 
 TEST_F(IntroClock, AFrameIsStretchedOverTheWholeDisplay) {

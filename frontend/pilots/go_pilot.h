@@ -340,6 +340,9 @@ void goDataError(const char* path);
 // so then.
 void goForgetUnwrittenFile();
 int32_t goSayUnwrittenFile(HWND window);
+// The first start's mark (the intro played) not written to the settings
+// file, noted as above: the box says the intro will play again.
+void goNoteUnwrittenIntroMark();
 
 // The older text-keyed files and their upgrade.
 int32_t goReadOldPilot(const char* name, GoPilot* pilot);

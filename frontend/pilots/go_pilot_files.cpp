@@ -210,7 +210,7 @@ namespace {
 
 // What the saves could not do since the screens last forgot or said it, in
 // the order met, each once.
-enum class Unsaved { Folder, File, Settings };
+enum class Unsaved { Folder, File, Settings, IntroMark };
 std::vector<std::pair<Unsaved, std::string>> unsaved;
 
 void NoteUnsaved(Unsaved what, const std::string& path) {
@@ -230,11 +230,17 @@ std::string Listed(const std::vector<std::string>& items) {
 
 void goForgetUnwrittenFile() { unsaved.clear(); }
 
+void goNoteUnwrittenIntroMark() { NoteUnsaved(Unsaved::IntroMark, plat::RegistryFile(HKEY_CURRENT_USER)); }
+
 int32_t goSayUnwrittenFile(HWND window) {
   if (unsaved.empty()) return 0;
-  std::vector<std::string> folders, files, settings;
+  std::vector<std::string> folders, files, settings, introMark;
   for (const auto& [what, path] : unsaved)
-    (what == Unsaved::Folder ? folders : what == Unsaved::File ? files : settings).push_back(path);
+    (what == Unsaved::Folder     ? folders
+     : what == Unsaved::File     ? files
+     : what == Unsaved::Settings ? settings
+                                 : introMark)
+        .push_back(path);
   unsaved.clear();
   // One box for all of it, the folders first: what they stop is not written.
   std::string text;
@@ -249,6 +255,9 @@ int32_t goSayUnwrittenFile(HWND window) {
   if (!settings.empty())
     sentence("The settings file " + Listed(settings) +
              " could not be written; the next start may not open this pilot.");
+  if (!introMark.empty())
+    sentence("The settings file " + Listed(introMark) +
+             " could not be written; the intro will play again at the next start.");
   const char* caption = goGetString(goDataModule(), kFileErrorCaption);
   if (!caption) caption = "File Error!";
   if (goMessageBox(window ? window : goWindow, caption, text.c_str()) > 0) return 1;

@@ -548,6 +548,10 @@ int32_t WinMain(HINSTANCE instance, HINSTANCE, char* commandLine, int32_t showCo
         goCDDevice = static_cast<uint32_t>(goCDOpen(window));
       goCDPlay(window, goCDDevice);
       goShowScreenOnBackdrop();
+      // What start-up could not write (the first start's mark in a read-only
+      // settings folder) is said over the first screen; a flight asked for
+      // goes ahead without a box.
+      if (!goFlyRequest.requested) goSayUnwrittenFile(window);
     }
   }
   goRunning = 1;

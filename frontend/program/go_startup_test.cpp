@@ -19,6 +19,7 @@
 #include "frontend/shell/go_cd.h"
 #include "frontend/shell/go_display.h"
 #include "frontend/shell/go_neighbours.h"
+#include "frontend/widgets/go_boxes.h"
 #include "platform/ddraw.h"
 #include "platform/dynlib.h"
 #include "platform/messages.h"
@@ -28,6 +29,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
+#include "testing/read_only_folder.h"
 #include "testing/temp_dir.h"
 #include "tools/formats/sound_writer.h"
 
@@ -45,6 +47,10 @@ int BoxSink(const char* text, const char* caption, UINT type) {
 
 // What the window's first message after start-up found, and the presents.
 int32_t screenAtFirstMessage = -1;
+// The front end's own box standing then: "caption|text" (the wrapped lines
+// joined) and the screen it stands over.
+std::string boxAtFirstMessage;
+int32_t screenUnderBoxAtFirstMessage = -1;
 // A pilot's file as start-up left it, read at the first message.
 std::string fileAtFirstMessage;
 std::string fileToWatch;
@@ -54,6 +60,14 @@ WNDPROC frontEndProc = nullptr;
 LRESULT Watching(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (screenAtFirstMessage < 0) {
     screenAtFirstMessage = goCurrentScreen;
+    if (goCurrentScreen == GO_SCREEN_OK_BOX && goOKBoxState.caption) {
+      // A line wrapped after a path's '/' goes on without a space.
+      boxAtFirstMessage = std::string(goOKBoxState.caption->text) + "|" + goOKBoxState.text->text;
+      for (GoLabel* more : goOKBoxState.moreText)
+        if (more && (more->flags & GO_WIDGET_SHOWN) && more->text)
+          boxAtFirstMessage += (boxAtFirstMessage.back() == '/' ? "" : " ") + std::string(more->text);
+      screenUnderBoxAtFirstMessage = goOKBoxState.returnScreen;
+    }
     if (!fileToWatch.empty()) {
       std::ifstream in(fileToWatch, std::ios::binary);
       fileAtFirstMessage.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -83,6 +97,8 @@ class StartUp : public qortest::PelTest {
     PelTest::SetUp();
     boxes.clear();
     screenAtFirstMessage = -1;
+    boxAtFirstMessage.clear();
+    screenUnderBoxAtFirstMessage = -1;
     presents = 0;
     plat::SetMessageBoxSink(BoxSink);
     plat::SetRegistryFolderForTesting(dir_.path().c_str());
@@ -165,6 +181,35 @@ TEST_F(StartUp, TheFirstStartIsRememberedInTheUsersSettingsFile) {
   EXPECT_EQ(played, 1);
   // The settings file is where the user's settings live.
   EXPECT_TRUE(std::ifstream(dir_.path() + "/registry").good());
+}
+
+// A first start whose settings folder is read-only (mounted so, which stops
+// root too) cannot keep the mark that the intro was played: the box says so
+// over the first screen, naming the settings file, as a failed save is said.
+// With the folder writable, start-up shows no box.
+TEST_F(StartUp, AFirstStartSaysASettingsFileItCouldNotWrite) {
+  const std::string settings = dir_.Join("settings");
+  std::filesystem::create_directory(settings);
+  plat::SetRegistryFolderForTesting(settings.c_str());
+  {
+    qortest::ReadOnlyFolder readOnly(settings);
+    if (!readOnly.error().empty()) GTEST_SKIP() << readOnly.error();
+    EXPECT_EQ(Run(), 0);
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().caption << ": " << boxes.front().text;
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_OK_BOX);
+  EXPECT_EQ(screenUnderBoxAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_EQ(boxAtFirstMessage, "File Error!|The settings file " + settings +
+                                   "/registry could not be written; the intro will play again at the next start.")
+      << boxAtFirstMessage;
+
+  screenAtFirstMessage = -1;
+  boxAtFirstMessage.clear();
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
+  EXPECT_EQ(boxAtFirstMessage, "");
+  uint8_t played = 0;
+  EXPECT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
 }
 
 TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {
