@@ -185,13 +185,16 @@ inline int MakeTemporary(int folder, const std::string& leaf, std::string* name)
   return -1;
 }
 
-// Puts the new file (named temporary) in the place of the file found. Where there was a file, the two names are exchanged in one step
+// Puts the new file (named temporary, made as `made`) in the place of the
+// file found. Where there was a file, the two names are exchanged in one step
 // and the file that left the name is checked to be the one found: if another
-// entry had taken the name meanwhile, the names are exchanged back and the
-// write fails (EAGAIN). Where there was none, the name is taken only while
-// it is still free. A file system without those renames gets a check just
-// before a plain rename instead.
-inline bool Install(const Found& found, const std::string& temporary) {
+// entry had taken the name meanwhile, the names are exchanged back (or, when
+// that is no longer possible, the new file, which carries the found file's
+// owner and permissions, is taken away from the name) and the write fails
+// (EAGAIN). Where there was none, the name is taken only while it is still
+// free. A file system without those renames gets a check just before a plain
+// rename instead.
+inline bool Install(const Found& found, const std::string& temporary, const struct stat& made) {
   const int folder = found.folder.get();
   const char* leaf = found.leaf.c_str();
   struct stat there;
@@ -202,7 +205,9 @@ inline bool Install(const Found& found, const std::string& temporary) {
       ::unlinkat(folder, temporary.c_str(), 0);  // the old file
       return true;
     }
-    ::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE);
+    if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE) != 0 &&
+        ::fstatat(folder, leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, made))
+      ::unlinkat(folder, leaf, 0);
     errno = EAGAIN;
     return false;
   }
@@ -266,7 +271,7 @@ inline bool WriteWhole(const std::string& path, const void* bytes, size_t size, 
   ok = ok && (!flush || ::fsync(out.get()) == 0);
   ok = ::close(out.Release()) == 0 && ok;
   if (ok && hook) hook(Step::kTemporaryWritten, context);
-  ok = ok && Install(found, temporary);
+  ok = ok && Install(found, temporary, made);
   if (!ok) {
     // The new file goes, unless its name has been given to another entry.
     const int cause = errno;

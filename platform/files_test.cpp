@@ -257,27 +257,30 @@ TEST(Files, AWholeFileWriteRefusesAFileItMayNotWrite) {
   }
 }
 
-// Root writes user/victim.txt, in a folder of the user's, while the user
-// renames things in that folder between the write's steps (done here by the
-// hook, as root, for the user): the folder swapped for a link to a folder of
-// root's, or the file swapped for a link to root's set-user-id program. The
-// write happens in the folder it found, or fails and says so; nothing of
-// root's is written, no file changes owner or gains set-id bits, and no
-// hidden file is left anywhere.
+// Root writes a file in a folder of the user's (user/victim.txt, or
+// user/new.txt that is not there yet) while the user renames things in that
+// folder between the write's steps (done here by the hook, as root, for the
+// user): the folder swapped for a link to a folder of root's, or the file's
+// name given to a link to root's set-user-id program. The write happens in
+// the folder it found, or fails and says so; nothing of root's is written, no
+// file changes owner or gains set-id bits, and no hidden file is left.
 TEST(Files, AWholeFileWriteRacedIntoAnotherFolderOrFileWritesNothingElse) {
   if (::geteuid() != 0) GTEST_SKIP() << "the user's folder and root's files need root";
   using plat::atomic_write::Step;
   struct Race {
     bool folder;  // else the file
     Step step;
+    std::string asked;
   };
-  const Race races[] = {{true, Step::kFileFound},
-                        {true, Step::kTemporaryWritten},
-                        {false, Step::kFileFound},
-                        {false, Step::kTemporaryWritten}};
+  const Race races[] = {{true, Step::kFileFound, "victim.txt"},
+                        {true, Step::kTemporaryWritten, "victim.txt"},
+                        {false, Step::kFileFound, "victim.txt"},
+                        {false, Step::kTemporaryWritten, "victim.txt"},
+                        {false, Step::kFileFound, "new.txt"},
+                        {false, Step::kTemporaryWritten, "new.txt"}};
   for (const Race& race : races) {
     SCOPED_TRACE(std::string(race.folder ? "the folder" : "the file") + " swapped at step " +
-                 std::to_string(static_cast<int>(race.step)));
+                 std::to_string(static_cast<int>(race.step)) + ", writing " + race.asked);
     qortest::TempDir dir;
     const std::string roots = dir.Write("roots/victim.txt", "root's");
     const std::string program = dir.Write("roots/program", "root's program");
@@ -300,12 +303,14 @@ TEST(Files, AWholeFileWriteRacedIntoAnotherFolderOrFileWritesNothingElse) {
         std::filesystem::rename(d.Join("user"), d.Join("user.old"));
         std::filesystem::create_directory_symlink("roots", d.Join("user"));
       } else {
-        std::filesystem::rename(d.Join("user/victim.txt"), d.Join("user/victim.old"));
-        std::filesystem::create_symlink("../roots/program", d.Join("user/victim.txt"));
+        const std::string asked = d.Join("user/" + s->race.asked);
+        if (std::filesystem::exists(asked)) std::filesystem::rename(asked, d.Join("user/victim.old"));
+        std::filesystem::create_symlink("../roots/program", asked);
       }
     };
     errno = 0;
-    const bool written = plat::atomic_write::WriteWhole(victim, "new", 3, 0644, false, hook, &swap);
+    const bool written =
+        plat::atomic_write::WriteWhole(dir.Join("user/" + race.asked), "new", 3, 0644, false, hook, &swap);
     const int cause = errno;
     ASSERT_TRUE(swap.done);
 
@@ -321,9 +326,11 @@ TEST(Files, AWholeFileWriteRacedIntoAnotherFolderOrFileWritesNothingElse) {
       EXPECT_FALSE(written);
       EXPECT_EQ(cause, EAGAIN);
       std::error_code link;
-      EXPECT_EQ(std::filesystem::read_symlink(dir.Join("user/victim.txt"), link), "../roots/program");
-      EXPECT_EQ(dir.Read("user/victim.old"), "the user's");
-      EXPECT_EQ(Entries(dir.Join("user")), (std::vector<std::string>{"victim.old", "victim.txt"}));
+      EXPECT_EQ(std::filesystem::read_symlink(dir.Join("user/" + race.asked), link), "../roots/program");
+      const bool existed = race.asked == "victim.txt";
+      EXPECT_EQ(dir.Read(existed ? "user/victim.old" : "user/victim.txt"), "the user's");
+      EXPECT_EQ(Entries(dir.Join("user")),
+                (std::vector<std::string>{existed ? "victim.old" : "new.txt", "victim.txt"}));
     }
     // Root's files as they were; every other file the user's, without set-id
     // bits.
