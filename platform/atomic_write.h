@@ -188,10 +188,10 @@ inline int MakeTemporary(int folder, const std::string& leaf, std::string* name)
 // Puts the new file (named temporary, made as `made`) in the place of the
 // file found. Where there was a file, the two names are exchanged in one step
 // and the file that left the name is checked to be the one found: if another
-// entry had taken the name meanwhile, the names are exchanged back (or, when
-// that is no longer possible, the new file, which carries the found file's
-// owner and permissions, is taken away from the name) and the write fails
-// (EAGAIN). Where there was none, the name is taken only while it is still
+// entry had taken the name meanwhile, the names are exchanged back (when that
+// is no longer possible, the entry goes back under its name if that is free,
+// and the new file, which carries the found file's owner, leaves the name)
+// and the write fails (EAGAIN). Where there was none, the name is taken only while it is still
 // free. A file system without those renames gets a check just before a plain
 // rename instead.
 inline bool Install(const Found& found, const std::string& temporary, const struct stat& made) {
@@ -205,9 +205,13 @@ inline bool Install(const Found& found, const std::string& temporary, const stru
       ::unlinkat(folder, temporary.c_str(), 0);  // the old file
       return true;
     }
-    if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE) != 0 &&
-        ::fstatat(folder, leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, made))
-      ::unlinkat(folder, leaf, 0);
+    if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE) != 0) {
+      // One of the names has been taken away meanwhile: what left the name
+      // goes back under it while it is free, and the new file leaves it.
+      if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_NOREPLACE) != 0 &&
+          ::fstatat(folder, leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, made))
+        ::unlinkat(folder, leaf, 0);
+    }
     errno = EAGAIN;
     return false;
   }
@@ -260,18 +264,25 @@ inline bool WriteWhole(const std::string& path, const void* bytes, size_t size, 
     if (n <= 0) ok = false;
     else done += static_cast<size_t>(n);
   }
-  // Owner and permissions once the bytes are in: those of the file found (a
-  // change of owner may clear set-id bits, which the permissions then put
-  // back), where this process may set them (root may; a user may give it a
-  // group of theirs); a new file gets newPermissions, never set-id bits.
+  // Owner and permissions once the bytes are in: those of the file found,
+  // where this process may set them (root may; a user may give it a group of
+  // theirs); a new file gets newPermissions, never set-id bits. The file's
+  // set-id bits come only once it has replaced the very file found, so that
+  // a new file taken away under the write never carries them.
   if (ok && exists && ::fchown(out.get(), found.st.st_uid, found.st.st_gid) != 0)
     (void)::fchown(out.get(), static_cast<uid_t>(-1), found.st.st_gid);
   const mode_t mode = exists ? found.st.st_mode & 07777 : static_cast<mode_t>(newPermissions & 0777);
-  ok = ok && ::fchmod(out.get(), mode) == 0;
+  const mode_t setId = mode & (S_ISUID | S_ISGID);
+  ok = ok && ::fchmod(out.get(), mode & ~setId) == 0;
   ok = ok && (!flush || ::fsync(out.get()) == 0);
+  // A second descriptor gives the set-id bits once the new file is in
+  // place; closing the first still reports a write the disk did not take.
+  Fd kept(setId && ok ? ::fcntl(out.get(), F_DUPFD_CLOEXEC, 0) : -1);
+  ok = ok && (!setId || kept.get() >= 0);
   ok = ::close(out.Release()) == 0 && ok;
   if (ok && hook) hook(Step::kTemporaryWritten, context);
   ok = ok && Install(found, temporary, made);
+  if (ok && setId) (void)::fchmod(kept.get(), mode);
   if (!ok) {
     // The new file goes, unless its name has been given to another entry.
     const int cause = errno;
@@ -282,6 +293,7 @@ inline bool WriteWhole(const std::string& path, const void* bytes, size_t size, 
     return false;
   }
   if (flush) {
+    if (setId) (void)::fsync(kept.get());
     Fd folder(::openat(found.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) ::fsync(folder.get());
   }
