@@ -345,6 +345,30 @@ TEST(Files, AWholeFileWriteRacedIntoAnotherFolderOrFileWritesNothingElse) {
   }
 }
 
+// Root rewrites its own set-user-id program kept in a folder of the user's,
+// and the user renames the new hidden file away before it takes the
+// program's place: the write fails, the program is as it was, and the file
+// the user took has the program's owner but no set-id bit.
+TEST(Files, ANewFileTakenAwayUnderTheWriteHasNoSetIdBits) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a program of root's in a user's folder needs root";
+  qortest::TempDir dir;
+  const std::string program = dir.Write("user/program", "root's program");
+  ASSERT_EQ(::chmod(program.c_str(), 04755), 0);
+  ASSERT_EQ(::chown(dir.Join("user").c_str(), qortest::kTestUser, qortest::kTestGroup), 0);
+  const auto takeAway = [](plat::atomic_write::Step step, void* context) {
+    if (step != plat::atomic_write::Step::kTemporaryWritten) return;
+    const auto& d = *static_cast<const qortest::TempDir*>(context);
+    for (const std::string& name : Entries(d.Join("user")))
+      if (name[0] == '.') std::filesystem::rename(d.Join("user/" + name), d.Join("user/taken"));
+  };
+  EXPECT_FALSE(plat::atomic_write::WriteWhole(program, "new", 3, 0644, false, takeAway, &dir));
+  EXPECT_EQ(dir.Read("user/program"), "root's program");
+  EXPECT_EQ(StatOf(program).st_mode & 07777, 04755u);
+  EXPECT_EQ(Entries(dir.Join("user")), (std::vector<std::string>{"program", "taken"}));
+  EXPECT_EQ(dir.Read("user/taken"), "new");
+  EXPECT_EQ(StatOf(dir.Join("user/taken")).st_mode & 07777, 0755u);
+}
+
 // Each refusal says its cause, in the write's errno and in the words a tool
 // says: the read-only mark, another user's file, and a file or folder on a
 // read-only file system (a folder mounted read-only over itself, which stops
