@@ -75,7 +75,9 @@ class Fd {
   int fd_;
 };
 
-inline bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // "a/b/c" is the name "c" in the folder "a/b"; "c" is in "." and "/c" in "/".
 inline void SplitPath(const std::string& path, std::string* folder, std::string* leaf) {
@@ -191,9 +193,9 @@ inline int MakeTemporary(int folder, const std::string& leaf, std::string* name)
 // entry had taken the name meanwhile, the names are exchanged back (when that
 // is no longer possible, the entry goes back under its name if that is free,
 // and the new file, which carries the found file's owner, leaves the name)
-// and the write fails (EAGAIN). Where there was none, the name is taken only while it is still
-// free. A file system without those renames gets a check just before a plain
-// rename instead.
+// and the write fails (EAGAIN). Where there was none, the name is taken only
+// while it is still free. A file system without those renames gets a check
+// just before a plain rename instead.
 inline bool Install(const Found& found, const std::string& temporary, const struct stat& made) {
   const int folder = found.folder.get();
   const char* leaf = found.leaf.c_str();
@@ -227,7 +229,8 @@ inline bool Install(const Found& found, const std::string& temporary, const stru
 
 // The points between the write's steps where a test changes the folder under
 // it: the file has been found and checked; the new file is whole, with its
-// owner and permissions, and about to take the old one's place.
+// owner and permissions (set-id bits still to come), and about to take the
+// old one's place.
 enum class Step { kFileFound, kTemporaryWritten };
 using StepHook = void (*)(Step step, void* context);
 
