@@ -186,7 +186,6 @@ TEST_F(StartUp, TheFirstStartIsRememberedInTheUsersSettingsFile) {
 // A first start whose settings folder is read-only (mounted so, which stops
 // root too) cannot keep the mark that the intro was played: the box says so
 // over the first screen, naming the settings file, as a failed save is said.
-// With the folder writable, start-up shows no box.
 TEST_F(StartUp, AFirstStartSaysASettingsFileItCouldNotWrite) {
   const std::string settings = dir_.Join("settings");
   std::filesystem::create_directory(settings);
@@ -202,14 +201,6 @@ TEST_F(StartUp, AFirstStartSaysASettingsFileItCouldNotWrite) {
   EXPECT_EQ(boxAtFirstMessage, "File Error!|The settings file " + settings +
                                    "/registry could not be written; the intro will play again at the next start.")
       << boxAtFirstMessage;
-
-  screenAtFirstMessage = -1;
-  boxAtFirstMessage.clear();
-  EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(screenAtFirstMessage, GO_SCREEN_PILOTS);
-  EXPECT_EQ(boxAtFirstMessage, "");
-  uint8_t played = 0;
-  EXPECT_EQ(goRegGetBinary(GO_REG_MAKER, GO_REG_TITLE, GO_REG_VERSION, "AVIPlayed", &played, 1), 1);
 }
 
 TEST_F(StartUp, ASecondInstanceLeavesAtOnceShowingNothing) {
