@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <linux/sockios.h>
@@ -640,6 +641,34 @@ int PendingSendBytes(SOCKET s) {
   if (!LookUp(s, &info)) return 0;
   int queued = 0;
   return ::ioctl(info.fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+// The interface whose network holds the address, then the system's address
+// resolution entry for it there: complete (ATF_COM) while the system holds a
+// hardware address it sends to without asking first.
+bool AddressResolved(uint32_t address) {
+  if (!address) return false;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return false;
+  arpreq request{};
+  for (const ifaddrs* i = list; i && !request.arp_dev[0]; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
+    if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
+    const uint32_t own = reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
+    const uint32_t mask = reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
+    if (mask && own != address && (own & mask) == (address & mask))
+      std::strncpy(request.arp_dev, i->ifa_name, sizeof request.arp_dev - 1);
+  }
+  ::freeifaddrs(list);
+  if (!request.arp_dev[0]) return false;
+  auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
+  entry->sin_family = AF_INET;
+  entry->sin_addr.s_addr = address;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool resolved = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  ::close(fd);
+  return resolved;
 }
 
 }  // namespace winsock

@@ -72,6 +72,7 @@ for run in "${runs[@]}"; do
     checks-one) flooding=(--kind check --from 10.32.1.0 --count 1 --rate 20) ;;
     applicant)
       game=host:Flooded
+      join=(join:Pilot:2)
       flooding=(--kind check --from 10.32.0.4 --count 1 --rate 100)
       # The forged applicant comes first; the client is the second.
       applicants=(await:NEWAPPLICANT await:NEWAPPLICANT) ;;
@@ -106,12 +107,12 @@ for run in "${runs[@]}"; do
   done
   id=2
   [ "$run" = applicant ] && id=3
-  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept $id -> 1" "start 2: 1 2" "close -> 1"
+  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept $id -> 1" "start 2: 1 $id" "close -> 1"
   case $run in
     joins-* | applicant) expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "join -> 0" ;;
     *) expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "check -> 1" "join -> 0" ;;
   esac
-  expect "$run-client.out" "event JOINREQUESTREPLY 0x0000000$id" "event STARTGAME 2: 1 2" "close -> 1"
+  expect "$run-client.out" "event JOINREQUESTREPLY 0x0000000$id" "event STARTGAME 2: 1 $id" "close -> 1"
 done
 
 finish
