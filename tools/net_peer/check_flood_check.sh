@@ -20,17 +20,8 @@
 # saying why. The namespaces are removed at the end, however it ends.
 #   check_flood_check.sh NET_PEER QUERY_FLOOD WORK_FOLDER
 set -u
-check="check flood check"
-source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flood_network.sh"
-peer=$1
-flood=$2
-work=$3
-start_work "$work"
-make_flood_network
-
-game_id=0x0100200A  # 10.32.0.1
+start_flood_check "check flood check" "$@"
 
 runs=(checks-held checks-forged joins-held joins-forged checks-one applicant)
 for run in "${runs[@]}"; do

@@ -1,5 +1,9 @@
-# Sourced by the flood checks after namespaces.sh, whose helpers it uses; the
-# sourcing script sets peer and flood (the query_flood program) first.
+# Sourced by the flood checks, with namespaces.sh and expect_lines.sh, whose
+# helpers they use.
+#   start_flood_check CHECK NET_PEER QUERY_FLOOD WORK_FOLDER
+#                          names the check, empties the work folder and works
+#                          there, and makes the network (make_flood_network);
+#                          game_id is then the id of the host's game
 #   make_flood_network     a host, a client and a stranger on one network
 #                          (10.32.0.0/16: a bridge in the host's namespace,
 #                          each of the others in a namespace of its own joined
@@ -20,6 +24,18 @@
 #                          that wait, the client (client_steps). Each writes
 #                          RUN-host.out, RUN-client.out, RUN-applicant.out,
 #                          RUN-flood.out. A flood that stopped fails the check.
+source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
+
+start_flood_check() {
+  check=$1
+  peer=$2
+  flood=$3
+  start_work "$4"
+  make_flood_network
+  game_id=0x0100200A  # 10.32.0.1
+}
+
 make_flood_network() {
   hostns=qor-fhost-$$
   clientns=qor-fclient-$$

@@ -11,17 +11,8 @@
 # namespaces are removed at the end, however it ends.
 #   query_flood_check.sh NET_PEER QUERY_FLOOD WORK_FOLDER
 set -u
-check="query flood check"
-source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
-source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/flood_network.sh"
-peer=$1
-flood=$2
-work=$3
-start_work "$work"
-make_flood_network
-
-game_id=0x0100200A  # 10.32.0.1
+start_flood_check "query flood check" "$@"
 
 host_steps=(applicants host:Flooded await:NEWAPPLICANT accept start wait:300 close)
 client_steps=(mark search await:NEWGAMEFOUND:5000 join:Pilot:2 peers await:JOINREQUESTREPLY await:STARTGAME close)
