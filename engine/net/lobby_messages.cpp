@@ -37,13 +37,13 @@ bool BroadcastTurn(NetBroadcastAnswer& last) {
 // this machine's, over IPX the IPX broadcast, which reaches every one of
 // them. A broadcast waits for no machine to answer for its address, so that
 // queries from addresses nobody answers for, or nobody holds, never keep an
-// honest searcher from its answer. An asker without an address (a serial
-// line) is answered on every transport.
+// honest searcher from its answer. An asker on another transport without an
+// address (a serial line) is answered on every transport.
 void AnswerQueryFrom(const NetGameRecord& record, const NetOrigin& origin) {
   uint8_t payload[1 + NET_GAME_RECORD_SIZE];
   payload[0] = LOBBY_ANNOUNCE;
   WriteGameRecord(record, payload + 1);
-  if (!HasAddress(origin)) {
+  if (origin.source != NET_SOURCE_UDP && !HasAddress(origin)) {
     SendLobbyMessage_(payload, sizeof payload);
     return;
   }
