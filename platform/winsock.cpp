@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <linux/sockios.h>
@@ -13,10 +14,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -640,6 +643,71 @@ int PendingSendBytes(SOCKET s) {
   if (!LookUp(s, &info)) return 0;
   int queued = 0;
   return ::ioctl(info.fd, SIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+namespace {
+
+// The machine's interfaces that resolve addresses, with their networks, as
+// last listed: listing them costs far more than the look-up itself, which a
+// host makes for many datagrams a second under a flood, so the list is
+// taken again only once a second.
+struct ResolvingNetwork {
+  uint32_t address;
+  uint32_t mask;
+  char device[IFNAMSIZ];
+};
+std::mutex g_resolvingMutex;
+std::vector<ResolvingNetwork> g_resolving;
+std::chrono::steady_clock::time_point g_resolvingTaken;
+bool g_resolvingListed = false;
+
+// The interface whose network holds the address, into device (IFNAMSIZ
+// bytes); false when none does.
+bool ResolvingDevice(uint32_t address, char* device) {
+  std::lock_guard<std::mutex> lock(g_resolvingMutex);
+  const auto now = std::chrono::steady_clock::now();
+  if (!g_resolvingListed || now - g_resolvingTaken >= std::chrono::seconds(1)) {
+    g_resolving.clear();
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) == 0) {
+      for (const ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
+        if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
+        ResolvingNetwork n{reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr,
+                           reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr, {}};
+        std::strncpy(n.device, i->ifa_name, IFNAMSIZ - 1);
+        if (n.mask) g_resolving.push_back(n);
+      }
+      ::freeifaddrs(list);
+    }
+    g_resolvingTaken = now;
+    g_resolvingListed = true;
+  }
+  for (const ResolvingNetwork& n : g_resolving)
+    if (n.address != address && (n.address & n.mask) == (address & n.mask)) {
+      std::memcpy(device, n.device, IFNAMSIZ);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+// The system's address resolution entry for the address on the interface
+// whose network holds it: complete (ATF_COM) while the system holds a
+// hardware address it sends to without asking first.
+bool AddressResolved(uint32_t address) {
+  arpreq request{};
+  static_assert(sizeof request.arp_dev == IFNAMSIZ);
+  if (!address || !ResolvingDevice(address, request.arp_dev)) return false;
+  auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
+  entry->sin_family = AF_INET;
+  entry->sin_addr.s_addr = address;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool resolved = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  ::close(fd);
+  return resolved;
 }
 
 }  // namespace winsock

@@ -198,5 +198,11 @@ int BroadcastAddresses(uint32_t* out, int max);
 // The bytes of datagrams the socket has handed to the system that still wait
 // to leave (0 for an unknown socket).
 int PendingSendBytes(SOCKET s);
+// Whether a datagram to the address leaves at once rather than waiting in the
+// send buffer for the address's machine to answer address resolution: the
+// address is on the network of one of the machine's interfaces that resolve
+// addresses (up, not the loopback), and the system holds that machine's
+// hardware address now. False for any other address, or when it cannot tell.
+bool AddressResolved(uint32_t address);
 
 }  // namespace winsock

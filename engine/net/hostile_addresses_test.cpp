@@ -178,5 +178,58 @@ TEST_F(Hostile, AQueryIsAnsweredToItsAskerAndAsItsNetworksBroadcastAFewTimesASec
   TestClock::Thaw();
 }
 
+// Strangers choose their addresses, as many as they like: 36 that no
+// datagram can go to (0.0.0.x), learned twelve at a time (the strangers'
+// share of the peer table) as the earlier ones fall silent, while the host
+// chats to its players. None is reported (each report is a box on the
+// host's screen); a player out of reach is reported once, however often the
+// host chats.
+TEST_F(Hostile, OnlyAPlayerOutOfReachIsReportedAndOnlyOnce) {
+  Host();
+  auto chat = [] {
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(_SendGameChatMsg("hello", 5, kHostGame, 0xFFFFFFFF), 1);
+  };
+  for (int turn = 0; turn < 3; ++turn) {
+    for (int i = 1; i <= 12; ++i)
+      net::LearnPeer(Ip(("0.0.0." + std::to_string(turn * 12 + i)).c_str()), false, net::OwnGameAddress);
+    chat();
+    TestClock::now += NET_PEER_SILENCE_MS + 1;
+    net::ForgetSilentPeers(net::OwnGameAddress);
+  }
+  EXPECT_TRUE(Boxes().empty());
+  net::LearnPeer(Ip("0.0.0.99"), true, net::OwnGameAddress);
+  chat();
+  EXPECT_EQ(Boxes().size(), 1u);
+}
+
+// Over IPX a query is answered to its asker, and by the IPX broadcast (which
+// reaches every network of the host) at most one every NET_QUERY_ANSWER_MS,
+// as over UDP, however many ask meanwhile.
+TEST_F(Hostile, IpxQueriesAreAnsweredByABroadcastAFewTimesASecond) {
+  ReopenWithIpx();
+  Host();
+  const Endpoint broadcasts("127.255.255.255", ipxPort, true);
+  ASSERT_TRUE(broadcasts.bound());
+  TestClock::Freeze();
+  auto ask = [&](size_t i) {
+    const Endpoint& asker = *strangers_[i];
+    ToIpx(asker, ("127.0.0." + std::to_string(5 + i)).c_str(), 0x6666, LobbyPacket({LOBBY_QUERY, 'q'}));
+    return Await(asker, LOBBY_ANNOUNCE, true).size() == NET_LOBBY_HEADER_SIZE + 1 + NET_GAME_RECORD_SIZE;
+  };
+  // Each answer has been sent once the asker has it.
+  auto broadcast = [&] {
+    int n = 0;
+    while (!broadcasts.Receive(0).empty()) ++n;
+    return n;
+  };
+  for (size_t i = 0; i + 1 < strangers_.size(); ++i) EXPECT_TRUE(ask(i)) << i;
+  EXPECT_EQ(broadcast(), 1);
+  TestClock::now += NET_QUERY_ANSWER_MS;
+  EXPECT_TRUE(ask(0));
+  EXPECT_TRUE(ask(1));
+  EXPECT_EQ(broadcast(), 1);
+  TestClock::Thaw();
+}
+
 }  // namespace hostile
 }  // namespace nettest

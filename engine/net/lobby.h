@@ -172,6 +172,8 @@ struct NetLobbyState {
   NetIdReservation reservations[NET_RESERVATIONS];
   NetAttemptBudget attempts[NET_ATTEMPT_MACHINES];
   NetBroadcastAnswer broadcastAnswers[NET_OWN_NETWORKS];  // per own network
+  // The IPX broadcast's, which reaches every own network at once.
+  NetBroadcastAnswer ipxBroadcastAnswer;
   uint8_t recordFlag;  // _SetRecord's; nothing reads it
 };
 extern NetLobbyState netLobby;
@@ -242,8 +244,6 @@ NetPlayerNode* FindPlayer(uint32_t playerId);
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
 // Whether the id is reserved for an applicant at that origin.
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
-// Whether an id is reserved for an applicant at that origin.
-bool HoldsReservation(const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
 void ClearReservations();
 // Whether the machine of the origin may make a password attempt now (one
@@ -281,6 +281,13 @@ bool NamesOwnGame(uint32_t gameId);
 
 // The own game's players and its host: whether the origin is one of them.
 bool InOwnGame(const NetOrigin& origin);
+// Whether datagrams to the origin go as to a player of the own game, whatever
+// room strangers have: on a client its host, and a listed player it hears
+// from at the player's address (InOwnGame); on the host a listed player it
+// has accepted, at the origin of its join request. An applicant the host has
+// not accepted, or an id reserved for one, is a stranger's: it is only heard
+// to say what anyone may say, from an address anyone may give.
+bool PlayerForSends(const NetOrigin& origin);
 // Whether the UDP address is one of the own game's (peers kept for players).
 bool OwnGameAddress(uint32_t address);
 // The peer table of the game in flight: the own game's addresses alone.

@@ -111,11 +111,11 @@ bool FreshNonce(const uint8_t* nonce) {
 }
 
 // A host gives an applicant an id, addressed to the temporary id the request
-// came from (and sent to the request's origin whatever the peer table
-// holds), and reserves it for that origin. A game with a password admits only
-// a request whose proof holds under the password's key for the host's nonce,
-// with a nonce not seen before, within the machine's few attempts a second (a
-// request beyond them is refused as a wrong one is).
+// came from (and sent to the request's origin as a stranger's answer,
+// AnswerApplicant), and reserves it for that origin. A game with a password
+// admits only a request whose proof holds under the password's key for the
+// host's nonce, with a nonce not seen before, within the machine's few
+// attempts a second (a request beyond them is refused as a wrong one is).
 After Join(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
@@ -136,14 +136,15 @@ After Join(const Message& m) {
   reply[0] = LOBBY_JOIN_REPLY;
   pelPut32(reply + 1, id);
   pelPut32(reply + 5, assigned);
-  net::SendLobbyMessageAndTo(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
+  net::AnswerApplicant(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
   return After::Relay;
 }
 
 // The host tells an applicant whether its password is right, without either
 // side sending it: the check carries a proof as a join request does. The
-// verdict reaches the check's origin whatever the peer table holds. A check
-// beyond the machine's few attempts a second is answered as wrong.
+// verdict goes to the check's origin whatever the peer table holds, as a
+// stranger's answer (AnswerApplicant). A check beyond the machine's few
+// attempts a second is answered as wrong.
 After PasswordCheck(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
@@ -158,7 +159,7 @@ After PasswordCheck(const Message& m) {
   pelPut32(verdict + 1, id);
   std::memcpy(verdict + 5, nonce, NET_NONCE_SIZE);
   verdict[5 + NET_NONCE_SIZE] = right ? 1 : 0;
-  net::SendLobbyMessageAndTo(verdict, sizeof verdict, 0, m.origin);
+  net::AnswerApplicant(verdict, sizeof verdict, 0, m.origin);
   return After::NoRelay;
 }
 
@@ -237,12 +238,12 @@ bool CurrentGame(uint32_t gameId) {
   return gameId && (gameId == netTransport.currentGameId.load() || (netLobby.host && net::NamesHostedGame(gameId)));
 }
 bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
-// A machine of the game, or an applicant holding a place in it, is a player
-// to the peer table; anyone else a stranger.
+// A player of the game (PlayerForSends) is a player to the peer table;
+// anyone else, an applicant the host has not accepted among them, a
+// stranger.
 void Heard(const Message& m) {
   if (m.origin.source != NET_SOURCE_UDP) return;
-  const bool player = net::InOwnGame(m.origin) || net::HoldsReservation(m.origin);
-  net::LearnPeer(m.origin.ip, player, net::OwnGameAddress);
+  net::LearnPeer(m.origin.ip, net::PlayerForSends(m.origin), net::OwnGameAddress);
 }
 
 bool FromHost(const Message& m) { return !netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == m.origin; }

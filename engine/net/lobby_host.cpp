@@ -123,6 +123,10 @@ int32_t _SetApplicantStatus(uint32_t playerId, uint8_t status) {
   if (wanted == NET_STATUS_ACCEPTED && accepted < 0xFF) ++accepted;
   SendAcceptedCount();
   node->record.status = wanted;
+  // An applicant's datagrams go as a player's from its acceptance on (the
+  // status record below among them), a stranger's again once it is not.
+  if (netLobby.host && node->origin.source == NET_SOURCE_UDP)
+    net::LearnPeer(node->origin.ip, net::PlayerForSends(node->origin), net::OwnGameAddress);
   if (!(status & NET_STATUS_QUIET)) net::SendPlayerRecord(LOBBY_STATUS, netLobby.ownGame.gameId, node->record);
   return 1;
 }

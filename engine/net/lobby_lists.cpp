@@ -99,7 +99,11 @@ static uint32_t Reserve(uint32_t temporaryId, uint32_t playerId, const NetOrigin
 // for them, so that the record that follows replaces the listed one (a
 // player whose program restarted rejoins in its own place). Players and the
 // reservations of new ids together stay within NET_LIST_PLAYERS: a full
-// lobby answers no newcomer.
+// lobby answers no newcomer, except that a newcomer whose machine has
+// answered address resolution takes over the oldest place reserved for an
+// address whose machine has not (one forged, or silent), whose answer is
+// still waiting for it or was lost: such requests, many a second, would
+// otherwise keep every honest applicant out.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
   LapseReservations();
   uint32_t live = 0;
@@ -112,7 +116,18 @@ uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
     if (!FindPlayer(r.playerId)) ++live;  // a listed player's place takes no room of its own
   }
   if (const NetPlayerNode* listed = ListedFrom(origin)) return Reserve(temporaryId, listed->record.playerId, origin);
-  if (ListedPlayers() + live >= NET_LIST_PLAYERS) return NET_NO_PLAYER_ID;
+  if (ListedPlayers() + live >= NET_LIST_PLAYERS) {
+    if (!winsock::AddressResolved(MachineAddress(origin))) return NET_NO_PLAYER_ID;
+    const uint32_t now = GetTickCount();
+    NetIdReservation* oldest = nullptr;
+    for (NetIdReservation& r : netLobby.reservations)
+      if (r.playerId && !FindPlayer(r.playerId) && (!oldest || now - r.madeAt > now - oldest->madeAt) &&
+          !winsock::AddressResolved(MachineAddress(r.origin)))
+        oldest = &r;
+    if (!oldest) return NET_NO_PLAYER_ID;
+    *oldest = {temporaryId, oldest->playerId, origin, GetTickCount()};
+    return oldest->playerId;
+  }
   const uint32_t id = NewPlayerID_();
   if (id >= NET_NO_PLAYER_ID) return NET_NO_PLAYER_ID;
   return Reserve(temporaryId, id, origin);
@@ -122,13 +137,6 @@ bool ReservedFor(uint32_t playerId, const NetOrigin& origin) {
   LapseReservations();
   for (const NetIdReservation& r : netLobby.reservations)
     if (r.playerId && r.playerId == playerId && r.origin == origin) return true;
-  return false;
-}
-
-bool HoldsReservation(const NetOrigin& origin) {
-  LapseReservations();
-  for (const NetIdReservation& r : netLobby.reservations)
-    if (r.playerId && r.origin == origin) return true;
   return false;
 }
 
@@ -197,6 +205,13 @@ bool InOwnGame(const NetOrigin& origin) {
   return false;
 }
 
+bool PlayerForSends(const NetOrigin& origin) {
+  if (!netLobby.host) return InOwnGame(origin);
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
+    if (n->origin.known() && n->origin == origin) return (n->record.status & 0x0F) == NET_STATUS_ACCEPTED;
+  return false;
+}
+
 // The peer table of the game in flight: the host's address (on a client) and
 // every listed player's, in list order. Players without one (on a serial
 // line) and this machine are left out, so that the walks, which stop at the
@@ -204,6 +219,9 @@ bool InOwnGame(const NetOrigin& origin) {
 void RebuildPeerTable() {
   for (auto& slot : netTransport.peers) slot = 0;
   FixPeers();
+  // A player out of reach is reported once in the flight, even when it was
+  // in the lobby.
+  ForgetReportedDestinations();
   uint32_t next = 0;
   auto add = [&](uint32_t address) {
     if (!address || IsOwnAddress(address) || next >= NET_PEERS) return;
@@ -252,6 +270,7 @@ void ResetLobby() {
   ClearReservations();
   ClearAttempts();
   for (NetBroadcastAnswer& a : netLobby.broadcastAnswers) a = {};
+  netLobby.ipxBroadcastAnswer = {};
   netLobby.recordFlag = 0;
   netEvents.notifyMask = 0;
   netEvents.lobbyEvents = 0;

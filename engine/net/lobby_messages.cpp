@@ -16,31 +16,41 @@ void SendGameRecord(uint8_t type, const NetGameRecord& record, bool broadcastToo
   if (broadcastToo) BroadcastLobbyMessage_(payload, sizeof payload);
 }
 
-// Over UDP the answer goes to its asker, not to every peer, so that a
-// query never becomes a datagram to each address of the peer table: straight
-// to the asker while strangers have room (RoomForStrangers), and to an asker
-// on one of this machine's networks also as that network's broadcast, at most
-// one every NET_QUERY_ANSWER_MS (which answers everyone who asked meanwhile).
-// A broadcast waits for no machine to answer for its address, so that queries
-// from addresses nobody answers for, or nobody holds, never keep an honest
-// searcher from its answer. An asker on another transport (IPX, whose
-// answers are broadcasts, a serial line) is answered on every transport, and
-// straight when the peers do not reach it.
+namespace {
+
+// Whether an answer's broadcast may go now (at most one every
+// NET_QUERY_ANSWER_MS); the broadcast then counts as sent.
+bool BroadcastTurn(NetBroadcastAnswer& last) {
+  const uint32_t now = GetTickCount();
+  if (last.sent && now - last.at < NET_QUERY_ANSWER_MS) return false;
+  last = {true, now};
+  return true;
+}
+
+}  // namespace
+
+// The answer goes to its asker, not to every peer, so that a query never
+// becomes a datagram to each address of the peer table: straight to the
+// asker as a stranger's (SendToStranger), and also as a broadcast, at most
+// one every NET_QUERY_ANSWER_MS on each network (which answers everyone who
+// asked meanwhile): over UDP that of the asker's network when it is one of
+// this machine's, over IPX the IPX broadcast, which reaches every one of
+// them. A broadcast waits for no machine to answer for its address, so that
+// queries from addresses nobody answers for, or nobody holds, never keep an
+// honest searcher from its answer. An asker on another transport without an
+// address (a serial line) is answered on every transport.
 void AnswerQueryFrom(const NetGameRecord& record, const NetOrigin& origin) {
   uint8_t payload[1 + NET_GAME_RECORD_SIZE];
   payload[0] = LOBBY_ANNOUNCE;
   WriteGameRecord(record, payload + 1);
-  if (origin.source != NET_SOURCE_UDP) {
+  if (origin.source != NET_SOURCE_UDP && !HasAddress(origin)) {
     SendLobbyMessage_(payload, sizeof payload);
-    if (!PeersReach(origin)) SendToStranger(origin, payload, sizeof payload);
     return;
   }
-  const winsock::OwnNetwork* network = OwnNetworkOf(origin.ip);
-  if (network && network->broadcast) {
-    NetBroadcastAnswer& last = netLobby.broadcastAnswers[network - netTransport.ownNetworks];
-    const uint32_t now = GetTickCount();
-    if (!last.sent || now - last.at >= NET_QUERY_ANSWER_MS) {
-      last = {true, now};
+  if (origin.source == NET_SOURCE_IPX) {
+    if (BroadcastTurn(netLobby.ipxBroadcastAnswer)) IPXBroadcastLobbyMessage_(payload, sizeof payload);
+  } else if (const winsock::OwnNetwork* network = OwnNetworkOf(origin.ip); network && network->broadcast) {
+    if (BroadcastTurn(netLobby.broadcastAnswers[network - netTransport.ownNetworks])) {
       SOCKADDR_IN to{};
       to.sin_addr = network->broadcast;
       UDPSendTo_(&to, payload, sizeof payload, 0);

@@ -60,24 +60,32 @@ uint32_t WalkAddress(const NetOrigin& origin) {
   return origin.source == NET_SOURCE_UDP && net::AtGamePort(origin) ? origin.ip : 0;
 }
 
-// Whether the peer in the slot gets a datagram now: a stranger's only while
-// strangers have room in the send buffer.
+// Whether the peer in the slot gets a datagram now: a stranger's only as
+// StrangerMayGet allows.
 bool PeerGets(uint32_t slot) {
-  return !netTransport.peerStranger[slot].load() || net::RoomForStrangers(netTransport.udpSocket);
+  return !netTransport.peerStranger[slot].load() ||
+         net::StrangerMayGet(netTransport.udpSocket, netTransport.peers[slot].load());
 }
 
-// The destinations whose refusal has been reported since the network opened,
-// under the send lock: a peer that cannot be reached (no route to its
-// network, an address no datagram can go to) is reported once, not at every
-// datagram of a flight, and the others go on getting theirs.
+// The destinations whose refusal has been reported since the network opened
+// or the flight's peer table was made, under the send lock: a player that
+// cannot be reached (no route to its network, an address no datagram can go
+// to) is reported once, not at every datagram of a flight, and the others go
+// on getting theirs. A stranger's slot is never reported: strangers choose
+// their addresses, and each report is a box on the screen. The list holds
+// more destinations than the peer table, so that none it holds now is
+// reported twice; the oldest makes room.
 constexpr uint32_t kIpxBroadcast = 0xFFFFFFFF;  // stands for the IPX broadcast
 uint32_t g_reported[NET_PEERS + 1];
 uint32_t g_reportedCount = 0;
+uint32_t g_reportedNext = 0;
 
 void ReportOnce(uint32_t destination) {
   for (uint32_t i = 0; i < g_reportedCount; ++i)
     if (g_reported[i] == destination) return;
-  if (g_reportedCount < std::size(g_reported)) g_reported[g_reportedCount++] = destination;
+  g_reported[g_reportedNext] = destination;
+  g_reportedNext = (g_reportedNext + 1) % std::size(g_reported);
+  if (g_reportedCount < std::size(g_reported)) ++g_reportedCount;
   NetReportError_();
 }
 
@@ -149,7 +157,8 @@ void SendPacketToAllBut(const uint8_t* packet, uint32_t size, uint32_t except) {
     for (uint32_t i = 0; i < NET_PEERS; ++i) {
       const uint32_t peer = netTransport.peers[i].load();
       if (!peer) break;
-      if (peer != except && PeerGets(i) && !SendUdp(packet, size, PeerAddress(peer))) ReportOnce(peer);
+      if (peer == except || !PeerGets(i)) continue;
+      if (!SendUdp(packet, size, PeerAddress(peer)) && !netTransport.peerStranger[i].load()) ReportOnce(peer);
     }
   }
   for (HCOMM port : netTransport.comPorts) {
@@ -302,29 +311,48 @@ bool RoomForStrangers(SOCKET s) {
   return winsock::PendingSendBytes(s) <= buffer / 2;
 }
 
-void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length) {
+bool StrangerMayGet(SOCKET s, uint32_t address) {
+  return RoomForStrangers(s) || winsock::AddressResolved(address);
+}
+
+void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length, int32_t destination) {
   const SOCKET s = origin.source == NET_SOURCE_IPX ? netTransport.ipxSocket : netTransport.udpSocket;
-  if (!HasAddress(origin) || s == INVALID_SOCKET || !RoomForStrangers(s)) return;
+  if (!HasAddress(origin) || s == INVALID_SOCKET || !StrangerMayGet(s, MachineAddress(origin))) return;
   uint8_t packet[NET_PACKET_MAX];
-  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, 0));
+  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, destination));
 }
 
 void ForgetReportedDestinations() {
   std::lock_guard<std::recursive_mutex> lock(netLocks.send);
   g_reportedCount = 0;
+  g_reportedNext = 0;
 }
 
 // Where the peers do not reach the origin, it gets the packet straight and
 // not also from the peer walk (a stranger's slot there, which the walk may
-// serve), so that it gets it once.
-void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+// serve), so that it gets it once; as a stranger's (SendToStranger) when
+// asked.
+static void SendEverywhereAndTo(const uint8_t* payload, uint32_t length, int32_t destination,
+                                const NetOrigin& origin, bool asStranger) {
   if (PeersReach(origin)) {
     SendLobbyMessageToPlayer_(payload, length, destination);
     return;
   }
   SendEverywhere(payload, length, destination, WalkAddress(origin));
+  if (asStranger) {
+    SendToStranger(origin, payload, length, destination);
+    return;
+  }
   uint8_t packet[NET_PACKET_MAX];
   SendPacketTo(origin, packet, BuildPacket(packet, payload, length, destination));
+}
+
+void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+  SendEverywhereAndTo(payload, length, destination, origin, false);
+}
+
+void AnswerApplicant(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {
+  SendEverywhereAndTo(payload, length, destination, origin, true);
 }
 
 void SendLobbyFormToAllAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin) {

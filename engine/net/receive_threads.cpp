@@ -241,6 +241,9 @@ void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
     const uint32_t held = netTransport.peers[i].load();
     return held && netTransport.peerKind[i] == NetPeerKind::Learned && !(keep && keep(held));
   };
+  // A listed applicant keeps a player's right to a slot, though its
+  // datagrams go as a stranger's until the host accepts it.
+  const bool entitled = player || (keep && keep(address));
   uint32_t strangers = 0;
   for (uint32_t i = 0; i < NET_PEERS; ++i) {
     if (netTransport.peers[i].load() == address) {
@@ -258,13 +261,13 @@ void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address)) {
       FillPeerSlot(i, address, now, player);
       return;
     }
-  if (!player && strangers >= NET_STRANGER_PEERS) return;
+  if (!entitled && strangers >= NET_STRANGER_PEERS) return;
   for (uint32_t i = 0; i < NET_PEERS; ++i)
     if (!netTransport.peers[i].load()) {
       FillPeerSlot(i, address, now, player);
       return;
     }
-  if (!player) return;
+  if (!entitled) return;
   // A full table: a player displaces the stranger heard longest ago.
   uint32_t oldest = NET_PEERS;
   for (uint32_t i = 0; i < NET_PEERS; ++i)

@@ -270,18 +270,29 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
 // slots of the peer table, the search's sweep) go only while less than half
 // of the buffer waits, so that the other half stays for the game's own.
 bool RoomForStrangers(SOCKET s);
-// A payload built with the current builder, straight to a stranger's origin
-// while RoomForStrangers says so; lost otherwise, as a datagram lost on the
-// way is.
-void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length);
-// SendPacketToAll_ reports a destination it cannot send to once while the
-// network is open; the network's start forgets those reported.
+// Whether a datagram to a stranger's address may go on the socket now: while
+// strangers have room (RoomForStrangers), or when the address's machine has
+// answered address resolution (winsock::AddressResolved), as an honest
+// applicant's has: that datagram leaves at once and keeps no room.
+bool StrangerMayGet(SOCKET s, uint32_t address);
+// A payload built with the current builder (to the destination given),
+// straight to a stranger's origin while StrangerMayGet says so; lost
+// otherwise, as a datagram lost on the way is.
+void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length, int32_t destination = 0);
+// SendPacketToAll_ reports a destination it cannot send to once, and never a
+// stranger's slot; the network's start and the flight's peer table forget
+// those reported.
 void ForgetReportedDestinations();
 // A reply to the sender of a request: sent everywhere as
 // SendLobbyMessageToPlayer_ sends it, and also straight to the request's
 // origin when the peers do not reach it, so that an applicant is answered
 // whatever the peer table holds.
 void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
+// A host's answer to what an applicant sent (its verdict, its join reply):
+// as SendLobbyMessageAndTo, but the copy straight to an origin the peers do
+// not reach is a stranger's (SendToStranger), so that answers to strangers,
+// whatever they ask, leave the game's own half of the send buffer free.
+void AnswerApplicant(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
 // SendLobbyFormToAll_, and the same packet straight to the origin when the
 // peers do not reach it (an applicant's request to a host it has no slot
 // for).
@@ -322,12 +333,14 @@ void RenameGame(const uint8_t* packet, uint32_t size, uint32_t from, uint32_t to
 const uint8_t* PacketToward(uint32_t destination, const uint8_t* packet, uint32_t size, uint8_t* room);
 
 // Puts a UDP sender into the peer table, under the lobby lists lock. Learned
-// slots whose addresses keep(address) holds on to (the own game's players)
-// stay; the others are strangers'. A player (player true) may take any free
-// slot and displaces the stranger heard longest ago when none is free;
-// strangers take at most NET_STRANGER_PEERS slots. A stranger silent for
-// NET_PEER_SILENCE_MS gives its slot up first. The slot of a sender that is
-// not a player (as of its latest datagram) is a stranger's (peerStranger).
+// slots whose addresses keep(address) holds on to (the own game's players
+// and listed applicants) stay; the others are strangers'. A player (player
+// true) or an address kept may take any free slot and displaces the stranger
+// heard longest ago when none is free; strangers take at most
+// NET_STRANGER_PEERS slots. A stranger silent for NET_PEER_SILENCE_MS gives
+// its slot up first. The slot of a sender that is not a player (as of its
+// latest datagram, or the host's latest word on an applicant) is a
+// stranger's (peerStranger).
 void LearnPeer(uint32_t address, bool player, bool (*keep)(uint32_t address));
 // Removes the learned peers silent for NET_PEER_SILENCE_MS whose addresses
 // keep(address) does not hold on to; later slots move down.

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A host, a client and a stranger on one network (flood_network.sh). While
+# the stranger floods the host with password checks or join requests, a
+# client that starts searching must list the host's game within 5 s, join it
+# with the right password (in a game with one), be accepted and see it
+# start. Each answer to an address that answers no address resolution waits
+# about 3 s in the host's send buffer for a machine that never answers. The
+# runs:
+#   checks-held    password checks, 400 a second, from 200 addresses the
+#                  stranger holds but answers no address resolution for
+#   checks-forged  the same from 200 addresses that nobody holds
+#   joins-held     join requests to an open game, 400 a second, held
+#   joins-forged   the same, forged
+#   checks-one     password checks, 20 a second, from one held address
+#   applicant      an applicant forged from an address nobody holds (its
+#                  request and its record) in an open game, then password
+#                  checks, 100 a second, from an address the stranger
+#                  answers for
+# Must run as root with iproute2; where a namespace cannot be made it fails
+# saying why. The namespaces are removed at the end, however it ends.
+#   check_flood_check.sh NET_PEER QUERY_FLOOD WORK_FOLDER
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/flood_network.sh"
+start_flood_check "check flood check" "$@"
+
+runs=(checks-held checks-forged joins-held joins-forged checks-one applicant)
+for run in "${runs[@]}"; do
+  game=host:Flooded:secret
+  joining=(check:secret join:Pilot:2)
+  applicants=(await:NEWAPPLICANT)
+  applicant=()
+  case $run in
+    checks-held) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;
+    checks-forged) flooding=(--kind check --from 10.32.2.0 --count 200 --rate 400) ;;
+    joins-*)
+      game=host:Flooded
+      joining=(join:Pilot:2) ;;&
+    joins-held) flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
+    joins-forged) flooding=(--kind join --from 10.32.2.0 --count 200 --rate 400) ;;
+    checks-one) flooding=(--kind check --from 10.32.1.0 --count 1 --rate 20) ;;
+    applicant)
+      game=host:Flooded
+      joining=(join:Pilot:2)
+      applicant=(--kind applicant --from 10.32.2.50 --count 1 --rate 1 --game "$game_id")
+      flooding=(--kind check --from 10.32.0.4 --count 1 --rate 100)
+      # The forged applicant comes first; the client is the second.
+      applicants=(await:NEWAPPLICANT await:NEWAPPLICANT) ;;
+  esac
+  flooding+=(--game "$game_id")
+  host_steps=(applicants "$game" "${applicants[@]}" accept start wait:300 close)
+  client_steps=(mark search await:NEWGAMEFOUND:5000 "${joining[@]}" peers await:JOINREQUESTREPLY await:STARTGAME close)
+  flood_while_joining "$run"
+done
+
+for run in "${runs[@]}"; do
+  for f in "$run-host" "$run-client"; do
+    echo "== $f"
+    cat "$f.out"
+  done
+  # The forged applicant took id 2.
+  id=2
+  [ "$run" = applicant ] && id=3
+  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept $id -> 1" "start 2: 1 $id" "close -> 1"
+  checked=("check -> 1")
+  [[ $run = joins-* || $run = applicant ]] && checked=()
+  expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "${checked[@]}" "join -> 0" \
+    "event JOINREQUESTREPLY 0x0000000$id" "event STARTGAME 2: 1 $id" "close -> 1"
+done
+
+finish
