@@ -23,6 +23,10 @@ constexpr int32_t kMapCentre = 16777216;
 // The least distance ahead of the jet at which the landing steers onto the
 // runway's centre line.
 constexpr double kCentreLineLead = 100000;
+// The distance ahead of the jet at which the roll-out steers onto the
+// centre line.
+constexpr double kRolloutLead = 60000;
+constexpr double kFinalBankGain = 5.0;
 
 // Command bytes of the record's first word: 0 throttle, 1 roll, 2 pitch, 3 yaw.
 void SetByte(uint32_t* record, int index, int32_t value) {
@@ -99,7 +103,18 @@ void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
   else apPitchHold_(a, s, record, 0);
 }
 
-void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, int32_t) {
+// Rudder toward the heading: on the wheels it turns the nose wheel.
+void SteerOnWheels(const AircraftState* s, uint32_t* record, double heading) {
+  const double e = WrapPi(heading - s->heading);
+  if (e > 0.001745329251994333) SetByte(record, 3, 15);
+  else if (e < -0.001745329251994333) SetByte(record, 3, -15);
+}
+
+// The roll-out steers with the nose wheel from the moment the wheels carry
+// any weight: at speed the wings still carry much of it, and a jet left
+// unsteered until the wheels bore nine tenths ran on for half a minute at
+// the heading it touched down with.
+void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading) {
   SetByte(record, 3, 0);
   const double g = s->weightOnWheels;
   if (g > 0.9) {
@@ -108,9 +123,7 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
       a->apAirbrake = 0;
     }
-    const double e = WrapPi(heading - s->heading);
-    if (e > 0.001745329251994333) SetByte(record, 3, 15);
-    else if (e < -0.001745329251994333) SetByte(record, 3, -15);
+    SteerOnWheels(s, record, heading);
     if (a->apBrakes == 0) {
       a->apBrakes = 1;
       record[1] |= AP_WHEEL_BRAKES;
@@ -122,12 +135,35 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
     }
     SetByte(record, 0, 0);
+    SteerOnWheels(s, record, heading);
     apRollLaw_(s, record, 0);
   } else {
     apThrottleLaw_(a, s, record, 130);
     apTurnClimbHold_(a, s, record, 0, -5.0f);
     apRollLaw_(s, record, 0);
   }
+}
+
+// The heading law of the final: small errors, which the heading law leaves
+// to the rudder with the wings level, are flown with a bank of three times
+// the error as well. The rudder alone turned the jet so slowly that it
+// crossed the centre line at the angle it came in at, and drifted out again
+// on the other side until the runway was reached.
+void FinalHeadingLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, double climb) {
+  const double e = WrapPi(heading - s->heading);
+  if (std::fabs(e) > 0.1745329251994333) {
+    apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
+    return;
+  }
+  SetByte(record, 3, e > 0.001745329251994333 ? 30 : e < -0.001745329251994333 ? -30 : 0);
+  apRollLaw_(s, record, static_cast<float>(-kFinalBankGain * e));
+  apClimbHold_(a, s, record, static_cast<float>(climb));
+}
+
+// The heading that meets the runway's centre line `lead` ahead of the jet,
+// `across` to the right of it.
+double TowardsCentreLine(uint16_t runway, int32_t across, double lead) {
+  return runway * kAngleToRadians - std::atan2(static_cast<double>(across), lead);
 }
 
 // How far the jet is beyond the aim point along the runway (negative while
@@ -217,12 +253,9 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     }
     case 4: {
       a->apRollout = 1;
-      // Steered at a point well ahead on the centre line: 400000 beyond the
-      // aim point, or beyond the jet once the roll has taken it past that.
-      const int32_t beyond = std::max(AlongRunway(position, aim, runway[1]), 0);
-      int32_t ahead[3] = {aim[0], aim[1], aim[2]};
-      PELPROJECTPOINT(ahead, runway, beyond + 400000);
-      RolloutLaw(a, s, record, BearingTo(position, ahead), 0);
+      // Steered onto the centre line kRolloutLead ahead of the jet.
+      const int32_t across = vectorRotatedX_(position[0] - aim[0], position[2] - aim[2], runway[1]);
+      RolloutLaw(a, s, record, TowardsCentreLine(runway[1], across, kRolloutLead));
       if (s->indicatedAirspeedKnots < 1.0f) {
         a->apStage = 5;
         record[2] |= AP_STOPPED;
@@ -236,7 +269,8 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
   const double h = (static_cast<double>(reference[1]) - 1500) - position[1];
   double climb = apGlideClimbRate_(h, distance, s->trueAirspeedKnots);
   if (distance < 50000 && a->apStage >= 2 && climb < -30.0) climb = -30.0;
-  apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
+  if (a->apStage >= 2) FinalHeadingLaw(a, s, record, heading, climb);
+  else apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
   apThrottleLaw_(a, s, record, static_cast<float>(speed));
 }
 
