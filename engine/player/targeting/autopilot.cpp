@@ -26,7 +26,14 @@ constexpr double kCentreLineLead = 100000;
 // The distance ahead of the jet at which the roll-out steers onto the
 // centre line.
 constexpr double kRolloutLead = 60000;
+// The final's bank per radian of heading error below the heading law's 10
+// degrees.
 constexpr double kFinalBankGain = 5.0;
+// How far ahead, in seconds of flight, the final judges the jet's offset
+// from the centre line.
+constexpr double kFinalLookAhead = 4.0;
+// World units a knot covers in a second.
+constexpr double kUnitsPerKnotSecond = 1852.0 * 100.0 / 3600.0;
 
 // Command bytes of the record's first word: 0 throttle, 1 roll, 2 pitch, 3 yaw.
 void SetByte(uint32_t* record, int index, int32_t value) {
@@ -145,8 +152,8 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
 }
 
 // The heading law of the final: small errors, which the heading law leaves
-// to the rudder with the wings level, are flown with a bank of three times
-// the error as well. The rudder alone turned the jet so slowly that it
+// to the rudder with the wings level, are flown with a bank in proportion as
+// well, up to the heading law's own 30 degrees. The rudder alone turned the jet so slowly that it
 // crossed the centre line at the angle it came in at, and drifted out again
 // on the other side until the runway was reached.
 void FinalHeadingLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, double climb) {
@@ -156,14 +163,14 @@ void FinalHeadingLaw(Autopilot* a, const AircraftState* s, uint32_t* record, dou
     return;
   }
   SetByte(record, 3, e > 0.001745329251994333 ? 30 : e < -0.001745329251994333 ? -30 : 0);
-  apRollLaw_(s, record, static_cast<float>(-kFinalBankGain * e));
+  apRollLaw_(s, record, static_cast<float>(Limit(-kFinalBankGain * e, 0.5235987901687622)));
   apClimbHold_(a, s, record, static_cast<float>(climb));
 }
 
 // The heading that meets the runway's centre line `lead` ahead of the jet,
 // `across` to the right of it.
-double TowardsCentreLine(uint16_t runway, int32_t across, double lead) {
-  return runway * kAngleToRadians - std::atan2(static_cast<double>(across), lead);
+double TowardsCentreLine(uint16_t runway, double across, double lead) {
+  return runway * kAngleToRadians - std::atan2(across, lead);
 }
 
 // How far the jet is beyond the aim point along the runway (negative while
@@ -233,11 +240,14 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
         // never nearer ahead than kCentreLineLead: close to the aim point
         // the point D/2 out lies just before the nose, and its bearing swung
         // the jet across the runway with every metre it was off the line.
+        // The offset steered by is where the jet's heading takes it in
+        // kFinalLookAhead: steered by the offset of the moment, the jet was
+        // still turning in as it crossed the line, and overshot it.
         a->apStage = 2;
-        const double out = std::min(distance / 2, -static_cast<double>(beyond) - kCentreLineLead);
-        int32_t towards[3] = {aim[0], aim[1], aim[2]};
-        PELPROJECTPOINT(towards, approach, fmTrunc_(out));
-        heading = BearingTo(position, towards);
+        const double lead = std::max(-static_cast<double>(beyond) - distance / 2, kCentreLineLead);
+        const double drift = kFinalLookAhead * s->trueAirspeedKnots * kUnitsPerKnotSecond *
+                             std::sin(s->heading - runway[1] * kAngleToRadians);
+        heading = TowardsCentreLine(runway[1], across + drift, lead);
       }
       // The roll-out begins where the jet reaches the aim point, on the line
       // or beside it: a jet that came there a few metres off the line was
