@@ -153,9 +153,9 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
 
 // The heading law of the final: small errors, which the heading law leaves
 // to the rudder with the wings level, are flown with a bank in proportion as
-// well, up to the heading law's own 30 degrees. The rudder alone turned the jet so slowly that it
-// crossed the centre line at the angle it came in at, and drifted out again
-// on the other side until the runway was reached.
+// well, up to the heading law's own 30 degrees. The rudder alone turned the
+// jet so slowly that it crossed the centre line at the angle it came in at,
+// and drifted out on the other side until the runway was reached.
 void FinalHeadingLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, double climb) {
   const double e = WrapPi(heading - s->heading);
   if (std::fabs(e) > 0.1745329251994333) {
@@ -263,7 +263,9 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     }
     case 4: {
       a->apRollout = 1;
-      // Steered onto the centre line kRolloutLead ahead of the jet.
+      // Steered onto the centre line kRolloutLead ahead of the jet: aimed at
+      // a point far down the runway, the jet turned in so little that it
+      // rolled to a stop beside the line it touched down off.
       const int32_t across = vectorRotatedX_(position[0] - aim[0], position[2] - aim[2], runway[1]);
       RolloutLaw(a, s, record, TowardsCentreLine(runway[1], across, kRolloutLead));
       if (s->indicatedAirspeedKnots < 1.0f) {
