@@ -110,17 +110,19 @@ void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
   else apPitchHold_(a, s, record, 0);
 }
 
-// Rudder toward the heading: on the wheels it turns the nose wheel.
-void SteerOnWheels(const AircraftState* s, uint32_t* record, double heading) {
+// Rudder toward the heading; on the wheels it turns the nose wheel too.
+void SteerWithRudder(const AircraftState* s, uint32_t* record, double heading) {
   const double e = WrapPi(heading - s->heading);
   if (e > 0.001745329251994333) SetByte(record, 3, 15);
   else if (e < -0.001745329251994333) SetByte(record, 3, -15);
 }
 
-// The roll-out steers with the nose wheel from the moment the wheels carry
-// any weight: at speed the wings still carry much of it, and a jet left
-// unsteered until the wheels bore nine tenths ran on for half a minute at
-// the heading it touched down with.
+// The roll-out steers with the rudder all the way down: in the flare, where
+// a jet left alone floated on at the heading it came over the runway's end
+// with, and on the wheels from the moment they carry any weight (at speed
+// the wings still carry much of it, and a jet left unsteered until the
+// wheels bore nine tenths ran on for half a minute at the heading it touched
+// down with).
 void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading) {
   SetByte(record, 3, 0);
   const double g = s->weightOnWheels;
@@ -130,7 +132,7 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
       a->apAirbrake = 0;
     }
-    SteerOnWheels(s, record, heading);
+    SteerWithRudder(s, record, heading);
     if (a->apBrakes == 0) {
       a->apBrakes = 1;
       record[1] |= AP_WHEEL_BRAKES;
@@ -142,11 +144,12 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
     }
     SetByte(record, 0, 0);
-    SteerOnWheels(s, record, heading);
+    SteerWithRudder(s, record, heading);
     apRollLaw_(s, record, 0);
   } else {
     apThrottleLaw_(a, s, record, 130);
     apTurnClimbHold_(a, s, record, 0, -5.0f);
+    SteerWithRudder(s, record, heading);
     apRollLaw_(s, record, 0);
   }
 }

@@ -274,9 +274,9 @@ TEST_F(AutopilotBeaconTest, OnlyThePlacedBeaconsCount) {
 
 // Off the centre line the landing turns the jet back onto it, on the final
 // (with the wings, however small the error) and on the roll-out (with the
-// nose wheel, from the first weight on the wheels, onto the line a short way
-// ahead, not a point so far down the runway that the jet rolls on beside the
-// line). The runway runs along +x; a jet north of it (+z) turns in with a
+// rudder, in the flare and from the first weight on the wheels, onto the
+// line a short way ahead, not a point so far down the runway that the jet
+// rolls on beside the line). The runway runs along +x; a jet north of it (+z) turns in with a
 // rising heading: rudder and roll commands above 0.
 TEST_F(AutopilotBeaconTest, OffTheCentreLineTheLandingTurnsBackOntoIt) {
   const ObjectId beacon = _OM_idCreateObject(OM_CreateClass_(&ilsClass));
@@ -299,7 +299,7 @@ TEST_F(AutopilotBeaconTest, OffTheCentreLineTheLandingTurnsBackOntoIt) {
       {"touching down, south", 4, 100000, -3000, 0.5f, 0, -1},
       {"rolling, north, turned in a degree", 4, 100000, 3000, 1, 1, 1},
       {"rolling, south, turned in a degree", 4, 100000, -3000, 1, 1, -1},
-      {"floating above the runway", 4, 100000, 3000, 0, 0, 0},
+      {"floating above the runway, north", 4, 100000, 3000, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
