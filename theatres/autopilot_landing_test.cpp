@@ -26,9 +26,9 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_data.h"
 #include "engine/player/player_plane.h"
-#include "engine/view/game_view.h"
 #include "engine/player/targeting/autopilot.h"
 #include "engine/units/ground/ils.h"
+#include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
 #include "pel/scene/maths.h"
 #include "platform/dynlib.h"
@@ -274,7 +274,10 @@ TEST_F(AutopilotLanding, FromEachTheatresFirstCampaignMissionTheJetStopsOnTheRun
     ASSERT_TRUE(apBeaconUsable_(inRange(), d->view.side)) << "no beacon in range within a minute";
     Frame(jet, kLandingRequest);
     ASSERT_EQ(d->autopilot.apMode, AP_LANDING);
-    const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(inRange());
+    // The beacon the autopilot takes when it engages, on the next tick.
+    Frame(jet);
+    ASSERT_EQ(d->autopilot.apEngaged, 1);
+    const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(d->autopilot.apBeacon);
     ASSERT_NE(beacon, nullptr);
 
     const Flight f = FlyToTheStop(jet, *beacon);
