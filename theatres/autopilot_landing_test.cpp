@@ -263,7 +263,7 @@ TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip)
 // the beacon nearest the jet then, wherever along the strip it stands and
 // whichever way it faces. The start lies over the strip and away from the
 // approach, so that the jet comes onto the final from the side, late.
-TEST_F(AutopilotLanding, FromEachTheatresFirstCampaignMissionTheJetStopsOnTheRunway) {
+TEST_F(AutopilotLanding, FromEachTheatresFirstCampaignMissionTheJetTouchesDownAndStopsWithinTheRunwaysWidth) {
   for (const char* theatre : kTheatres) {
     SCOPED_TRACE(theatre);
     const ObjectId jet = Load(theatre, "-CAM.MIS", 1);
