@@ -125,6 +125,7 @@ void SteerWithRudder(const AircraftState* s, uint32_t* record, double heading) {
 // down with).
 void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading) {
   SetByte(record, 3, 0);
+  SteerWithRudder(s, record, heading);
   const double g = s->weightOnWheels;
   if (g > 0.9) {
     SetByte(record, 0, 0);
@@ -132,7 +133,6 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
       a->apAirbrake = 0;
     }
-    SteerWithRudder(s, record, heading);
     if (a->apBrakes == 0) {
       a->apBrakes = 1;
       record[1] |= AP_WHEEL_BRAKES;
@@ -144,12 +144,10 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
     }
     SetByte(record, 0, 0);
-    SteerWithRudder(s, record, heading);
     apRollLaw_(s, record, 0);
   } else {
     apThrottleLaw_(a, s, record, 130);
     apTurnClimbHold_(a, s, record, 0, -5.0f);
-    SteerWithRudder(s, record, heading);
     apRollLaw_(s, record, 0);
   }
 }
