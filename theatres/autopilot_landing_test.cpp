@@ -10,14 +10,16 @@
 // the runway's paved width with its nose along it; the autopilot lets go once
 // it has stopped.
 // The starts: on the extended centre line outside the approach point, inside
-// it (the jet turns back out first), and off to one side; and each theatre's
-// first campaign mission from the jet's own start.
+// it (the jet turns back out first), and off to one side; each theatre's
+// first campaign mission from the jet's own start; and the missions whose
+// runway has its ILS at one end, from the jet's own start.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/controls/controls.h"
 #include "engine/net/lockstep.h"
@@ -123,8 +125,12 @@ class AutopilotLanding : public missiontest::MissionTest {
     bool stagesInOrder = true, touched = false, gearDown = false, lost = false;
     Place touchdown{}, stop{};
     float touchdownKnots = 0;
+    double beaconX = 0;  // the patch of the beacon landed on
   };
   static Flight FlyToTheStop(ObjectId jet, const runway::PlacedBeacon& beacon);
+  Flight LandFromTheStart(const std::string& theatre, const std::string& file, uint32_t mission);
+  static void AskForTheLandingOnTheApproach(ObjectId jet, ObjectId beaconId, const Start& start);
+  static void ExpectOnThePavedStrip(const std::string& theatre, const Flight& f);
   static void ExpectStoppedOnTheRunway(const PlayerData* d, const Flight& f);
   static void Report(const std::string& what, const Flight& f);
   static double Feet(double miles) { return miles * kUnitsPerMile / kUnitsPerFoot; }
@@ -146,6 +152,7 @@ class AutopilotLanding : public missiontest::MissionTest {
 AutopilotLanding::Flight AutopilotLanding::FlyToTheStop(ObjectId jet, const runway::PlacedBeacon& beacon) {
   PlayerData* d = p_PlayerCommon_PlayerData_(jet);
   Flight f;
+  f.beaconX = beacon.position[0] / static_cast<double>(kCell);
   for (; f.frames < 8 * 60 * 1000 / kFrameMs && d->autopilot.apMode == AP_LANDING; ++f.frames) {
     Frame(jet);
     if (::testing::Test::HasFatalFailure()) return f;
@@ -153,6 +160,7 @@ AutopilotLanding::Flight AutopilotLanding::FlyToTheStop(ObjectId jet, const runw
       f.lost = true;
       return f;
     }
+    f.stop = Where(d, beacon);  // the last place seen, should the jet be lost
     // The stop lets go of the autopilot in the same tick.
     const int stage = d->autopilot.apMode == AP_LANDING ? d->autopilot.apStage : 5;
     // Stages 2 and 3 take turns as the jet crosses the centre line.
@@ -174,7 +182,8 @@ AutopilotLanding::Flight AutopilotLanding::FlyToTheStop(ObjectId jet, const runw
 // the runway's paved width, its nose along the runway.
 void AutopilotLanding::ExpectStoppedOnTheRunway(const PlayerData* d, const Flight& f) {
   if (f.lost) {
-    ADD_FAILURE() << "the jet is lost after " << f.frames * kFrameMs / 1000.0 << " s, stage " << f.lastStage;
+    ADD_FAILURE() << "the jet is lost after " << f.frames * kFrameMs / 1000.0 << " s, stage " << f.lastStage << ", "
+                  << f.stop.beyond << " NM beyond the beacon at patch " << f.stop.x;
     return;
   }
   EXPECT_TRUE(f.stagesInOrder);
@@ -193,11 +202,50 @@ void AutopilotLanding::ExpectStoppedOnTheRunway(const PlayerData* d, const Fligh
 }
 
 void AutopilotLanding::Report(const std::string& what, const Flight& f) {
-  std::printf("%s: touchdown %.2f NM beyond the beacon, %.0f ft %s of the centre line, %.0f kt; "
+  std::printf("%s: landing on the beacon at patch %.1f: touchdown %.2f NM beyond it, %.0f ft %s of the centre line, %.0f kt; "
               "stopped %.2f NM beyond it, %.0f ft off the line, turned %.1f degrees, after %.0f s\n",
-              what.c_str(), f.touchdown.beyond, std::fabs(Feet(f.touchdown.across)),
+              what.c_str(), f.beaconX, f.touchdown.beyond, std::fabs(Feet(f.touchdown.across)),
               f.touchdown.across < 0 ? "left" : "right", f.touchdownKnots, f.stop.beyond,
               std::fabs(Feet(f.stop.across)), f.stop.turned, f.frames * kFrameMs / 1000.0);
+}
+
+// Puts the jet on a beacon's approach as the start says and asks for the
+// landing (L) once the jet's scan has found the beacon.
+void AutopilotLanding::AskForTheLandingOnTheApproach(ObjectId jet, ObjectId beaconId, const Start& start) {
+  const runway::PlacedBeacon* placed = runway::FindPlacedBeacon(beaconId);
+  ASSERT_NE(placed, nullptr);
+  const runway::PlacedBeacon beacon = *placed;
+  // Out along the approach, to the side, above the strip's ground.
+  int32_t at[3] = {beacon.position[0], beacon.position[1], beacon.position[2]};
+  const uint16_t out[3] = {0, static_cast<uint16_t>(beacon.heading + 0x8000), 0};
+  const uint16_t right[3] = {0, static_cast<uint16_t>(beacon.heading + 0x4000), 0};
+  PELPROJECTPOINT(at, out, static_cast<int32_t>(start.miles * kUnitsPerMile));
+  PELPROJECTPOINT(at, right, static_cast<int32_t>(start.side * kUnitsPerMile));
+  PlayerSetupBlock block{};
+  block.position[0] = at[0];
+  block.position[1] = beacon.position[1] - static_cast<int32_t>(start.feet * kUnitsPerFoot);
+  block.position[2] = at[2];
+  block.angles[1] = static_cast<uint16_t>(beacon.heading + start.turn);
+  block.initialSpeed = start.knots;
+  ASSERT_EQ(OM_Send(jet, OMSlot::Command, QOR_PLAYER_COMMAND_REPOSITION, reinterpret_cast<OM_Word>(&block)), 1);
+  PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+
+  // L once the jet's scan has found the beacon.
+  for (int f = 0; f < 50 && d->nearestBeacon != beaconId; ++f) Frame(jet);
+  ASSERT_EQ(d->nearestBeacon, beaconId);
+  Frame(jet, kLandingRequest);
+  ASSERT_EQ(d->autopilot.apMode, AP_LANDING);
+}
+
+// The touchdown and the stop on the paved strip, lengthwise: neither short of
+// it nor past its far end.
+void AutopilotLanding::ExpectOnThePavedStrip(const std::string& theatre, const Flight& f) {
+  if (f.lost || !f.touched) return;
+  const qorland::Strip strip = qorland::GenerateLandscape(qorland::TheatreCharacter(theatre)).strip;
+  for (const auto& [what, place] : {std::pair{"touchdown", f.touchdown}, std::pair{"stopped", f.stop}})
+    EXPECT_TRUE(place.x >= strip.x0 && place.x <= strip.x1)
+        << what << " at patch " << place.x << ", the paved strip from " << strip.x0 << " to " << strip.x1
+        << " (landing on the beacon at patch " << f.beaconX << ")";
 }
 
 TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip) {
@@ -220,27 +268,9 @@ TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip)
         ASSERT_NE(placed, nullptr);
         const runway::PlacedBeacon beacon = *placed;
 
-        // Out along the approach, to the side, above the strip's ground.
-        int32_t at[3] = {beacon.position[0], beacon.position[1], beacon.position[2]};
-        const uint16_t out[3] = {0, static_cast<uint16_t>(beacon.heading + 0x8000), 0};
-        const uint16_t right[3] = {0, static_cast<uint16_t>(beacon.heading + 0x4000), 0};
-        PELPROJECTPOINT(at, out, static_cast<int32_t>(start.miles * kUnitsPerMile));
-        PELPROJECTPOINT(at, right, static_cast<int32_t>(start.side * kUnitsPerMile));
-        PlayerSetupBlock block{};
-        block.position[0] = at[0];
-        block.position[1] = beacon.position[1] - static_cast<int32_t>(start.feet * kUnitsPerFoot);
-        block.position[2] = at[2];
-        block.angles[1] = static_cast<uint16_t>(beacon.heading + start.turn);
-        block.initialSpeed = start.knots;
-        ASSERT_EQ(OM_Send(jet, OMSlot::Command, QOR_PLAYER_COMMAND_REPOSITION, reinterpret_cast<OM_Word>(&block)), 1);
+        AskForTheLandingOnTheApproach(jet, beaconId, start);
+        if (HasFatalFailure()) return;
         PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-
-        // L once the jet's scan has found the beacon.
-        for (int f = 0; f < 50 && d->nearestBeacon != beaconId; ++f) Frame(jet);
-        ASSERT_EQ(d->nearestBeacon, beaconId);
-        Frame(jet, kLandingRequest);
-        ASSERT_EQ(d->autopilot.apMode, AP_LANDING);
-
         const Flight f = FlyToTheStop(jet, beacon);
         if (HasFatalFailure()) return;
         ExpectStoppedOnTheRunway(d, f);
@@ -258,32 +288,81 @@ TEST_F(AutopilotLanding, FromAFewMilesOutTheJetLandsAndStopsOnEachTheatresStrip)
   }
 }
 
-// Each theatre's first campaign mission from the jet's own start, as a player
-// meets it: L is pressed once a beacon is in range, and the landing goes to
-// the beacon nearest the jet then, wherever along the strip it stands and
-// whichever way it faces. The start lies over the strip and away from the
-// approach, so that the jet comes onto the final from the side, late.
+// A mission flown from the jet's own start, as a player meets it: L is
+// pressed once a beacon is in range, and the landing goes to the beacon
+// nearest the jet then, wherever along the strip it stands and whichever
+// way it faces.
+AutopilotLanding::Flight AutopilotLanding::LandFromTheStart(const std::string& theatre, const std::string& file,
+                                                            uint32_t mission) {
+  Flight f;
+  const ObjectId jet = Load(theatre, file, mission);
+  if (jet == OM_NO_OBJECT) return f;
+  PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+  auto inRange = [d] { return idPlayerCommon_PlacedBeaconNear_(d, d->beaconRange); };
+  for (int i = 0; i < 60 * 1000 / kFrameMs && !apBeaconUsable_(inRange(), d->view.side); ++i) Frame(jet);
+  if (!apBeaconUsable_(inRange(), d->view.side)) {
+    ADD_FAILURE() << "no beacon in range within a minute";
+    return f;
+  }
+  Frame(jet, kLandingRequest);
+  EXPECT_EQ(d->autopilot.apMode, AP_LANDING);
+  // The beacon the autopilot takes when it engages, on the next tick.
+  Frame(jet);
+  EXPECT_EQ(d->autopilot.apEngaged, 1);
+  const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(d->autopilot.apBeacon);
+  if (beacon == nullptr) {
+    ADD_FAILURE() << "the landing has no beacon";
+    return f;
+  }
+  f = FlyToTheStop(jet, *beacon);
+  if (HasFatalFailure()) return f;
+  ExpectStoppedOnTheRunway(d, f);
+  ExpectOnThePavedStrip(theatre, f);
+  return f;
+}
+
+// Each theatre's first campaign mission. The start lies over the strip and
+// away from the approach, so that the jet comes onto the final from the
+// side, late, and lands on whichever of the strip's beacons is nearest.
 TEST_F(AutopilotLanding, FromEachTheatresFirstCampaignMissionTheJetTouchesDownAndStopsWithinTheRunwaysWidth) {
   for (const char* theatre : kTheatres) {
     SCOPED_TRACE(theatre);
-    const ObjectId jet = Load(theatre, "-CAM.MIS", 1);
-    ASSERT_NE(jet, OM_NO_OBJECT);
-    PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-    auto inRange = [d] { return idPlayerCommon_PlacedBeaconNear_(d, d->beaconRange); };
-    for (int f = 0; f < 60 * 1000 / kFrameMs && !apBeaconUsable_(inRange(), d->view.side); ++f) Frame(jet);
-    ASSERT_TRUE(apBeaconUsable_(inRange(), d->view.side)) << "no beacon in range within a minute";
-    Frame(jet, kLandingRequest);
-    ASSERT_EQ(d->autopilot.apMode, AP_LANDING);
-    // The beacon the autopilot takes when it engages, on the next tick.
-    Frame(jet);
-    ASSERT_EQ(d->autopilot.apEngaged, 1);
-    const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(d->autopilot.apBeacon);
-    ASSERT_NE(beacon, nullptr);
+    const Flight f = LandFromTheStart(theatre, "-CAM.MIS", 1);
+    if (HasFatalFailure()) return;
+    if (f.touched && !f.lost) Report(std::string(theatre) + " first campaign mission", f);
+  }
+}
 
+// The missions whose runway has its ILS at the strip's western end, landing
+// eastward, from a few miles out on its approach: the landing rolls out
+// along the strip, away from the beacon, and the jet must stop whole where
+// the airfield reaches (on its wheels away from every airfield, its gear
+// gives way) and on the paved strip.
+TEST_F(AutopilotLanding, FromTheIlsAtTheStripsEndOfTheMissionsTheJetStopsWholeOnTheRunway) {
+  struct Mission {
+    const char* theatre;
+    uint32_t number, ils;  // the mission and its ILS's reference
+  };
+  // Each theatre's instant action, the airfield traffic, the controller's
+  // transport landing and the fire-and-launch airfield.
+  constexpr Mission kMissions[] = {{"SARN", 2, 536}, {"VELT", 2, 536}, {"ORIM", 2, 536}, {"TESK", 2, 536},
+                                   {"VELT", 3, 701}, {"SARN", 5, 751}, {"SARN", 8, 912}};
+  for (const Mission& m : kMissions) {
+    const std::string what = std::string(m.theatre) + " mission " + std::to_string(m.number) + " ILS";
+    SCOPED_TRACE(what);
+    const ObjectId jet = Load(m.theatre, ".MIS", m.number);
+    ASSERT_NE(jet, OM_NO_OBJECT);
+    const ObjectId ils = ByRef(m.ils);
+    const runway::PlacedBeacon* beacon = runway::FindPlacedBeacon(ils);
+    ASSERT_NE(beacon, nullptr);
+    ASSERT_EQ(beacon->heading, 0x4000) << "landing eastward";
+    AskForTheLandingOnTheApproach(jet, ils, kStarts[0]);
+    if (HasFatalFailure()) return;
     const Flight f = FlyToTheStop(jet, *beacon);
     if (HasFatalFailure()) return;
-    ExpectStoppedOnTheRunway(d, f);
-    if (!f.lost) Report(std::string(theatre) + " first campaign mission", f);
+    ExpectStoppedOnTheRunway(p_PlayerCommon_PlayerData_(jet), f);
+    ExpectOnThePavedStrip(m.theatre, f);
+    if (f.touched && !f.lost) Report(what, f);
   }
 }
 
