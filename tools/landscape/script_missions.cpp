@@ -1,6 +1,6 @@
 // The instant-action and border missions of the theatre files. Their
-// objects take the references 500 to 599, and the instant-action mission's
-// further players 1000 to 1049.
+// objects take the references 500 to 599, the instant-action mission's
+// further players 1000 to 1049 and the beacons along its strip 1050 on.
 #include "tools/landscape/script_missions.h"
 
 #include <algorithm>
