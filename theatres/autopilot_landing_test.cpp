@@ -183,7 +183,7 @@ AutopilotLanding::Flight AutopilotLanding::FlyToTheStop(ObjectId jet, const runw
 void AutopilotLanding::ExpectStoppedOnTheRunway(const PlayerData* d, const Flight& f) {
   if (f.lost) {
     ADD_FAILURE() << "the jet is lost after " << f.frames * kFrameMs / 1000.0 << " s, stage " << f.lastStage << ", "
-                  << f.stop.beyond << " NM beyond the beacon at patch " << f.stop.x;
+                  << f.stop.beyond << " NM beyond the beacon, at patch " << f.stop.x;
     return;
   }
   EXPECT_TRUE(f.stagesInOrder);
