@@ -129,7 +129,9 @@ void AddDemoRunways(qorfmt::MissionFile& file, const Landscape& land);
 // beacon is away from any airfield and its gear gives way, so a runway with
 // its beacons at the ends alone loses the jets that land on it in the
 // middle of their roll-out. Each faces the farther end of the strip: a
-// landing on it rolls out over the longer part of the runway.
+// landing rolls to a stop as far as 2.6 nautical miles (7.3 patches) beyond
+// the beacon it lands on, and a beacon facing the nearer end, 6 patches
+// from it, sent the jet off the runway's end.
 std::vector<uint32_t> AddStripBeacons(qorfmt::MissionFile& file, qorfmt::MisLayer& layer, const Landscape& land,
                                       uint32_t firstReference, uint32_t side);
 // Adds the demo missions' helicopters to a theatre's file: the combat
