@@ -387,9 +387,10 @@ TEST_F(ScriptMissionTest, TheEvacuationKeepsItsHelicoptersDormantUntilTheVehicle
 TEST_F(ScriptMissionTest, TheWakeOnFireMissionKeepsItsGunsAsleep) {
   ASSERT_NO_FATAL_FAILURE(Load("SARN", 8));
   auto objects = ByClass();
-  for (const char* c : {"ReturnFire", "DelayedAttack", "takeoff", "circWyPntJrny", "ilsteam", "bomber_refuel", "ILS",
+  for (const char* c : {"ReturnFire", "DelayedAttack", "takeoff", "circWyPntJrny", "ilsteam", "bomber_refuel",
                         "TyvBomber", "MissionState"})
     EXPECT_EQ(objects[c].size(), 1u) << c;
+  EXPECT_EQ(objects["ILS"].size(), 3u) << "the runway's and two along the strip";
   ASSERT_EQ(objects["AA_Base_Gun"].size(), 3u);
   EXPECT_EQ(objects["MasterControl"].size(), 0u);
   for (int tick = 0; tick < 100; ++tick) _OM_DoAI(40);

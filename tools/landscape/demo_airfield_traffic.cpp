@@ -21,6 +21,7 @@ enum : uint32_t {
   kTaxi = 721, kTaxiway = 722, kParking = 724,                  // 722, 723; 724-726
   kJourney = 730, kLoneShip = 731, kJourneyPoints = 732,        // 732-734
   kShipFormation = 740, kShips = 741, kShipRoute = 744,         // 741-743; 744-746
+  kStripBeacons = 750,                                          // and on
 };
 constexpr uint32_t kNobody = 0;       // resolves to no object
 constexpr int32_t kFirstDelay = 5000;  // ms before the first take-off
@@ -42,6 +43,8 @@ void AddAirfieldTrafficMission(qorfmt::MissionFile& f, const Landscape& land, ui
   layer.objects.push_back({kRunway, qorfmt::ClassNumber(f, "ILS"), 1,
                            qorfmt::Words({At(s.x0 + 1), static_cast<uint32_t>(ground), At(cz), 0x4000, 3000,
                                           static_cast<uint32_t>(s.x1 - s.x0 - 2) << 16, 0, kFriendly})});
+  // More along the strip, so that a landing's roll-out stays on the airfield.
+  AddStripBeacons(f, layer, land, kStripBeacons, kFriendly);
 
   // Three aircraft parked in a row at the strip's western end, facing along
   // it, cleared for take-off one after another; each then flies to the

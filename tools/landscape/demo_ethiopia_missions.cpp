@@ -176,6 +176,8 @@ void AddEth8ControlMission(qorfmt::MissionFile& f, const Landscape& land, uint32
   layer.objects.push_back({beacon, qorfmt::ClassNumber(f, "ILS"), 1,
                            qorfmt::Words({At(s.x0 + 1), static_cast<uint32_t>(Ground(land, s.x0 + 1, cz)), At(cz), 0x4000,
                                           3000, static_cast<uint32_t>(s.x1 - s.x0 - 2) << 16, 0, kFriendly})});
+  // More along the strip, so that a landing's roll-out stays on the airfield.
+  AddStripBeacons(f, layer, land, r.unit(7), kFriendly);
   const std::pair<int32_t, int32_t> off = {s.x0 - 12, cz - 6};
   AddWaypoint(f, layer, point, off, Ground(land, off.first, off.second));
   constexpr int32_t kClearance = 100000;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/landscape/landscape.h"
+#include "tools/mission/script_blocks.h"
 
 namespace qorland {
 
@@ -29,6 +30,27 @@ uint32_t Word(const qorfmt::Bytes& b, size_t i) {
 }
 
 }  // namespace
+
+std::vector<uint32_t> AddStripBeacons(qorfmt::MissionFile& f, qorfmt::MisLayer& layer, const Landscape& land,
+                                      uint32_t firstReference, uint32_t side) {
+  const Strip& s = land.strip;
+  const int32_t ground = -land.map.heightTable[land.stripHeight];
+  const int32_t cz = (s.z0 + s.z1) / 2 * kCell + kCell / 2;  // the strip's centre line
+  const int32_t length = (s.x1 - s.x0 - 2) * kCell;
+  const int32_t west = (s.x0 + 1) * kCell, east = (s.x1 - 1) * kCell;
+  const uint32_t ils = qorfmt::ClassNumber(f, "ILS");
+  // Five patches apart, they leave no point of the strip's centre line more
+  // than 2.5 patches (163840) from one, counting the beacons at its ends.
+  std::vector<uint32_t> references;
+  for (int32_t x = west + kStripBeaconSpacing * kCell; x < east; x += kStripBeaconSpacing * kCell) {
+    const uint32_t heading = east - x > x - west ? 0x4000u : 0xC000u;
+    references.push_back(firstReference + static_cast<uint32_t>(references.size()));
+    layer.objects.push_back({references.back(), ils, 1,
+                             qorfmt::Words({uint32_t(x), uint32_t(ground), uint32_t(cz), heading, uint32_t(kRunwayWidth),
+                                            uint32_t(length), 0, side})});
+  }
+  return references;
+}
 
 void AddDemoRunways(qorfmt::MissionFile& f, const Landscape& land) {
   auto classNumber = [&f](const char* name) {
@@ -59,17 +81,7 @@ void AddDemoRunways(qorfmt::MissionFile& f, const Landscape& land) {
   }
   // The controller at the other end, facing back along the strip.
   const bool atEast = beaconX < (west + east) / 2;
-  // Beacons between the two, facing the way the ILS lands: a jet on its
-  // wheels further than 200000 units from every beacon is away from any
-  // airfield, and its gear gives way. Five patches apart, they leave no
-  // point of the strip's centre line more than 2.5 patches (163840) from
-  // one; the two ends alone left the middle of the strip, where a landing
-  // rolls out, 7 patches from either.
-  uint32_t stripBeacon = kStripBeacons;
-  for (int32_t x = west + kStripBeaconSpacing * kCell; x < east; x += kStripBeaconSpacing * kCell)
-    layer.objects.push_back({stripBeacon++, ilsClass, 1,
-                             qorfmt::Words({uint32_t(x), uint32_t(ground), uint32_t(cz), atEast ? 0x4000u : 0xC000u,
-                                            uint32_t(kRunwayWidth), uint32_t(length), 0, kFriendlySide})});
+  AddStripBeacons(f, layer, land, kStripBeacons, kFriendlySide);
   const int32_t x0 = atEast ? east : west;
   const int32_t along = atEast ? -1 : 1;  // from the controller along its runway
   auto point = [&](uint32_t reference, int32_t x, int32_t z) {

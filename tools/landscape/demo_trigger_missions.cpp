@@ -32,6 +32,7 @@ enum : uint32_t {
   kCircuit = 913, kPatrol = 914, kCircuitPoints = 915,  // 915-917
   kRefuel = 918, kBomber = 919, kRaiders = 920,          // 920, 921
   kRaidGoal = 922, kStand = 923, kOnward = 924, kApproach = 925, kState = 926,
+  kStripBeacons = 927,  // and on
 };
 constexpr int32_t kGunRange = 200000;  // 2 km round the site
 constexpr int32_t kAttackDelay = 20000;
@@ -100,9 +101,13 @@ void AddFireAndLaunchMission(qorfmt::MissionFile& f, const Landscape& land, uint
   layer.objects.push_back({kReturnFire, qorfmt::ClassNumber(f, "ReturnFire"), 1,
                            qorfmt::ReturnFireBlock(kGunRange, guns, guns[0], kState)});
 
-  // The beacon is the enemy's once the mission is loaded.
+  // The airfield's beacons (the runway's, and more along the strip so that
+  // a landing's roll-out stays on the airfield) are the enemy's once the
+  // mission is loaded.
   AddBeacon(f, layer, land, kBeacon, kFriendly);
-  layer.objects.push_back({kIlsTeam, qorfmt::ClassNumber(f, "ilsteam"), 1, qorfmt::SideSwitchBlock({kBeacon}, kNobody)});
+  std::vector<uint32_t> beacons = AddStripBeacons(f, layer, land, kStripBeacons, kFriendly);
+  beacons.insert(beacons.begin(), kBeacon);
+  layer.objects.push_back({kIlsTeam, qorfmt::ClassNumber(f, "ilsteam"), 1, qorfmt::SideSwitchBlock(beacons, kNobody)});
 
   // Two enemy aircraft cleared in turn; when both are airborne and the
   // delay is over they attack two friendly vehicles, then the player.

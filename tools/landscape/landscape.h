@@ -123,6 +123,17 @@ void AddDemoSubmarine(qorfmt::MissionFile& file, const Landscape& land);
 // After the bombers (whose transport brings the strip's ILS): the AdvILS
 // airfield controller with its points and a Runway Pad on the strip.
 void AddDemoRunways(qorfmt::MissionFile& file, const Landscape& land);
+// Runway beacons of a side along the strip between its two ends, five
+// patches apart, with references from the first given on; returns their
+// references. A jet on its wheels further than 200000 units from every
+// beacon is away from any airfield and its gear gives way, so a runway with
+// its beacons at the ends alone loses the jets that land on it in the
+// middle of their roll-out. Each faces the farther end of the strip: a
+// landing rolls to a stop as far as 2.6 nautical miles (7.3 patches) beyond
+// the beacon it lands on, and a beacon facing the nearer end, 6 patches
+// from it, sent the jet off the runway's end.
+std::vector<uint32_t> AddStripBeacons(qorfmt::MissionFile& file, qorfmt::MisLayer& layer, const Landscape& land,
+                                      uint32_t firstReference, uint32_t side);
 // Adds the demo missions' helicopters to a theatre's file: the combat
 // helicopter with its home and destination buildings, the transport
 // helicopter with its target and destination points, and their shapes.

@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0x47ADAFB1242F3E41ull},
-               {"VELT", 0xFF3E60CD0255D2ABull},
-               {"ORIM", 0x951A2308C81B5BAEull},
-               {"TESK", 0x6BB8E05BD5359268ull}};
+  } pins[] = {{"SARN", 0xA2F111768B7BABD8ull},
+               {"VELT", 0xECC9F27744224ED1ull},
+               {"ORIM", 0x8BB13220313E4684ull},
+               {"TESK", 0xEEA3E62623ABC971ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -1,6 +1,6 @@
 // The instant-action and border missions of the theatre files. Their
-// objects take the references 500 to 599, and the instant-action mission's
-// further players 1000 to 1049.
+// objects take the references 500 to 599, the instant-action mission's
+// further players 1000 to 1049 and the beacons along its strip 1050 on.
 #include "tools/landscape/script_missions.h"
 
 #include <algorithm>
@@ -85,7 +85,7 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   // (slot s of squadron s / 4): slot 0 is the single player's jet, the
   // others' jets and aircraft generators take references of their own.
   constexpr uint32_t kSlots = 16, kSlotsPerSquadron = 4;
-  constexpr uint32_t kFirstJet = 1000, kFirstPlaneGenerator = 1020, kStartLast = 1040;
+  constexpr uint32_t kFirstJet = 1000, kFirstPlaneGenerator = 1020, kStartLast = 1040, kStripBeacons = 1050;
   auto jetOf = [](uint32_t slot) { return slot == 0 ? uint32_t{kJet} : kFirstJet + slot; };
   auto planeGeneratorOf = [](uint32_t slot) {
     return slot == 0 ? uint32_t{kPlaneGenerator} : kFirstPlaneGenerator + slot;
@@ -205,6 +205,8 @@ void AddInstantActionMission(qorfmt::MissionFile& f, const Landscape& land) {
   layer.objects.push_back({kBeacon, classOf("ILS"), 1,
                            Words({At(s.x0 + 1), static_cast<uint32_t>(ground), At(midRow), 0x4000, 3000,
                                   At(s.x1 - s.x0 - 2) & ~0xFFFFu, 0, 0})});
+  // More along the strip, so that a landing's roll-out stays on the airfield.
+  AddStripBeacons(f, layer, land, kStripBeacons, 0);
 
   // The start points: a start point has a position and no angles, so the
   // jet placed on one heads north, for the airfield and the enemy aircraft

@@ -23,6 +23,17 @@ constexpr int32_t kMapCentre = 16777216;
 // The least distance ahead of the jet at which the landing steers onto the
 // runway's centre line.
 constexpr double kCentreLineLead = 100000;
+// The distance ahead of the jet at which the roll-out steers onto the
+// centre line.
+constexpr double kRolloutLead = 60000;
+// The final's bank per radian of heading error below the heading law's 10
+// degrees.
+constexpr double kFinalBankGain = 5.0;
+// How far ahead, in seconds of flight, the final judges the jet's offset
+// from the centre line.
+constexpr double kFinalLookAhead = 4.0;
+// World units a knot covers in a second.
+constexpr double kUnitsPerKnotSecond = 1852.0 * 100.0 / 3600.0;
 
 // Command bytes of the record's first word: 0 throttle, 1 roll, 2 pitch, 3 yaw.
 void SetByte(uint32_t* record, int index, int32_t value) {
@@ -99,8 +110,22 @@ void LevelStep(Autopilot* a, const AircraftState* s, uint32_t* record) {
   else apPitchHold_(a, s, record, 0);
 }
 
-void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, int32_t) {
+// Rudder toward the heading; on the wheels it turns the nose wheel too.
+void SteerWithRudder(const AircraftState* s, uint32_t* record, double heading) {
+  const double e = WrapPi(heading - s->heading);
+  if (e > 0.001745329251994333) SetByte(record, 3, 15);
+  else if (e < -0.001745329251994333) SetByte(record, 3, -15);
+}
+
+// The roll-out steers with the rudder all the way down: in the flare, where
+// a jet left alone floated on at the heading it came over the runway's end
+// with, and on the wheels from the moment they carry any weight (at speed
+// the wings still carry much of it, and a jet left unsteered until the
+// wheels bore nine tenths ran on for half a minute at the heading it touched
+// down with).
+void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading) {
   SetByte(record, 3, 0);
+  SteerWithRudder(s, record, heading);
   const double g = s->weightOnWheels;
   if (g > 0.9) {
     SetByte(record, 0, 0);
@@ -108,9 +133,6 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
       record[1] |= AP_AIRBRAKE_TOGGLE;
       a->apAirbrake = 0;
     }
-    const double e = WrapPi(heading - s->heading);
-    if (e > 0.001745329251994333) SetByte(record, 3, 15);
-    else if (e < -0.001745329251994333) SetByte(record, 3, -15);
     if (a->apBrakes == 0) {
       a->apBrakes = 1;
       record[1] |= AP_WHEEL_BRAKES;
@@ -128,6 +150,28 @@ void RolloutLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double h
     apTurnClimbHold_(a, s, record, 0, -5.0f);
     apRollLaw_(s, record, 0);
   }
+}
+
+// The heading law of the final: small errors, which the heading law leaves
+// to the rudder with the wings level, are flown with a bank in proportion as
+// well, up to the heading law's own 30 degrees. The rudder alone turned the
+// jet so slowly that it crossed the centre line at the angle it came in at,
+// and drifted out on the other side until the runway was reached.
+void FinalHeadingLaw(Autopilot* a, const AircraftState* s, uint32_t* record, double heading, double climb) {
+  const double e = WrapPi(heading - s->heading);
+  if (std::fabs(e) > 0.1745329251994333) {
+    apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
+    return;
+  }
+  SetByte(record, 3, e > 0.001745329251994333 ? 30 : e < -0.001745329251994333 ? -30 : 0);
+  apRollLaw_(s, record, static_cast<float>(Limit(-kFinalBankGain * e, 0.5235987901687622)));
+  apClimbHold_(a, s, record, static_cast<float>(climb));
+}
+
+// The heading that meets the runway's centre line `lead` ahead of the jet,
+// `across` to the right of it.
+double TowardsCentreLine(uint16_t runway, double across, double lead) {
+  return runway * kAngleToRadians - std::atan2(across, lead);
 }
 
 // How far the jet is beyond the aim point along the runway (negative while
@@ -197,11 +241,14 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
         // never nearer ahead than kCentreLineLead: close to the aim point
         // the point D/2 out lies just before the nose, and its bearing swung
         // the jet across the runway with every metre it was off the line.
+        // The offset steered by is where the jet's heading takes it in
+        // kFinalLookAhead: steered by the offset of the moment, the jet was
+        // still turning in as it crossed the line, and overshot it.
         a->apStage = 2;
-        const double out = std::min(distance / 2, -static_cast<double>(beyond) - kCentreLineLead);
-        int32_t towards[3] = {aim[0], aim[1], aim[2]};
-        PELPROJECTPOINT(towards, approach, fmTrunc_(out));
-        heading = BearingTo(position, towards);
+        const double lead = std::max(-static_cast<double>(beyond) - distance / 2, kCentreLineLead);
+        const double drift = kFinalLookAhead * s->trueAirspeedKnots * kUnitsPerKnotSecond *
+                             std::sin(s->heading - runway[1] * kAngleToRadians);
+        heading = TowardsCentreLine(runway[1], across + drift, lead);
       }
       // The roll-out begins where the jet reaches the aim point, on the line
       // or beside it: a jet that came there a few metres off the line was
@@ -217,12 +264,11 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
     }
     case 4: {
       a->apRollout = 1;
-      // Steered at a point well ahead on the centre line: 400000 beyond the
-      // aim point, or beyond the jet once the roll has taken it past that.
-      const int32_t beyond = std::max(AlongRunway(position, aim, runway[1]), 0);
-      int32_t ahead[3] = {aim[0], aim[1], aim[2]};
-      PELPROJECTPOINT(ahead, runway, beyond + 400000);
-      RolloutLaw(a, s, record, BearingTo(position, ahead), 0);
+      // Steered onto the centre line kRolloutLead ahead of the jet: aimed at
+      // a point far down the runway, the jet turned in so little that it
+      // rolled to a stop beside the line it touched down off.
+      const int32_t across = vectorRotatedX_(position[0] - aim[0], position[2] - aim[2], runway[1]);
+      RolloutLaw(a, s, record, TowardsCentreLine(runway[1], across, kRolloutLead));
       if (s->indicatedAirspeedKnots < 1.0f) {
         a->apStage = 5;
         record[2] |= AP_STOPPED;
@@ -236,7 +282,8 @@ void LandingStep(Autopilot* a, const AircraftState* s, const FlightInputs* in, c
   const double h = (static_cast<double>(reference[1]) - 1500) - position[1];
   double climb = apGlideClimbRate_(h, distance, s->trueAirspeedKnots);
   if (distance < 50000 && a->apStage >= 2 && climb < -30.0) climb = -30.0;
-  apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
+  if (a->apStage >= 2) FinalHeadingLaw(a, s, record, heading, climb);
+  else apHeadingLaw_(a, s, record, static_cast<float>(heading), static_cast<float>(climb));
   apThrottleLaw_(a, s, record, static_cast<float>(speed));
 }
 

@@ -272,4 +272,59 @@ TEST_F(AutopilotBeaconTest, OnlyThePlacedBeaconsCount) {
   EXPECT_EQ(runway::FindPlacedBeacon(beacon), nullptr);
 }
 
+// Off the centre line the landing turns the jet back onto it, on the final
+// (with the wings, however small the error) and on the roll-out (with the
+// rudder, in the flare and from the first weight on the wheels, onto the
+// line a short way ahead, not a point so far down the runway that the jet
+// rolls on beside the line). The runway runs along +x; a jet north of it (+z) turns in with a
+// rising heading: rudder and roll commands above 0.
+TEST_F(AutopilotBeaconTest, OffTheCentreLineTheLandingTurnsBackOntoIt) {
+  const ObjectId beacon = _OM_idCreateObject(OM_CreateClass_(&ilsClass));
+  constexpr int32_t kLineZ = 400000;
+  IlsSetupBlock placed{0, 0, kLineZ, 0x4000, 3000, 200000, OM_NO_OBJECT, 1};
+  OM_Send(beacon, OMSlot::Setup, reinterpret_cast<OM_Word>(&placed), 0);
+  constexpr float kEast = static_cast<float>(3.1415926535898 / 2);
+  struct Case {
+    const char* what;
+    uint8_t stage;
+    int32_t x, offset;  // along the runway from the beacon; north of the line
+    float weight;       // on the wheels
+    float turnedIn;     // degrees of heading towards the line
+    int turn;           // the sign of the rudder and roll commands
+  };
+  const Case cases[] = {
+      {"on the final, north", 2, -300000, 3000, 0, 0, 1},
+      {"on the final, south", 2, -300000, -3000, 0, 0, -1},
+      {"touching down, north", 4, 100000, 3000, 0.5f, 0, 1},
+      {"touching down, south", 4, 100000, -3000, 0.5f, 0, -1},
+      {"rolling, north, turned in a degree", 4, 100000, 3000, 1, 1, 1},
+      {"rolling, south, turned in a degree", 4, 100000, -3000, 1, 1, -1},
+      {"floating above the runway, north", 4, 100000, 3000, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Autopilot a;
+    apReset_(&a);
+    a.apMode = AP_LANDING;
+    a.apEngaged = 1;
+    a.apBeacon = beacon;
+    a.apStage = c.stage;
+    AircraftState s{};
+    s.trueAirspeedKnots = 150;
+    s.indicatedAirspeedKnots = 150;
+    s.weightOnWheels = c.weight;
+    s.heading = kEast + static_cast<float>((c.offset > 0 ? c.turnedIn : -c.turnedIn) * kDegree);
+    FlightInputs in{};
+    uint32_t record[3] = {0, 0, 0};
+    const int32_t at[3] = {c.x, c.weight > 0 ? 0 : -3000, kLineZ + c.offset};
+    apStep_(&a, 40, &s, &in, at, beacon, 1, 1, record);
+    ASSERT_EQ(a.apStage, c.stage);
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    EXPECT_EQ(sign(Byte(record, 3)), c.turn) << "rudder " << int{Byte(record, 3)};
+    if (c.stage == 2) {
+      EXPECT_EQ(sign(Byte(record, 1)), c.turn) << "roll " << int{Byte(record, 1)};
+    }
+  }
+}
+
 }  // namespace
