@@ -110,7 +110,7 @@ stage "include cycles" python3 scripts/include_cycles.py --all
 # back in flight. Only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
-tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost net_peer_fly_eject_front
+tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost net_peer_fly_eject
               net_peer_fly_eject_background lobby_game_window_close lobby_game_chat_in_flight
               lobby_game_window_switch lobby_real_network lobby_query_flood)
 # clang's ThreadSanitizer builds these programs in less time than gcc's, and

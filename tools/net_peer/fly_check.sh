@@ -6,7 +6,7 @@
 # silence check has time to run). Both must print the same line after every
 # world tick (each jet's state and every object of the world), the same hits
 # and autopilot changes, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject-background
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
 # must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
@@ -15,7 +15,7 @@
 # around its requests, and just before the ram), so that the jets run ahead of
 # the world; the second player asks for the landing autopilot in an entry of
 # 1 ms and again around the world's first beacon search: the landing mode must
-# be taken and left again. eject, eject-background: 8 s of the world, each
+# be taken and left again. eject, eject_background: 8 s of the world, each
 # machine with a multiplayer game view; the host's pilot ejects at about 2 s,
 # with the client's window in front, or in the background (no view active)
 # from 1 s to 4 s; the empty jet must leave on both machines in the same tick,
@@ -105,7 +105,7 @@ elif [ "$scenario" != "${scenario#eject}" ]; then
     grep -q '^flight done$' "$f.out" || { echo "$f did not finish the flight"; failed=1; }
   done
   window="in front"
-  [ "$scenario" = eject-background ] && window="in the background"
+  [ "$scenario" = eject_background ] && window="in the background"
   ejected=$(sed -n "s/^jet 1 ejected at tick \([0-9]*\), the window $window\$/\1/p" client.out)
   [ -n "$ejected" ] || { echo "the client's world ran no ejection of jet 1 with its window $window"; failed=1; }
   grep -q "^jet 1 ejected at tick ${ejected:-none}, the window in front\$" host.out ||

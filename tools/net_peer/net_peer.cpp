@@ -27,7 +27,7 @@
 //   start                  _StartGame
 //   wait:MS                lets MS milliseconds of events arrive
 //   close                  _CloseMultiPlayer
-//   fly:SECONDS[:world|:eject|:eject-background]
+//   fly:SECONDS[:world|:eject|:eject_background]
 //                          after the start: loads the two-slot mission (with
 //                          world: the demo mission's other objects and an ILS
 //                          beacon besides, and landing requests), waits for
@@ -36,7 +36,7 @@
 //                          objects after each world tick (ends early on
 //                          LOSTPLAYER); eject: the demo mission's world, each
 //                          machine with a multiplayer game view, the first
-//                          player ejecting early; eject-background: the second
+//                          player ejecting early; eject_background: the second
 //                          player's window in the background around it
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
 // --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
@@ -251,8 +251,8 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     netfly::Options options;
     options.seconds = static_cast<uint32_t>(std::atoi(arg(1).c_str()));
     options.world = arg(2) == "world";
-    options.eject = arg(2) == "eject" || arg(2) == "eject-background";
-    options.ejectOtherInBackground = arg(2) == "eject-background";
+    options.eject = arg(2) == "eject" || arg(2) == "eject_background";
+    options.ejectOtherInBackground = arg(2) == "eject_background";
     options.dropPercent = g_dropPercent;
     options.pumpAndLost = PumpAndLost;
     return netfly::Fly(options, g_players);
