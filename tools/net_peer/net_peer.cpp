@@ -253,6 +253,10 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     options.world = arg(2) == "world";
     options.eject = arg(2) == "eject" || arg(2) == "eject_background";
     options.ejectOtherInBackground = arg(2) == "eject_background";
+    // The ejection's flight loses no datagrams on purpose, and past the
+    // empty jet's departure each machine ticks on its own: a short linger
+    // lets the other peer reach its last checked tick.
+    if (options.eject) options.lingerMs = 2000;
     options.dropPercent = g_dropPercent;
     options.pumpAndLost = PumpAndLost;
     return netfly::Fly(options, g_players);
