@@ -112,7 +112,8 @@ elif [ "$scenario" != "${scenario#eject}" ]; then
     { echo "the host's world ran the ejection in another tick"; failed=1; }
   left=$(sed -n 's/^jet 1 leaves at tick \([0-9]*\)$/\1/p' host.out)
   client_left=$(sed -n 's/^jet 1 leaves at tick \([0-9]*\)$/\1/p' client.out)
-  echo "jet 1 ejected at tick ${ejected:-none}, left the host at tick ${left:-none}, the client at tick ${client_left:-none}"
+  echo "jet 1 ejected at tick ${ejected:-none}, left the host at tick ${left:-none}," \
+    "the client at tick ${client_left:-none}"
   [ -n "$left" ] && [ "$left" = "$client_left" ] || { echo "the empty jet did not leave both in one tick"; failed=1; }
   # 5000 ms after the ejection, in 32 ms ticks: the death time, not a crash.
   if [ -n "$left" ] && [ -n "$ejected" ]; then

@@ -201,7 +201,9 @@ void AddPlayerScore(qortool::Checksum& c, ObjectId player) {
   if (OM_SystemObject == OM_NO_OBJECT) return;
   ObjectiveQuery objectives{nullptr, player};
   OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&objectives));
-  if (const ObjectiveReport* r = objectives.record) c.Add(r->primary), c.Add(r->secondary), c.Add(r->bonus), c.Add(r->failed);
+  if (const ObjectiveReport* r = objectives.record) {
+    c.Add(r->primary), c.Add(r->secondary), c.Add(r->bonus), c.Add(r->failed);
+  }
   KillListQuery kills{player, nullptr};
   OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_KILL_LISTS, reinterpret_cast<OM_Word>(&kills));
   const auto* kinds = static_cast<KillShapeRecord* const*>(kills.killLists);
