@@ -424,7 +424,16 @@ TEST_F(JetTickTest, TheFlightsViewRulesTheWorldWhicheverWindowHasTheInput) {
     if (jet != local) OM_DelayKillMe_(jet, 0);
     _OM_DoAI(40);
   }
+  // Destroyed in flight with the window in the background: the flight's
+  // controls ask for the failures the record carries and for no pilot.
   _p_GVInputHandler_ActivateGameView(nullptr);
+  PlayerData* d = Data(LocalJet());
+  controls.selections = 0;
+  d->object->hitPoints = 10;
+  OM_Send(d->object->owner, OMSlot::Damage, reinterpret_cast<OM_Word>(d->object), 25, 5, 0);
+  EXPECT_EQ(d->failures[FAIL_ALL], 1u);
+  EXPECT_EQ((controls.selections >> 19) & 3u, 3u);
+  EXPECT_NE(controls.selections & (1u << 3), 0u) << "the engine's failure";
   GameView_FlightView = nullptr;
 }
 
