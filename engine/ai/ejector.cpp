@@ -324,7 +324,9 @@ void ejector_SeatCameraShake(void) {
 void ejector_SetFlightState(void) {
   EjectorData* e = Me();
   if (e->owner == OM_NO_OBJECT || e->owner != GameView_LocalPlayerId) return;
-  GameView* view = _p_GVInputHandler_GetActiveGameView();
+  // The flight's view, whose window may be in the background: the flight
+  // ends with the pilot's landing all the same.
+  GameView* view = GameView_FlightView;
   if (!view) return;
   GameView_ComputeLocalPlayerExitStatus_();
   view->state = e->flightStateCode;

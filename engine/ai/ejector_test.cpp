@@ -37,10 +37,12 @@ class EjectorTest : public unittest::EffectsTest {
     ASSERT_NE(camera_, nullptr);
     std::memset(static_cast<void*>(&view_), 0, sizeof view_);
     view_.camera = camera_;
+    GameView_FlightView = &view_;
     _p_GVInputHandler_ActivateGameView(&view_);
   }
   void TearDown() override {
     _p_GVInputHandler_ActivateGameView(nullptr);
+    GameView_FlightView = nullptr;
     Camera_Destroy_(camera_);
     GameView_LocalPlayerId = OM_NO_OBJECT;
     EffectsTest::TearDown();
@@ -200,6 +202,25 @@ TEST_F(EjectorTest, TouchDownAndALostOwner) {
   ASSERT_EQ(InPhase(EP_PILOT).size(), 1u);
   OM_Send(IdOf(InPhase(EP_PILOT)[0]), OMSlot::Collision, 0);
   EXPECT_EQ(view_.state, 0);
+}
+
+// The local pilot's landing ends the flight of its own view whether or not
+// the window has the input: with it in the background (no view active) the
+// view's state still takes the code, at touch-down and by the timer alike.
+TEST_F(EjectorTest, ALandingInTheBackgroundHandsOverTheCode) {
+  const ObjectId jet = NewOwner(0, -2000000, 0);
+  GameView_LocalPlayerId = jet;
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  Eject(jet, 13);
+  Ticks(2048 / kTick);
+  ASSERT_EQ(InPhase(EP_PILOT).size(), 1u);
+  Ticks(5120 / kTick);
+  EXPECT_EQ(view_.state, 13);
+  EXPECT_EQ(GameView_ExitStatus.done, 1);
+
+  view_.state = 0;
+  OM_Send(IdOf(InPhase(EP_PILOT)[0]), OMSlot::Collision, 0);
+  EXPECT_EQ(view_.state, 13);
 }
 
 // Set-up starts from zero behind the 3D object: a piece in a phase that

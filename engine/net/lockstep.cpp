@@ -229,6 +229,9 @@ extern "C" {
 void vnInitialise_(int32_t tickLengthMs, vnTickFunction tickFunction, GameMessageHandler* handlerTable) {
   SyncLock hold;
   vnState.tickLength = static_cast<uint32_t>(tickLengthMs);
+  // Each flight starts its solo time from nothing: time the last flight left
+  // unticked would otherwise add a tick to this one.
+  vnState.soloMs = 0;
   vnState.tick = tickFunction;
   vnState.handlers = handlerTable;
   vnState.send = SetGameMessageHook_(vnReceiveGameMessage);

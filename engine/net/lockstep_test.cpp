@@ -193,6 +193,22 @@ TEST_F(LockstepTest, WithoutPlayersTheWorldTicksEvery40MsOnceMoreHasPassed) {
   EXPECT_EQ(worldTicks, std::vector<int32_t>(7, 40));
 }
 
+// A flight with no player aircraft leaves time unticked at its end (30 ms
+// here); the next flight, started by the object manager's start as every
+// flight is, ticks as it does alone in a fresh process.
+TEST_F(LockstepTest, EachFlightStartsItsSoloTimeAfresh) {
+  const auto fly = [](std::initializer_list<uint32_t> frames) {
+    vnInitialise_(16, WorldTick, handlerTable);
+    worldTicks.clear();
+    for (uint32_t elapsed : frames) _vnUpdatePlayers(elapsed);
+    return worldTicks.size();
+  };
+  const size_t alone = fly({20, 20, 25});
+  EXPECT_EQ(alone, 1u);
+  EXPECT_EQ(fly({70}), 1u);
+  EXPECT_EQ(fly({20, 20, 25}), alone);
+}
+
 TEST_F(LockstepTest, TwoPlayersTick32AndTheWorldWaitsForTheSlowest) {
   SyncPlayer* local = vnAddPlayer_(1, &g_local);
   SyncPlayer* remote = vnAddPlayer_(2, &g_remote);

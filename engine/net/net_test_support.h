@@ -77,7 +77,6 @@ class LockstepTest : public qortest::PelTest {
     qortest::PelTest::SetUp();
     handlerTable[0] = ControlHandler;
     vnInitialise_(16, WorldTick, handlerTable);
-    vnState.soloMs = 0;
     events.clear();
     handled.clear();
     worldTicks.clear();

@@ -46,8 +46,11 @@ PlayerData* Me() { return static_cast<PlayerData*>(OM_MyData); }
 
 bool IsLocal(ObjectId id) { return id == GameView_LocalPlayerId_(); }
 
-// The local controls leave the jet without a pilot from their next record.
-void Pilotless(GameView* view) {
+// The local controls leave the jet without a pilot from their next record:
+// the flight's controls, which go on sending while its window is in the
+// background.
+void Pilotless() {
+  GameView* view = GameView_FlightView;
   if (view && view->controls) Controls_SetSelection_(view->controls, 2, 19, 3);
 }
 
@@ -134,7 +137,7 @@ OM_Word QorPlayer_Damage_(OM_Word, OM_Word amountWord, OM_Word, OM_Word sourceWo
   const int32_t offset[3] = {0, 0, 0};
   explosion2SpawnAircraftDeath_(self, offset, kBurningWreckVariant, kBurningWreckLife);
   Blast(d, self, PELGETMAXEXTENT(&d->view.object));
-  if (IsLocal(self)) Pilotless(_p_GVInputHandler_GetActiveGameView());
+  if (IsLocal(self)) Pilotless();
   ReportDestroyed(d, source);
   return 0;
 }
@@ -196,13 +199,15 @@ void QorPlayer_DeathCamera_(void) {
 void QorPlayer_Eject_(void) {
   PlayerData* d = Me();
   const ObjectId self = OM_MyId;
-  GameView* view = _p_GVInputHandler_GetActiveGameView();
   if (IsLocal(self)) {
     QorPlayer_CopyBackLoadout_();
-    Pilotless(view);
+    Pilotless();
   }
-  // In a multiplayer game the pilotless jet leaves 5000 ms later.
-  if (view && view->multiplayer == 1) d->deathTime = d->publishedTime;
+  // In a multiplayer game the pilotless jet leaves 5000 ms later. Whether the
+  // game is multiplayer is the flight's fact, the same on every machine: it
+  // does not depend on which window has the input.
+  const GameView* flight = GameView_FlightView;
+  if (flight && flight->multiplayer == 1) d->deathTime = d->publishedTime;
   d->view.object.data |= 2u;
   if (d->canopy) PELDETACHOBJECT(static_cast<pelObject*>(d->canopy));
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ai/ejector.h"
+#include "engine/controls/controls.h"
 #include "engine/objects/collision.h"
 #include "engine/objects/engine_classes.h"
 #include "engine/objects/message_table.h"
@@ -20,6 +21,7 @@
 #include "engine/units/ground/ils.h"
 #include "engine/units/weapons/weapons.h"
 #include "engine/view/game_view.h"
+#include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/menus.h"
 #include "engine/view/overlay/notify.h"
 #include "engine/view/view_neighbours.h"
@@ -380,6 +382,59 @@ TEST_F(JetTickTest, EjectingNearAFriendlyBeaconLeavesARescuedPilot) {
   EXPECT_EQ(seat->seat.phase, 0u);
   EXPECT_EQ(d->controlWord & (PCW_EJECTED | PCW_RESCUED | PCW_CAPTURED), PCW_EJECTED | PCW_RESCUED);
   EXPECT_EQ(d->view.object.data & 2u, 2u);
+}
+
+// What a world tick does to a jet follows the flight's own game view, whether
+// its window has the input or is in the background with no view active, and
+// whether the jet is the local player's or another's: a rearm takes the
+// flight's collision options, an ejection in a multiplayer game sets the
+// death time (the jet leaves 5000 ms later on every machine), and the local
+// pilot's ejection makes the flight's controls ask for a pilotless jet.
+TEST_F(JetTickTest, TheFlightsViewRulesTheWorldWhicheverWindowHasTheInput) {
+  Controls controls{};
+  GameView flight{}, other{};
+  flight.controls = &controls;
+  flight.playerFlagA = flight.playerFlagB = 1;
+  ejectorClassId = witness_;
+  struct Case {
+    uint32_t multiplayer;
+    GameView* active;
+    bool local;
+  } cases[] = {{1, &flight, true}, {1, nullptr, true},   {1, &other, true}, {1, nullptr, false},
+               {0, &flight, true}, {0, nullptr, true}, {0, nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "multiplayer " << c.multiplayer << ", active view "
+                                    << (c.active == &flight ? "the flight's" : c.active ? "another" : "none")
+                                    << (c.local ? ", the local jet" : ", another player's jet"));
+    flight.multiplayer = c.multiplayer;
+    GameView_FlightView = &flight;
+    _p_GVInputHandler_ActivateGameView(c.active);
+    const ObjectId local = LocalJet();
+    const ObjectId jet = c.local ? local : NewJet(Block(300, 2));
+    PlayerData* d = Data(jet);
+    controls.selections = 0;
+
+    OM_Send(jet, OMSlot::Refuel, 1);
+    EXPECT_EQ(d->stateBits & (PSB_NO_LANDSCAPE_COLLISIONS | PSB_NO_OBJECT_COLLISIONS),
+              PSB_NO_LANDSCAPE_COLLISIONS | PSB_NO_OBJECT_COLLISIONS);
+    Tick(jet, Bit(4));
+    EXPECT_EQ(d->deathTime, c.multiplayer ? d->publishedTime : 0u);
+    EXPECT_EQ((controls.selections >> 19) & 3u, c.local ? 3u : 0u);
+    OM_DelayKillMe_(local, 0);
+    if (jet != local) OM_DelayKillMe_(jet, 0);
+    _OM_DoAI(40);
+  }
+  // Destroyed in flight with the window in the background: the flight's
+  // controls ask for the failures the record carries and for no pilot.
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  PlayerData* d = Data(LocalJet());
+  controls.selections = 0;
+  d->object->hitPoints = 10;
+  OM_Send(d->object->owner, OMSlot::Damage, reinterpret_cast<OM_Word>(d->object), 25, 5, 0);
+  EXPECT_EQ(d->failures[FAIL_ALL], 1u);
+  EXPECT_EQ((controls.selections >> 19) & 3u, 3u);
+  EXPECT_NE(controls.selections & (1u << 3), 0u) << "the engine's failure";
+  GameView_FlightView = nullptr;
 }
 
 TEST_F(JetTickTest, ARemoteJetsEndIsToldByItsPlayersName) {

@@ -17,7 +17,6 @@
 #include "engine/player/player_neighbours.h"
 #include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/menus.h"
 #include "engine/view/view_neighbours.h"
 #include "pel/fill/terrain.h"
@@ -171,7 +170,9 @@ OM_Word QorPlayer_Rearm_(OM_Word kind, OM_Word, OM_Word, OM_Word) {
   auto* d = static_cast<PlayerData*>(OM_MyData);
   const ObjectId self = OM_MyId;
   if (static_cast<uint32_t>(kind) != 1) return 0;
-  if (GameView* view = _p_GVInputHandler_GetActiveGameView()) {
+  // The collision options are the flight's, whichever window has the input:
+  // every machine gives every jet the same bits.
+  if (GameView* view = GameView_FlightView) {
     d->stateBits = static_cast<uint16_t>((d->stateBits & ~(PSB_NO_LANDSCAPE_COLLISIONS | PSB_NO_OBJECT_COLLISIONS)) |
                                          ((view->playerFlagA & 1) ? PSB_NO_LANDSCAPE_COLLISIONS : 0) |
                                          ((view->playerFlagB & 1) ? PSB_NO_OBJECT_COLLISIONS : 0));

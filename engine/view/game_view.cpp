@@ -29,6 +29,7 @@ ObjectId GameView_ViewCycleLastIds[GAMEVIEW_VIEW_CATEGORIES] = {OM_NO_OBJECT, OM
 LocalPlayerExitStatus GameView_ExitStatus;
 ObjectId GameView_WeaponCameraObject = OM_NO_OBJECT;
 ObjectId GameView_TargetCameraObject = OM_NO_OBJECT;
+GameView* GameView_FlightView = nullptr;
 
 }  // extern "C"
 
@@ -105,6 +106,7 @@ int32_t _bGAMEVIEWInitialiseFullScreenOnly(HWND window, GameView* view) {
 }
 
 void _GAMEVIEWDispose(GameView* view) {
+  if (view && GameView_FlightView == view) GameView_FlightView = nullptr;
   if (!view || !view->camera) return;
   if (_p_GVInputHandler_GetActiveGameView() == view) _p_GVInputHandler_ActivateGameView(nullptr);
   ReleaseSurface(p_Camera_SetSurface_(view->camera, nullptr));
@@ -186,6 +188,7 @@ void _GAMEVIEWSetHUDColour(GameView* view, uint8_t red, uint8_t green, uint8_t b
 
 void _GAMEVIEW_ImplementGameState(GameView* view) {
   if (!view) return;
+  GameView_FlightView = view;
   GameView_LocalPlayerId = view->followedId;
   view->state = 0;
   UserNotify_AddMessage_(1, nullptr);

@@ -214,6 +214,13 @@ extern LocalPlayerExitStatus GameView_ExitStatus;
 // target views; set by the player aircraft.
 extern ObjectId GameView_WeaponCameraObject;
 extern ObjectId GameView_TargetCameraObject;
+// The game view of the flight under way, as its game state set it up; null
+// before the first flight. The world's ticks read the flight's own facts
+// from it (multiplayer or not, the collision options, the local controls),
+// never from the view that has the input: a shared flight flies on while its
+// window is in the background with no view active, and every machine's world
+// must do the same.
+extern GameView* GameView_FlightView;
 
 // Game view operations.
 PEL_API int32_t _bGAMEVIEWCreate(HWND window, GameView* view);

@@ -181,9 +181,16 @@ TEST_F(GameViewTest, StartingPlayClampsTheVolumeAndResetsTheFlightsRecords) {
   EXPECT_EQ(GameView_ViewCycleLastIds[3], OM_NO_OBJECT);
   EXPECT_EQ(GameView_ExitStatus.done, 0);
   EXPECT_EQ(GameView_ExitStatus.killLists, nullptr);
+  // The world's ticks read the flight's facts from this view, active or not.
+  EXPECT_EQ(GameView_FlightView, &view_);
+  _p_GVInputHandler_ActivateGameView(nullptr);
+  EXPECT_EQ(GameView_FlightView, &view_);
 
   view_.volume = 40;
   _GAMEVIEW_ImplementGameState(&view_);
+  // A disposed view is no flight's any more.
+  _GAMEVIEWDispose(&view_);
+  EXPECT_EQ(GameView_FlightView, nullptr);
 }
 
 // A system object answering the end-of-flight queries: the objective flags

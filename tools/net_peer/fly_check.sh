@@ -6,7 +6,7 @@
 # silence check has time to run). Both must print the same line after every
 # world tick (each jet's state and every object of the world), the same hits
 # and autopilot changes, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
 # must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
@@ -15,7 +15,13 @@
 # around its requests, and just before the ram), so that the jets run ahead of
 # the world; the second player asks for the landing autopilot in an entry of
 # 1 ms and again around the world's first beacon search: the landing mode must
-# be taken and left again. Every wait is bounded.
+# be taken and left again. eject, eject_background: 8 s of the world, each
+# machine with a multiplayer game view; the host's pilot ejects at about 2 s,
+# with the client's window in front, or in the background (no view active)
+# from 1 s to 4 s; the empty jet must leave on both machines in the same tick,
+# 5000 ms after the ejection, and both must print the same lines through that
+# tick (after it, with one jet left, each machine's tick follows its own frame
+# time). Every wait is bounded.
 set -u
 peer=$1
 work=$2
@@ -35,6 +41,10 @@ if [ "$scenario" = world ]; then
   seconds=40
   flight="fly:$seconds:world"
 fi
+case $scenario in eject*)
+  seconds=8
+  flight="fly:$seconds:$scenario"
+esac
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
   await:NEWAPPLICANT accept wait:1000 start "$flight" close > ../host.out 2>&1) &
@@ -88,6 +98,34 @@ if [ "$scenario" = lost ]; then
   ticks=$(grep -c '^tick ' client.out)
   if ! diff <(grep '^tick ' host.out | head -n "$ticks") <(grep '^tick ' client.out) > /dev/null; then
     echo "the ticks before the kill differ"
+    failed=1
+  fi
+elif [ "$scenario" != "${scenario#eject}" ]; then
+  for f in host client; do
+    grep -q '^flight done$' "$f.out" || { echo "$f did not finish the flight"; failed=1; }
+  done
+  window="in front"
+  [ "$scenario" = eject_background ] && window="in the background"
+  ejected=$(sed -n "s/^jet 1 ejected at tick \([0-9]*\), the window $window\$/\1/p" client.out)
+  [ -n "$ejected" ] || { echo "the client's world ran no ejection of jet 1 with its window $window"; failed=1; }
+  grep -q "^jet 1 ejected at tick ${ejected:-none}, the window in front\$" host.out ||
+    { echo "the host's world ran the ejection in another tick"; failed=1; }
+  left=$(sed -n 's/^jet 1 leaves at tick \([0-9]*\)$/\1/p' host.out)
+  client_left=$(sed -n 's/^jet 1 leaves at tick \([0-9]*\)$/\1/p' client.out)
+  echo "jet 1 ejected at tick ${ejected:-none}, left the host at tick ${left:-none}," \
+    "the client at tick ${client_left:-none}"
+  [ -n "$left" ] && [ "$left" = "$client_left" ] || { echo "the empty jet did not leave both in one tick"; failed=1; }
+  # 5000 ms after the ejection, in 32 ms ticks: the death time, not a crash.
+  if [ -n "$left" ] && [ -n "$ejected" ]; then
+    after=$((left - ejected))
+    [ "$after" -ge 156 ] && [ "$after" -le 158 ] || { echo "the jet left $after ticks after the ejection"; failed=1; }
+  fi
+  # Through the departure: the world ticks, the hits and the departure; the
+  # ejection lines say each machine's window and were compared above.
+  through="${left:-${client_left:-999999}}"
+  upto() { awk -v n="$through" '($1 == "tick" && $2 <= n) || ($1 == "jet" && $3 != "ejected" && $NF <= n)' "$1"; }
+  if ! diff <(upto host.out) <(upto client.out) > diff.out; then
+    echo "the checksums differ from: $(head -n 2 diff.out | tail -n 1)"
     failed=1
   fi
 else

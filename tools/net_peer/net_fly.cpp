@@ -19,6 +19,7 @@
 #include "engine/objects/startup.h"
 #include "engine/player/player_common.h"
 #include "engine/view/game_view.h"
+#include "engine/view/input/input_handler.h"
 #include "pel/core/bytes.h"
 #include "pel/core/memory.h"
 #include "pel/core/state.h"
@@ -26,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/dynlib.h"
 #include "theatres/mission.h"
+#include "theatres/mission_objectives.h"
 #include "tools/flightmodel/qor_flightmodel.h"
 #include "tools/formats/byte_writer.h"
 #include "tools/mission/mission_writer.h"
@@ -44,6 +46,12 @@ constexpr uint32_t kTickMs = 32;           // the shared tick of two or more pla
 // When the second player asks for the landing autopilot in the world's
 // flight: ms of its controls.
 constexpr uint32_t kShortRequestMs = 500, kScanRequestMs = 530;
+// When the first player ejects: two presses of the eject key, at the start
+// of these ticks of its controls; and when the second player's window is in
+// the background, in ms of its controls (around the ejection, which its
+// world runs a few ticks after the first player's controls).
+constexpr uint32_t kEjectPressTicks[] = {63, 73};
+constexpr uint32_t kBackgroundFromMs = 1024, kBackgroundToMs = 4000;
 
 // The demo mission's jet twice: slot 0 for squadron 1, slot 1 for squadron 2
 // a mile to the east. With the world, the demo mission's AI fighters, ground
@@ -145,6 +153,7 @@ struct JetHistory {
   int32_t hitPoints;
   uint8_t deathBits;
   size_t mostAhead;  // control ticks beyond the world's
+  bool ejected, gone;
 };
 std::vector<JetHistory> g_jets;
 GameMessageHandler g_controlHandler = nullptr;
@@ -172,7 +181,7 @@ void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
 }
 
 // Every active object, in the order the world ticks them: its kind, owner,
-// hit points and pose.
+// hit points, pose and speed.
 void AddActiveObjects(qortool::Checksum& c) {
   for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
     const OM_HeapEntry& e = _OM_HandlerHeap[i];
@@ -182,6 +191,28 @@ void AddActiveObjects(qortool::Checksum& c) {
     c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
     c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
     c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
+    if (OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
+  }
+}
+
+// A player's objectives and kill lists as the mission's system object tells
+// them at the end of a flight (nothing when the mission has none).
+void AddPlayerScore(qortool::Checksum& c, ObjectId player) {
+  if (OM_SystemObject == OM_NO_OBJECT) return;
+  ObjectiveQuery objectives{nullptr, player};
+  OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_OBJECTIVES, reinterpret_cast<OM_Word>(&objectives));
+  if (const ObjectiveReport* r = objectives.record) {
+    c.Add(r->primary), c.Add(r->secondary), c.Add(r->bonus), c.Add(r->failed);
+  }
+  KillListQuery kills{player, nullptr};
+  OM_Send(OM_SystemObject, OMSlot::Command, GAMEVIEW_COMMAND_KILL_LISTS, reinterpret_cast<OM_Word>(&kills));
+  const auto* kinds = static_cast<KillShapeRecord* const*>(kills.killLists);
+  for (int kind = 0; kinds && kind < KILL_KINDS; ++kind) {
+    for (const KillShapeRecord* shape = kinds[kind]; shape; shape = shape->next) {
+      c.Add(kind), c.Add(shape->count);
+      for (const char* ch = shape->description; ch && *ch; ++ch) c.Add(*ch);
+      for (const KillSideRecord* side = shape->sides; side; side = side->next) c.Add(side->side), c.Add(side->count);
+    }
   }
 }
 
@@ -196,10 +227,20 @@ void TickAndSum(int32_t tickMs) {
   for (JetHistory& jet : g_jets) {
     all.Add(jet.number);
     all.Add(g_ticks <= jet.sums.size() ? jet.sums[g_ticks - 1] : 0);
+    AddPlayerScore(all, jet.id);
     // A jet the world has removed adds its number alone.
-    if (!OM_IsLive(jet.id)) continue;
+    if (!OM_IsLive(jet.id)) {
+      if (!jet.gone) std::printf("jet %u leaves at tick %u\n", jet.number, g_ticks);
+      jet.gone = true;
+      continue;
+    }
     const auto* d = static_cast<const PlayerData*>(jet.key);
     qortool::AddWorldState(all, d);
+    all.Add(d->deathTime);
+    if ((d->controlWord & PCW_EJECTED) && !jet.ejected && GameView_FlightView)
+      std::printf("jet %u ejected at tick %u, the window %s\n", jet.number, g_ticks,
+                  _p_GVInputHandler_GetActiveGameView() ? "in front" : "in the background");
+    jet.ejected = (d->controlWord & PCW_EJECTED) != 0;
     if (d->object->hitPoints != jet.hitPoints || d->deathBits != jet.deathBits)
       std::printf("jet %u hit points %d death bits %u at tick %u\n", jet.number, d->object->hitPoints, d->deathBits,
                   g_ticks);
@@ -207,6 +248,7 @@ void TickAndSum(int32_t tickMs) {
     jet.deathBits = d->deathBits;
   }
   AddActiveObjects(all);
+  all.Add(PELGETRNDSEED());
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
 }
 
@@ -240,7 +282,7 @@ void DropOutgoing(uint32_t percent) {
 
 int Fly(const Options& options, uint32_t players) {
   // The jet's flight model descriptions and the mission, in the own folder.
-  const qorfmt::MissionFile mission = TwoSlotMission(options.world);
+  const qorfmt::MissionFile mission = TwoSlotMission(options.world || options.eject);
   if (!fmw::WriteFiles(".", fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions())) ||
       !WriteBytes(kMissionFile, qorfmt::WriteMissionFile(mission))) {
     std::printf("fly: cannot write the mission\n");
@@ -271,7 +313,7 @@ int Fly(const Options& options, uint32_t players) {
   for (SyncPlayer* p = vnState.players; p; p = p->next) {
     const auto* d = static_cast<const PlayerData*>(p->key);
     g_jets.push_back({d->object->owner, p->key, p->playerNumber, {}, d->autopilot.apMode, d->object->hitPoints,
-                      d->deathBits, 0});
+                      d->deathBits, 0, false, false});
   }
   g_controlHandler = vnState.handlers[0];
   vnState.handlers[0] = ControlAndSum;
@@ -280,6 +322,19 @@ int Fly(const Options& options, uint32_t players) {
   SetGameMessageHook_(HearAndDeliver);
   g_checkedTicks = options.seconds * 1000 / kTickMs;
   DropOutgoing(options.dropPercent);
+  // The flight's game view, as the front end sets up a network game's: the
+  // local controls go out through it, and what the world asks of them (a
+  // pilotless jet, failures) joins the next record.
+  Controls viewControls{};
+  std::memcpy(viewControls.tag, "CTRLV1", 7);
+  GameView view{};
+  if (options.eject) {
+    view.multiplayer = 1;
+    view.followedId = local;
+    view.controls = &viewControls;
+    _GAMEVIEW_ImplementGameState(&view);
+    _p_GVInputHandler_ActivateGameView(&view);
+  }
 
   const int32_t synced = iGameView_SyncMultiplayerGames_(static_cast<int32_t>(players));
   std::printf("sync -> %d\n", synced);
@@ -313,6 +368,19 @@ int Fly(const Options& options, uint32_t players) {
         uint32_t delta = std::min(left, tickStart + kTickMs - sentMs);
         left -= delta;
         Controls controls = ScriptedControls(tickStart, number, tickStart < flightMs, options.world);
+        if (options.eject) {
+          // The eject key, once at the start of each of its ticks.
+          for (uint32_t press : kEjectPressTicks)
+            if (number == 1 && sentMs == press * kTickMs) controls.actions |= 1u << 4;
+          // The second player's window loses the foreground and gets it back
+          // as the window procedure does it: no view has the input between.
+          const bool background = options.ejectOtherInBackground && number == 2 && sentMs >= kBackgroundFromMs &&
+                                  sentMs < kBackgroundToMs;
+          if ((_p_GVInputHandler_GetActiveGameView() == nullptr) != background)
+            _p_GVInputHandler_ActivateGameView(background ? nullptr : &view);
+          controls.selections |= viewControls.selections;
+          viewControls.selections = 0;
+        }
         // In the world's flight the second player asks for the landing
         // autopilot twice: in an entry of 1 ms (far shorter than a tick) and
         // in the controls around the beacon search's first pass.
@@ -349,6 +417,10 @@ int Fly(const Options& options, uint32_t players) {
                 static_cast<unsigned long long>((g_outgoing.load() * options.dropPercent) / 100),
                 static_cast<unsigned long long>(g_outgoing.load()));
   DropOutgoing(0);
+  if (options.eject) {
+    _p_GVInputHandler_ActivateGameView(nullptr);
+    _GAMEVIEWDispose(&view);  // it has no camera: the flight forgets it
+  }
   SetGameMessageHook_(vnReceiveGameMessage);
   vnState.tick = g_worldTick;
   vnState.handlers[0] = g_controlHandler;

@@ -17,6 +17,14 @@ struct Options {
   // beside an ILS beacon, and the second player asks for the landing
   // autopilot twice early in the flight.
   bool world = false;
+  // The first player's pilot ejects early in the flight (the demo mission's
+  // world flies too); each machine flies with a multiplayer game view, its
+  // window in front, and with ejectOtherInBackground the second player's
+  // window is in the background around the ejection, no view active, as a
+  // window that has lost the foreground leaves it. The flight is checked
+  // through the empty jet's departure 5000 ms after the ejection.
+  bool eject = false;
+  bool ejectOtherInBackground = false;
   // Dispatches pending window messages; true when LOSTPLAYER has arrived.
   bool (*pumpAndLost)() = nullptr;
 };

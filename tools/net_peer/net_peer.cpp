@@ -27,13 +27,17 @@
 //   start                  _StartGame
 //   wait:MS                lets MS milliseconds of events arrive
 //   close                  _CloseMultiPlayer
-//   fly:SECONDS[:world]    after the start: loads the two-slot mission (with
+//   fly:SECONDS[:world|:eject|:eject_background]
+//                          after the start: loads the two-slot mission (with
 //                          world: the demo mission's other objects and an ILS
 //                          beacon besides, and landing requests), waits for
 //                          every player, flies SECONDS of scripted controls and
 //                          prints a checksum of every jet and of the world's
 //                          objects after each world tick (ends early on
-//                          LOSTPLAYER)
+//                          LOSTPLAYER); eject: the demo mission's world, each
+//                          machine with a multiplayer game view, the first
+//                          player ejecting early; eject_background: the second
+//                          player's window in the background around it
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
 // --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
@@ -247,6 +251,12 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     netfly::Options options;
     options.seconds = static_cast<uint32_t>(std::atoi(arg(1).c_str()));
     options.world = arg(2) == "world";
+    options.eject = arg(2) == "eject" || arg(2) == "eject_background";
+    options.ejectOtherInBackground = arg(2) == "eject_background";
+    // The ejection's flight loses no datagrams on purpose, and past the
+    // empty jet's departure each machine ticks on its own: a short linger
+    // lets the other peer reach its last checked tick.
+    if (options.eject) options.lingerMs = 2000;
     options.dropPercent = g_dropPercent;
     options.pumpAndLost = PumpAndLost;
     return netfly::Fly(options, g_players);

@@ -6,7 +6,6 @@
 #include "engine/player/player_common.h"
 #include "engine/units/weapons/flight_helpers.h"
 #include "engine/view/game_view.h"
-#include "engine/view/input/input_handler.h"
 
 namespace {
 
@@ -34,9 +33,11 @@ constexpr SystemFailure kSystems[PLAYER_FAILURE_WORDS] = {
 
 bool IsLocalJet(const PlayerData* d) { return d && d->object && d->object->owner == GameView_LocalPlayerId_(); }
 
-// The controls record of the game view that has input, if any.
-Controls* ActiveControls() {
-  GameView* view = _p_GVInputHandler_GetActiveGameView();
+// The local pilot's controls record of the flight, if any: it sends on
+// while the flight's window is in the background, and a hit then must ask
+// for its failures all the same.
+Controls* FlightControls() {
+  GameView* view = GameView_FlightView;
   return view ? view->controls : nullptr;
 }
 
@@ -55,7 +56,7 @@ void QorPlayer_FailSystem_(int32_t system, uint32_t* failures, PlayerData* d) {
     // Only the pilot's own machine asks; every machine sets the flag when
     // the controls record carrying the request is played.
     if (!IsLocalJet(d)) return;
-    Controls* controls = ActiveControls();
+    Controls* controls = FlightControls();
     if (!controls) return;
     Controls_SetSelection_(controls, 1, static_cast<uint32_t>(f.bit), 1);
     if (system == FAIL_AUTOPILOT && d->autopilot.apMode != 0) Controls_SetSelection_(controls, 2, 19, 3);

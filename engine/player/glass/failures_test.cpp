@@ -16,8 +16,8 @@
 namespace {
 
 // A jet whose failures are spread; it is the local pilot's when its owner is
-// the game view's local player, and the active game view carries a controls
-// record for the requests.
+// the game view's local player, and the flight's game view carries a
+// controls record for the requests.
 class FailuresTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,12 +28,14 @@ class FailuresTest : public ::testing::Test {
     std::memset(static_cast<void*>(&controls_), 0, sizeof controls_);
     std::memcpy(controls_.tag, "CTRLV1", 7);
     view_.controls = &controls_;
+    GameView_FlightView = &view_;
     previousView_ = _p_GVInputHandler_ActivateGameView(&view_);
     GameView_LocalPlayerId = 5;
     UserNotify_Init_();
   }
   void TearDown() override {
     _p_GVInputHandler_ActivateGameView(previousView_);
+    GameView_FlightView = nullptr;
     GameView_LocalPlayerId = 0xFFFF;
   }
   // The first seed from `from` whose next `draws` numbers modulo 35 are all
@@ -92,6 +94,27 @@ TEST_F(FailuresTest, DirectAndRequestedFailures) {
 
   QorPlayer_ClearFailures_(jet_.failures);
   for (uint32_t flag : jet_.failures) EXPECT_EQ(flag, 0u);
+}
+
+// A shared flight flies on while its window is in the background, with no
+// game view active or with another view active: a hit on the local pilot's
+// jet still asks for its failures through the flight's controls, so the
+// failures reach every machine as they would with the window in front.
+TEST_F(FailuresTest, RequestsGoThroughTheFlightsControlsWhicheverViewIsActive) {
+  GameView other{};
+  for (GameView* active : {static_cast<GameView*>(nullptr), &other}) {
+    SCOPED_TRACE(active ? "another view active" : "no view active");
+    _p_GVInputHandler_ActivateGameView(active);
+    controls_.selections = 0;
+    QorPlayer_FailSystem_(FAIL_ENGINE, jet_.failures, &jet_);
+    QorPlayer_FailSystem_(FAIL_FLY_BY_WIRE, jet_.failures, &jet_);
+    EXPECT_EQ(controls_.selections, (1u << 3) | (1u << 8));
+  }
+  // No flight set up: nothing to ask through, and nothing breaks.
+  GameView_FlightView = nullptr;
+  controls_.selections = 0;
+  QorPlayer_FailSystem_(FAIL_ENGINE, jet_.failures, &jet_);
+  EXPECT_EQ(controls_.selections, 0u);
 }
 
 TEST_F(FailuresTest, AHitMakesAmountOverTenPlusTwoDraws) {
