@@ -2,7 +2,8 @@
 // the game view's own procedure; the idle tick runs the flight state machine
 // (fly, pause, restart, fade out and end, fade out and refuel); the frame
 // hands the controls a time step and the lockstep layer the time that passed;
-// losing the foreground pauses and minimises, regaining it resumes.
+// losing the foreground pauses and minimises, regaining it resumes; a window
+// uncovered in the background shows the picture it showed last.
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -92,7 +93,8 @@ KeptPicture backgroundPicture;
 
 void ForgetBackgroundPicture() { backgroundPicture = KeptPicture{}; }
 
-// Paints the kept picture over the whole window; the window is painted then.
+// Paints the kept picture over the whole window, which then needs no other
+// painting.
 void PaintBackgroundPicture(HWND window) {
   PAINTSTRUCT paint{};
   BeginPaint(window, &paint);

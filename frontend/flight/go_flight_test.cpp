@@ -281,6 +281,22 @@ int OtherWindowPixels(HWND window) {
   return n;
 }
 
+// The window's pixels that differ from a picture stretched over it, or -1
+// when there is no picture.
+int PixelsUnlike(HWND window, const std::vector<uint32_t>& picture, uint32_t width, uint32_t height) {
+  RECT client{};
+  GetClientRect(window, &client);
+  if (!width || !height || picture.size() != size_t{width} * height || client.right <= 0 || client.bottom <= 0)
+    return -1;
+  int n = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const size_t at = size_t{y * height / client.bottom} * width + x * width / client.right;
+      n += plat::ReadWindowPixel(window, x, y) != static_cast<int64_t>(picture[at]);
+    }
+  return n;
+}
+
 // A flight's window sent to the background and later uncovered (another
 // window's picture left on it, then the display's request to paint) shows the
 // picture the display showed last, on each device: a flight of one's own
@@ -312,24 +328,15 @@ TEST_F(ProgramFlight, AFlightWindowUncoveredInTheBackgroundShowsItsLastPicture) 
       if (tick != (c.shared ? kUncovered : kBehind)) return;
       CoverWithOtherWindow(window);
       SendMessageA(window, WM_PAINT, 0, 0);
-      RECT client{};
-      GetClientRect(window, &client);
-      if (last.size() != size_t{width} * height || !width || !height || client.right <= 0 || client.bottom <= 0)
-        return;
       ++painted;
-      differing = 0;
-      for (int y = 0; y < client.bottom; ++y)
-        for (int x = 0; x < client.right; ++x) {
-          const size_t at = size_t{y * height / client.bottom} * width + x * width / client.right;
-          differing += plat::ReadWindowPixel(window, x, y) != static_cast<int64_t>(last[at]);
-        }
+      differing = PixelsUnlike(window, last, width, height);
       goGameView.multiplayer = 0;
       SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
       CoverWithOtherWindow(window);
       SendMessageA(window, WM_PAINT, 0, 0);  // in front: a frame, not the kept picture
       otherAfterFront = OtherWindowPixels(window);
     };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, 14));
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kUncovered + 2));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     ASSERT_EQ(painted, 1);
     EXPECT_EQ(differing, 0) << "window pixels not the last picture";
