@@ -283,5 +283,10 @@ void SetBackBufferInSystemMemoryForTesting(bool system);
 // been shown that way. With a display the picture goes straight into the
 // window's texture and is not kept.
 bool LastShownFrame(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
+// The picture the primary surface holds now, which is what the display shows
+// (or last showed), as 0x00RRGGBB pixels: taken before the display mode is
+// given back, it can be painted again while the surfaces are gone. False
+// without a primary, or with a lost one.
+bool ShownPicture(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height);
 
 }  // namespace plat

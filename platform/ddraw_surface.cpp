@@ -223,6 +223,21 @@ void ForgetShownFrame(Display& d) {
 
 }  // namespace plat::dd
 
+namespace plat {
+
+bool ShownPicture(std::vector<uint32_t>* pixels, uint32_t* width, uint32_t* height) {
+  dd::Guard guard(dd::DisplayLock());
+  dd::Surface* primary = dd::TheDisplay().primary;
+  if (!primary || primary->lost || !pixels || !width || !height) return false;
+  pixels->resize(size_t{primary->width} * primary->height);
+  dd::ConvertRows(primary, pixels->data(), primary->width);
+  *width = primary->width;
+  *height = primary->height;
+  return true;
+}
+
+}  // namespace plat
+
 using namespace plat::dd;
 
 // Surfaces.

@@ -2,8 +2,11 @@
 // the game view's own procedure; the idle tick runs the flight state machine
 // (fly, pause, restart, fade out and end, fade out and refuel); the frame
 // hands the controls a time step and the lockstep layer the time that passed;
-// losing the foreground pauses and minimises, regaining it resumes.
+// losing the foreground pauses and minimises, regaining it resumes; a window
+// uncovered in the background shows the picture it showed last.
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "engine/net/lockstep.h"
 #include "engine/net/network.h"
@@ -21,6 +24,7 @@
 #include "frontend/shell/go_display.h"
 #include "frontend/widgets/go_screens.h"
 #include "platform/clock.h"
+#include "platform/ddraw.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -75,6 +79,29 @@ void SetFlightDisplayMode(pelDisplayMode* mode, void* palette) {
 }
 
 void ReleaseDisplayMode() { SetFlightDisplayMode(nullptr, nullptr); }
+
+// What the display showed when the flight's window went to the background:
+// the surfaces go with the display mode and nothing is drawn until the window
+// is in front again (a shared flight flies on undrawn), so the window is
+// painted with this when it is uncovered meanwhile. Empty while the window is
+// in front.
+struct KeptPicture {
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+};
+KeptPicture backgroundPicture;
+
+void ForgetBackgroundPicture() { backgroundPicture = KeptPicture{}; }
+
+// Paints the kept picture over the whole window, which then needs no other
+// painting.
+void PaintBackgroundPicture(HWND window) {
+  PAINTSTRUCT paint{};
+  BeginPaint(window, &paint);
+  goPaintPicture(window, backgroundPicture.pixels.data(), static_cast<int32_t>(backgroundPicture.width),
+                 static_cast<int32_t>(backgroundPicture.height));
+  EndPaint(window, &paint);
+}
 
 LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
   const uint8_t state = goGameView.state;
@@ -149,11 +176,16 @@ LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
       goSetIdleTick(0);
       goGameView.state = FlightPaused;
     }
+    // A second deactivation finds no display of the flight's: the picture
+    // kept at the first stays.
+    KeptPicture shown;
+    if (plat::ShownPicture(&shown.pixels, &shown.width, &shown.height)) backgroundPicture = std::move(shown);
     ReleaseDisplayMode();
     InvalidateRect(nullptr, nullptr, TRUE);
   } else if (low == 1 || low == 2) {
     goTrace(low == 1 ? "WM_ACTIVE ---------------------- Mission" : "WM_CLICKACTIVE ----------------- Mission", 0);
     ShowWindow(window, SW_RESTORE);
+    ForgetBackgroundPicture();
     rendererMissionLoadedInitialisation_();
     if (goRenderDevice && goRenderDevice->setDisplayMode) {
       if (goRenderMode && goRenderMode->depth == 8) {
@@ -213,6 +245,7 @@ uint32_t goFlightFrame() {
 
 int32_t goBeginFlight(HWND window, int32_t players, uint32_t waypointCount, int32_t (*waypoints)[3],
                       void* instantSetup, int32_t cdTrack) {
+  ForgetBackgroundPicture();  // an earlier flight's
   goGameView.hudColour = goPilot.HUDColour;
   goGameView.mfdColour = goPilot.MFDColour;
   goGameView.messageColour = goPilot.TextColour;
@@ -276,6 +309,10 @@ LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_ACTIVATEAPP:
       return Activate(window, wParam, lParam);
+    case WM_PAINT:
+      if (backgroundPicture.pixels.empty()) break;
+      PaintBackgroundPicture(window);
+      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;
       return DefWindowProcA(window, message, wParam, lParam);

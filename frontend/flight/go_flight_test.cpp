@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -259,6 +260,88 @@ TEST_F(ProgramFlight, AFlightDrawnTwoWaysSimulatesTheSame) {
   for (size_t i = 0; i < runs[0].states.size(); ++i) ASSERT_EQ(runs[0].states[i], runs[1].states[i]) << "tick " << i + 1;
   EXPECT_GT(runs[0].reachedAt, 2) << "the jet's tick moved its waypoint on";
   EXPECT_EQ(runs[0].reachedAt, runs[1].reachedAt);
+}
+
+// --- A flight window in the background ------------------------------------------
+
+// The picture another window leaves on the flight's window once it has gone
+// from over it, and how many of the window's pixels show it.
+constexpr uint32_t kOtherWindow = 0x00FF00FF;
+void CoverWithOtherWindow(HWND window) {
+  plat::DrawToWindow(window, [](plat::ClientPixels& p) {
+    std::fill(p.pixels, p.pixels + static_cast<size_t>(p.width) * p.height, kOtherWindow);
+  });
+}
+int OtherWindowPixels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  int n = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) n += plat::ReadWindowPixel(window, x, y) == kOtherWindow;
+  return n;
+}
+
+// The window's pixels that differ from a picture stretched over it, or -1
+// when there is no picture.
+int PixelsUnlike(HWND window, const std::vector<uint32_t>& picture, uint32_t width, uint32_t height) {
+  RECT client{};
+  GetClientRect(window, &client);
+  if (!width || !height || picture.size() != size_t{width} * height || client.right <= 0 || client.bottom <= 0)
+    return -1;
+  int n = 0;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      const size_t at = size_t{y * height / client.bottom} * width + x * width / client.right;
+      n += plat::ReadWindowPixel(window, x, y) != static_cast<int64_t>(picture[at]);
+    }
+  return n;
+}
+
+// A flight's window sent to the background and later uncovered (another
+// window's picture left on it, then the display's request to paint) shows the
+// picture the display showed last, on each device: a flight of one's own
+// paused, or a shared one flying on undrawn for a few ticks. Back in front,
+// the flight draws its frames again.
+TEST_F(ProgramFlight, AFlightWindowUncoveredInTheBackgroundShowsItsLastPicture) {
+  struct Case {
+    const char* device;
+    const char* mode;
+    bool shared;
+  };
+  const Case kCases[] = {{"devsoft", "640x480 (8 Bit)", false},
+                         {"devsofthalf", "640x480 (8 Bit)", true},
+                         {"devaccel", "640x480 (16 Bit)", false}};
+  constexpr int kBehind = 6, kUncovered = 9;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.device);
+    std::vector<uint32_t> last;
+    uint32_t width = 0, height = 0;
+    int painted = 0, differing = -1, otherAfterFront = -1;
+    beforeFrame = [&](int tick, HWND window) {
+      if (tick == kBehind) {
+        goGameView.multiplayer = c.shared ? 1 : 0;
+        plat::LastShownFrame(&last, &width, &height);
+        SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+      }
+      // A flight of one's own stands paused: its ticks stop until it is in
+      // front again.
+      if (tick != (c.shared ? kUncovered : kBehind)) return;
+      CoverWithOtherWindow(window);
+      SendMessageA(window, WM_PAINT, 0, 0);
+      ++painted;
+      differing = PixelsUnlike(window, last, width, height);
+      goGameView.multiplayer = 0;
+      SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+      CoverWithOtherWindow(window);
+      SendMessageA(window, WM_PAINT, 0, 0);  // in front: a frame, not the kept picture
+      otherAfterFront = OtherWindowPixels(window);
+    };
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kUncovered + 2));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(painted, 1);
+    EXPECT_EQ(differing, 0) << "window pixels not the last picture";
+    EXPECT_GT(otherAfterFront, 0) << "in front, WM_PAINT draws a frame through the device, not into the window";
+  }
 }
 
 TEST_F(ProgramFlight, AMissingLibraryShowsItsBoxOverTheLaunchingScreen) {

@@ -230,8 +230,8 @@ int32_t goShowKeptPicture() { return goPutBackPicture(&keptPicture) ? 1 : 0; }
 
 int32_t goPaintKeptPicture(HWND window) {
   if (keptPicture.pixels.empty()) return 0;
-  // The 16-bit pixels as a top-down DIB of 32-bit ones, each channel's top
-  // bits repeated below it as the display shows them.
+  // The 16-bit pixels as 32-bit ones, each channel's top bits repeated below
+  // it as the display shows them.
   const GoPixelFormat& f = goPixelFormat;
   auto channel = [](uint32_t p, uint32_t mask, int32_t position, int32_t width) {
     const uint32_t c = goChannel8(p, mask, position, width);
@@ -248,19 +248,24 @@ int32_t goPaintKeptPicture(HWND window) {
           channel(p, f.blueMask, f.bluePosition, f.blueWidth);
     }
   }
+  return goPaintPicture(window, bgrx.data(), GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT);
+}
+
+int32_t goPaintPicture(HWND window, const uint32_t* pixels, int32_t width, int32_t height) {
+  if (!pixels || width <= 0 || height <= 0) return 0;
+  // A top-down DIB of 32-bit pixels, stretched over the whole client area.
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = GO_DISPLAY_WIDTH;
-  info.bmiHeader.biHeight = -GO_DISPLAY_HEIGHT;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   RECT client{};
   GetClientRect(window, &client);
   HDC dc = GetDC(window);
-  const int32_t drawn = StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0,
-                                      GO_DISPLAY_WIDTH, GO_DISPLAY_HEIGHT, bgrx.data(), &info, DIB_RGB_COLORS,
-                                      SRCCOPY);
+  const int32_t drawn = StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0, width,
+                                      height, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
   ReleaseDC(window, dc);
   return drawn ? 1 : 0;
 }

@@ -84,6 +84,10 @@ bool goPutBackPicture(GoDisplayCopy* picture);
 void goKeepShownPicture();
 int32_t goPaintKeptPicture(HWND window);
 int32_t goShowKeptPicture();
+// Paints a picture of 0x00RRGGBB pixels (rows of `width`, top row first)
+// into the window with GDI, stretched over its client area; 0 when nothing
+// was drawn.
+int32_t goPaintPicture(HWND window, const uint32_t* pixels, int32_t width, int32_t height);
 
 // The trace sink of the front end: step texts and DirectDraw results go here
 // and are discarded, unless a hook is set (tests follow the presents with it).

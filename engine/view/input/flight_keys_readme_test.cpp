@@ -151,8 +151,8 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {131, {kWingmen, "loosen the formation"}},
       // Pause and menus.
       {35, {kMenus, "pause and resume"}},
-      {33, {kMenus, "the flight's menu (restart, briefing room, cancel)"}},
-      {80, {kMenus, "the flight's menu (restart, briefing room, cancel)"}},
+      {33, {kMenus, "the flight's menu (restart, briefing room, cancel); in a network game, ends the flight at once"}},
+      {80, {kMenus, "the flight's menu (restart, briefing room, cancel); in a network game, ends the flight at once"}},
       {34, {kMenus, "type a message to the other players"}},
       {42, {kMenus, "screenshot"}},
       {39, {kMenus, "debug tools: action L"}},
