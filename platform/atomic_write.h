@@ -18,7 +18,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,17 +164,7 @@ inline int MakeTemporary(int folder, const std::string& leaf, std::string* name)
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
-    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
-      timespec now{};
-      ::clock_gettime(CLOCK_MONOTONIC, &now);
-      unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(::getpid()) << 20) ^
-                          static_cast<unsigned long>(attempt) * 2654435761u;
-      for (unsigned char& c : random) {
-        c = static_cast<unsigned char>(mix);
-        mix = mix * 6364136223846793005ul + 1442695040888963407ul;
-        c ^= static_cast<unsigned char>(mix >> 56);
-      }
-    }
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
     name->assign(1, '.');
     name->append(leaf, 0, 200);
     name->push_back('.');

@@ -125,7 +125,7 @@ uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
           !winsock::AddressResolved(MachineAddress(r.origin)))
         oldest = &r;
     if (!oldest) return NET_NO_PLAYER_ID;
-    *oldest = {temporaryId, oldest->playerId, origin, GetTickCount()};
+    *oldest = {temporaryId, oldest->playerId, origin, now};
     return oldest->playerId;
   }
   const uint32_t id = NewPlayerID_();
