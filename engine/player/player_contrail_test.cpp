@@ -1,6 +1,6 @@
 // The jet's contrails: created from the shape's contrail points at load, set
 // up at the reset, and fed each tick with the contrail point's world position
-// and an intensity from the load factor.
+// and an intensity from the load factor, both of the tick the jet published.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,7 +70,7 @@ class ContrailTest : public omtest::ObjectsTest {
   CollisionObject jet_{};  // the jet's object is its class's collidable kind
 };
 
-TEST_F(ContrailTest, ContrailsAreMadeSetUpAndFedFromTheLoadFactor) {
+TEST_F(ContrailTest, ContrailsAreMadeSetUpAndFedFromThePublishedTick) {
   auto data = std::make_unique<PlayerData>();
   PlayerData* d = data.get();
   std::memset(d, 0, sizeof *d);
@@ -87,23 +87,35 @@ TEST_F(ContrailTest, ContrailsAreMadeSetUpAndFedFromTheLoadFactor) {
   EXPECT_EQ(g_calls[0].id, d->contrails[0]);
   EXPECT_EQ(g_calls[0].slot, OMSlot::Setup);
 
-  // Intensity (|g| - 1) × 64, at most 255; the point is the contrail point
-  // turned with the view object and placed at it.
+  // Intensity (|g| - 1) × 64, at most 255, of the published tick's load
+  // factor; the point is the contrail point turned with the published
+  // attitude and placed at the published position. The flight model and the
+  // view object have run further (as a jet ahead of the world has) and are
+  // not read.
+  d->view.object.x += 50000;
+  d->view.object.yaw = 0x2000;
+  d->state.normalLoadFactor = 6.0f;
+  const int32_t at[3] = {position[0] + 1000, position[1] - 2000, position[2] + 3000};
+  std::memcpy(d->publishedPose.position, at, sizeof at);
   const struct {
     float g;
+    uint16_t yaw;
     OM_Word intensity;
-  } cases[] = {{3.0f, 128}, {-2.0f, 64}, {9.0f, 255}, {0.5f, -32}};
+    int32_t left[3];  // the left point, from the published position
+  } cases[] = {{3.0f, 0, 128, {kLeft[0], kLeft[1], kLeft[2]}},
+               {-2.0f, 0, 64, {kLeft[0], kLeft[1], kLeft[2]}},
+               {9.0f, 0, 255, {kLeft[0], kLeft[1], kLeft[2]}},
+               {0.5f, 0, -32, {kLeft[0], kLeft[1], kLeft[2]}},
+               {3.0f, 0x8000, 128, {-kLeft[0], kLeft[1], -kLeft[2]}}};  // turned about: the point goes round
   for (const auto& c : cases) {
     g_calls.clear();
-    d->state.normalLoadFactor = c.g;
+    d->publishedLoadFactor = c.g;
+    d->publishedPose.angles[1] = c.yaw;
     PlayerCommon_UpdateContrails_(d);
     ASSERT_EQ(g_calls.size(), 2u) << c.g;
     EXPECT_EQ(g_calls[0].slot, OMSlot::ContrailPoint);
     EXPECT_EQ(g_calls[0].value, c.intensity) << c.g;
-    const pelObject& v = d->view.object;
-    EXPECT_EQ(g_calls[0].point[0], v.x + kLeft[0]) << c.g;
-    EXPECT_EQ(g_calls[0].point[1], v.y + kLeft[1]) << c.g;
-    EXPECT_EQ(g_calls[0].point[2], v.z + kLeft[2]) << c.g;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(g_calls[0].point[i], at[i] + c.left[i], 1) << c.g << " " << i;
   }
   // A dead contrail is passed over.
   OM_DestroyObject_(d->contrails[1]);

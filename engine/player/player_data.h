@@ -174,6 +174,8 @@ struct PlayerData {
   int32_t engineLevel;
   int32_t afterburnerFlame;
   int32_t flameRamp;
+  // The load factor of the published tick, which the contrails are fed with.
+  float publishedLoadFactor;
 };
 
 // Master modes of the jet's weapons and displays.
@@ -211,6 +213,10 @@ struct PlayerTickBlock {
   int32_t flightPathDirection[3];
   uint32_t switchWord;
   uint32_t actionWord;
+  // The flight model's normal load factor at the end of the tick: the jet's
+  // tick feeds its contrails with the intensity of the tick it publishes,
+  // not of the flight state, which may have run further ahead.
+  float normalLoadFactor;
 };
 
 // The block a theatre library passes to the jet's set-up, as the mission file

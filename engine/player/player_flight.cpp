@@ -467,16 +467,23 @@ void PlayerCommon_GEffects_(PlayerData* d, int32_t tick, float altitudeFactor) {
   }
 }
 
+// The contrails are objects of the world: they are fed from the pose and load
+// factor the jet's tick has just published, the same on every machine. The
+// flight model and the view object that shows it may have run ahead of the
+// world by a different number of ticks on each machine.
 void PlayerCommon_UpdateContrails_(PlayerData* d) {
   if (!d) return;
-  const int32_t intensity = std::min(Trunc((std::fabs(d->state.normalLoadFactor) - 1.0f) * 64.0f), 255);
+  const int32_t intensity = std::min(Trunc((std::fabs(d->publishedLoadFactor) - 1.0f) * 64.0f), 255);
+  int32_t matrix[9];
+  PELGENERATE3DMATRIX(matrix, d->publishedPose.angles);
+  const int32_t* at = d->publishedPose.position;
   for (int side = 0; side < 2; ++side) {
     if (!PlayerCommon_IsLiveId(d->contrails[side])) continue;
     int32_t point[3] = {d->contrailPoints[side][0], d->contrailPoints[side][1], d->contrailPoints[side][2]};
-    PELROTATEVECTOR(point, PELGETWORLDMATRIX(&d->view.object));
-    point[0] = pel::Add32(point[0], d->view.object.x);
-    point[1] = pel::Add32(point[1], d->view.object.y);
-    point[2] = pel::Add32(point[2], d->view.object.z);
+    PELROTATEVECTOR(point, matrix);
+    point[0] = pel::Add32(point[0], at[0]);
+    point[1] = pel::Add32(point[1], at[1]);
+    point[2] = pel::Add32(point[2], at[2]);
     OM_Send(d->contrails[side], OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(point), intensity);
   }
 }

@@ -361,6 +361,35 @@ TEST_F(JetTickTest, ATouchdownIsOnAnAirfieldNearAPlacedBeacon) {
   }
 }
 
+// The landing-gear notice follows the tick the jet publishes: the flight
+// model's state bits may have run ahead of the world, further on one machine
+// than on another, and the notice's bit is the world's.
+TEST_F(JetTickTest, TheGearNoticeFollowsThePublishedTick) {
+  const ObjectId jet = LocalJet();
+  PlayerData* d = Data(jet);
+  struct Case {
+    const char* what;
+    uint16_t flightBits;
+    uint32_t published;
+    bool notice;
+  } cases[] = {
+      {"only the flight ahead has the collapse", 0x20, 0, false},
+      {"the published tick has it", 0, PPF_GEAR_COLLAPSE_20, true},
+      {"another leg", 0x100, PPF_GEAR_COLLAPSE_100, true},
+      {"a crash is no collapse", 0x20, PPF_GEAR_COLLAPSE_20 | PPF_CRASHED, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UserNotify_Init_();
+    d->controlWord &= ~PCW_GEAR_NOTICE;
+    d->stateBits = static_cast<uint16_t>((d->stateBits & ~(PSB_CRASHED | PSB_GEAR_COLLAPSE)) | c.flightBits);
+    d->publishedFlags = (d->publishedFlags & ~0x1FEu) | c.published;
+    Tick(jet, 0);
+    EXPECT_EQ((d->controlWord & PCW_GEAR_NOTICE) != 0, c.notice);
+    EXPECT_EQ(Latest() == Message(136), c.notice);
+  }
+}
+
 TEST_F(JetTickTest, EjectingNearAFriendlyBeaconLeavesARescuedPilot) {
   const ObjectId jet = LocalJet();
   PlayerData* d = Data(jet);

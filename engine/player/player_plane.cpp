@@ -82,7 +82,7 @@ void SetPose(pelObject& o, const int32_t* position, const int16_t* angles) {
 }
 
 // Publishes the state the flight model's reset left: pose, ground and parked
-// bits, speed, no turn, and the direction of flight.
+// bits, speed, no turn, the load factor and the direction of flight.
 void PublishStart(PlayerData* d, const int32_t* position, const int16_t* angles) {
   for (int i = 0; i < 3; ++i) {
     d->publishedPose.position[i] = position[i];
@@ -94,6 +94,7 @@ void PublishStart(PlayerData* d, const int32_t* position, const int16_t* angles)
   if (d->stateBits & PSB_PARKED) d->publishedFlags |= PPF_PARKED;
   d->publishedSpeed = static_cast<uint32_t>(fmTrunc_(d->state.trueAirspeedKnots * kSpeedScale));
   d->publishedTurnRate = 0;
+  d->publishedLoadFactor = d->state.normalLoadFactor;
   QorPlayer_FlightPath_(d, d->flightPathAngles, d->flightPathDirection);
 }
 

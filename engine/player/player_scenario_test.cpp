@@ -3,9 +3,13 @@
 // world's tick, as in play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/net/lockstep.h"
 #include "engine/net/recording.h"
@@ -19,6 +23,7 @@
 #include "engine/controls/controls.h"
 #include "engine/view/game_view.h"
 #include "engine/view/overlay/notify.h"
+#include "engine/units/effects/contrail.h"
 #include "engine/units/ground/ils.h"
 #include "tools/formats/effect_content.h"
 #include "tools/formats/store_shapes.h"
@@ -272,5 +277,111 @@ TEST_P(RunAheadTest, AJetAheadOfTheWorldDecidesItsLandingRequestAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BeaconInWorldTick10, RunAheadTest, testing::Values("stays", "turned", "destroyed"));
+
+// A jet's contrails are objects of the world, the same on every machine
+// however far its flight ran ahead there. Four jets fly the same pull-ups from
+// one place (their object collisions off, so that they pass through one
+// another), 0, 1, 4 and 20 ticks ahead of the world; after every world tick
+// each one's two contrails, pose and whole trail, must be those of the jet
+// level with the world. In the same tick of their controls all four end the
+// game: they leave the world in one tick, and their contrails, made active to
+// finish on their own, stay alike as they fade.
+class ContrailRunAheadTest : public JetFlightTest {
+ protected:
+  static constexpr uint32_t kAhead[] = {0, 1, 4, 20};
+  static constexpr size_t kJets = std::size(kAhead);
+  // A contrail as integers: active or not, its pose, then its whole record
+  // after the object's address; empty once it is gone.
+  static std::vector<int32_t> Trail(ObjectId id) {
+    if (!OM_IsLive(id)) return {};
+    const auto* t = static_cast<const ContrailData*>(DataOf(id));
+    const pelObject& o = t->object->object;
+    std::vector<int32_t> v = {OM_HeapIndexOf(id) < OM_BENIGN_BASE, o.x, o.y, o.z, o.pitch, o.yaw, o.roll};
+    const auto* words = reinterpret_cast<const int32_t*>(&t->points);
+    v.insert(v.end(), words, reinterpret_cast<const int32_t*>(t + 1));
+    return v;
+  }
+  struct Jet {
+    ObjectId id;
+    ObjectId contrails[2];
+    uint32_t mostAhead;
+  };
+  static inline Jet jets_[kJets];
+  // After each world tick: every jet's two trails; the levels its newest
+  // points were fed with.
+  static inline std::vector<std::array<std::vector<int32_t>, 2 * kJets>> trails_;
+  static inline std::set<int32_t> levels_;
+  static void WorldTick(int32_t tick) {
+    _OM_DoAI(tick);
+    std::array<std::vector<int32_t>, 2 * kJets> now;
+    for (size_t i = 0; i < kJets; ++i) {
+      Jet& jet = jets_[i];
+      for (int side = 0; side < 2; ++side) now[2 * i + side] = Trail(jet.contrails[side]);
+      if (!OM_IsLive(jet.id)) continue;
+      const PlayerData* d = Data(jet.id);
+      const auto* t = static_cast<const ContrailData*>(DataOf(jet.contrails[0]));
+      levels_.insert(t->levels[t->head]);
+      jet.mostAhead = std::max(jet.mostAhead, (static_cast<uint32_t>(d->flightTime) - d->publishedTime) / 32);
+    }
+    trails_.push_back(std::move(now));
+  }
+};
+
+TEST_F(ContrailRunAheadTest, AJetAheadOfTheWorldLeavesTheSameContrails) {
+  classInit_();
+  GameView_LocalPlayerId = OM_NO_OBJECT;
+  trails_.clear();
+  levels_.clear();
+  for (size_t i = 0; i < kJets; ++i) {
+    PlayerSetupBlock b = Block(400, static_cast<uint32_t>(i + 1));
+    b.position[1] = -304800;
+    b.angles[0] = static_cast<uint16_t>(-555);
+    const ObjectId id = NewJet(b);
+    PlayerData* d = Data(id);
+    d->stateBits |= PSB_NO_OBJECT_COLLISIONS;
+    jets_[i] = {id, {d->contrails[0], d->contrails[1]}, 0};
+    ASSERT_TRUE(OM_IsLive(d->contrails[0]) && OM_IsLive(d->contrails[1])) << "the demo jet has two contrails";
+  }
+  vnState.tick = WorldTick;
+  // Frame f of jet i goes out at step f + 20 - its lead; the stick pulls and
+  // eases every 640 ms, so the load factor and the trail's levels change.
+  constexpr uint32_t kLast = kAhead[kJets - 1], kEndFrame = 60;
+  bool flying = true;
+  for (uint32_t step = 0; flying && step < kLast + kEndFrame + 10; ++step) {
+    flying = false;
+    for (size_t i = 0; i < kJets; ++i) {
+      if (!OM_IsLive(jets_[i].id)) continue;
+      flying = true;
+      if (step + kAhead[i] < kLast) continue;
+      const uint32_t frame = step + kAhead[i] - kLast;
+      const auto elevators = static_cast<int8_t>(frame % 40 < 20 ? 60 : -20);
+      uint8_t record[CONTROLS_TICK_RECORD_SIZE];
+      net::WriteControlsTickRecord({80, 0, elevators, 0, frame == kEndFrame ? 1u << 31 : 0u, 0}, record);
+      vnSendControls_(Data(jets_[i].id), 32, record, sizeof record);
+    }
+    _vnUpdatePlayers(32);
+  }
+  // The trails fade on without their jets.
+  for (int tick = 0; tick < 20; ++tick) WorldTick(32);
+  vnState.tick = _OM_DoAI;
+
+  for (size_t i = 0; i < kJets; ++i) {
+    EXPECT_FALSE(OM_IsLive(jets_[i].id)) << "jet " << i << " did not leave";
+    EXPECT_EQ(jets_[i].mostAhead, kAhead[i]) << "jet " << i;
+  }
+  ASSERT_GT(trails_.size(), kEndFrame + 20);
+  const auto& last = trails_.back();
+  ASSERT_FALSE(last[0].empty());
+  EXPECT_EQ(last[0][0], 1) << "a contrail left behind finishes as an active object";
+  EXPECT_GT(levels_.size(), 5u) << "the load factor hardly changed";
+  for (size_t i = 1; i < kJets; ++i) {
+    for (size_t n = 0; n < trails_.size(); ++n) {
+      const auto& tick = trails_[n];
+      if (tick[2 * i] == tick[0] && tick[2 * i + 1] == tick[1]) continue;
+      ADD_FAILURE() << "the contrails of the jet " << kAhead[i] << " ticks ahead differ after world tick " << n + 1;
+      break;
+    }
+  }
+}
 
 }  // namespace

@@ -71,6 +71,15 @@ void SetCursor(PlayerData* d, double dx, double dy) {
 
 bool FreeCursorMode(PlayerData* d) { return d->masterMode == MASTER_MODE_CCIP; }
 
+// A collapsed gear, not a crash, as the published tick has it: the tick reads
+// the published flags, not the flight model's state bits, which may have run
+// ahead of the world.
+bool PublishedGearCollapsed(const PlayerData* d) {
+  constexpr uint32_t kCollapse =
+      PPF_GEAR_COLLAPSE_20 | PPF_GEAR_COLLAPSE_80 | PPF_GEAR_COLLAPSE_40 | PPF_GEAR_COLLAPSE_100;
+  return (d->publishedFlags & kCollapse) && !(d->publishedFlags & PPF_CRASHED);
+}
+
 void Publish(PlayerData* d, const PlayerTickBlock& b) {
   d->publishedTime = b.time;
   std::memcpy(d->publishedPose.position, b.position, sizeof b.position);
@@ -78,6 +87,7 @@ void Publish(PlayerData* d, const PlayerTickBlock& b) {
   d->publishedFlags = (d->publishedFlags & ~0x1FEu) | ((b.stateFlags & 0xFFu) << 1);
   d->publishedSpeed = static_cast<uint32_t>(b.speed);
   d->publishedTurnRate = b.turnRate;
+  d->publishedLoadFactor = b.normalLoadFactor;
   std::memcpy(d->flightPathAngles, b.flightPathAngles, sizeof b.flightPathAngles);
   std::memcpy(d->flightPathDirection, b.flightPathDirection, sizeof b.flightPathDirection);
   pelObject& o = d->object->object;
@@ -231,7 +241,7 @@ OM_Word QorPlayer_AI_(OM_Word, OM_Word, OM_Word, OM_Word) {
     const int32_t centre[3] = {o.x, o.y, o.z};
     lookInAreaForTypes_(centre, &o, static_cast<int32_t>(radius), kScanKinds, nullptr);
   }
-  if (bPlayerCommon_GearCollapsed_(d) == 1 && !(d->controlWord & PCW_GEAR_NOTICE)) {
+  if (PublishedGearCollapsed(d) && !(d->controlWord & PCW_GEAR_NOTICE)) {
     PlayerCommon_NotifyLocal_(d, kNoticeGearDamaged);
     d->controlWord |= PCW_GEAR_NOTICE;
   }

@@ -181,7 +181,9 @@ void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
 }
 
 // Every active object, in the order the world ticks them: its kind, owner,
-// hit points, pose and speed.
+// hit points, pose and speed, and a contrail's whole trail; then the trails
+// of the contrails their owners still feed (benign objects, which the world
+// does not tick).
 void AddActiveObjects(qortool::Checksum& c) {
   for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
     const OM_HeapEntry& e = _OM_HandlerHeap[i];
@@ -192,6 +194,12 @@ void AddActiveObjects(qortool::Checksum& c) {
     c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
     c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
     if (OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
+    qortool::AddContrail(c, o->owner);
+  }
+  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    if (e.data && e.objectClass && e.objectClass->id == contrailClassId)
+      qortool::AddContrail(c, OM_Object3DOf(e.data)->owner);
   }
 }
 

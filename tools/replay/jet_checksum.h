@@ -8,6 +8,7 @@
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
+#include "engine/units/effects/contrail.h"
 
 namespace qortool {
 
@@ -65,9 +66,25 @@ inline void AddFlightState(Checksum& c, const PlayerData* d) {
   c.Add(d->autopilot.apMode), c.Add(d->autopilot.apStage), c.Add(d->publishedFlags & PPF_NO_PILOT);
 }
 
-// What the world's tick publishes of it (the pose the other objects see) and
-// what the world's handlers write into it: hit points, death, the failures
-// and change bits of hits, the object collisions.
+// A contrail object of the world, whether its owner still feeds it or it
+// finishes on its own: its pose (the mean of its newest points) and its whole
+// trail, the points, widths and levels of the ring with its head and counters.
+// Nothing for an id that names no live contrail.
+inline void AddContrail(Checksum& c, uint32_t id) {
+  if (!PlayerCommon_IsLiveId(id)) return;
+  const OM_HeapEntry& e = _OM_HandlerHeap[OM_HeapIndexOf(id)];
+  if (!e.objectClass || e.objectClass->id != contrailClassId) return;
+  const auto* t = static_cast<const ContrailData*>(e.data);
+  const pelObject& o = t->object->object;
+  c.Add(o.x), c.Add(o.y), c.Add(o.z);
+  c.Add(t->points), c.Add(t->halfWidths), c.Add(t->levels), c.Add(t->head), c.Add(t->scroll);
+  c.Add(t->extent), c.Add(t->idleTime), c.Add(t->width), c.Add(t->pointsPerSlot), c.Add(t->slotCountdown);
+  c.Add(t->lastPoint);
+}
+
+// What the world's tick publishes of it (the pose the other objects see, the
+// contrails fed from it) and what the world's handlers write into it: hit
+// points, death, the failures and change bits of hits, the object collisions.
 inline void AddWorldState(Checksum& c, const PlayerData* d) {
   const GameObject3D& g = *d->object;
   const pelObject& o = g.object;
@@ -75,6 +92,8 @@ inline void AddWorldState(Checksum& c, const PlayerData* d) {
   c.Add(o.pitch), c.Add(o.yaw), c.Add(o.roll);
   c.Add(d->publishedTime), c.Add(d->publishedPose.position), c.Add(d->publishedPose.angles);
   c.Add(d->publishedSpeed), c.Add(d->publishedTurnRate), c.Add(d->flightPathAngles), c.Add(d->flightPathDirection);
+  c.Add(d->publishedLoadFactor);
+  for (uint32_t contrail : d->contrails) AddContrail(c, contrail);
   c.Add(d->publishedFlags & ~PPF_NO_PILOT);
   c.Add(g.hitPoints), c.Add(g.side), c.Add(d->deathBits);
   c.Add(static_cast<uint16_t>(d->stateBits & PSB_NO_OBJECT_COLLISIONS));
