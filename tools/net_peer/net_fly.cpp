@@ -138,9 +138,10 @@ Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted, bool world
 // early; so what the handler simulates of every jet is summed after each of
 // its control ticks, and after world tick n the n-th sum of every jet is
 // printed with what the world holds of it then (what the world tick
-// published and what the world's own handlers wrote: hits, failures) and a
-// sum of every active object of the world (the world waits for the slowest
-// jet, so every jet has had n control ticks by then). A jet's autopilot mode
+// published, the contrails it fed, and what the world's own handlers wrote:
+// hits, failures) and a sum of every object of the world, active or benign,
+// contrails with their whole trails (the world waits for the slowest jet, so
+// every jet has had n control ticks by then). A jet's autopilot mode
 // is printed when one of its control ticks changes it, with that tick's
 // number; a jet's hit points and death bits when a world tick changes them.
 // Ticks past the checked flight are counted only.
@@ -180,27 +181,29 @@ void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
   }
 }
 
-// Every active object, in the order the world ticks them: its kind, owner,
-// hit points, pose and speed, and a contrail's whole trail; then the trails
-// of the contrails their owners still feed (benign objects, which the world
-// does not tick).
-void AddActiveObjects(qortool::Checksum& c) {
+// One object of the world: its class, kind, owner, hit points, side and
+// pose, and a contrail's whole trail.
+void AddObject(qortool::Checksum& c, const OM_HeapEntry& e) {
+  const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
+  c.Add(e.objectClass ? e.objectClass->id : uint16_t{0xFFFF});
+  if (!o) return;
+  c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
+  c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
+  c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
+  qortool::AddContrail(c, o->owner);
+}
+
+// Every object of the world: the active ones in the order the world ticks
+// them, each with its speed, then the benign ones, which the world does not
+// tick but which their owners move and feed (a jet's contrails among them).
+void AddWorldObjects(qortool::Checksum& c) {
   for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
     const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    AddObject(c, e);
     const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
-    c.Add(e.objectClass ? e.objectClass->id : uint16_t{0xFFFF});
-    if (!o) continue;
-    c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
-    c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
-    c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
-    if (OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
-    qortool::AddContrail(c, o->owner);
+    if (o && OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
   }
-  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) {
-    const OM_HeapEntry& e = _OM_HandlerHeap[i];
-    if (e.data && e.objectClass && e.objectClass->id == contrailClassId)
-      qortool::AddContrail(c, OM_Object3DOf(e.data)->owner);
-  }
+  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) AddObject(c, _OM_HandlerHeap[i]);
 }
 
 // A player's objectives and kill lists as the mission's system object tells
@@ -255,7 +258,7 @@ void TickAndSum(int32_t tickMs) {
     jet.hitPoints = d->object->hitPoints;
     jet.deathBits = d->deathBits;
   }
-  AddActiveObjects(all);
+  AddWorldObjects(all);
   all.Add(PELGETRNDSEED());
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
 }
