@@ -209,6 +209,8 @@ int32_t _CloseMultiPlayer(void) {
   if (netTransport.ipxSocket != INVALID_SOCKET) winsock::shutdown(netTransport.ipxSocket, WS_SD_BOTH);
   if (netTransport.udpThread.joinable()) netTransport.udpThread.join();
   if (netTransport.ipxThread.joinable()) netTransport.ipxThread.join();
+  // Nothing waits for an address any more: the answers go with the lobby.
+  net::StopAnswerWatch();
   CloseSockets();
 
   for (uint32_t i = 0; i < NET_COM_PORTS; ++i) {

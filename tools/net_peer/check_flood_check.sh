@@ -16,26 +16,52 @@
 #                  request and its record) in an open game, then password
 #                  checks, 100 a second, from an address the stranger
 #                  answers for
+#   routed         the client behind a router (make_far_network), whom no
+#                  broadcast reaches: it knows the host's address. 14
+#                  addresses that answer address resolution hold 14 of an
+#                  open game's places with join requests; the client asks
+#                  and is given the last place; while its front end takes a
+#                  second to send its record, 15 other such addresses, which
+#                  the host holds resolved, ask to join, 50 times a second
+#   stale-checks   as checks-held, but the client holds the host's hardware
+#                  address (it sends without asking first) while the host
+#                  holds none for the client
+#   stale-joins    as joins-held, with the client's entries as in
+#                  stale-checks
 # Must run as root with iproute2; where a namespace cannot be made it fails
 # saying why. The namespaces are removed at the end, however it ends.
 #   check_flood_check.sh NET_PEER QUERY_FLOOD WORK_FOLDER
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/flood_network.sh"
 start_flood_check "check flood check" "$@"
+make_far_network
+host_mac=$(ip -n "$hostns" -o link show "qb$$" | sed -n 's/.*link\/ether \([0-9a-f:]*\).*/\1/p')
 
-runs=(checks-held checks-forged joins-held joins-forged checks-one applicant)
+# The client holds the host's hardware address for good, and the host holds
+# none for the client.
+make_stale() {
+  ip -n "$clientns" neigh replace 10.32.0.1 lladdr "$host_mac" dev "qc$$" nud permanent
+  ip -n "$hostns" neigh del 10.32.0.2 dev "qb$$" 2> /dev/null
+}
+
+runs=(checks-held checks-forged joins-held joins-forged checks-one applicant routed stale-checks stale-joins)
 for run in "${runs[@]}"; do
   game=host:Flooded:secret
   joining=(check:secret join:Pilot:2)
   applicants=(await:NEWAPPLICANT)
   applicant=()
+  later=()
+  client_ns=$clientns
+  client_options=()
+  prepare_client=
   case $run in
-    checks-held) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;
+    checks-held | stale-checks) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;&
+    stale-*) prepare_client=make_stale ;;&
     checks-forged) flooding=(--kind check --from 10.32.2.0 --count 200 --rate 400) ;;
-    joins-*)
+    joins-* | stale-joins)
       game=host:Flooded
       joining=(join:Pilot:2) ;;&
-    joins-held) flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
+    joins-held | stale-joins) flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
     joins-forged) flooding=(--kind join --from 10.32.2.0 --count 200 --rate 400) ;;
     checks-one) flooding=(--kind check --from 10.32.1.0 --count 1 --rate 20) ;;
     applicant)
@@ -45,11 +71,19 @@ for run in "${runs[@]}"; do
       flooding=(--kind check --from 10.32.0.4 --count 1 --rate 100)
       # The forged applicant comes first; the client is the second.
       applicants=(await:NEWAPPLICANT await:NEWAPPLICANT) ;;
+    routed)
+      game=host:Flooded
+      joining=(join:Pilot:2 wait:1000)
+      client_ns=$farns
+      client_options=(--peer 10.32.0.1)
+      flooding=(--kind join --from 10.32.3.1 --count 14 --rate 56)
+      later=(--kind join --from 10.32.3.15 --count 15 --rate 50 --game "$game_id") ;;
   esac
   flooding+=(--game "$game_id")
   host_steps=(applicants "$game" "${applicants[@]}" accept start wait:300 close)
   client_steps=(mark search await:NEWGAMEFOUND:5000 "${joining[@]}" peers await:JOINREQUESTREPLY await:STARTGAME close)
   flood_while_joining "$run"
+  [ -n "$prepare_client" ] && ip -n "$clientns" neigh del 10.32.0.1 dev "qc$$"
 done
 
 for run in "${runs[@]}"; do
@@ -60,11 +94,13 @@ for run in "${runs[@]}"; do
   # The forged applicant took id 2.
   id=2
   [ "$run" = applicant ] && id=3
+  # The 14 holders took ids 2 to 15.
+  [ "$run" = routed ] && id=16
   expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept $id -> 1" "start 2: 1 $id" "close -> 1"
   checked=("check -> 1")
-  [[ $run = joins-* || $run = applicant ]] && checked=()
+  [[ $run = *joins* || $run = applicant || $run = routed ]] && checked=()
   expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "${checked[@]}" "join -> 0" \
-    "event JOINREQUESTREPLY 0x0000000$id" "event STARTGAME 2: 1 $id" "close -> 1"
+    "event JOINREQUESTREPLY $(printf 0x%08X "$id")" "event STARTGAME 2: 1 $id" "close -> 1"
 done
 
 finish

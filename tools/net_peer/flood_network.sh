@@ -14,6 +14,14 @@
 #                          only its own address when it asks; on a second
 #                          link it holds 10.32.0.4, which it answers for as
 #                          any machine does. Nobody holds 10.32.2.x.
+#   make_far_network       adds a router and a client behind it: the router
+#                          (its own namespace) holds 10.32.0.5 on the host's
+#                          network and 10.33.0.1 on a network of its own
+#                          (10.33.0.0/24) where the far client is 10.33.0.2;
+#                          the host and the far client route to each other
+#                          through it. The stranger also holds 10.32.3.1 to
+#                          10.32.3.29 on its second link, answering for them,
+#                          and the host holds those addresses resolved.
 #   flood_while_joining RUN
 #                          runs the host (its steps in host_steps); once it
 #                          hosts, the stranger's applicant (query_flood's
@@ -21,9 +29,16 @@
 #                          flood (query_flood's arguments in flooding, in the
 #                          background); after a second of the flood, which
 #                          fills what the host's send buffer holds of answers
-#                          that wait, the client (client_steps). Each writes
-#                          RUN-host.out, RUN-client.out, RUN-applicant.out,
-#                          RUN-flood.out. A flood that stopped fails the check.
+#                          that wait, the client (client_steps, in the
+#                          namespace client_ns names, clientns unless set,
+#                          with net_peer's options in client_options), once
+#                          the function that prepare_client names, when set,
+#                          has run; once the client has its join's result,
+#                          a second flood (query_flood's arguments in later,
+#                          when set). Each writes RUN-host.out,
+#                          RUN-client.out, RUN-applicant.out, RUN-flood.out,
+#                          RUN-later.out. A flood that stopped fails the
+#                          check.
 source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 
@@ -61,6 +76,40 @@ make_flood_network() {
   done
 }
 
+make_far_network() {
+  routerns=qor-frouter-$$
+  farns=qor-ffar-$$
+  make_namespaces "$routerns" "$farns"
+  make_network "-n $hostns link add qhr$$ type veth peer name qr$$ netns $routerns" \
+    "-n $hostns link set qhr$$ master qb$$" "-n $hostns link set qhr$$ up" \
+    "-n $routerns addr add 10.32.0.5/16 dev qr$$" "-n $routerns link set qr$$ up" \
+    "-n $routerns link add qrf$$ type veth peer name qf$$ netns $farns" \
+    "-n $routerns addr add 10.33.0.1/24 dev qrf$$" "-n $routerns link set qrf$$ up" \
+    "-n $farns addr add 10.33.0.2/24 dev qf$$" "-n $farns link set qf$$ up" \
+    "-n $farns route add default via 10.33.0.1" "-n $hostns route add 10.33.0.0/24 via 10.32.0.5"
+  local out i mac
+  out=$(ip netns exec "$routerns" sysctl -q -w net.ipv4.ip_forward=1 2>&1) || fail_setup "the router: $out"
+  mac=$(ip -n "$strangerns" -o link show "qo$$" | sed -n 's/.*link\/ether \([0-9a-f:]*\).*/\1/p')
+  [ -n "$mac" ] || fail_setup "no hardware address on the stranger's second link"
+  for i in $(seq 1 29); do
+    echo "addr add 10.32.3.$i/16 dev qo$$" >> answering.batch
+    echo "neigh replace 10.32.3.$i lladdr $mac dev qb$$ nud permanent" >> resolved.batch
+  done
+  out=$(ip -n "$strangerns" -batch answering.batch 2>&1) || fail_setup "the stranger's addresses: $out"
+  out=$(ip -n "$hostns" -batch resolved.batch 2>&1) || fail_setup "the host's neighbours: $out"
+}
+
+# Stops the flood whose process is the first of others, saying so when it had
+# stopped by itself.
+stop_flood() {
+  if ! kill "${others[0]}" 2> /dev/null; then
+    echo "the stranger stopped flooding: $(cat "$1")"
+    failed=1
+  fi
+  wait "${others[0]}" 2> /dev/null
+  others=("${others[@]:1}")
+}
+
 flood_while_joining() {
   local run=$1
   on "$hostns" "$run-host.out" "${host_steps[@]}"
@@ -72,12 +121,14 @@ flood_while_joining() {
   ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "${flooding[@]}" > "$run-flood.out" 2>&1 &
   others=($!)
   sleep 1
-  on "$clientns" "$run-client.out" "${client_steps[@]}"
-  wait_all
-  if ! kill "${others[0]}" 2> /dev/null; then
-    echo "the stranger stopped flooding: $(cat "$run-flood.out")"
-    failed=1
+  [ -n "${prepare_client-}" ] && "$prepare_client"
+  on "${client_ns:-$clientns}" "$run-client.out" ${client_options[@]+"${client_options[@]}"} "${client_steps[@]}"
+  if [ -n "${later[*]-}" ]; then
+    until_line "$run-client.out" '^join -> ' || echo "the client did not join"
+    ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "${later[@]}" > "$run-later.out" 2>&1 &
+    others+=($!)
   fi
-  wait "${others[0]}" 2> /dev/null
-  others=()
+  wait_all
+  stop_flood "$run-flood.out"
+  [ -n "${later[*]-}" ] && stop_flood "$run-later.out"
 }

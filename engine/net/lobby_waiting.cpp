@@ -1,0 +1,189 @@
+// A host's answers that wait for their applicant's address, and join requests
+// that wait for a place. Under a flood from addresses that answer no address
+// resolution, the strangers' half of the send buffer stays full of answers
+// waiting for machines that never answer; an honest applicant whose address
+// the system does not hold at that moment (its entry aged out while the
+// applicant still holds the host's, so that it sent without asking) would
+// lose its answer. Such an answer waits here instead, outside the send
+// buffer, while the system is asked for the address; it goes as soon as the
+// system holds it, which an honest applicant's machine answers for at once
+// and a silent flooder's never does. Everything here runs under the lobby
+// lists lock.
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include "engine/net/lobby.h"
+#include "engine/net/lobby_handler_types.h"
+#include "engine/net/transport.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The thread that serves the waiting entries every few milliseconds while
+// any waits, and sleeps otherwise.
+constexpr auto kServeInterval = std::chrono::milliseconds(5);
+std::mutex g_watchLock;
+std::condition_variable g_watchWake;
+std::thread g_watch;
+bool g_watchRunning = false;  // under g_watchLock, as the two below
+bool g_watchStop = false;
+bool g_watchWoken = false;
+
+void Watch() {
+  for (;;) {
+    bool waiting;
+    {
+      std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+      waiting = net::ServeWaiting();
+    }
+    std::unique_lock<std::mutex> lock(g_watchLock);
+    if (waiting)
+      g_watchWake.wait_for(lock, kServeInterval, [] { return g_watchStop; });
+    else
+      g_watchWake.wait(lock, [] { return g_watchStop || g_watchWoken; });
+    if (g_watchStop) return;
+    g_watchWoken = false;
+  }
+}
+
+// Something waits: the watch serves it, started first if it is not running.
+void WakeWatch() {
+  std::lock_guard<std::mutex> lock(g_watchLock);
+  g_watchWoken = true;
+  if (g_watchRunning) {
+    g_watchWake.notify_one();
+    return;
+  }
+  try {
+    g_watchStop = false;
+    g_watch = std::thread(Watch);
+    g_watchRunning = true;
+  } catch (const std::system_error&) {
+    // Without the thread nothing waits: the answers are lost, as before.
+  }
+}
+
+bool Expired(const NetWaitingAnswer& w, uint32_t now) { return static_cast<int32_t>(now - w.until) > 0; }
+
+// Asks the system for the address of the entry's machine, unless it was
+// asked lately (it goes on asking by itself for a while).
+void Ask(NetWaitingAnswer& w, uint32_t now, bool fresh) {
+  if (!fresh && now - w.askedAt < NET_ASK_AGAIN_MS) return;
+  w.askedAt = now;
+  winsock::AskForAddress(net::MachineAddress(w.origin), w.origin.port);
+}
+
+// Sends the entry's answer if its next hop's address is held now, which
+// frees the entry.
+void SendIfResolved(NetWaitingAnswer& w) {
+  if (w.applicant || !winsock::NextHopResolved(net::MachineAddress(w.origin))) return;
+  const NetWaitingAnswer ready = w;
+  w = {};
+  net::SendPacketTo(ready.origin, ready.packet, ready.size);
+}
+
+// Serves one entry: an answer goes once it can; a join request that finds a
+// place is answered as one that found it at once (its answer may come to
+// wait in turn, in this very entry).
+void Serve(NetWaitingAnswer& w) {
+  if (!w.applicant) {
+    SendIfResolved(w);
+    return;
+  }
+  const NetWaitingAnswer request = w;
+  w = {};
+  if (!netLobby.host || !net::NamesOwnGame(request.gameId)) return;
+  if (!lobby::PlaceApplicant(request.applicant, request.gameId, request.origin)) w = request;
+}
+
+// The entry for the origin's machine: the one it has, a free one, or the one
+// that has waited longest (its answer sent first if it can go). Its fields
+// are the caller's to fill; fresh tells whether it was another machine's.
+NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
+  *fresh = false;
+  for (NetWaitingAnswer& w : netLobby.waiting)
+    if (w.origin.known() && net::SameMachine(w.origin, origin)) return &w;
+  *fresh = true;
+  const uint32_t now = GetTickCount();
+  NetWaitingAnswer* oldest = nullptr;
+  for (NetWaitingAnswer& w : netLobby.waiting) {
+    if (w.origin.known() && Expired(w, now)) w = {};
+    if (!w.origin.known()) return &w;
+    if (!oldest || static_cast<int32_t>(w.until - oldest->until) < 0) oldest = &w;
+  }
+  SendIfResolved(*oldest);
+  *oldest = {};
+  return oldest;
+}
+
+}  // namespace
+
+namespace net {
+
+void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size) {
+  if (!netLobby.host || origin.source != NET_SOURCE_UDP || !HasAddress(origin) || !size ||
+      size > sizeof NetWaitingAnswer::packet)
+    return;
+  bool fresh;
+  NetWaitingAnswer& w = *EntryFor(origin, &fresh);
+  const uint32_t now = GetTickCount();
+  if (fresh) w.askedAt = now;
+  w.origin = origin;
+  w.until = now + NET_APPLICANT_WAIT_MS;
+  w.applicant = 0;
+  w.gameId = 0;
+  w.size = size;
+  std::memcpy(w.packet, packet, size);
+  Ask(w, now, fresh);
+  WakeWatch();
+}
+
+void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) {
+  if (!netLobby.host || origin.source != NET_SOURCE_UDP || !HasAddress(origin)) return;
+  bool fresh;
+  NetWaitingAnswer& w = *EntryFor(origin, &fresh);
+  const uint32_t now = GetTickCount();
+  if (fresh) w.askedAt = now;
+  w.origin = origin;
+  w.until = now + NET_APPLICANT_WAIT_MS;
+  w.applicant = applicant;
+  w.gameId = gameId;
+  w.size = 0;
+  // A newcomer on the host's networks takes a place only once its machine
+  // has answered address resolution: it is asked for now.
+  if (!winsock::AddressResolved(MachineAddress(origin))) Ask(w, now, fresh);
+  WakeWatch();
+}
+
+bool ServeWaiting() {
+  const bool inLobby = netTransport.handler.load() == LobbyPacketHandler && netTransport.networkOpen.load();
+  const uint32_t now = GetTickCount();
+  for (NetWaitingAnswer& w : netLobby.waiting) {
+    if (!w.origin.known()) continue;
+    if (!inLobby || Expired(w, now))
+      w = {};
+    else
+      Serve(w);
+  }
+  for (const NetWaitingAnswer& w : netLobby.waiting)
+    if (w.origin.known()) return true;
+  return false;
+}
+
+void StopAnswerWatch() {
+  std::thread watch;
+  {
+    std::lock_guard<std::mutex> lock(g_watchLock);
+    if (!g_watchRunning) return;
+    g_watchStop = true;
+    g_watchRunning = false;
+    watch = std::move(g_watch);
+  }
+  g_watchWake.notify_all();
+  watch.join();
+}
+
+}  // namespace net
