@@ -142,6 +142,7 @@ struct NetWaitingAnswer {
   uint32_t askedAt;    // tick count when the system was last asked for the address
   uint32_t applicant;  // a join request's temporary id (0: an answer)
   uint32_t gameId;     // the join request's game
+  bool answered;       // a join request whose machine (or router) has answered address resolution
   uint32_t size;       // the answer's
   uint8_t packet[NET_LOBBY_HEADER_SIZE + NET_VERDICT_SIZE];
 };
@@ -291,7 +292,8 @@ void ClearReservations();
 // once. Each waits while its applicant waits for it
 // (NET_APPLICANT_WAIT_MS), one a machine (a newer one replaces it), at most
 // NET_WAITING_ANSWERS: a newcomer takes the place of the one that has waited
-// longest, which goes first if it can. Only UDP askers wait.
+// longest (an answer goes first if it can; join requests whose machine has
+// answered for its address give way last). Only UDP askers wait.
 void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
 void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
 // Sends what can go now, places what has found a place, forgets what its

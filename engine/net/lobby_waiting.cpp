@@ -87,7 +87,8 @@ void SendIfResolved(NetWaitingAnswer& w) {
 
 // Serves one entry: an answer goes once it can; a join request that finds a
 // place is answered as one that found it at once (its answer may come to
-// wait in turn, in this very entry).
+// wait in turn, in this very entry). A join request whose machine has
+// answered for its address is marked, so that silent ones make room first.
 void Serve(NetWaitingAnswer& w) {
   if (!w.applicant) {
     SendIfResolved(w);
@@ -96,12 +97,15 @@ void Serve(NetWaitingAnswer& w) {
   const NetWaitingAnswer request = w;
   w = {};
   if (!netLobby.host || !net::NamesOwnGame(request.gameId)) return;
-  if (!lobby::PlaceApplicant(request.applicant, request.gameId, request.origin)) w = request;
+  if (lobby::PlaceApplicant(request.applicant, request.gameId, request.origin)) return;
+  w = request;
+  w.answered = winsock::NextHopResolved(net::MachineAddress(w.origin));
 }
 
 // The entry for the origin's machine: the one it has, a free one, or the one
-// that has waited longest (its answer sent first if it can go). Its fields
-// are the caller's to fill; fresh tells whether it was another machine's.
+// that has waited longest, a join request whose machine has answered for its
+// address last (an answer is sent first if it can go). fresh tells whether it
+// was another machine's: its fields are then the caller's to fill.
 NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
   *fresh = false;
   for (NetWaitingAnswer& w : netLobby.waiting)
@@ -112,11 +116,23 @@ NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
   for (NetWaitingAnswer& w : netLobby.waiting) {
     if (w.origin.known() && Expired(w, now)) w = {};
     if (!w.origin.known()) return &w;
-    if (!oldest || static_cast<int32_t>(w.until - oldest->until) < 0) oldest = &w;
+    if (!oldest || w.answered < oldest->answered ||
+        (w.answered == oldest->answered && static_cast<int32_t>(w.until - oldest->until) < 0))
+      oldest = &w;
   }
   SendIfResolved(*oldest);
   *oldest = {};
   return oldest;
+}
+
+// A fresh entry, or the machine's own, to wait from now on.
+NetWaitingAnswer& Enter(const NetOrigin& origin, uint32_t applicant, uint32_t gameId, bool* fresh) {
+  NetWaitingAnswer& w = *EntryFor(origin, fresh);
+  w.origin = origin;
+  w.until = GetTickCount() + NET_APPLICANT_WAIT_MS;
+  w.applicant = applicant;
+  w.gameId = gameId;
+  return w;
 }
 
 }  // namespace
@@ -128,33 +144,21 @@ void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t siz
       size > sizeof NetWaitingAnswer::packet)
     return;
   bool fresh;
-  NetWaitingAnswer& w = *EntryFor(origin, &fresh);
-  const uint32_t now = GetTickCount();
-  if (fresh) w.askedAt = now;
-  w.origin = origin;
-  w.until = now + NET_APPLICANT_WAIT_MS;
-  w.applicant = 0;
-  w.gameId = 0;
+  NetWaitingAnswer& w = Enter(origin, 0, 0, &fresh);
   w.size = size;
   std::memcpy(w.packet, packet, size);
-  Ask(w, now, fresh);
+  Ask(w, GetTickCount(), fresh);
   WakeWatch();
 }
 
 void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) {
   if (!netLobby.host || origin.source != NET_SOURCE_UDP || !HasAddress(origin)) return;
   bool fresh;
-  NetWaitingAnswer& w = *EntryFor(origin, &fresh);
-  const uint32_t now = GetTickCount();
-  if (fresh) w.askedAt = now;
-  w.origin = origin;
-  w.until = now + NET_APPLICANT_WAIT_MS;
-  w.applicant = applicant;
-  w.gameId = gameId;
+  NetWaitingAnswer& w = Enter(origin, applicant, gameId, &fresh);
   w.size = 0;
   // A newcomer on the host's networks takes a place only once its machine
   // has answered address resolution: it is asked for now.
-  if (!winsock::AddressResolved(MachineAddress(origin))) Ask(w, now, fresh);
+  if (!winsock::AddressResolved(MachineAddress(origin))) Ask(w, GetTickCount(), fresh);
   WakeWatch();
 }
 

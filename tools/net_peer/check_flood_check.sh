@@ -23,6 +23,9 @@
 #                  and is given the last place; while its front end takes a
 #                  second to send its record, 15 other such addresses, which
 #                  the host holds resolved, ask to join, 50 times a second
+#   routed-checks  the client behind the router, under checks-held's
+#                  flood: it lists the game, and proves its password with the
+#                  host's entry for the router removed in between
 #   stale-checks   as checks-held, but the client holds the host's hardware
 #                  address (it sends without asking first) while the host
 #                  holds none for the client
@@ -36,6 +39,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/flood_network.sh"
 start_flood_check "check flood check" "$@"
 make_far_network
 host_mac=$(ip -n "$hostns" -o link show "qb$$" | sed -n 's/.*link\/ether \([0-9a-f:]*\).*/\1/p')
+router_mac=$(ip -n "$routerns" -o link show "qr$$" | sed -n 's/.*link\/ether \([0-9a-f:]*\).*/\1/p')
 
 # The client holds the host's hardware address for good, and the host holds
 # none for the client.
@@ -43,19 +47,35 @@ make_stale() {
   ip -n "$clientns" neigh replace 10.32.0.1 lladdr "$host_mac" dev "qc$$" nud permanent
   ip -n "$hostns" neigh del 10.32.0.2 dev "qb$$" 2> /dev/null
 }
+# 15 more of the stranger's addresses ask to join, 50 times a second.
+start_newcomers() {
+  start_flood "$run-newcomers.out" --kind join --from 10.32.3.15 --count 15 --rate 50 --game "$game_id"
+}
+# The host holds the router's hardware address until the client has listed
+# the game, and then none.
+hold_router() {
+  ip -n "$hostns" neigh replace 10.32.0.5 lladdr "$router_mac" dev "qb$$" nud permanent
+}
+forget_router() {
+  ip -n "$hostns" neigh del 10.32.0.5 dev "qb$$"
+}
 
-runs=(checks-held checks-forged joins-held joins-forged checks-one applicant routed stale-checks stale-joins)
+runs=(checks-held checks-forged joins-held joins-forged checks-one applicant routed routed-checks stale-checks
+      stale-joins)
 for run in "${runs[@]}"; do
   game=host:Flooded:secret
   joining=(check:secret join:Pilot:2)
   applicants=(await:NEWAPPLICANT)
   applicant=()
-  later=()
   client_ns=$clientns
   client_options=()
   prepare_client=
+  client_hook=()
   case $run in
-    checks-held | stale-checks) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;&
+    checks-held | stale-checks | routed-checks) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;&
+    routed*)
+      client_ns=$farns
+      client_options=(--peer 10.32.0.1) ;;&
     stale-*) prepare_client=make_stale ;;&
     checks-forged) flooding=(--kind check --from 10.32.2.0 --count 200 --rate 400) ;;
     joins-* | stale-joins)
@@ -74,16 +94,18 @@ for run in "${runs[@]}"; do
     routed)
       game=host:Flooded
       joining=(join:Pilot:2 wait:1000)
-      client_ns=$farns
-      client_options=(--peer 10.32.0.1)
       flooding=(--kind join --from 10.32.3.1 --count 14 --rate 56)
-      later=(--kind join --from 10.32.3.15 --count 15 --rate 50 --game "$game_id") ;;
+      client_hook=('^join -> ' start_newcomers) ;;
+    routed-checks)
+      joining=(wait:500 check:secret join:Pilot:2)
+      prepare_client=hold_router
+      client_hook=('^event NEWGAMEFOUND' forget_router) ;;
   esac
   flooding+=(--game "$game_id")
   host_steps=(applicants "$game" "${applicants[@]}" accept start wait:300 close)
   client_steps=(mark search await:NEWGAMEFOUND:5000 "${joining[@]}" peers await:JOINREQUESTREPLY await:STARTGAME close)
   flood_while_joining "$run"
-  [ -n "$prepare_client" ] && ip -n "$clientns" neigh del 10.32.0.1 dev "qc$$"
+  [ "$prepare_client" = make_stale ] && ip -n "$clientns" neigh del 10.32.0.1 dev "qc$$"
 done
 
 for run in "${runs[@]}"; do

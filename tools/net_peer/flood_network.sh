@@ -33,12 +33,13 @@
 #                          namespace client_ns names, clientns unless set,
 #                          with net_peer's options in client_options), once
 #                          the function that prepare_client names, when set,
-#                          has run; once the client has its join's result,
-#                          a second flood (query_flood's arguments in later,
-#                          when set). Each writes RUN-host.out,
-#                          RUN-client.out, RUN-applicant.out, RUN-flood.out,
-#                          RUN-later.out. A flood that stopped fails the
-#                          check.
+#                          has run; when client_hook is set (a pattern and
+#                          a function), that function once the client has
+#                          written a line that matches. Each writes
+#                          RUN-host.out, RUN-client.out, RUN-applicant.out,
+#                          RUN-flood.out. A flood that stopped fails the
+#                          check (start_flood starts another one: the
+#                          floods stop with the run).
 source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 
@@ -99,36 +100,44 @@ make_far_network() {
   out=$(ip -n "$hostns" -batch resolved.batch 2>&1) || fail_setup "the host's neighbours: $out"
 }
 
-# Stops the flood whose process is the first of others, saying so when it had
-# stopped by itself.
-stop_flood() {
-  if ! kill "${others[0]}" 2> /dev/null; then
-    echo "the stranger stopped flooding: $(cat "$1")"
-    failed=1
-  fi
-  wait "${others[0]}" 2> /dev/null
-  others=("${others[@]:1}")
+# start_flood OUTPUT ARGUMENT...: query_flood from the stranger to the host,
+# in the background, writing OUTPUT.
+start_flood() {
+  local out=$1
+  shift
+  ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "$@" > "$out" 2>&1 &
+  others+=($!)
+  flood_outputs+=("$out")
 }
 
 flood_while_joining() {
-  local run=$1
+  local run=$1 i
   on "$hostns" "$run-host.out" "${host_steps[@]}"
   until_line "$run-host.out" '^host ' || echo "the host did not start"
   if [ -n "${applicant[*]-}" ]; then
     ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "${applicant[@]}" > "$run-applicant.out" 2>&1 ||
       echo "the applicant failed: $(cat "$run-applicant.out")"
   fi
-  ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "${flooding[@]}" > "$run-flood.out" 2>&1 &
-  others=($!)
+  others=()
+  flood_outputs=()
+  start_flood "$run-flood.out" "${flooding[@]}"
   sleep 1
   [ -n "${prepare_client-}" ] && "$prepare_client"
   on "${client_ns:-$clientns}" "$run-client.out" ${client_options[@]+"${client_options[@]}"} "${client_steps[@]}"
-  if [ -n "${later[*]-}" ]; then
-    until_line "$run-client.out" '^join -> ' || echo "the client did not join"
-    ip netns exec "$strangerns" "$flood" --to 10.32.0.1 --port "$port" "${later[@]}" > "$run-later.out" 2>&1 &
-    others+=($!)
+  if [ -n "${client_hook[*]-}" ]; then
+    if until_line "$run-client.out" "${client_hook[0]}"; then
+      "${client_hook[1]}"
+    else
+      echo "the client wrote no line like ${client_hook[0]}"
+    fi
   fi
   wait_all
-  stop_flood "$run-flood.out"
-  [ -n "${later[*]-}" ] && stop_flood "$run-later.out"
+  for i in "${!others[@]}"; do
+    if ! kill "${others[$i]}" 2> /dev/null; then
+      echo "the stranger stopped flooding: $(cat "${flood_outputs[$i]}")"
+      failed=1
+    fi
+    wait "${others[$i]}" 2> /dev/null
+  done
+  others=()
 }
