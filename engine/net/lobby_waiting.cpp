@@ -58,7 +58,6 @@ void WakeWatch() {
     return;
   }
   try {
-    g_watchStop = false;
     g_watch = std::thread(Watch);
     g_watchRunning = true;
   } catch (const std::system_error&) {
@@ -177,17 +176,21 @@ bool ServeWaiting() {
   return false;
 }
 
+// The watch counts as running until it has ended, so that an answer it sends
+// meanwhile (which may come to wait) starts no other.
 void StopAnswerWatch() {
   std::thread watch;
   {
     std::lock_guard<std::mutex> lock(g_watchLock);
     if (!g_watchRunning) return;
     g_watchStop = true;
-    g_watchRunning = false;
     watch = std::move(g_watch);
   }
   g_watchWake.notify_all();
   watch.join();
+  std::lock_guard<std::mutex> lock(g_watchLock);
+  g_watchRunning = false;
+  g_watchStop = false;
 }
 
 }  // namespace net
