@@ -703,10 +703,14 @@ bool EntryComplete(uint32_t address, const char* device) {
   auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
   entry->sin_family = AF_INET;
   entry->sin_addr.s_addr = address;
-  // One socket serves every look-up, from any thread: a host makes many a
-  // second under a flood.
-  static const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  return fd >= 0 && ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  // One socket serves every look-up, from any thread (a host makes many a
+  // second under a flood); one of its own where that one could not be made.
+  static const int shared = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int fd = shared >= 0 ? shared : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool complete = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  if (fd != shared) ::close(fd);
+  return complete;
 }
 
 // The router the system's route to the address goes through, as the routing

@@ -4,6 +4,7 @@
 // timers, the lobby events and the game password cipher.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -93,14 +94,14 @@ constexpr uint32_t NET_JOIN_TIMER_MS = 1000;
 constexpr uint32_t NET_ANNOUNCE_TIMER_MS = 4000;
 // How long an applicant waits for the host's answer (its verdict, its join
 // reply): an answer that cannot go sooner is of no use to it.
-constexpr uint32_t NET_APPLICANT_WAIT_MS = NET_JOIN_TIMER_MS > NET_CHECK_WAIT_MS ? NET_JOIN_TIMER_MS : NET_CHECK_WAIT_MS;
+constexpr uint32_t NET_APPLICANT_WAIT_MS = std::max(NET_JOIN_TIMER_MS, NET_CHECK_WAIT_MS);
 // How long an accepted applicant waits for its front end (_InitPeerCallBack)
 // before it sends its record.
 constexpr uint32_t NET_FRONT_END_WAIT_MS = 5000;
 // A place given to an applicant is kept for it this long from when it was
 // first given: the time an honest applicant takes to answer with its record
 // (its wait for the reply, its front end's, and the record's way back).
-constexpr uint32_t NET_ANSWER_MS = NET_APPLICANT_WAIT_MS + NET_FRONT_END_WAIT_MS + 1000;
+constexpr uint32_t NET_PLACE_KEPT_MS = NET_APPLICANT_WAIT_MS + NET_FRONT_END_WAIT_MS + 1000;
 // The most answers, and join requests that found the game full, that a host
 // keeps waiting for their asker's address (one a machine).
 constexpr uint32_t NET_WAITING_ANSWERS = 32;

@@ -105,7 +105,7 @@ static bool MayTakeOver(const NetIdReservation& r, bool newcomerOnOwnNetwork, ui
   const uint32_t address = MachineAddress(r.origin);
   if (winsock::AddressOnOwnNetwork(address))
     return now - r.givenAt > NET_APPLICANT_WAIT_MS && !winsock::AddressResolved(address);
-  return newcomerOnOwnNetwork && now - r.givenAt > NET_ANSWER_MS;
+  return newcomerOnOwnNetwork && now - r.givenAt > NET_PLACE_KEPT_MS;
 }
 
 // A machine holds one place in the game, reserved or listed, so that one

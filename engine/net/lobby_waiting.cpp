@@ -7,8 +7,8 @@
 // lose its answer. Such an answer waits here instead, outside the send
 // buffer, while the system is asked for the address; it goes as soon as the
 // system holds it, which an honest applicant's machine answers for at once
-// and a silent flooder's never does. Everything here runs under the lobby
-// lists lock.
+// and a silent flooder's never does. The entries are under the lobby lists
+// lock.
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -61,7 +61,7 @@ void WakeWatch() {
     g_watch = std::thread(Watch);
     g_watchRunning = true;
   } catch (const std::system_error&) {
-    // Without the thread nothing waits: the answers are lost, as before.
+    // Without the thread an answer goes only when it makes room for another.
   }
 }
 
@@ -156,7 +156,8 @@ void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) 
   NetWaitingAnswer& w = Enter(origin, applicant, gameId, &fresh);
   w.size = 0;
   // A newcomer on the host's networks takes a place only once its machine
-  // has answered address resolution: it is asked for now.
+  // has answered address resolution, and its answer goes only once the
+  // system holds its next hop's address: the system is asked now.
   if (!winsock::AddressResolved(MachineAddress(origin))) Ask(w, GetTickCount(), fresh);
   WakeWatch();
 }

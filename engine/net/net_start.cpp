@@ -209,7 +209,7 @@ int32_t _CloseMultiPlayer(void) {
   if (netTransport.ipxSocket != INVALID_SOCKET) winsock::shutdown(netTransport.ipxSocket, WS_SD_BOTH);
   if (netTransport.udpThread.joinable()) netTransport.udpThread.join();
   if (netTransport.ipxThread.joinable()) netTransport.ipxThread.join();
-  // Nothing waits for an address any more: the answers go with the lobby.
+  // The watch of the answers that wait ends before the socket it sends on.
   net::StopAnswerWatch();
   CloseSockets();
 
