@@ -298,8 +298,8 @@ void ClearReservations();
 void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
 void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
 // Sends what can go now, places what has found a place, forgets what its
-// applicant no longer waits for (everything once the lobby's handler is no
-// longer the packet handler); true while anything still waits. A thread of
+// applicant no longer waits for (everything once this machine hosts no game
+// in the lobby); true while anything still waits. A thread of
 // its own does this every few milliseconds while anything waits; it starts
 // with the first wait and stops with the receive threads (StopAnswerWatch,
 // which must be called without the lobby lists lock).

@@ -95,7 +95,7 @@ void Serve(NetWaitingAnswer& w) {
   }
   const NetWaitingAnswer request = w;
   w = {};
-  if (!netLobby.host || !net::NamesOwnGame(request.gameId)) return;
+  if (!net::NamesOwnGame(request.gameId)) return;
   if (lobby::PlaceApplicant(request.applicant, request.gameId, request.origin)) return;
   w = request;
   w.answered = winsock::NextHopResolved(net::MachineAddress(w.origin));
@@ -103,25 +103,33 @@ void Serve(NetWaitingAnswer& w) {
 
 // The entry for the origin's machine: the one it has, a free one, or the one
 // that has waited longest, a join request whose machine has answered for its
-// address last (an answer is sent first if it can go). fresh tells whether it
-// was another machine's: its fields are then the caller's to fill.
+// address last (an answer is sent first if it can go; a join request found to
+// have answered meanwhile is marked and kept). fresh tells whether it was
+// another machine's: its fields are then the caller's to fill.
 NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
   *fresh = false;
   for (NetWaitingAnswer& w : netLobby.waiting)
     if (w.origin.known() && net::SameMachine(w.origin, origin)) return &w;
   *fresh = true;
   const uint32_t now = GetTickCount();
-  NetWaitingAnswer* oldest = nullptr;
   for (NetWaitingAnswer& w : netLobby.waiting) {
     if (w.origin.known() && Expired(w, now)) w = {};
     if (!w.origin.known()) return &w;
-    if (!oldest || w.answered < oldest->answered ||
-        (w.answered == oldest->answered && static_cast<int32_t>(w.until - oldest->until) < 0))
-      oldest = &w;
   }
-  SendIfResolved(*oldest);
-  *oldest = {};
-  return oldest;
+  for (;;) {
+    NetWaitingAnswer* oldest = nullptr;
+    for (NetWaitingAnswer& w : netLobby.waiting)
+      if (!oldest || w.answered < oldest->answered ||
+          (w.answered == oldest->answered && static_cast<int32_t>(w.until - oldest->until) < 0))
+        oldest = &w;
+    if (oldest->applicant && !oldest->answered && winsock::NextHopResolved(net::MachineAddress(oldest->origin))) {
+      oldest->answered = true;
+      continue;
+    }
+    SendIfResolved(*oldest);
+    *oldest = {};
+    return oldest;
+  }
 }
 
 // A fresh entry, or the machine's own, to wait from now on.
@@ -163,11 +171,12 @@ void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) 
 }
 
 bool ServeWaiting() {
-  const bool inLobby = netTransport.handler.load() == LobbyPacketHandler && netTransport.networkOpen.load();
+  const bool hosting =
+      netLobby.host && netTransport.handler.load() == LobbyPacketHandler && netTransport.networkOpen.load();
   const uint32_t now = GetTickCount();
   for (NetWaitingAnswer& w : netLobby.waiting) {
     if (!w.origin.known()) continue;
-    if (!inLobby || Expired(w, now))
+    if (!hosting || Expired(w, now))
       w = {};
     else
       Serve(w);
