@@ -20,9 +20,10 @@
 #                  broadcast reaches: it knows the host's address. 14
 #                  addresses that answer address resolution hold 14 of an
 #                  open game's places with join requests; the client asks
-#                  and is given the last place; while its front end takes a
-#                  second to send its record, 15 other such addresses, which
-#                  the host holds resolved, ask to join, 50 times a second
+#                  and is given the last place; while its front end takes
+#                  half a second to send its record, 15 other such
+#                  addresses, which the host holds resolved, ask to join, 50
+#                  times a second
 #   routed-checks  the client behind the router, under checks-held's
 #                  flood: it lists the game, and proves its password with the
 #                  host's entry for the router removed in between
@@ -71,6 +72,7 @@ for run in "${runs[@]}"; do
   client_options=()
   prepare_client=
   client_hook=()
+  head_start=
   case $run in
     checks-held | stale-checks | routed-checks) flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;&
     routed*)
@@ -93,11 +95,13 @@ for run in "${runs[@]}"; do
       applicants=(await:NEWAPPLICANT await:NEWAPPLICANT) ;;
     routed)
       game=host:Flooded
-      joining=(join:Pilot:2 wait:1000)
-      flooding=(--kind join --from 10.32.3.1 --count 14 --rate 56)
+      joining=(join:Pilot:2 wait:500)
+      # The 14 hold their places within a tenth of a second.
+      flooding=(--kind join --from 10.32.3.1 --count 14 --rate 140)
+      head_start=0.3
       client_hook=('^join -> ' start_newcomers) ;;
     routed-checks)
-      joining=(wait:500 check:secret join:Pilot:2)
+      joining=(wait:300 check:secret join:Pilot:2)
       prepare_client=hold_router
       client_hook=('^event NEWGAMEFOUND' forget_router) ;;
   esac

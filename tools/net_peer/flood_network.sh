@@ -29,7 +29,8 @@
 #                          flood (query_flood's arguments in flooding, in the
 #                          background); after a second of the flood, which
 #                          fills what the host's send buffer holds of answers
-#                          that wait, the client (client_steps, in the
+#                          that wait (head_start seconds when set), the
+#                          client (client_steps, in the
 #                          namespace client_ns names, clientns unless set,
 #                          with net_peer's options in client_options), once
 #                          the function that prepare_client names, when set,
@@ -121,7 +122,7 @@ flood_while_joining() {
   others=()
   flood_outputs=()
   start_flood "$run-flood.out" "${flooding[@]}"
-  sleep 1
+  sleep "${head_start:-1}"
   [ -n "${prepare_client-}" ] && "$prepare_client"
   on "${client_ns:-$clientns}" "$run-client.out" ${client_options[@]+"${client_options[@]}"} "${client_steps[@]}"
   if [ -n "${client_hook[*]-}" ]; then
