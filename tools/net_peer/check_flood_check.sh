@@ -27,6 +27,8 @@
 #   routed-checks  the client behind the router, under checks-held's
 #                  flood: it lists the game, and proves its password with the
 #                  host's entry for the router removed in between
+#   routed-joins   the client behind the router joins an open game under
+#                  joins-held's flood
 #   stale-checks   as checks-held, but the client holds the host's hardware
 #                  address (it sends without asking first) while the host
 #                  holds none for the client
@@ -52,8 +54,8 @@ make_stale() {
 start_newcomers() {
   start_flood "$run-newcomers.out" --kind join --from 10.32.3.15 --count 15 --rate 50 --game "$game_id"
 }
-# The host holds the router's hardware address until the client has listed
-# the game, and then none.
+# The host holds the router's hardware address (until forget_router), so that
+# the client lists the game whatever the host's table held before.
 hold_router() {
   ip -n "$hostns" neigh replace 10.32.0.5 lladdr "$router_mac" dev "qb$$" nud permanent
 }
@@ -61,8 +63,8 @@ forget_router() {
   ip -n "$hostns" neigh del 10.32.0.5 dev "qb$$"
 }
 
-runs=(checks-held checks-forged joins-held joins-forged checks-one applicant routed routed-checks stale-checks
-      stale-joins)
+runs=(checks-held checks-forged joins-held joins-forged checks-one applicant routed routed-checks routed-joins
+      stale-checks stale-joins)
 for run in "${runs[@]}"; do
   game=host:Flooded:secret
   joining=(check:secret join:Pilot:2)
@@ -80,10 +82,10 @@ for run in "${runs[@]}"; do
       client_options=(--peer 10.32.0.1) ;;&
     stale-*) prepare_client=make_stale ;;&
     checks-forged) flooding=(--kind check --from 10.32.2.0 --count 200 --rate 400) ;;
-    joins-* | stale-joins)
+    joins-* | *-joins)
       game=host:Flooded
       joining=(join:Pilot:2) ;;&
-    joins-held | stale-joins) flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
+    joins-held | *-joins) flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
     joins-forged) flooding=(--kind join --from 10.32.2.0 --count 200 --rate 400) ;;
     checks-one) flooding=(--kind check --from 10.32.1.0 --count 1 --rate 20) ;;
     applicant)
@@ -104,6 +106,7 @@ for run in "${runs[@]}"; do
       joining=(wait:300 check:secret join:Pilot:2)
       prepare_client=hold_router
       client_hook=('^event NEWGAMEFOUND' forget_router) ;;
+    routed-joins) prepare_client=hold_router ;;
   esac
   flooding+=(--game "$game_id")
   host_steps=(applicants "$game" "${applicants[@]}" accept start wait:300 close)
