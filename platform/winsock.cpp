@@ -7,6 +7,8 @@
 #include <net/if_arp.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <linux/sockios.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -691,23 +693,104 @@ bool ResolvingDevice(uint32_t address, char* device) {
   return false;
 }
 
-}  // namespace
-
-// The system's address resolution entry for the address on the interface
-// whose network holds it: complete (ATF_COM) while the system holds a
-// hardware address it sends to without asking first.
-bool AddressResolved(uint32_t address) {
+// The system's address resolution entry for the address on the device:
+// complete (ATF_COM) while the system holds a hardware address it sends to
+// without asking first.
+bool EntryComplete(uint32_t address, const char* device) {
   arpreq request{};
   static_assert(sizeof request.arp_dev == IFNAMSIZ);
-  if (!address || !ResolvingDevice(address, request.arp_dev)) return false;
+  std::memcpy(request.arp_dev, device, IFNAMSIZ);
   auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
   entry->sin_family = AF_INET;
   entry->sin_addr.s_addr = address;
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // One socket serves every look-up, from any thread (a host makes many a
+  // second under a flood); one of its own where that one could not be made.
+  static const int shared = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int fd = shared >= 0 ? shared : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool resolved = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  const bool complete = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
+  if (fd != shared) ::close(fd);
+  return complete;
+}
+
+// The router the system's route to the address goes through, as the routing
+// table answers a look-up of that one address; 0 for a route without a
+// router, or no route.
+uint32_t RouteRouter(uint32_t address) {
+  const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_ROUTE);
+  if (fd < 0) return 0;
+  const timeval patience{0, 200000};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+  struct {
+    nlmsghdr header;
+    rtmsg route;
+    rtattr destination;
+    uint32_t address;
+  } request{};
+  static_assert(sizeof request == NLMSG_LENGTH(sizeof(rtmsg)) + RTA_LENGTH(4));
+  request.header.nlmsg_len = sizeof request;
+  request.header.nlmsg_type = RTM_GETROUTE;
+  request.header.nlmsg_flags = NLM_F_REQUEST;
+  request.route.rtm_family = AF_INET;
+  request.route.rtm_dst_len = 32;
+  request.destination.rta_type = RTA_DST;
+  request.destination.rta_len = RTA_LENGTH(4);
+  request.address = address;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  alignas(nlmsghdr) uint8_t answer[4096];
+  ssize_t got = -1;
+  if (::sendto(fd, &request, sizeof request, 0, reinterpret_cast<const sockaddr*>(&kernel), sizeof kernel) ==
+      static_cast<ssize_t>(sizeof request))
+    got = ::recv(fd, answer, sizeof answer, 0);
   ::close(fd);
-  return resolved;
+  if (got <= 0) return 0;
+  uint32_t length = static_cast<uint32_t>(got);
+  for (auto* h = reinterpret_cast<nlmsghdr*>(answer); NLMSG_OK(h, length); h = NLMSG_NEXT(h, length)) {
+    if (h->nlmsg_type != RTM_NEWROUTE) continue;
+    auto* route = static_cast<rtmsg*>(NLMSG_DATA(h));
+    if (route->rtm_type != RTN_UNICAST) return 0;
+    int rest = static_cast<int>(RTM_PAYLOAD(h));
+    for (auto* a = RTM_RTA(route); RTA_OK(a, rest); a = RTA_NEXT(a, rest))
+      if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) == 4) {
+        uint32_t gateway;
+        std::memcpy(&gateway, RTA_DATA(a), 4);
+        return gateway;
+      }
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool AddressResolved(uint32_t address) {
+  char device[IFNAMSIZ];
+  return address && ResolvingDevice(address, device) && EntryComplete(address, device);
+}
+
+bool AddressOnOwnNetwork(uint32_t address) {
+  char device[IFNAMSIZ];
+  return address && ResolvingDevice(address, device);
+}
+
+bool NextHopResolved(uint32_t address) {
+  char device[IFNAMSIZ];
+  if (!address) return false;
+  if (ResolvingDevice(address, device)) return EntryComplete(address, device);
+  const uint32_t router = RouteRouter(address);
+  return router && ResolvingDevice(router, device) && EntryComplete(router, device);
+}
+
+void AskForAddress(uint32_t address, uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = port;
+  to.sin_addr.s_addr = address;
+  ::sendto(fd, nullptr, 0, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  ::close(fd);
 }
 
 }  // namespace winsock

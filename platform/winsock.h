@@ -204,5 +204,20 @@ int PendingSendBytes(SOCKET s);
 // addresses (up, not the loopback), and the system holds that machine's
 // hardware address now. False for any other address, or when it cannot tell.
 bool AddressResolved(uint32_t address);
+// Whether the address is on the network of one of those interfaces (and is
+// not this machine's own there): its machine answers address resolution
+// itself, where a datagram to any other address goes through a router.
+bool AddressOnOwnNetwork(uint32_t address);
+// Whether a datagram to the address leaves at once: the system holds the
+// hardware address of its next hop now, the address's own machine on one of
+// the machine's networks (AddressResolved), else the router the system's
+// route to the address goes through. False where no route with a router
+// leads there, or when it cannot tell.
+bool NextHopResolved(uint32_t address);
+// Has the system ask for the hardware address of the next hop toward the
+// address, without waiting: an empty datagram to the address and port from a
+// socket made and closed here, so that while it waits for the answer it
+// holds no room in any other socket's send buffer.
+void AskForAddress(uint32_t address, uint16_t port);
 
 }  // namespace winsock

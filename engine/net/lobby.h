@@ -4,6 +4,7 @@
 // timers, the lobby events and the game password cipher.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -91,6 +92,22 @@ constexpr int32_t NET_JOIN_ACCEPTED = 4;
 
 constexpr uint32_t NET_JOIN_TIMER_MS = 1000;
 constexpr uint32_t NET_ANNOUNCE_TIMER_MS = 4000;
+// How long an applicant waits for the host's answer (its verdict, its join
+// reply): an answer that cannot go sooner is of no use to it.
+constexpr uint32_t NET_APPLICANT_WAIT_MS = std::max(NET_JOIN_TIMER_MS, NET_CHECK_WAIT_MS);
+// How long an accepted applicant waits for its front end (_InitPeerCallBack)
+// before it sends its record.
+constexpr uint32_t NET_FRONT_END_WAIT_MS = 5000;
+// A place given to an applicant is kept for it this long from when it was
+// first given: the time an honest applicant takes to answer with its record
+// (its wait for the reply, its front end's, and the record's way back).
+constexpr uint32_t NET_PLACE_KEPT_MS = NET_APPLICANT_WAIT_MS + NET_FRONT_END_WAIT_MS + 1000;
+// The most answers, and join requests that found the game full, that a host
+// keeps waiting for their asker's address (one a machine).
+constexpr uint32_t NET_WAITING_ANSWERS = 32;
+// The system is asked again for the address of a machine that still has not
+// answered after this long (the interval at which it asks again itself).
+constexpr uint32_t NET_ASK_AGAIN_MS = 1000;
 
 struct NetGameNode {
   NetGameRecord record;
@@ -112,7 +129,23 @@ struct NetIdReservation {
   uint32_t temporaryId;
   uint32_t playerId;
   NetOrigin origin;
-  uint32_t madeAt;  // tick count
+  uint32_t madeAt;   // tick count of the last request that took it (it lapses from there)
+  uint32_t givenAt;  // tick count when the place was given to the machine (not renewed)
+};
+
+// A host's answer to an applicant (its verdict or join reply, a whole packet)
+// that waits for the system to hold the hardware address it goes to, or an
+// applicant's join request that waits for a place: both while the applicant
+// still waits for its answer.
+struct NetWaitingAnswer {
+  NetOrigin origin;    // unknown: a free entry
+  uint32_t until;      // tick count: past it the applicant waits no more
+  uint32_t askedAt;    // tick count when the system was last asked for the address
+  uint32_t applicant;  // a join request's temporary id (0: an answer)
+  uint32_t gameId;     // the join request's game
+  bool answered;       // a join request whose machine (or router) has answered address resolution
+  uint32_t size;       // the answer's
+  uint8_t packet[NET_LOBBY_HEADER_SIZE + NET_VERDICT_SIZE];
 };
 // Players and reservations together stay within the most a player list
 // carries.
@@ -170,6 +203,7 @@ struct NetLobbyState {
   // game's announcement, kept from the join).
   NetOrigin hostOrigin;
   NetIdReservation reservations[NET_RESERVATIONS];
+  NetWaitingAnswer waiting[NET_WAITING_ANSWERS];
   NetAttemptBudget attempts[NET_ATTEMPT_MACHINES];
   NetBroadcastAnswer broadcastAnswers[NET_OWN_NETWORKS];  // per own network
   // The IPX broadcast's, which reaches every own network at once.
@@ -245,7 +279,32 @@ uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
 // Whether the id is reserved for an applicant at that origin.
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
+// Forgets every reservation, and every answer and join request that waits
+// (WaitForAddress, WaitForPlace).
 void ClearReservations();
+
+// Answers and join requests that wait, on the host, under the lobby lists
+// lock (lobby_waiting.cpp). An answer to an applicant (a whole packet, at most
+// NetWaitingAnswer::packet's size) that cannot go now (strangers have no room
+// in the send buffer, and the system does not hold its next hop's hardware
+// address) waits for that address, and goes as soon as the system holds it;
+// the system is asked for it at once. A join request that found the game full
+// waits for a place (ReserveIdFor, tried again) and is then answered as at
+// once. Each waits while its applicant waits for it
+// (NET_APPLICANT_WAIT_MS), one a machine (a newer one replaces it), at most
+// NET_WAITING_ANSWERS: a newcomer takes the place of the one that has waited
+// longest (an answer goes first if it can; join requests whose machine has
+// answered for its address give way last). Only UDP askers wait.
+void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
+void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
+// Sends what can go now, places what has found a place, forgets what its
+// applicant no longer waits for (everything once this machine hosts no game
+// in the lobby); true while anything still waits. A thread of
+// its own does this every few milliseconds while anything waits; it starts
+// with the first wait and stops with the receive threads (StopAnswerWatch,
+// which must be called without the lobby lists lock).
+bool ServeWaiting();
+void StopAnswerWatch();
 // Whether the machine of the origin may make a password attempt now (one
 // is then counted); a host judges a few a second from each machine.
 bool TakeAttempt(const NetOrigin& origin);

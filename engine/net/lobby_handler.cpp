@@ -112,10 +112,12 @@ bool FreshNonce(const uint8_t* nonce) {
 
 // A host gives an applicant an id, addressed to the temporary id the request
 // came from (and sent to the request's origin as a stranger's answer,
-// AnswerApplicant), and reserves it for that origin. A game with a password
-// admits only a request whose proof holds under the password's key for the
-// host's nonce, with a nonce not seen before, within the machine's few
-// attempts a second (a request beyond them is refused as a wrong one is).
+// AnswerApplicant), and reserves it for that origin; a request that finds the
+// game full waits for a place while its applicant waits (WaitForPlace). A
+// game with a password admits only a request whose proof holds under the
+// password's key for the host's nonce, with a nonce not seen before, within
+// the machine's few attempts a second (a request beyond them is refused as a
+// wrong one is).
 After Join(const Message& m) {
   const uint32_t id = m.Word(1);
   if (!netLobby.host || !lobby::OwnGame(id)) return After::Relay;
@@ -129,15 +131,9 @@ After Join(const Message& m) {
       return After::Drop;
     if (!FreshNonce(nonce)) return After::Drop;
   }
-  const uint32_t assigned = net::ReserveIdFor(applicant, m.origin);
-  if (assigned >= NET_NO_PLAYER_ID) return After::Drop;
-  lobby::Heard(m);
-  uint8_t reply[9];
-  reply[0] = LOBBY_JOIN_REPLY;
-  pelPut32(reply + 1, id);
-  pelPut32(reply + 5, assigned);
-  net::AnswerApplicant(reply, sizeof reply, static_cast<int32_t>(applicant), m.origin);
-  return After::Relay;
+  if (lobby::PlaceApplicant(applicant, id, m.origin)) return After::Relay;
+  net::WaitForPlace(applicant, id, m.origin);
+  return After::Drop;
 }
 
 // The host tells an applicant whether its password is right, without either
@@ -241,9 +237,23 @@ bool HostOwnGame(uint32_t gameId) { return netLobby.host && OwnGame(gameId); }
 // A player of the game (PlayerForSends) is a player to the peer table;
 // anyone else, an applicant the host has not accepted among them, a
 // stranger.
-void Heard(const Message& m) {
-  if (m.origin.source != NET_SOURCE_UDP) return;
-  net::LearnPeer(m.origin.ip, net::PlayerForSends(m.origin), net::OwnGameAddress);
+void Heard(const Message& m) { HeardFrom(m.origin); }
+
+void HeardFrom(const NetOrigin& origin) {
+  if (origin.source != NET_SOURCE_UDP) return;
+  net::LearnPeer(origin.ip, net::PlayerForSends(origin), net::OwnGameAddress);
+}
+
+bool PlaceApplicant(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) {
+  const uint32_t assigned = net::ReserveIdFor(applicant, origin);
+  if (assigned >= NET_NO_PLAYER_ID) return false;
+  HeardFrom(origin);
+  uint8_t reply[9];
+  reply[0] = LOBBY_JOIN_REPLY;
+  pelPut32(reply + 1, gameId);
+  pelPut32(reply + 5, assigned);
+  net::AnswerApplicant(reply, sizeof reply, static_cast<int32_t>(applicant), origin);
+  return true;
 }
 
 bool FromHost(const Message& m) { return !netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == m.origin; }

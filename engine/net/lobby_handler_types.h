@@ -41,6 +41,12 @@ bool HostOwnGame(uint32_t gameId);
 // The message has passed its checks: a UDP sender becomes a peer (before an
 // answer goes to the peers).
 void Heard(const Message& m);
+void HeardFrom(const NetOrigin& origin);
+// On the host, for an accepted join request: gives the applicant (its
+// temporary id, at the origin) a place in the game (ReserveIdFor) and
+// answers it with its id (type 7, AnswerApplicant); false when the game has
+// no place for it now.
+bool PlaceApplicant(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
 // On a client: the message came from the own game's host.
 bool FromHost(const Message& m);
 // The message may speak for the game: it came from where the listed game's

@@ -83,12 +83,29 @@ static NetPlayerNode* ListedFrom(const NetOrigin& origin) {
 }
 
 static uint32_t Reserve(uint32_t temporaryId, uint32_t playerId, const NetOrigin& origin) {
+  const uint32_t now = GetTickCount();
   for (NetIdReservation& r : netLobby.reservations)
     if (!r.playerId) {
-      r = {temporaryId, playerId, origin, GetTickCount()};
+      r = {temporaryId, playerId, origin, now, now};
       return playerId;
     }
   return NET_NO_PLAYER_ID;
+}
+
+// Whether a newcomer may take over a place reserved for an applicant that has
+// not sent its record. An applicant on one of the host's networks answers
+// address resolution for itself: one whose machine has not answered within
+// the applicant's wait for its reply has had no reply and will never answer,
+// and any newcomer may take its place. One behind a router (or on no
+// network) cannot be seen to answer: its place is kept for the time an
+// honest applicant needs to answer, and only then may a newcomer on the
+// host's networks take it; a newcomer from behind a router never takes such
+// a place, so that forged or silent routed addresses cannot take it in turn.
+static bool MayTakeOver(const NetIdReservation& r, bool newcomerOnOwnNetwork, uint32_t now) {
+  const uint32_t address = MachineAddress(r.origin);
+  if (winsock::AddressOnOwnNetwork(address))
+    return now - r.givenAt > NET_APPLICANT_WAIT_MS && !winsock::AddressResolved(address);
+  return newcomerOnOwnNetwork && now - r.givenAt > NET_PLACE_KEPT_MS;
 }
 
 // A machine holds one place in the game, reserved or listed, so that one
@@ -97,35 +114,39 @@ static uint32_t Reserve(uint32_t temporaryId, uint32_t playerId, const NetOrigin
 // machine that holds a place takes that place over: a reservation goes to
 // the newer temporary id and origin, and a listed player's id is reserved
 // for them, so that the record that follows replaces the listed one (a
-// player whose program restarted rejoins in its own place). Players and the
-// reservations of new ids together stay within NET_LIST_PLAYERS: a full
-// lobby answers no newcomer, except that a newcomer whose machine has
-// answered address resolution takes over the oldest place reserved for an
-// address whose machine has not (one forged, or silent), whose answer is
-// still waiting for it or was lost: such requests, many a second, would
-// otherwise keep every honest applicant out.
+// player whose program restarted rejoins in its own place; the time the
+// place is kept for it still runs from when it was first given). Players and
+// the reservations of new ids together stay within NET_LIST_PLAYERS: a full
+// lobby answers no newcomer, except that a newcomer takes over the oldest
+// place that may be taken over (MayTakeOver): one forged or silent, whose
+// answer is still waiting for it or was lost. Such requests, many a second,
+// would otherwise keep every honest applicant out. A newcomer on the host's
+// networks must have answered address resolution itself first.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
   LapseReservations();
   uint32_t live = 0;
   for (NetIdReservation& r : netLobby.reservations) {
     if (!r.playerId) continue;
     if (SameMachine(r.origin, origin)) {
-      if (r.temporaryId != temporaryId || !(r.origin == origin)) r = {temporaryId, r.playerId, origin, GetTickCount()};
+      if (r.temporaryId != temporaryId || !(r.origin == origin))
+        r = {temporaryId, r.playerId, origin, GetTickCount(), r.givenAt};
       return r.playerId;
     }
     if (!FindPlayer(r.playerId)) ++live;  // a listed player's place takes no room of its own
   }
   if (const NetPlayerNode* listed = ListedFrom(origin)) return Reserve(temporaryId, listed->record.playerId, origin);
   if (ListedPlayers() + live >= NET_LIST_PLAYERS) {
-    if (!winsock::AddressResolved(MachineAddress(origin))) return NET_NO_PLAYER_ID;
+    const uint32_t address = MachineAddress(origin);
+    const bool onOwnNetwork = winsock::AddressOnOwnNetwork(address);
+    if (onOwnNetwork && !winsock::AddressResolved(address)) return NET_NO_PLAYER_ID;
     const uint32_t now = GetTickCount();
     NetIdReservation* oldest = nullptr;
     for (NetIdReservation& r : netLobby.reservations)
-      if (r.playerId && !FindPlayer(r.playerId) && (!oldest || now - r.madeAt > now - oldest->madeAt) &&
-          !winsock::AddressResolved(MachineAddress(r.origin)))
+      if (r.playerId && !FindPlayer(r.playerId) && (!oldest || now - r.givenAt > now - oldest->givenAt) &&
+          MayTakeOver(r, onOwnNetwork, now))
         oldest = &r;
     if (!oldest) return NET_NO_PLAYER_ID;
-    *oldest = {temporaryId, oldest->playerId, origin, now};
+    *oldest = {temporaryId, oldest->playerId, origin, now, now};
     return oldest->playerId;
   }
   const uint32_t id = NewPlayerID_();
@@ -147,6 +168,7 @@ void ReleaseReservation(uint32_t playerId) {
 
 void ClearReservations() {
   for (NetIdReservation& r : netLobby.reservations) r = {};
+  for (NetWaitingAnswer& w : netLobby.waiting) w = {};
 }
 
 // A token bucket per machine, kept for the last NET_ATTEMPT_MACHINES machines

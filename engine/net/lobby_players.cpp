@@ -12,7 +12,6 @@
 namespace lobby {
 namespace {
 
-constexpr uint32_t kJoinWaitMs = 5000;     // for the front end's _InitPeerCallBack
 constexpr uint32_t kMissingWaitMs = 2000;  // before a client missing from the host's list hears of it
 
 void RaiseArrival(uint32_t playerId) { net::RaiseEvent(netLobby.host ? NEWAPPLICANT : NEWPEERFOUND, playerId); }
@@ -66,7 +65,7 @@ After JoinReply(const Message& m, std::unique_lock<std::recursive_mutex>& lock) 
     netLobby.joinState.compare_exchange_strong(waiting, NET_JOIN_ACCEPTED);
     lock.unlock();
     const DWORD start = GetTickCount();
-    while (netLobby.joinInProgress.load() && GetTickCount() - start < kJoinWaitMs) NetDelay_(5);
+    while (netLobby.joinInProgress.load() && GetTickCount() - start < NET_FRONT_END_WAIT_MS) NetDelay_(5);
     lock.lock();
     if (netEvents.notifyMask & (NOTIFY_GAMES | NOTIFY_PEERS))
       net::RaiseEvent(MYASSIGNEDID, netLobby.ownPlayer.playerId);

@@ -209,6 +209,8 @@ int32_t _CloseMultiPlayer(void) {
   if (netTransport.ipxSocket != INVALID_SOCKET) winsock::shutdown(netTransport.ipxSocket, WS_SD_BOTH);
   if (netTransport.udpThread.joinable()) netTransport.udpThread.join();
   if (netTransport.ipxThread.joinable()) netTransport.ipxThread.join();
+  // The watch of the answers that wait ends before the socket it sends on.
+  net::StopAnswerWatch();
   CloseSockets();
 
   for (uint32_t i = 0; i < NET_COM_PORTS; ++i) {

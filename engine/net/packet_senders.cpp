@@ -312,14 +312,23 @@ bool RoomForStrangers(SOCKET s) {
 }
 
 bool StrangerMayGet(SOCKET s, uint32_t address) {
-  return RoomForStrangers(s) || winsock::AddressResolved(address);
+  return RoomForStrangers(s) || winsock::NextHopResolved(address);
+}
+
+// The packet to the stranger's origin now if it may go (StrangerMayGet);
+// otherwise, when asked, waiting for its next hop's address (WaitForAddress).
+static void ToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length, int32_t destination,
+                       bool mayWait) {
+  const SOCKET s = origin.source == NET_SOURCE_IPX ? netTransport.ipxSocket : netTransport.udpSocket;
+  if (!HasAddress(origin) || s == INVALID_SOCKET) return;
+  uint8_t packet[NET_PACKET_MAX];
+  const uint32_t size = BuildPacket(packet, payload, length, destination);
+  if (StrangerMayGet(s, MachineAddress(origin))) SendPacketTo(origin, packet, size);
+  else if (mayWait && size) WaitForAddress(origin, packet, size);
 }
 
 void SendToStranger(const NetOrigin& origin, const uint8_t* payload, uint32_t length, int32_t destination) {
-  const SOCKET s = origin.source == NET_SOURCE_IPX ? netTransport.ipxSocket : netTransport.udpSocket;
-  if (!HasAddress(origin) || s == INVALID_SOCKET || !StrangerMayGet(s, MachineAddress(origin))) return;
-  uint8_t packet[NET_PACKET_MAX];
-  SendPacketTo(origin, packet, BuildPacket(packet, payload, length, destination));
+  ToStranger(origin, payload, length, destination, false);
 }
 
 void ForgetReportedDestinations() {
@@ -330,8 +339,8 @@ void ForgetReportedDestinations() {
 
 // Where the peers do not reach the origin, it gets the packet straight and
 // not also from the peer walk (a stranger's slot there, which the walk may
-// serve), so that it gets it once; as a stranger's (SendToStranger) when
-// asked.
+// serve), so that it gets it once; as a stranger's answer when asked, which
+// waits for its address when it cannot go now.
 static void SendEverywhereAndTo(const uint8_t* payload, uint32_t length, int32_t destination,
                                 const NetOrigin& origin, bool asStranger) {
   if (PeersReach(origin)) {
@@ -340,7 +349,7 @@ static void SendEverywhereAndTo(const uint8_t* payload, uint32_t length, int32_t
   }
   SendEverywhere(payload, length, destination, WalkAddress(origin));
   if (asStranger) {
-    SendToStranger(origin, payload, length, destination);
+    ToStranger(origin, payload, length, destination, true);
     return;
   }
   uint8_t packet[NET_PACKET_MAX];

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/net/lobby.h"
 #include "engine/net/transport.h"
 #include "pel/core/bytes.h"
 #include "platform/clock.h"
@@ -325,6 +326,7 @@ void StopReceiveThreads() {
   if (netTransport.ipxThread.joinable()) netTransport.ipxThread.join();
   for (auto& reader : netTransport.comThreads)
     if (reader.joinable()) reader.join();
+  StopAnswerWatch();
 }
 
 }  // namespace net

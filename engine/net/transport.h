@@ -271,9 +271,10 @@ void SendPacketTo(const NetOrigin& origin, const uint8_t* packet, uint32_t size)
 // of the buffer waits, so that the other half stays for the game's own.
 bool RoomForStrangers(SOCKET s);
 // Whether a datagram to a stranger's address may go on the socket now: while
-// strangers have room (RoomForStrangers), or when the address's machine has
-// answered address resolution (winsock::AddressResolved), as an honest
-// applicant's has: that datagram leaves at once and keeps no room.
+// strangers have room (RoomForStrangers), or when the system holds the
+// hardware address of its next hop (winsock::NextHopResolved: the address's
+// machine has answered address resolution, as an honest applicant's has, or
+// the router toward it has): that datagram leaves at once and keeps no room.
 bool StrangerMayGet(SOCKET s, uint32_t address);
 // A payload built with the current builder (to the destination given),
 // straight to a stranger's origin while StrangerMayGet says so; lost
@@ -291,7 +292,8 @@ void SendLobbyMessageAndTo(const uint8_t* payload, uint32_t length, int32_t dest
 // A host's answer to what an applicant sent (its verdict, its join reply):
 // as SendLobbyMessageAndTo, but the copy straight to an origin the peers do
 // not reach is a stranger's (SendToStranger), so that answers to strangers,
-// whatever they ask, leave the game's own half of the send buffer free.
+// whatever they ask, leave the game's own half of the send buffer free; one
+// that cannot go now waits for its address (WaitForAddress, on the host).
 void AnswerApplicant(const uint8_t* payload, uint32_t length, int32_t destination, const NetOrigin& origin);
 // SendLobbyFormToAll_, and the same packet straight to the origin when the
 // peers do not reach it (an applicant's request to a host it has no slot

@@ -4,7 +4,7 @@
 // every event as it arrives.
 //
 //   net_peer --free-port                      prints a UDP port no socket holds
-//   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...
+//   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--peer ADDRESS]... STEP...
 //
 // Steps (arguments after ':'):
 //   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given):
@@ -40,6 +40,9 @@
 //                          player's window in the background around it
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
 // --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
+// --peer ADDRESS puts the address in the start record's peer texts (as a
+// player types a host's address that no broadcast reaches); it may be given
+// up to 20 times.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
 // broadcasts on the loopback.
 #include <netinet/in.h>
@@ -277,17 +280,19 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   if (argc == 2 && std::strcmp(argv[1], "--free-port") == 0) return FreePort();
   uint32_t port = 0, ipx = 0, timeoutMs = 20000;
+  std::vector<std::string> peers;
   int first = 1;
   for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
     if (std::strcmp(argv[first], "--port") == 0) port = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--ipx") == 0) ipx = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--drop") == 0) g_dropPercent = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--timeout-ms") == 0) timeoutMs = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+    else if (std::strcmp(argv[first], "--peer") == 0) peers.push_back(argv[first + 1]);
   }
-  if ((!port && !ipx) || first >= argc) {
+  if ((!port && !ipx) || first >= argc || peers.size() > NET_PEER_TEXTS) {
     std::fprintf(stderr,
                  "usage: net_peer --free-port | "
-                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] STEP...\n");
+                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--peer ADDRESS]... STEP...\n");
     return 2;
   }
 
@@ -305,6 +310,7 @@ int main(int argc, char** argv) {
   start.udpPort = port;
   start.ipxSocket = ipx;
   for (auto& m : start.modems) m.lineDevice = 0xFFFFFFFF;
+  for (size_t i = 0; i < peers.size(); ++i) std::strncpy(start.peers[i], peers[i].c_str(), NET_PEER_TEXT_SIZE - 1);
   const int32_t code = _InitMultiPlayer(start);
   std::printf("open -> %d\n", code);
   if (code != NET_STARTED) return 1;
