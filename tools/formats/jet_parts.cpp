@@ -19,6 +19,23 @@ Bytes Solid(Vec3 lo, Vec3 hi, uint32_t colour) {
 }
 
 // A gear assembly: door, leg (carrying its wheel) and piston.
+// The pilot's head, drawn only from farther than 2 m: no outside view comes
+// that near, while from the pilot's own eye and its glances it would stand
+// as a block in front of the cockpit, which the jet's model leaves to the
+// cockpit there (the fuselage and canopy around the eye are left out too).
+Bytes Head() {
+  constexpr Vec3 kLow{-14, -18, -14}, kHigh{14, 14, 14};
+  constexpr uint32_t kNearerThan = 3, kNear = 200;  // depth test: depth < 200
+  ShapeLevel count(0);
+  count.Box(kLow, kHigh, Lit(kHelmet));
+  ShapeFile s;
+  ShapeLevel& level = s.Level(100000);
+  level.DepthTest(kNearerThan, kNear);
+  level.Jump(level.Here() + 1 + count.Here());
+  level.Box(kLow, kHigh, Lit(kHelmet));
+  return s.Write();
+}
+
 Bytes GearAssembly(const char* door, const char* leg, const char* legFile, const char* piston) {
   ShapeFile s;
   s.Child("JP_DOOR.3DW", door, {{0, 0, 0}});
@@ -60,7 +77,7 @@ std::vector<std::pair<std::string, Bytes>> JetPartFiles() {
   files.emplace_back("JP_ELV.3DW", Solid({-110, -4, -50}, {110, 4, 0}, kGrey));
   files.emplace_back("JP_RUDR.3DW", Solid({-4, -120, -60}, {4, 0, 0}, kGrey));
   files.emplace_back("JP_BRAKE.3DW", Solid({-25, -3, -60}, {25, 3, 0}, kDark));
-  files.emplace_back("JP_HEAD.3DW", Solid({-14, -18, -14}, {14, 14, 14}, kHelmet));
+  files.emplace_back("JP_HEAD.3DW", Head());
   {
     ShapeFile nozzle;
     nozzle.Child("JP_FLAME.3DW", "FLAME", {{0, 0, -60}});
