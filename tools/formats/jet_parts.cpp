@@ -18,11 +18,11 @@ Bytes Solid(Vec3 lo, Vec3 hi, uint32_t colour) {
   return s.Write();
 }
 
-// A gear assembly: door, leg (carrying its wheel) and piston.
-// The pilot's head, drawn only from farther than 2 m: no outside view comes
-// that near, while from the pilot's own eye and its glances it would stand
-// as a block in front of the cockpit, which the jet's model leaves to the
-// cockpit there (the fuselage and canopy around the eye are left out too).
+// The pilot's head. A depth test jumps over its box while the head lies
+// less than 2 m ahead of the camera (or behind it): no outside view comes
+// that near, while from the pilot's own eye and its glances the head would
+// stand as a block before the cockpit, which the jet's model leaves to the
+// cockpit there, as it leaves out the fuselage and canopy around the eye.
 Bytes Head() {
   constexpr Vec3 kLow{-14, -18, -14}, kHigh{14, 14, 14};
   constexpr uint32_t kNearerThan = 3, kNear = 200;  // depth test: depth < 200
@@ -36,6 +36,7 @@ Bytes Head() {
   return s.Write();
 }
 
+// A gear assembly: door, leg (carrying its wheel) and piston.
 Bytes GearAssembly(const char* door, const char* leg, const char* legFile, const char* piston) {
   ShapeFile s;
   s.Child("JP_DOOR.3DW", door, {{0, 0, 0}});
