@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -219,11 +220,11 @@ TEST_F(EjectCue, OneEscBlinksTheCueInEachViewWithAHudAndOnlyASecondWithinEightSe
                                        std::tuple{kGlanceFrom + 1, kAheadFrom - 1, CAMERA_GLANCE},
                                        std::tuple{kAheadFrom + 1, kWindowEnds - 4, CAMERA_COCKPIT}}) {
     SCOPED_TRACE("frames " + std::to_string(from) + " to " + std::to_string(to));
-    for (const CueFrame& f : frames)
-      if (f.tick >= from && f.tick <= to) {
-        EXPECT_TRUE(f.armed) << f.tick;
-        EXPECT_EQ(f.mode, mode) << f.tick;
-      }
+    for (const CueFrame& f : frames) {
+      if (f.tick < from || f.tick > to) continue;
+      EXPECT_TRUE(f.armed) << f.tick;
+      EXPECT_EQ(f.mode, mode) << f.tick;
+    }
     const std::vector<int> on = Pixels(frames, from, to, true, true), off = Pixels(frames, from, to, true, false);
     // The blink runs where the HUD is drawn.
     ASSERT_GE(on.size(), 3u) << "no HUD drawn";
@@ -237,8 +238,10 @@ TEST_F(EjectCue, OneEscBlinksTheCueInEachViewWithAHudAndOnlyASecondWithinEightSe
   ASSERT_GE(on.size(), 3u);
   ASSERT_GE(off.size(), 3u);
   EXPECT_LT(Most(on), Least(off) + 40) << "a cue after the window";
-  for (const CueFrame& f : frames)
-    if (f.tick >= kWindowEnds && f.tick < kArmAgain) EXPECT_FALSE(f.armed) << f.tick;
+  for (const CueFrame& f : frames) {
+    if (f.tick < kWindowEnds || f.tick >= kArmAgain) continue;
+    EXPECT_FALSE(f.armed) << f.tick;
+  }
   // The press after the window only armed the seat again; the next, within
   // the new window, ejected.
   EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const CueFrame& f) {
