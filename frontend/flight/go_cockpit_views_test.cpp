@@ -40,7 +40,7 @@ constexpr uint32_t kSeenFromCockpit = 1u << 30;
 // --- The glances ------------------------------------------------------------
 
 constexpr int kGlances = 9;  // keypad 1 to 9
-constexpr int kFirstGlanceTick = 6;
+constexpr int kFirstGlanceTick = 2;
 constexpr int kReduction = 4;  // the reference keeps every glance at a quarter of its size
 
 // The picture the display showed last, reduced by averaging squares of
