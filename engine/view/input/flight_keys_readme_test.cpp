@@ -61,8 +61,9 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {94, {kFlying, "the flight model's switched control on and off"}},
       {72, {kFlying, "autopilot: hold level flight (again: off)"}},
       {73, {kFlying, "autopilot: land on the nearest strip's beacon (again: off)"}},
-      {122,
-       {kFlying, "eject: the first press arms the seat and the HUD blinks `*EJECT*`; a second press within 8 s ejects"}},
+      {122, {kFlying,
+             "eject: the first press arms the seat and the HUD blinks `*EJECT*`; a second press within 8 s "
+             "ejects"}},
       // Weapons and targeting.
       {75, {kWeapons,
             "HUD mode: 1 navigation, 2 bombs (CCIP), 3 guided bombs, 4 air-to-ground missiles, 5 air-to-air "
