@@ -87,7 +87,12 @@ void SetGEffect(const GameView* view, PlayerData* player) {
 
 namespace gameframe {
 
-bool InCockpit(const GameView* view) { return view->camera && view->camera->mode == CAMERA_COCKPIT; }
+// The cockpit view is the pilot's eye and each of its glances: in both the
+// cockpit is drawn over the world and the jet's own model leaves out the
+// parts the cockpit stands in for.
+bool InCockpit(const GameView* view) {
+  return view->camera && (view->camera->mode == CAMERA_COCKPIT || view->camera->mode == CAMERA_GLANCE);
+}
 
 uint32_t ColourToPixel(pelSurface* surface, uint32_t colour) {
   const pelDisplayMode* format = surface ? surface->header.modes : nullptr;

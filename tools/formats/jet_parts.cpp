@@ -18,6 +18,24 @@ Bytes Solid(Vec3 lo, Vec3 hi, uint32_t colour) {
   return s.Write();
 }
 
+// The pilot's head. A depth test jumps over its box while the head lies
+// less than 2 m ahead of the camera (or behind it): no outside view comes
+// that near, while from the pilot's own eye and its glances the head would
+// stand as a block before the cockpit, which the jet's model leaves to the
+// cockpit there, as it leaves out the fuselage and canopy around the eye.
+Bytes Head() {
+  constexpr Vec3 kLow{-14, -18, -14}, kHigh{14, 14, 14};
+  constexpr uint32_t kNearerThan = 3, kNear = 200;  // depth test: depth < 200
+  ShapeLevel count(0);
+  count.Box(kLow, kHigh, Lit(kHelmet));
+  ShapeFile s;
+  ShapeLevel& level = s.Level(100000);
+  level.DepthTest(kNearerThan, kNear);
+  level.Jump(level.Here() + 1 + count.Here());
+  level.Box(kLow, kHigh, Lit(kHelmet));
+  return s.Write();
+}
+
 // A gear assembly: door, leg (carrying its wheel) and piston.
 Bytes GearAssembly(const char* door, const char* leg, const char* legFile, const char* piston) {
   ShapeFile s;
@@ -60,7 +78,7 @@ std::vector<std::pair<std::string, Bytes>> JetPartFiles() {
   files.emplace_back("JP_ELV.3DW", Solid({-110, -4, -50}, {110, 4, 0}, kGrey));
   files.emplace_back("JP_RUDR.3DW", Solid({-4, -120, -60}, {4, 0, 0}, kGrey));
   files.emplace_back("JP_BRAKE.3DW", Solid({-25, -3, -60}, {25, 3, 0}, kDark));
-  files.emplace_back("JP_HEAD.3DW", Solid({-14, -18, -14}, {14, 14, 14}, kHelmet));
+  files.emplace_back("JP_HEAD.3DW", Head());
   {
     ShapeFile nozzle;
     nozzle.Child("JP_FLAME.3DW", "FLAME", {{0, 0, -60}});

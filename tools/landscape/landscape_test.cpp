@@ -26,10 +26,10 @@ TEST(Landscape, EachTheatresFileIsPinned) {
   const struct {
     const char* theatre;
     uint64_t checksum;
-  } pins[] = {{"SARN", 0xA2F111768B7BABD8ull},
-               {"VELT", 0xECC9F27744224ED1ull},
-               {"ORIM", 0x8BB13220313E4684ull},
-               {"TESK", 0xEEA3E62623ABC971ull}};
+  } pins[] = {{"SARN", 0x6C2F8EDFE66F3209ull},
+               {"VELT", 0x002BC67461AC7D24ull},
+               {"ORIM", 0x7DA1A4881374980Dull},
+               {"TESK", 0x6C0506127807F194ull}};
   for (const auto& p : pins) {
     const qorfmt::Bytes file = qorfmt::WriteMissionFile(qorland::TheatreMissionFile(p.theatre, kClasses));
     EXPECT_EQ(Fnv1a(file), p.checksum) << p.theatre;

@@ -61,7 +61,9 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {94, {kFlying, "the flight model's switched control on and off"}},
       {72, {kFlying, "autopilot: hold level flight (again: off)"}},
       {73, {kFlying, "autopilot: land on the nearest strip's beacon (again: off)"}},
-      {122, {kFlying, "eject"}},
+      {122, {kFlying,
+             "eject: the first press arms the seat and the HUD blinks `*EJECT*`; a second press within 8 s "
+             "ejects"}},
       // Weapons and targeting.
       {75, {kWeapons,
             "HUD mode: 1 navigation, 2 bombs (CCIP), 3 guided bombs, 4 air-to-ground missiles, 5 air-to-air "
@@ -100,7 +102,10 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {4, {kDisplays, "look back"}},
       {5, {kDisplays, "look right"}},
       {6, {kDisplays, "look left"}},
-      {74, {kDisplays, "cockpit: glance that way (5 and 0: ahead)"}},
+      {74, {kDisplays,
+            "cockpit: glance at the panel and out (1 and 3 down to the left and right, 2 over the shoulder, 4 "
+            "and 6 at the left and right displays, 5 down, 7 and 9 ahead to the left and right, 8 ahead and a "
+            "little down; 0 straight ahead again)"}},
       {11, {kDisplays, "outside views: turn the view"}},
       {12, {kDisplays, "outside views: turn the view"}},
       {13, {kDisplays, "outside views: turn the view"}},

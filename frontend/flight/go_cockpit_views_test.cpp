@@ -1,0 +1,254 @@
+// The cockpit's glances and its eject cue as the player meets them, through
+// the whole program, headless: each keypad glance shows the world and the
+// cockpit from its look position (never the jet's own outside model around
+// the eye), on the software and the hardware device, against reference
+// pictures; and one Esc arms the seat, the HUD blinking "*EJECT*" in the
+// cockpit and in a glance, a second press after the 8-second window only
+// arms it again, and one within the window ejects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/player/cockpit/cockpit.h"
+#include "engine/player/player_common.h"
+#include "engine/player/player_data.h"
+#include "engine/player/player_flight.h"
+#include "engine/player/player_jet.h"
+#include "engine/view/game_view.h"
+#include "frontend/common/go_program.h"
+#include "frontend/flight/flight_fixture.h"
+#include "frontend/flight/go_flight.h"
+#include "pel/display/screen.h"
+#include "platform/ddraw.h"
+#include "platform/input.h"
+#include "testing/reference_image.h"
+
+namespace {
+
+PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
+CockpitRecord* Cockpit() { return static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(Jet())); }
+
+// The bit of the jet's data word that draws its model as seen from its own
+// cockpit (the fuselage and canopy around the eye left out).
+constexpr uint32_t kSeenFromCockpit = 1u << 30;
+
+// --- The glances ------------------------------------------------------------
+
+constexpr int kGlances = 9;  // keypad 1 to 9
+constexpr int kFirstGlanceTick = 2;
+constexpr int kReduction = 4;  // the reference keeps every glance at a quarter of its size
+
+// The picture the display showed last, reduced by averaging squares of
+// pixels.
+qortest::Image LastShownReduced() {
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+  if (!plat::LastShownFrame(&pixels, &width, &height)) return {};
+  qortest::Image out{static_cast<int>(width) / kReduction, static_cast<int>(height) / kReduction, {}};
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int shift : {16, 8, 0}) {
+        int sum = 0;
+        for (int dy = 0; dy < kReduction; ++dy)
+          for (int dx = 0; dx < kReduction; ++dx)
+            sum += (pixels[size_t(y * kReduction + dy) * width + x * kReduction + dx] >> shift) & 0xFF;
+        out.rgb.push_back(static_cast<uint8_t>((sum + kReduction * kReduction / 2) / (kReduction * kReduction)));
+      }
+  return out;
+}
+
+// The glances side by side, three to a row, keypad 7 8 9 on top as on the
+// keypad.
+qortest::Image Tiled(const std::vector<qortest::Image>& glances) {
+  const int w = glances[0].width, h = glances[0].height;
+  qortest::Image out{3 * w, 3 * h, std::vector<uint8_t>(size_t(9) * w * h * 3)};
+  for (int key = 1; key <= kGlances; ++key) {
+    const qortest::Image& g = glances[key - 1];
+    const int column = (key - 1) % 3, row = 2 - (key - 1) / 3;
+    for (int y = 0; y < h; ++y)
+      std::copy_n(&g.rgb[size_t(y) * w * 3], size_t(w) * 3,
+                  &out.rgb[(size_t(row * h + y) * out.width + column * w) * 3]);
+  }
+  return out;
+}
+
+struct Glance {
+  int8_t mode = -1;
+  bool seenFromCockpit = false;
+  bool outsideBit = true;
+  uint32_t lookIndex = 0;
+};
+
+class CockpitGlances : public flighttest::FlightTest {};
+
+// Keypad 1 to 9 pressed in turn, one a frame; each frame is shown at the
+// start of the next and kept.
+TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPosition) {
+  struct Case {
+    const char* device;
+    const char* mode;
+    const char* reference;
+  };
+  const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
+                         {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.device);
+    std::vector<Glance> seen(kGlances);
+    std::vector<qortest::Image> shown;
+    beforeFrame = [](int tick, HWND window) {
+      const int key = tick - kFirstGlanceTick + 1;
+      if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
+    };
+    afterFrame = [&](int tick) {
+      const int key = tick - kFirstGlanceTick + 1;
+      if (key >= 2 && key <= kGlances + 1) shown.push_back(LastShownReduced());
+      if (key < 1 || key > kGlances || !Jet() || !Cockpit()) return;
+      Glance& g = seen[key - 1];
+      g.mode = goGameView.camera->mode;
+      g.seenFromCockpit = (Jet()->view.object.data & kSeenFromCockpit) != 0;
+      g.outsideBit = (Cockpit()->viewFlags & CKP_OUTSIDE_VIEW) != 0;
+      g.lookIndex = Cockpit()->lookIndex;
+    };
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kFirstGlanceTick + kGlances + 1));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // In every glance the jet is drawn as seen from its cockpit and the
+    // cockpit is drawn from the glance's look position.
+    for (int key = 1; key <= kGlances; ++key) {
+      SCOPED_TRACE("keypad " + std::to_string(key));
+      const Glance& g = seen[key - 1];
+      EXPECT_EQ(g.mode, CAMERA_GLANCE);
+      EXPECT_TRUE(g.seenFromCockpit) << "the jet's outside model drawn around the eye";
+      EXPECT_FALSE(g.outsideBit) << "the cockpit not drawn";
+      EXPECT_EQ(g.lookIndex, uint32_t(key));
+    }
+    ASSERT_EQ(shown.size(), size_t(kGlances));
+    ASSERT_GT(shown[0].width, 0);
+    const qortest::Image all = Tiled(shown);
+    // The hardware device's pictures come from Mesa's rasteriser: edges may
+    // round otherwise, but the pilot's head seen from behind in glance 2
+    // alone is more than a hundredth of the picture, so the share allowed
+    // is a fifth of that.
+    if (std::strcmp(c.device, "devsoft") == 0) EXPECT_TRUE(qortest::MatchesReference(all, c.reference));
+    else EXPECT_TRUE(qortest::MatchesReferenceWithin(all, c.reference, {8, 0.002}));
+  }
+}
+
+// --- The eject cue ----------------------------------------------------------
+
+// Frames of 100 ms, so that the 8-second window is 80 frames.
+constexpr DWORD kFrameMs = 100;
+constexpr int kArm = 5;                // Esc: the seat armed
+constexpr int kGlanceFrom = 30;        // keypad 8: a glance with the HUD in view
+constexpr int kAheadFrom = 50;         // keypad 0: ahead again
+constexpr int kWindowEnds = kArm + 8000 / int(kFrameMs) + 2;
+constexpr int kArmAgain = kArm + 95;   // Esc 9.5 s after the first: armed again, not ejected
+constexpr int kEject = kArmAgain + 25;  // Esc 2.5 s later: the seat goes
+
+// The HUD's pixels where "*EJECT*" stands: centred on the glass, 0.48 wide
+// and 0.1 high in display units, with a little room about it.
+int CuePixels() {
+  const CockpitRecord* c = Cockpit();
+  if (!c || !pelScreen.pixels) return -1;
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+  for (double x : {-0.26, 0.26})
+    for (double y : {-0.06, 0.06}) {
+      const DispPoint2 p{x, y};
+      DispScreenPoint s;
+      dispToScreen_(&c->hud.context, &p, &s);
+      x0 = std::min(x0, s.x >> 8), x1 = std::max(x1, s.x >> 8);
+      y0 = std::min(y0, s.y >> 8), y1 = std::max(y1, s.y >> 8);
+    }
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+  x1 = std::min(x1, int(pelScreen.width) - 1), y1 = std::min(y1, int(pelScreen.height) - 1);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(pelScreen.pixels);
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += ((pixels[y * pelScreen.pitch + x] ^ c->hud.hudColour) & 0xFFFFFFu) == 0;
+  return n;
+}
+
+struct CueFrame {
+  int tick;
+  bool armed, blinkOn;
+  int8_t mode;
+  int pixels;
+};
+
+// The cue's pixels in frames of one blink phase, from..to.
+std::vector<int> Pixels(const std::vector<CueFrame>& frames, int from, int to, bool armed, bool blinkOn) {
+  std::vector<int> out;
+  for (const CueFrame& f : frames)
+    if (f.tick >= from && f.tick <= to && f.armed == armed && f.blinkOn == blinkOn) out.push_back(f.pixels);
+  return out;
+}
+int Least(const std::vector<int>& v) { return v.empty() ? -1 : *std::min_element(v.begin(), v.end()); }
+int Most(const std::vector<int>& v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
+
+class EjectCue : public flighttest::FlightTest {
+ protected:
+  EjectCue() : FlightTest(kFrameMs) {}
+};
+
+TEST_F(EjectCue, OneEscBlinksTheCueInEachViewWithAHudAndOnlyASecondWithinEightSecondsEjects) {
+  std::vector<CueFrame> frames;
+  int ejectedAt = -1;
+  beforeFrame = [&](int tick, HWND window) {
+    if (tick == kArm || tick == kArmAgain || tick == kEject) flighttest::Press(window, VK_ESCAPE);
+    if (tick == kGlanceFrom) flighttest::Press(window, VK_NUMPAD0 + 8);
+    if (tick == kAheadFrom) flighttest::Press(window, VK_NUMPAD0);
+    if (PlayerData* d = Jet(); d && ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) ejectedAt = tick;
+  };
+  afterFrame = [&](int tick) {
+    const PlayerData* d = Jet();
+    const CockpitRecord* c = Cockpit();
+    if (!d || !c || ejectedAt >= 0) return;
+    frames.push_back({tick, (d->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&c->hud, HUD_BLINK) != 0,
+                      goGameView.camera->mode, CuePixels()});
+  };
+  EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, "devsoft", "640x480 (32 Bit)", kEject + 8));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  // Armed from the first press for 8 s, in the cockpit, in the glance and
+  // ahead again; the cue drawn in every frame of the blink's on phase and in
+  // none of its off phase.
+  for (const auto& [from, to, mode] : {std::tuple{kArm + 2, kGlanceFrom - 1, CAMERA_COCKPIT},
+                                       std::tuple{kGlanceFrom + 1, kAheadFrom - 1, CAMERA_GLANCE},
+                                       std::tuple{kAheadFrom + 1, kWindowEnds - 4, CAMERA_COCKPIT}}) {
+    SCOPED_TRACE("frames " + std::to_string(from) + " to " + std::to_string(to));
+    for (const CueFrame& f : frames) {
+      if (f.tick < from || f.tick > to) continue;
+      EXPECT_TRUE(f.armed) << f.tick;
+      EXPECT_EQ(f.mode, mode) << f.tick;
+    }
+    const std::vector<int> on = Pixels(frames, from, to, true, true), off = Pixels(frames, from, to, true, false);
+    // The blink runs where the HUD is drawn.
+    ASSERT_GE(on.size(), 3u) << "no HUD drawn";
+    ASSERT_GE(off.size(), 3u) << "no HUD drawn";
+    EXPECT_GT(Least(on), Most(off) + 40) << "on " << Least(on) << ".." << Most(on) << ", off " << Least(off) << ".."
+                                          << Most(off);
+  }
+  // The window has run out: no cue in either phase, and no ejection.
+  const std::vector<int> on = Pixels(frames, kWindowEnds, kArmAgain - 1, false, true),
+                         off = Pixels(frames, kWindowEnds, kArmAgain - 1, false, false);
+  ASSERT_GE(on.size(), 3u);
+  ASSERT_GE(off.size(), 3u);
+  EXPECT_LT(Most(on), Least(off) + 40) << "a cue after the window";
+  for (const CueFrame& f : frames) {
+    if (f.tick < kWindowEnds || f.tick >= kArmAgain) continue;
+    EXPECT_FALSE(f.armed) << f.tick;
+  }
+  // The press after the window only armed the seat again; the next, within
+  // the new window, ejected.
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const CueFrame& f) {
+    return f.tick > kArmAgain + 1 && f.tick < kEject && f.armed;
+  }));
+  EXPECT_GT(ejectedAt, kEject);
+  EXPECT_LT(ejectedAt, kEject + 5);
+}
+
+}  // namespace
