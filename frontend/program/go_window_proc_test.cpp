@@ -154,13 +154,12 @@ int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, co
   return n;
 }
 
-// The window's client pixels over the 640 x 480 client area.
+// The window's client pixels, when its client area is 640 x 480.
 std::vector<uint32_t> WindowPixels(HWND window) {
-  std::vector<uint32_t> painted(640u * 480u);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      painted[static_cast<size_t>(y) * 640 + x] = static_cast<uint32_t>(plat::ReadWindowPixel(window, x, y));
-  return painted;
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  plat::ReadWindowPixels(window, &pixels, &width, &height);
+  return width == 640 && height == 480 ? pixels : std::vector<uint32_t>{};
 }
 
 // Switched away, the front end gives its display back: uncovered meanwhile,

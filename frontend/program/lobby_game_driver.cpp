@@ -228,7 +228,7 @@ bool ShowsArrivalsInTheBackground(HWND w, const std::function<bool()>& arrive, s
   const gotest::WindowPicture away = gotest::ReadWindow(w);
   if (!shots.empty() && !std::getenv("DISPLAY")) {
     qortest::Image picture{away.width, away.height, {}};
-    for (int64_t p : away.pixels)
+    for (uint32_t p : away.pixels)
       for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<uint8_t>(p >> shift));
     qortest::WritePng(shots + "/" + (host ? "host_" : "client_") + "lobby_background.png", picture);
   } else {

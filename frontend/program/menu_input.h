@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -98,16 +97,12 @@ inline qortest::Image Capture() {
 // first): what a window in the background shows, the display being
 // another's.
 struct WindowPicture {
-  std::vector<int64_t> pixels;
+  std::vector<uint32_t> pixels;
   int width = 0, height = 0;
 };
 inline WindowPicture ReadWindow(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  WindowPicture p{{}, std::max<int>(client.right, 0), std::max<int>(client.bottom, 0)};
-  p.pixels.reserve(static_cast<size_t>(p.width) * p.height);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) p.pixels.push_back(plat::ReadWindowPixel(window, x, y));
+  WindowPicture p;
+  if (!plat::ReadWindowPixels(window, &p.pixels, &p.width, &p.height)) p = WindowPicture{};
   return p;
 }
 // The pixels of a window picture that differ from a picture stretched over
@@ -120,7 +115,7 @@ inline int PixelsUnlike(const WindowPicture& window, const std::vector<uint32_t>
   for (int y = 0; y < window.height; ++y)
     for (int x = 0; x < window.width; ++x) {
       const size_t at = size_t{y * height / window.height} * width + x * width / window.width;
-      n += window.pixels[static_cast<size_t>(y) * window.width + x] != static_cast<int64_t>(picture[at]);
+      n += window.pixels[static_cast<size_t>(y) * window.width + x] != picture[at];
     }
   return n;
 }
