@@ -409,6 +409,16 @@ int64_t ReadWindowPixel(HWND window, int x, int y) {
   return w->pixels[static_cast<size_t>(y) * static_cast<size_t>(w->width) + static_cast<size_t>(x)];
 }
 
+bool ReadWindowPixels(HWND window, std::vector<uint32_t>* pixels, int* width, int* height) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  const Window* w = Find(window);
+  if (!w || !pixels || !width || !height) return false;
+  *pixels = w->pixels;
+  *width = w->width;
+  *height = w->height;
+  return true;
+}
+
 void ResizeClient(HWND window, int width, int height) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (Window* w = Find(window)) SetClientSize(*w, width, height);

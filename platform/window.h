@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/win32_types.h"
 
@@ -119,6 +120,9 @@ bool DrawToWindow(HWND window, const std::function<void(ClientPixels&)>& draw);
 // The client pixel at (x, y) as 0x00RRGGBB, or -1 outside the client area or
 // for a stale handle.
 int64_t ReadWindowPixel(HWND window, int x, int y);
+// All the client pixels at once, as ReadWindowPixel gives each, with the
+// client size; false (nothing given) for a stale handle.
+bool ReadWindowPixels(HWND window, std::vector<uint32_t>* pixels, int* width, int* height);
 // The SDL window was resized: the client pixels follow (cleared).
 void ResizeClient(HWND window, int width, int height);
 // The display shows the window again: its whole client area needs painting.

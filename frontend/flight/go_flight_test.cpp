@@ -16,6 +16,7 @@
 #include "pel/scene/maths.h"
 #include "engine/view/render/renderer.h"
 #include "frontend/program/go_startup.h"
+#include "frontend/program/menu_input.h"
 #include "frontend/flight/flight_fixture.h"
 #include "frontend/flight/go_flight.h"
 #include "frontend/common/go_program.h"
@@ -281,22 +282,6 @@ int OtherWindowPixels(HWND window) {
   return n;
 }
 
-// The window's pixels that differ from a picture stretched over it, or -1
-// when there is no picture.
-int PixelsUnlike(HWND window, const std::vector<uint32_t>& picture, uint32_t width, uint32_t height) {
-  RECT client{};
-  GetClientRect(window, &client);
-  if (!width || !height || picture.size() != size_t{width} * height || client.right <= 0 || client.bottom <= 0)
-    return -1;
-  int n = 0;
-  for (int y = 0; y < client.bottom; ++y)
-    for (int x = 0; x < client.right; ++x) {
-      const size_t at = size_t{y * height / client.bottom} * width + x * width / client.right;
-      n += plat::ReadWindowPixel(window, x, y) != static_cast<int64_t>(picture[at]);
-    }
-  return n;
-}
-
 // A flight's window sent to the background and later uncovered (another
 // window's picture left on it, then the display's request to paint) shows the
 // picture the display showed last, on each device: a flight of one's own
@@ -329,7 +314,7 @@ TEST_F(ProgramFlight, AFlightWindowUncoveredInTheBackgroundShowsItsLastPicture) 
       CoverWithOtherWindow(window);
       SendMessageA(window, WM_PAINT, 0, 0);
       ++painted;
-      differing = PixelsUnlike(window, last, width, height);
+      differing = gotest::PixelsUnlike(gotest::ReadWindow(window), last, width, height);
       goGameView.multiplayer = 0;
       SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
       CoverWithOtherWindow(window);

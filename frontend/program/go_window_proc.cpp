@@ -1,12 +1,14 @@
 // The front end's window procedure: pointer state, clicks to the widget under
 // the pointer, keys to the widget holding the input or to the screen's focus,
-// typed words, the display mode following activation, and the idle tick.
+// typed words, the display mode following activation, lobby events (drawn
+// into the window while it is switched away), and the idle tick.
 #include <cstring>
 
 #include "engine/net/network.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/common/go_program.h"
 #include "frontend/lobby/go_net.h"
+#include "frontend/flight/go_flight.h"
 #include "frontend/home/go_home.h"
 #include "frontend/screens/go_launch.h"
 #include "frontend/screens/go_loadout.h"
@@ -148,6 +150,18 @@ void KeyUp(HWND window, WPARAM key) {
   goMouse.y = y;
 }
 
+// The current screen drawn whole and presented.
+void PaintScreen() {
+  if (goScreenUnderWaitingBox() >= 0) {
+    // A box that could not be drawn when it came up: the screen it stands
+    // over first, then the box.
+    goScreenTransition(goCurrentScreen);
+  } else {
+    goDrawScreen(goCurrentScreen, goBackSurface);
+    goUpdate();
+  }
+}
+
 void ClearTyped() { std::memset(goTypedBuffer, 0, 255); }
 
 void ToggleCheatMode() {
@@ -248,14 +262,7 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_PAINT:
       if (goWorkSurface && goBackSurface && goCurrentScreen < 98) {
-        if (goScreenUnderWaitingBox() >= 0) {
-          // A box that could not be drawn when it came up: the screen it
-          // stands over first, then the box.
-          goScreenTransition(goCurrentScreen);
-        } else {
-          goDrawScreen(goCurrentScreen, goBackSurface);
-          goUpdate();
-        }
+        PaintScreen();
       } else if (!goWorkSurface) {
         // Switched away, uncovered: what the display last showed.
         goPaintKeptPicture(window);
@@ -315,7 +322,13 @@ LRESULT goWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN: goMouse.buttons |= GO_MOUSE_RIGHT; return 0;
     case WM_RBUTTONUP: goMouse.buttons &= static_cast<uint8_t>(~GO_MOUSE_RIGHT); return 0;
     case MM_MCINOTIFY: goCDNotify(window, wParam, lParam); return 0;
-    case WM_APP: goNetEvent(window, wParam, lParam); return 0;
+    case WM_APP:
+      goNetEvent(window, wParam, lParam);
+      // Switched away, the window shows what the event changed (a pilot in
+      // a list, a chat line, Start enabled, a box) as the display would in
+      // front; a flight the event started holds the display itself.
+      if (goRunning && !goRenderDevice && goCurrentScreen < 98) goDrawWhileAway(window, PaintScreen);
+      return 0;
     case GO_MSG_IDLE: SendToCurrent(window, GO_MSG_IDLE, 0, 0); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/loader/loader.h"
+#include "engine/net/network.h"
 #include "frontend/program/go_startup.h"
 #include "frontend/common/go_program.h"
 #include "frontend/widgets/go_boxes.h"
@@ -153,6 +154,14 @@ int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, co
   return n;
 }
 
+// The window's client pixels, when its client area is 640 x 480.
+std::vector<uint32_t> WindowPixels(HWND window) {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  plat::ReadWindowPixels(window, &pixels, &width, &height);
+  return width == 640 && height == 480 ? pixels : std::vector<uint32_t>{};
+}
+
 // Switched away, the front end gives its display back: uncovered meanwhile,
 // the window is painted with what it showed. A box opened while it is away
 // comes up, once it is in front again, over the popup it belongs to, with
@@ -173,11 +182,7 @@ TEST_F(WindowProc, ASwitchedAwayWindowIsPaintedWhenUncoveredAndItsBoxComesUpOver
   Send(WM_ACTIVATEAPP, FALSE);
   ASSERT_EQ(goWorkSurface, nullptr);
   Send(WM_PAINT);  // uncovered by the window in front
-  std::vector<uint32_t> painted(before.size());
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      painted[static_cast<size_t>(y) * 640 + x] = static_cast<uint32_t>(plat::ReadWindowPixel(window_.handle(), x, y));
-  EXPECT_EQ(Differing(painted, before, RECT{}, false), 0) << "not painted";
+  EXPECT_EQ(Differing(WindowPixels(window_.handle()), before, RECT{}, false), 0) << "not painted";
 
   ASSERT_EQ(goMessageBox(window_.handle(), "Away", "Said while away"), 1);
   Send(WM_ACTIVATEAPP, TRUE);
@@ -192,6 +197,44 @@ TEST_F(WindowProc, ASwitchedAwayWindowIsPaintedWhenUncoveredAndItsBoxComesUpOver
   Send(WM_KEYUP, VK_RETURN, 0);
   EXPECT_EQ(goCurrentScreen, 41);
   EXPECT_EQ(Differing(Shown(), before, RECT{}, false), 0);
+  goRunning = 0;
+}
+
+// Switched away, the window shows at once what a lobby event changed (a
+// button the event greys, a box it opens), painted as the display shows it
+// once the window is in front again.
+TEST_F(WindowProc, WhatALobbyEventChangesWhileSwitchedAwayIsPaintedIntoTheWindow) {
+  goScreenOKBox(window_.handle(), GO_MSG_CREATE, reinterpret_cast<intptr_t>(MakeBackground()),
+                reinterpret_cast<intptr_t>(&style_));
+  goScreenTransition(40);
+  const std::vector<uint32_t> before = Shown();
+  goRunning = 1;
+  Send(WM_ACTIVATEAPP, FALSE);
+  ASSERT_EQ(goWorkSurface, nullptr);
+
+  // An event the front end takes nothing from stands for one whose handling
+  // changed the screen.
+  other_->flags |= GO_WIDGET_GREYED;
+  Send(WM_APP, GAMEINFOCHANGE, 0);
+  EXPECT_EQ(goWorkSurface, nullptr) << "still switched away";
+  const std::vector<uint32_t> greyed = WindowPixels(window_.handle());
+  const RECT button = other_->rectangle;
+  EXPECT_GT(Differing(greyed, before, button, true), 0) << "the greyed button";
+  EXPECT_EQ(Differing(greyed, before, button, false), 0) << "the rest as it was";
+
+  ASSERT_EQ(goMessageBox(window_.handle(), "Away", "Said while away"), 1);
+  Send(WM_APP, GAMEINFOCHANGE, 0);
+  const std::vector<uint32_t> boxed = WindowPixels(window_.handle());
+  const RECT box = goOKBoxState.screen->rectangle;
+  EXPECT_GT(Differing(boxed, greyed, box, true), 1000) << "the box";
+
+  Send(WM_ACTIVATEAPP, TRUE);
+  Send(WM_PAINT);  // as the new display mode asks
+  EXPECT_EQ(Differing(Shown(), boxed, RECT{}, false), 0) << "in front as it was painted away";
+  Send(WM_KEYDOWN, VK_RETURN, 1);
+  Send(WM_KEYUP, VK_RETURN, 0);
+  EXPECT_EQ(goCurrentScreen, 40);
+  EXPECT_EQ(Differing(Shown(), greyed, RECT{}, false), 0) << "the box answered";
   goRunning = 0;
 }
 

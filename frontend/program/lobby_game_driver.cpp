@@ -8,7 +8,11 @@
 // its lobby (85) and takes squadron 2; the client makes a pilot, opens the
 // join list (87), joins the game it finds (89) and takes squadron 1. They
 // exchange chat lines, the host starts, both pass the synchronisation into
-// the flight, fly a few seconds and end on the multiplayer debriefing.
+// the flight, fly a few seconds and end on the multiplayer debriefing. Each
+// waits for the other's first chat line with its window in the background:
+// the window must show what came meanwhile (the host: the client in the
+// Opposition column, its line, Start enabled; the client: the host's line)
+// as the lobby draws it in front.
 //
 // LOBBY_GAME_END chooses how the flight ends (unset: "fly"):
 //   fly            each pilot ends its flight after a few seconds;
@@ -194,6 +198,58 @@ bool StartGreyed() {
       return (w->flags & GO_WIDGET_GREYED) != 0;
   }
   return true;
+}
+
+// The lobby's window in the background while the other pilot's doings
+// arrive: from before to the end of `arrive`, the player's attention is on
+// another window. What the window shows then, painted while it was away,
+// must be the lobby as it is drawn once the window is in front again, and
+// that must have changed from what was shown before in every area named
+// (x, y, right, bottom on the 640 x 480 screen).
+struct Area {
+  RECT rectangle;
+  const char* what;
+};
+// The picture the display showed last (0x00RRGGBB, top row first).
+struct ShownPicture {
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+};
+ShownPicture LastShown() {
+  ShownPicture p;
+  plat::LastShownFrame(&p.pixels, &p.width, &p.height);
+  return p;
+}
+bool ShowsArrivalsInTheBackground(HWND w, const std::function<bool()>& arrive, std::initializer_list<Area> areas) {
+  const ShownPicture before = LastShown();
+  Say("the window in the background");
+  SendMessageA(w, WM_ACTIVATEAPP, FALSE, 0);
+  if (!arrive()) return false;
+  const gotest::WindowPicture away = gotest::ReadWindow(w);
+  if (!shots.empty() && !std::getenv("DISPLAY")) {
+    qortest::Image picture{away.width, away.height, {}};
+    for (uint32_t p : away.pixels)
+      for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<uint8_t>(p >> shift));
+    qortest::WritePng(shots + "/" + (host ? "host_" : "client_") + "lobby_background.png", picture);
+  } else {
+    Shot("lobby_background");
+  }
+  Say("the window in front again");
+  SendMessageA(w, WM_ACTIVATEAPP, TRUE, 0);
+  SendMessageA(w, WM_PAINT, 0, 0);
+  const ShownPicture front = LastShown();
+  bool passed = Expect(gotest::PixelsUnlike(away, front.pixels, front.width, front.height) == 0,
+                       "the window in the background showing the lobby as drawn in front");
+  for (const Area& a : areas) {
+    int changed = 0;
+    for (int y = a.rectangle.top; y < a.rectangle.bottom; ++y)
+      for (int x = a.rectangle.left; x < a.rectangle.right; ++x) {
+        const size_t at = static_cast<size_t>(y) * front.width + static_cast<size_t>(x);
+        changed += at < front.pixels.size() && at < before.pixels.size() && front.pixels[at] != before.pixels[at];
+      }
+    passed = Expect(changed > 0, std::string(a.what) + " changed meanwhile") && passed;
+  }
+  return passed;
 }
 
 // A pilot and a game typed on the pilots screen, then the main menu.
@@ -611,9 +667,15 @@ bool Host(HWND w) {
   if (!Expect(goNetMyId == 1 && Lists(goNetHostMissionLists[1], "Kestrel"), "hosting on the squadron click"))
     return false;
   Say("hosting");
-  if (!PumpUntil([] { return Lists(goNetHostMissionLists[0], "Osprey"); }, 90, "the client in squadron 1"))
-    return false;
-  if (!PumpUntil([] { return ChatHas(goNetHostMissionChat, "Osprey] hello host"); }, 30, "the client's chat line"))
+  const auto clientArrives = [] {
+    return PumpUntil([] { return Lists(goNetHostMissionLists[0], "Osprey"); }, 90, "the client in squadron 1") &&
+           PumpUntil([] { return ChatHas(goNetHostMissionChat, "Osprey] hello host"); }, 30, "the client's chat line");
+  };
+  if (!ShowsArrivalsInTheBackground(w, clientArrives,
+                                    {{{324, 96, 613, 272}, "the Opposition column"},
+                                     {{30, 299, 290, 390}, "the chat"},
+                                     {{520, 299, 610, 319}, "Start"},
+                                     {{520, 379, 610, 399}, "Kick Pilot"}}))
     return false;
   Chat(w, "hello client");
   if (!PumpUntil([] { return ChatHas(goNetHostMissionChat, "Osprey] ready"); }, 30, "the client ready")) return false;
@@ -644,8 +706,11 @@ bool Client(HWND w) {
   if (!Expect(goNetSquadron == 1 && Lists(goNetClientMissionLists[0], "Osprey"), "the own name in squadron 1"))
     return false;
   Chat(w, "hello host");
-  if (!PumpUntil([] { return ChatHas(goNetClientMissionChat, "Kestrel] hello client"); }, 30, "the host's chat line"))
-    return false;
+  const auto hostAnswers = [] {
+    return PumpUntil([] { return ChatHas(goNetClientMissionChat, "Kestrel] hello client"); }, 30,
+                     "the host's chat line");
+  };
+  if (!ShowsArrivalsInTheBackground(w, hostAnswers, {{{30, 299, 290, 390}, "the chat"}})) return false;
   Chat(w, "ready");
   SendMessageA(w, WM_PAINT, 0, 0);
   Shot("lobby");

@@ -93,6 +93,33 @@ inline qortest::Image Capture() {
   return qortest::ImageFromXrgb(pixels, static_cast<int>(w), static_cast<int>(h));
 }
 
+// The window's client pixels as painted into it (0x00RRGGBB, top row
+// first): what a window in the background shows, the display being
+// another's.
+struct WindowPicture {
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+};
+inline WindowPicture ReadWindow(HWND window) {
+  WindowPicture p;
+  if (!plat::ReadWindowPixels(window, &p.pixels, &p.width, &p.height)) p = WindowPicture{};
+  return p;
+}
+// The pixels of a window picture that differ from a picture stretched over
+// it, or -1 when either is empty.
+inline int PixelsUnlike(const WindowPicture& window, const std::vector<uint32_t>& picture, uint32_t width,
+                        uint32_t height) {
+  if (!width || !height || picture.size() != size_t{width} * height || window.width <= 0 || window.height <= 0)
+    return -1;
+  int n = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const size_t at = size_t{y * height / window.height} * width + x * width / window.width;
+      n += window.pixels[static_cast<size_t>(y) * window.width + x] != picture[at];
+    }
+  return n;
+}
+
 // The pilot's device: the software device at 640 x 480, as the display
 // screen would store it; false when there is none. Flights in tests draw on
 // it, as the flight tests' reference frames do: the hardware device that a new

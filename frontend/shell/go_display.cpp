@@ -228,6 +228,59 @@ void goKeepShownPicture() { goKeepPicture(&keptPicture); }
 
 int32_t goShowKeptPicture() { return goPutBackPicture(&keptPicture) ? 1 : 0; }
 
+namespace {
+
+// A 640 x 480 surface in system memory in the front end's pixel format.
+IDirectDrawSurface* StandInSurface() {
+  DDSURFACEDESC d{};
+  d.dwSize = sizeof d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  d.dwWidth = GO_DISPLAY_WIDTH;
+  d.dwHeight = GO_DISPLAY_HEIGHT;
+  d.ddpfPixelFormat.dwSize = sizeof d.ddpfPixelFormat;
+  d.ddpfPixelFormat.dwFlags = DDPF_RGB;
+  d.ddpfPixelFormat.dwRGBBitCount = 16;
+  d.ddpfPixelFormat.dwRBitMask = goPixelFormat.redMask;
+  d.ddpfPixelFormat.dwGBitMask = goPixelFormat.greenMask;
+  d.ddpfPixelFormat.dwBBitMask = goPixelFormat.blueMask;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  IDirectDrawSurface* s = nullptr;
+  goTrace("IDirectDraw2_CreateSurface stand-in", goDirectDraw->CreateSurface(&d, &s, nullptr));
+  return s;
+}
+
+// Copies the kept picture into a surface of its layout.
+void PutKeptPicture(IDirectDrawSurface* surface) {
+  if (keptPicture.pixels.empty() || Pitch(surface) != keptPicture.pitch) return;
+  if (auto* pixels = static_cast<uint8_t*>(goLockDDSurface(surface))) {
+    std::memcpy(pixels, keptPicture.pixels.data(), keptPicture.pixels.size());
+    goUnlockDDSurface(surface);
+  }
+}
+
+}  // namespace
+
+int32_t goDrawWhileAway(HWND window, void (*draw)()) {
+  if (!goDirectDraw || goFrontSurface || goBackSurface || goWorkSurface || !draw) return 0;
+  IDirectDrawSurface* back = StandInSurface();
+  IDirectDrawSurface* work = back ? StandInSurface() : nullptr;
+  bool kept = false;
+  if (work) {
+    PutKeptPicture(back);
+    PutKeptPicture(work);
+    // No front surface: goUpdate presents nothing and leaves the kept
+    // picture alone; the back surface is what the display would show.
+    goBackSurface = back;
+    goWorkSurface = work;
+    draw();
+    kept = goKeepPicture(&keptPicture);
+    goBackSurface = goWorkSurface = nullptr;
+  }
+  for (IDirectDrawSurface* s : {work, back})
+    if (s) s->Release();
+  return kept ? goPaintKeptPicture(window) : 0;
+}
+
 int32_t goPaintKeptPicture(HWND window) {
   if (keptPicture.pixels.empty()) return 0;
   // The 16-bit pixels as 32-bit ones, each channel's top bits repeated below

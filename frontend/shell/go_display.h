@@ -84,6 +84,13 @@ bool goPutBackPicture(GoDisplayCopy* picture);
 void goKeepShownPicture();
 int32_t goPaintKeptPicture(HWND window);
 int32_t goShowKeptPicture();
+// While switched away (no surfaces, the display object kept), what draw
+// composes goes to the window all the same: draw runs on stand-in surfaces
+// in system memory that start as the kept picture (a popup is darkened over
+// it as over the display), what it leaves becomes the kept picture, and that
+// is painted into the window. 0 when nothing was drawn (the surfaces are
+// there, or no stand-ins could be had).
+int32_t goDrawWhileAway(HWND window, void (*draw)());
 // Paints a picture of 0x00RRGGBB pixels (rows of `width`, top row first)
 // into the window with GDI, stretched over its client area; 0 when nothing
 // was drawn.

@@ -1,8 +1,11 @@
 // The training flights as the game loads them: TRAIN.MIS through VELT-MAP,
 // each lesson with the real jet, and the take-off lesson flown headless in
-// lockstep with the jet at rest on the strip.
+// lockstep with the jet at rest on the strip; the landing lesson's briefing
+// against the lesson the training screen starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +21,7 @@
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
 #include "theatres/velt/lessons.h"
+#include "tools/datafile/mission_texts.h"
 
 namespace {
 
@@ -45,14 +49,15 @@ class TrainingFileTest : public missiontest::MissionTest {
     usernotify::ResetForTesting();
     if (library_) FreeLibrary(library_);
   }
-  // Loads a lesson mission afresh; the local jet.
-  ObjectId Load(uint32_t mission) {
+  // Loads a lesson mission of a file beside the program afresh; the local
+  // jet.
+  ObjectId Load(uint32_t mission, const std::string& name = "TRAIN.MIS") {
     RestartObjects();
     const auto load = reinterpret_cast<decltype(&_missionLoad)>(GetProcAddress(library_, "_missionLoad"));
     clean_ = reinterpret_cast<void (*)(void)>(GetProcAddress(library_, "_missionClean"));
     EXPECT_TRUE(load && clean_);
     MissionSlotTable slots = missiontest::Slots({1});
-    const std::string file = plat::ProgramDir() + "/TRAIN.MIS";
+    const std::string file = plat::ProgramDir() + "/" + name;
     const ObjectId jet = load(file.c_str(), mission, &slots, nullptr, 0);
     // As the front end starts a flight: the jet takes on its stores and
     // finds its airfield's beacon.
@@ -190,6 +195,123 @@ TEST_F(TrainingFileTest, TheTakeoffLessonAsksForThrustAfterTwentySecondsOnTheStr
   const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
   ASSERT_NE(d, nullptr);
   EXPECT_TRUE(d->stateBits & PSB_ON_GROUND) << "still at rest";
+}
+
+// A field of the training descriptions' record that shows the picture: its
+// quoted pieces joined; empty when there is none.
+std::string LessonField(const std::string& text, const std::string& picture, const std::string& key) {
+  const size_t shot = text.find("Screenshot = \"" + picture + "\"");
+  if (shot == std::string::npos) return "";
+  const size_t start = text.rfind("#START", shot);
+  const size_t field = text.find("\n" + key + " = ", start);
+  if (start == std::string::npos || field == std::string::npos || field > shot) return "";
+  std::string value;
+  size_t at = field + key.size() + 4;
+  // A value may go on in another quoted piece on the next line.
+  while (at < text.size() && text[at] == '"') {
+    const size_t close = text.find('"', at + 1);
+    if (close == std::string::npos) break;
+    value += text.substr(at + 1, close - at - 1);
+    at = text.find_first_not_of(" \n", close + 1);
+  }
+  return value;
+}
+
+// Degrees clockwise from north (+z) of the way from one point to another,
+// the angle between two headings, and the distance in nautical miles.
+double Bearing(const int32_t* from, const int32_t* to) {
+  const double d = std::atan2(static_cast<double>(to[0]) - from[0], static_cast<double>(to[2]) - from[2]);
+  return std::fmod(d * 180.0 / 3.14159265358979323846 + 360.0, 360.0);
+}
+double AngleBetween(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
+double NauticalMiles(const int32_t* a, const int32_t* b) {
+  return std::hypot(static_cast<double>(b[0]) - a[0], static_cast<double>(b[2]) - a[2]) / 185200.0;
+}
+std::string ThreeDigits(double degrees) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03d", static_cast<int>(std::lround(degrees)) % 360);
+  return text;
+}
+
+// The landing lesson's briefing, as the training screen shows it in each
+// language, tells the start that the lesson it launches sets up: the height,
+// the heading and that it leads to waypoint 1, the distance to it, waypoint
+// 1's distance before the threshold (waypoint 0) and the approach's heading,
+// the runway's own. A change of the mission or of the texts that makes them
+// disagree fails here.
+TEST_F(TrainingFileTest, TheLandingBriefingTellsTheLessonsStart) {
+  const std::string english = qordata::MissionText("TRAININGINFO.TXT", 9);
+  const std::string file = LessonField(english, "LANDING.TGA", "MISFile");
+  const std::string number = LessonField(english, "LANDING.TGA", "MissionNumber");
+  ASSERT_EQ(file, "VELT-MAP.MIS");
+  ASSERT_FALSE(number.empty());
+  const ObjectId jet = Load(static_cast<uint32_t>(std::stoi(number)), file);
+  ASSERT_NE(jet, OM_NO_OBJECT) << (missiontest::boxes.empty() ? "" : missiontest::boxes.back());
+  ASSERT_EQ(Count("TrainerLanding"), 1) << "the landing lesson";
+  const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+  ASSERT_NE(d, nullptr);
+  ASSERT_GE(d->waypointCount, 2);
+  const pelObject& o = d->object->object;
+  const int32_t at[3] = {o.x, o.y, o.z};
+  const int32_t* threshold = d->waypoints[0];
+  const int32_t* one = d->waypoints[1];
+
+  // The runway's beacon at the threshold gives the runway's heading.
+  ObjectId beacon = OM_NO_OBJECT;
+  double nearest = 1e9;
+  for (ObjectId id = 0; id < 0x10000; ++id) {
+    if (!OM_IsLive(id) || std::strcmp(ClassOf(id), "ILS") != 0) continue;
+    const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object;
+    const int32_t place[3] = {b.x, b.y, b.z};
+    if (NauticalMiles(place, threshold) < nearest) nearest = NauticalMiles(place, threshold), beacon = id;
+  }
+  ASSERT_NE(beacon, OM_NO_OBJECT);
+  EXPECT_LT(nearest, 0.5) << "a beacon at the threshold";
+  const double runway = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(beacon)].data)->object.yaw * 360.0 / 65536.0;
+
+  const double heading = o.yaw * 360.0 / 65536.0;
+  const double toOne = NauticalMiles(at, one), oneOut = NauticalMiles(one, threshold);
+  const double approach = Bearing(one, threshold);
+  const double feet = (static_cast<double>(HeightAt(one[0], one[2])) - at[1]) / 30.5;
+  // The facts the briefings put in round figures.
+  EXPECT_LT(AngleBetween(Bearing(at, one), heading), 2.0) << "the jet heads towards waypoint 1";
+  EXPECT_LT(AngleBetween(approach, runway), 1.0) << "waypoint 1 on the runway's extended centre line";
+  EXPECT_LT(AngleBetween(Bearing(at, threshold), runway), 1.0) << "the jet on it too";
+  EXPECT_LT(AngleBetween(heading, runway), 1.0) << "the approach goes straight on from the start's heading";
+  EXPECT_NEAR(toOne, std::round(toOne), 0.05);
+  EXPECT_NEAR(oneOut, std::round(oneOut), 0.05);
+  const std::string miles = std::to_string(std::lround(toOne)), out = std::to_string(std::lround(oneOut));
+  const std::string course = ThreeDigits(heading), runwayCourse = ThreeDigits(runway);
+  const std::string height = std::to_string(std::lround(feet / 1000.0) * 1000);
+  EXPECT_NEAR(feet, std::lround(feet / 1000.0) * 1000.0, 500.0);
+
+  const struct {
+    int language;
+    std::vector<std::string> says;
+  } kBriefings[] = {
+      {9,
+       {"about " + height + " ft on the runway's extended centre line",
+        miles + " NM short of waypoint 1 and heading " + course + " towards it",
+        "Waypoint 1 lies " + out + " NM before the runway's threshold, waypoint 0",
+        "straight on along " + runwayCourse}},
+      {7,
+       {"etwa " + height + " Fuß Höhe auf der verlängerten Mittellinie der Landebahn",
+        miles + " NM vor Wegpunkt 1, mit Kurs " + course + " auf ihn zu",
+        "Wegpunkt 1 liegt " + out + " NM vor der Schwelle der Landebahn, Wegpunkt 0",
+        "geradeaus auf " + runwayCourse}},
+      {12,
+       {"environ " + height + " pieds, dans l'axe prolongé de la piste",
+        "à " + miles + " NM du point 1, au cap " + course + " vers lui",
+        "Le point 1 se trouve à " + out + " NM du seuil de la piste, le point 0",
+        "tout droit au cap " + runwayCourse}},
+  };
+  for (const auto& briefing : kBriefings) {
+    const std::string text =
+        LessonField(qordata::MissionText("TRAININGINFO.TXT", briefing.language), "LANDING.TGA", "MissionDescription");
+    SCOPED_TRACE("language " + std::to_string(briefing.language) + ": " + text);
+    for (const std::string& phrase : briefing.says)
+      EXPECT_TRUE(text.find(phrase) != std::string::npos) << "to say: " << phrase;
+  }
 }
 
 }  // namespace

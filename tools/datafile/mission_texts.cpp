@@ -127,15 +127,22 @@ const Lesson kLessons[5] = {
       "Décoller et monter à 2000 pieds."},
      {"Raise the landing gear.", "Fahren Sie das Fahrwerk ein.", "Rentrer le train d'atterrissage."}},
     {{"Landing", "Landung", "Atterrissage"},
-     {"You are lined up with the runway, beyond waypoint 1. Slow down, lower the gear and the flaps and "
-      "follow the ILS down the three-degree glide path. Cross the threshold at 140 knots, touch down on the "
-      "main wheels and brake to a stop on the runway.",
-      "Sie fliegen auf der Linie der Landebahn, hinter Wegpunkt 1. Werden Sie langsamer, fahren Sie Fahrwerk "
-      "und Klappen aus und folgen Sie dem ILS auf dem Gleitpfad von drei Grad. Überfliegen Sie die Schwelle "
-      "mit 140 Knoten, setzen Sie auf den Haupträdern auf und bremsen Sie bis zum Stillstand.",
-      "Vous êtes dans l'axe de la piste, au-delà du point 1. Ralentissez, sortez le train et les volets et "
-      "suivez l'ILS sur la pente de trois degrés. Passez le seuil à 140 nœuds, posez-vous sur le train "
-      "principal et freinez jusqu'à l'arrêt."},
+     {"You start in the air at about 8000 ft on the runway's extended centre line, 8 NM short of waypoint 1 "
+      "and heading 090 towards it. Waypoint 1 lies 10 NM before the runway's threshold, waypoint 0: there the "
+      "approach begins, straight on along 090 down the ILS glide path. Slow down, lower the gear (the flaps "
+      "come down with it on their own) and follow the ILS to the runway. Cross the threshold at 120 to 160 "
+      "knots, touch down on the main wheels and brake to a stop on the runway.",
+      "Sie beginnen in der Luft in etwa 8000 Fuß Höhe auf der verlängerten Mittellinie der Landebahn, 8 NM vor "
+      "Wegpunkt 1, mit Kurs 090 auf ihn zu. Wegpunkt 1 liegt 10 NM vor der Schwelle der Landebahn, Wegpunkt 0: "
+      "Dort beginnt der Anflug, geradeaus auf 090 den Gleitpfad des ILS hinab. Werden Sie langsamer, fahren Sie "
+      "das Fahrwerk aus (die Klappen fahren von selbst mit aus) und folgen Sie dem ILS zur Landebahn. "
+      "Überfliegen Sie die Schwelle mit 120 bis 160 Knoten, setzen Sie auf den Haupträdern auf und bremsen Sie "
+      "auf der Bahn bis zum Stillstand.",
+      "Vous commencez en vol à environ 8000 pieds, dans l'axe prolongé de la piste, à 8 NM du point 1, au cap "
+      "090 vers lui. Le point 1 se trouve à 10 NM du seuil de la piste, le point 0 : là commence l'approche, "
+      "tout droit au cap 090 sur la pente de l'ILS. Ralentissez, sortez le train (les volets sortent d'eux-mêmes "
+      "avec lui) et suivez l'ILS jusqu'à la piste. Passez le seuil entre 120 et 160 nœuds, posez-vous sur le "
+      "train principal et freinez jusqu'à l'arrêt sur la piste."},
      {"Pass waypoint 1 and land on the runway.", "Überfliegen Sie Wegpunkt 1 und landen Sie auf der Bahn.",
       "Passer le point 1 et se poser sur la piste."},
      {"Stop on the runway without damage.", "Halten Sie ohne Schaden auf der Bahn an.",
