@@ -41,8 +41,8 @@ constexpr uint32_t kFrames = 320;
 // (frame 0) and off (12) with the throttle pushed up in between (6); the gear
 // down (20) and up again (40); the afterburner lit from 50 to 59; the pilot
 // steps the waypoint forward and back (120, 124) while the navigation moves
-// on by itself as the jet passes each waypoint; a roll to the right at the
-// end, which turns the heading.
+// on by itself as the jet passes each waypoint; a roll at the end, which
+// turns the heading.
 ControlsTickRecord Controls(uint32_t f) {
   ControlsTickRecord r{};
   r.throttle = f < 6 ? 60 : f >= 50 && f < 60 ? 103 : 100;
