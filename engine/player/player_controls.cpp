@@ -365,6 +365,7 @@ void QorPlayer_ControlHandler_(void* playerData, int32_t tick, uint8_t* record, 
   block.flags = v.flags;
   block.speed = Trunc(d->state.trueAirspeedKnots * 514.0f);
   block.normalLoadFactor = d->state.normalLoadFactor;
+  block.pilot = QorPlayer_PilotState_(d);
   const int32_t newYaw = static_cast<int16_t>(v.yaw);
   block.turnRate = static_cast<uint32_t>((newYaw - oldYaw) * 1024 / tick) & 0xFFFF;
   QorPlayer_FlightPath_(d, block.flightPathAngles, block.flightPathDirection);

@@ -89,6 +89,18 @@ enum : uint16_t {
   PSB_GEAR_COLLAPSE = 0x20 | 0x40 | 0x80 | 0x100,
 };
 
+// What the pilot has set and where the jet heads, as one tick of the flight
+// leaves them: the training lessons read these of the jet.
+struct PlayerPilotState {
+  float throttle;           // percent
+  int32_t afterburner;      // stage, 0 = none
+  int32_t gearLever;        // the nose leg's lever: 1 down, 0 up
+  float heading;            // radians, clockwise from north
+  uint8_t wheelBrakes;      // 1 = on
+  uint8_t currentWaypoint;  // the waypoint the jet flies to
+  uint8_t waypointStepped;  // 1 when the pilot stepped to it, 0 when the navigation moved on
+};
+
 struct PlayerData {
   GameObject3D* object;
   GameObject3D view;
@@ -176,6 +188,9 @@ struct PlayerData {
   int32_t flameRamp;
   // The load factor of the published tick, which the contrails are fed with.
   float publishedLoadFactor;
+  // The pilot's controls, heading and waypoint of the published tick, which
+  // the training lessons read.
+  PlayerPilotState publishedPilot;
 };
 
 // Master modes of the jet's weapons and displays.
@@ -217,6 +232,10 @@ struct PlayerTickBlock {
   // tick feeds its contrails with the intensity of the tick it publishes,
   // not of the flight state, which may have run further ahead.
   float normalLoadFactor;
+  // The pilot's controls, heading and waypoint at the end of the tick: the
+  // world's scripts read the jet as the tick it publishes has it, not as the
+  // flight, which may have run further ahead.
+  PlayerPilotState pilot;
 };
 
 // The block a theatre library passes to the jet's set-up, as the mission file

@@ -629,8 +629,11 @@ TEST_F(JetTickTest, ExportsReadTheJetsNavigationAndAnswerZeroForOthers) {
   cockpit->navigation.glideSlopeDeviation = 0.25;
   cockpit->navigation.localiserDeviation = -0.5;
   cockpit->navigation.ilsFlags = 2;
-  d->currentWaypoint = 4;
-  d->controlWord |= 1u << 25;
+  // The waypoint as the published tick has it; the flight has run on past it.
+  d->publishedPilot.currentWaypoint = 4;
+  d->publishedPilot.waypointStepped = 1;
+  d->currentWaypoint = 5;
+  d->controlWord &= ~(1u << 25);
   EXPECT_DOUBLE_EQ(dQorPlayer_GlidescopeDeviation_(jet), 0.25);
   EXPECT_DOUBLE_EQ(dQorPlayer_LocaliserDeviation_(jet), -0.5);
   EXPECT_EQ(bQorPlayer_InsideILSCone_(jet), 1u);

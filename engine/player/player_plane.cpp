@@ -82,7 +82,8 @@ void SetPose(pelObject& o, const int32_t* position, const int16_t* angles) {
 }
 
 // Publishes the state the flight model's reset left: pose, ground and parked
-// bits, speed, no turn, the load factor and the direction of flight.
+// bits, speed, no turn, the load factor, the direction of flight and the
+// pilot's controls.
 void PublishStart(PlayerData* d, const int32_t* position, const int16_t* angles) {
   for (int i = 0; i < 3; ++i) {
     d->publishedPose.position[i] = position[i];
@@ -95,6 +96,7 @@ void PublishStart(PlayerData* d, const int32_t* position, const int16_t* angles)
   d->publishedSpeed = static_cast<uint32_t>(fmTrunc_(d->state.trueAirspeedKnots * kSpeedScale));
   d->publishedTurnRate = 0;
   d->publishedLoadFactor = d->state.normalLoadFactor;
+  d->publishedPilot = QorPlayer_PilotState_(d);
   QorPlayer_FlightPath_(d, d->flightPathAngles, d->flightPathDirection);
 }
 
@@ -396,3 +398,15 @@ void QorPlayer_FlightPath_(const PlayerData* d, uint16_t* angles, int32_t* direc
 }
 
 }  // extern "C"
+
+PlayerPilotState QorPlayer_PilotState_(const PlayerData* d) {
+  PlayerPilotState p{};
+  p.throttle = d->inputs.throttle[0];
+  p.afterburner = d->inputs.boostStage[0];
+  p.gearLever = d->inputs.gearLever[0];
+  p.heading = d->state.heading;
+  p.wheelBrakes = d->wheelBrakes;
+  p.currentWaypoint = d->currentWaypoint;
+  p.waypointStepped = (d->controlWord & kWaypointStepped) ? 1 : 0;
+  return p;
+}

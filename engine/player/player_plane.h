@@ -45,3 +45,6 @@ void QorPlayer_InitArmament_(PlayerData* data);
 void QorPlayer_FlightPath_(const PlayerData* data, uint16_t* angles, int32_t* direction);
 
 }  // extern "C"
+
+// The pilot's controls, heading and waypoint as the flight has them now.
+PlayerPilotState QorPlayer_PilotState_(const PlayerData* data);

@@ -229,8 +229,11 @@ uint32_t bQorPlayer_InsideILSCone_(uint32_t id) {
   return c ? (c->navigation.ilsFlags >> 1) & 1u : 0u;
 }
 
-uint32_t bQorPlayer_UserWaypointChange_(const PlayerData* d) { return d ? (d->controlWord >> 25) & 1u : 0u; }
+// The theatre libraries' scripts read the waypoint in the world's tick: as
+// the tick the jet published has it, the same on every machine, not as its
+// flight, which may have run further ahead.
+uint32_t bQorPlayer_UserWaypointChange_(const PlayerData* d) { return d ? d->publishedPilot.waypointStepped : 0u; }
 
-uint32_t uiQorPlayer_WaypointChange_(const PlayerData* d) { return d ? d->currentWaypoint : 0u; }
+uint32_t uiQorPlayer_WaypointChange_(const PlayerData* d) { return d ? d->publishedPilot.currentWaypoint : 0u; }
 
 }  // extern "C"

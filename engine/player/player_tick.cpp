@@ -88,6 +88,7 @@ void Publish(PlayerData* d, const PlayerTickBlock& b) {
   d->publishedSpeed = static_cast<uint32_t>(b.speed);
   d->publishedTurnRate = b.turnRate;
   d->publishedLoadFactor = b.normalLoadFactor;
+  d->publishedPilot = b.pilot;
   std::memcpy(d->flightPathAngles, b.flightPathAngles, sizeof b.flightPathAngles);
   std::memcpy(d->flightPathDirection, b.flightPathDirection, sizeof b.flightPathDirection);
   pelObject& o = d->object->object;

@@ -55,18 +55,24 @@ void lessonPosition(ObjectId id, int32_t out[3]) {
 
 int32_t lessonKnots(ObjectId id) { return static_cast<int32_t>(missionSend(id, OMSlot::MySpeed)) / 514; }
 
+// The lessons run in the world's tick and read the jet as that tick has it:
+// the pilot's controls and the heading as the jet's tick published them,
+// never its flight, which may have run ahead of the world by a different
+// number of ticks on each machine. The store, the lock and the HUD mode are
+// the world tick's own.
 bool lessonReadPlayer(ObjectId id, LessonPlayer* out) {
   if (!lessonIsAlive(id)) return false;
   const PlayerData* d = p_PlayerCommon_PlayerData_(id);
   if (!d) return false;
-  out->wheelBrakes = d->wheelBrakes;
-  out->throttle = d->inputs.throttle[0];
-  out->afterburner = d->inputs.boostStage[0];
-  out->gear = d->inputs.gearLever[0];
+  const PlayerPilotState& pilot = d->publishedPilot;
+  out->wheelBrakes = pilot.wheelBrakes;
+  out->throttle = pilot.throttle;
+  out->afterburner = pilot.afterburner;
+  out->gear = pilot.gearLever;
   out->selectedStore = d->selectedStore;
   out->airToAirLock = (d->sensors.units[SENSOR_AIR_TO_AIR].unitFlags & UNIT_LOCKED) != 0;
   out->hudMode = d->masterMode;
-  out->heading = d->state.heading;
+  out->heading = pilot.heading;
   out->status = d->publishedFlags;
   out->data = d;
   return true;

@@ -21,7 +21,7 @@ OM_Word JetSetup(OM_Word, OM_Word, OM_Word, OM_Word) {
   std::memset(static_cast<void*>(d), 0, sizeof *d);
   d->object = object;
   object->kind = OBJ_KIND_PLAYER | 4;
-  d->inputs.gearLever[0] = 1;
+  d->publishedPilot.gearLever = 1;
   d->selectedStore = 30;
   return 0;
 }

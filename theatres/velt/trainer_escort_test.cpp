@@ -124,7 +124,7 @@ TEST_F(EscortTest, OutOfRangeTheBearingIsCalledAsAClockPosition) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
-    Data(jet_).state.heading = c.heading;
+    Data(jet_).publishedPilot.heading = c.heading;
     CheckAt(c.dx, 0, c.dz);
     EXPECT_EQ(Ring(), Texts({567, 568, c.clock}));
   }
@@ -134,7 +134,7 @@ TEST_F(EscortTest, OutOfRangeTheBearingIsCalledAsAClockPosition) {
 
 TEST_F(EscortTest, AboveOrBelowIsToldBeyondFiveHundred) {
   BeginEscort();
-  Data(jet_).state.heading = 0.0f;
+  Data(jet_).publishedPilot.heading = 0.0f;
   CheckAt(200000, 500, 0);
   EXPECT_EQ(Ring(), Texts({567, 568, 571}));
   CheckAt(200000, -500, 0);

@@ -84,10 +84,10 @@ TEST_F(LandingTest, TheWayToWaypointOneIsRemindedEveryTenSeconds) {
   Report(approachB_, jet_);
   Tick();
   EXPECT_EQ(Me().step, 5);
-  Data(jet_).inputs.gearLever[0] = 0;
+  Data(jet_).publishedPilot.gearLever = 0;
   Tick(20);
   EXPECT_EQ(Me().step, 5) << "the gear is up";
-  Data(jet_).inputs.gearLever[0] = 1;
+  Data(jet_).publishedPilot.gearLever = 1;
   Tick();
   EXPECT_EQ(Me().step, 6);
 }

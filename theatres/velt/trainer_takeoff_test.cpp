@@ -46,25 +46,25 @@ TEST_F(TakeoffTest, TheBriefingLastsTwentySecondsThenAsksForFullThrust) {
 
 TEST_F(TakeoffTest, BrakesOnHoldTheLessonSilentlyUntilTheyComeOff) {
   Enter(1);
-  J().inputs.throttle[0] = 100.0f;
-  J().wheelBrakes = 1;
+  J().publishedPilot.throttle = 100.0f;
+  J().publishedPilot.wheelBrakes = 1;
   Tick(400);  // 16 s
   EXPECT_EQ(Me().step, 1);
   EXPECT_EQ(Ring(), Texts({479, 160, 480, 481})) << "nothing said about the brakes";
   EXPECT_GT(Me().stepTimer, 10000) << "the timer is not reset while the brakes are on";
-  J().wheelBrakes = 0;
+  J().publishedPilot.wheelBrakes = 0;
   Tick();
   EXPECT_EQ(Me().step, 2) << "on the tick the brakes come off";
 }
 
 TEST_F(TakeoffTest, ALowThrottleIsTestedAgainTenSecondsLater) {
   Enter(1);
-  J().inputs.throttle[0] = 60.0f;
+  J().publishedPilot.throttle = 60.0f;
   Tick(251);  // 10040 ms: the first test, failed
   EXPECT_EQ(Me().step, 1);
   EXPECT_EQ(Me().stepTimer, 0);
   EXPECT_EQ(Ring(), Texts({479, 160, 480, 481}));
-  J().inputs.throttle[0] = 90.0f;  // 90 percent is enough
+  J().publishedPilot.throttle = 90.0f;  // 90 percent is enough
   Tick(250);
   EXPECT_EQ(Me().step, 1) << "no test before 10 s have passed again";
   Tick();
@@ -83,7 +83,7 @@ TEST_F(TakeoffTest, TheGearReminderRepeatsEveryFiveSecondsUntilTheGearIsUp) {
     EXPECT_EQ(Ring(), Texts({LESSON_BLANK, 493})) << reminder;
     EXPECT_EQ(Me().stepTimer, 0);
   }
-  J().inputs.gearLever[0] = 0;
+  J().publishedPilot.gearLever = 0;
   Tick();
   EXPECT_EQ(Ring(), Texts({LESSON_BLANK, 493, 506})) << "not cleared";
   EXPECT_EQ(Me().step, 6);
@@ -119,7 +119,7 @@ TEST_F(TakeoffTest, LevellingOffNeedsAClimbOfMoreThan5000Feet) {
 
 TEST_F(TakeoffTest, TheAfterburnerWarningRepeatsEveryTenSecondsUntilItIsOff) {
   Enter(8);
-  J().inputs.boostStage[0] = 2;
+  J().publishedPilot.afterburner = 2;
   Tick(250);
   EXPECT_EQ(Latest(), Texts({513})[0]);
   for (int warning = 0; warning < 3; ++warning) {
@@ -127,7 +127,7 @@ TEST_F(TakeoffTest, TheAfterburnerWarningRepeatsEveryTenSecondsUntilItIsOff) {
     EXPECT_EQ(Ring(), Texts({498, 499, 497})) << warning;
     Tick(250);
   }
-  J().inputs.boostStage[0] = 0;
+  J().publishedPilot.afterburner = 0;
   Tick();
   EXPECT_EQ(Ring(), Texts({500, 501}));
   EXPECT_EQ(Me().step, 9);

@@ -10,8 +10,6 @@ namespace {
 
 using lessontest::LessonTest;
 
-constexpr uint32_t kUserChange = 1u << 25;  // the player cycled the waypoints
-
 class WaypointTest : public LessonTest {
  protected:
   void SetUp() override {
@@ -22,11 +20,11 @@ class WaypointTest : public LessonTest {
     Tick();
   }
   TrainerWaypointData& Me() { return *static_cast<TrainerWaypointData*>(_OM_HandlerHeap[OM_HeapIndexOf(lesson_)].data); }
-  // The navigation computer (or the player) selects a waypoint.
+  // The navigation computer (or the player) selects a waypoint, as the jet's
+  // tick publishes it.
   void Select(uint8_t waypoint, bool byThePlayer = false) {
-    Data(jet_).currentWaypoint = waypoint;
-    if (byThePlayer) Data(jet_).controlWord |= kUserChange;
-    else Data(jet_).controlWord &= ~kUserChange;
+    Data(jet_).publishedPilot.currentWaypoint = waypoint;
+    Data(jet_).publishedPilot.waypointStepped = byThePlayer ? 1 : 0;
     Tick();
   }
   void Report(ObjectId from, ObjectId found) {
@@ -44,7 +42,7 @@ class WaypointTest : public LessonTest {
 TEST_F(WaypointTest, TheBriefingLastsSeventySecondsWhateverThePlayerDoes) {
   EXPECT_EQ(OM_SystemObject, lesson_);
   EXPECT_EQ(Ring(), Texts({516, 517, 518, 519, 520, 521, 522}));
-  Data(jet_).currentWaypoint = 1;
+  Data(jet_).publishedPilot.currentWaypoint = 1;
   Tick(874);  // 35 s since the block
   EXPECT_EQ(Me().step, 10);
   Tick();

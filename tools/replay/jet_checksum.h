@@ -83,8 +83,9 @@ inline void AddContrail(Checksum& c, uint32_t id) {
 }
 
 // What the world's tick publishes of it (the pose the other objects see, the
-// contrails fed from it) and what the world's handlers write into it: hit
-// points, death, the failures and change bits of hits, the object collisions.
+// contrails fed from it, the pilot's controls the lessons read) and what the
+// world's handlers write into it: hit points, death, the failures and change
+// bits of hits, the object collisions.
 inline void AddWorldState(Checksum& c, const PlayerData* d) {
   const GameObject3D& g = *d->object;
   const pelObject& o = g.object;
@@ -93,6 +94,9 @@ inline void AddWorldState(Checksum& c, const PlayerData* d) {
   c.Add(d->publishedTime), c.Add(d->publishedPose.position), c.Add(d->publishedPose.angles);
   c.Add(d->publishedSpeed), c.Add(d->publishedTurnRate), c.Add(d->flightPathAngles), c.Add(d->flightPathDirection);
   c.Add(d->publishedLoadFactor);
+  const PlayerPilotState& pilot = d->publishedPilot;
+  c.Add(pilot.throttle), c.Add(pilot.afterburner), c.Add(pilot.gearLever), c.Add(pilot.heading);
+  c.Add(pilot.wheelBrakes), c.Add(pilot.currentWaypoint), c.Add(pilot.waypointStepped);
   for (uint32_t contrail : d->contrails) AddContrail(c, contrail);
   c.Add(d->publishedFlags & ~PPF_NO_PILOT);
   c.Add(g.hitPoints), c.Add(g.side), c.Add(d->deathBits);
