@@ -159,8 +159,11 @@ inline Refusal RefusalOfFound(const Found& found) {
 
 // A new empty file beside the named one, ".<name>.XXXXXX" (the name's start
 // only, so that it stays within the longest name a folder entry can have),
-// made only where no entry has that name; its name goes to *name.
-inline int MakeTemporary(int folder, const std::string& leaf, std::string* name) {
+// made only where no entry has that name; its name goes to *name and what
+// fstat says of it to *made, by which it is known later. A file whose fstat
+// fails is removed again at once under the name it was just made with
+// (nothing has been written into it), and the make fails.
+inline int MakeTemporary(int folder, const std::string& leaf, std::string* name, struct stat* made) {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned char random[6];
@@ -170,39 +173,53 @@ inline int MakeTemporary(int folder, const std::string& leaf, std::string* name)
     name->push_back('.');
     for (unsigned char c : random) *name += kLetters[c % (sizeof kLetters - 1)];
     const int fd = ::openat(folder, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0 || ::fstat(fd, made) == 0) return fd;
+    const int cause = errno;
+    ::unlinkat(folder, name->c_str(), 0);
+    ::close(fd);
+    errno = cause;
+    return -1;
   }
   errno = EEXIST;
   return -1;
 }
 
+// Undoes an exchange of the new file's name with the file that left the
+// place: the names are exchanged back. When that is no longer possible (one
+// of the names has been taken away meanwhile), the entry that left the place
+// goes back under its name if that is free, and the new file, which carries
+// the found file's owner, leaves it.
+inline void ExchangeBack(int folder, const std::string& temporary, const char* leaf, const struct stat& made) {
+  if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE) == 0) return;
+  struct stat there;
+  if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_NOREPLACE) != 0 &&
+      ::fstatat(folder, leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, made))
+    ::unlinkat(folder, leaf, 0);
+}
+
 // Puts the new file (named temporary, made as `made`) in the place of the
 // file found. Where there was a file, the two names are exchanged in one step
-// and the file that left the name is checked to be the one found: if another
-// entry had taken the name meanwhile, the names are exchanged back (when that
-// is no longer possible, the entry goes back under its name if that is free,
-// and the new file, which carries the found file's owner, leaves the name)
-// and the write fails (EAGAIN). Where there was none, the name is taken only
-// while it is still free. A file system without those renames gets a check
-// just before a plain rename instead.
-inline bool Install(const Found& found, const std::string& temporary, const struct stat& made) {
+// and the file that left the name is checked to be the one found: it stays
+// under the temporary name (*oldKept), for the caller to remove once the
+// write is whole, or to put back. If another entry had taken the name
+// meanwhile, the names are exchanged back (ExchangeBack) and the write fails
+// (EAGAIN). Where there was none, the name is taken only while it is still
+// free. A file system without those renames gets a check just before a plain
+// rename instead, which leaves nothing to put back.
+inline bool Install(const Found& found, const std::string& temporary, const struct stat& made, bool* oldKept) {
   const int folder = found.folder.get();
   const char* leaf = found.leaf.c_str();
   struct stat there;
   const bool existed = found.file.get() >= 0;
+  *oldKept = false;
   if (::renameat2(folder, temporary.c_str(), folder, leaf, existed ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
     if (!existed) return true;
     if (::fstatat(folder, temporary.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, found.st)) {
-      ::unlinkat(folder, temporary.c_str(), 0);  // the old file
+      *oldKept = true;
       return true;
     }
-    if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_EXCHANGE) != 0) {
-      // One of the names has been taken away meanwhile: what left the name
-      // goes back under it while it is free, and the new file leaves it.
-      if (::renameat2(folder, temporary.c_str(), folder, leaf, RENAME_NOREPLACE) != 0 &&
-          ::fstatat(folder, leaf, &there, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(there, made))
-        ::unlinkat(folder, leaf, 0);
-    }
+    ExchangeBack(folder, temporary, leaf, made);
     errno = EAGAIN;
     return false;
   }
@@ -216,11 +233,13 @@ inline bool Install(const Found& found, const std::string& temporary, const stru
   return ::renameat(folder, temporary.c_str(), folder, leaf) == 0;
 }
 
-// The points between the write's steps where a test changes the folder under
-// it: the file has been found and checked; the new file is whole, with its
-// owner and permissions (set-id bits still to come), and about to take the
-// old one's place.
-enum class Step { kFileFound, kTemporaryWritten };
+// The points between the write's steps where a test changes the folder or
+// the process under it: the file has been found and checked; the new file is
+// whole, with its owner and permissions (set-id bits still to come), and
+// about to take the old one's place; the new file has taken the place (the
+// old one still beside it, where it could be kept), set-id bits still to
+// come.
+enum class Step { kFileFound, kTemporaryWritten, kInstalled };
 using StepHook = void (*)(Step step, void* context);
 
 // WritePathAtomically, below, with a hook called at each step (tests only).
@@ -245,10 +264,10 @@ inline bool WriteWhole(const std::string& path, const void* bytes, size_t size, 
   if (hook) hook(Step::kFileFound, context);
 
   std::string temporary;
-  Fd out(MakeTemporary(found.folder.get(), found.leaf, &temporary));
+  struct stat made {};
+  Fd out(MakeTemporary(found.folder.get(), found.leaf, &temporary, &made));
   if (out.get() < 0) return false;
-  struct stat made;
-  bool ok = ::fstat(out.get(), &made) == 0;
+  bool ok = true;
   const auto* p = static_cast<const unsigned char*>(bytes);
   for (size_t done = 0; ok && done < size;) {
     const ssize_t n = ::write(out.get(), p + done, size - done);
@@ -273,8 +292,24 @@ inline bool WriteWhole(const std::string& path, const void* bytes, size_t size, 
   ok = ok && (!setId || kept.get() >= 0);
   ok = ::close(out.Release()) == 0 && ok;
   if (ok && hook) hook(Step::kTemporaryWritten, context);
-  ok = ok && Install(found, temporary, made);
-  if (ok && setId) (void)::fchmod(kept.get(), mode);
+  bool oldKept = false;
+  ok = ok && Install(found, temporary, made, &oldKept);
+  if (ok && hook) hook(Step::kInstalled, context);
+  // The set-id bits, now that the new file is in the very place of the file
+  // found. A file that cannot have them is no whole write: the old file takes
+  // its place back (where it was kept) and the write fails, saying why.
+  if (ok && setId && ::fchmod(kept.get(), mode) != 0) {
+    ok = false;
+    const int cause = errno;
+    if (oldKept) ExchangeBack(found.folder.get(), temporary, found.leaf.c_str(), made);
+    errno = cause;
+  }
+  if (ok && oldKept) {
+    struct stat there;  // the old file, while it is still the one found
+    if (::fstatat(found.folder.get(), temporary.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(there, found.st))
+      ::unlinkat(found.folder.get(), temporary.c_str(), 0);
+  }
   if (!ok) {
     // The new file goes, unless its name has been given to another entry.
     const int cause = errno;
@@ -320,8 +355,11 @@ inline Refusal RefusalOf(const std::string& path) {
 // write in the folder it found, or fail (EAGAIN). With flush, the new file is
 // flushed to the disk before the rename and the folder after it, so that the
 // rename stands a crash. On any failure (a refusal, a full disk, a size
-// limit, an unwritable folder) the new file is removed, the old one is left
-// byte for byte and false is returned with errno saying why.
+// limit, an unwritable folder, set-id bits that could not be given) the new
+// file is removed, the old one is left byte for byte and false is returned
+// with errno saying why; only on a file system without the renames that
+// exchange names do set-id bits fail after the old file has gone, and the
+// new one stays without them.
 inline bool WritePathAtomically(const std::string& path, const void* bytes, size_t size, unsigned newPermissions,
                                 bool flush) {
   return atomic_write::WriteWhole(path, bytes, size, newPermissions, flush, nullptr, nullptr);

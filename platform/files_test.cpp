@@ -1,13 +1,19 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -367,6 +373,128 @@ TEST(Files, ANewFileTakenAwayUnderTheWriteHasNoSetIdBits) {
   EXPECT_EQ(Entries(dir.Join("user")), (std::vector<std::string>{"program", "taken"}));
   EXPECT_EQ(dir.Read("user/taken"), "new");
   EXPECT_EQ(StatOf(dir.Join("user/taken")).st_mode & 07777, 0755u);
+}
+
+// A system call the kernel makes fail for this process from now on: every
+// call of that number, or only those given a bare descriptor (AT_EMPTY_PATH
+// in the flags argument flagsArgument; how fstat reaches the kernel).
+struct FailedCall {
+  long number;
+  int flagsArgument;  // -1: every call
+};
+
+// Makes the calls fail with `error` (a seccomp filter: for a child process
+// only, as it cannot be taken away again). False where the system has no
+// such filters for this machine's architecture.
+bool FailSystemCalls(const std::vector<FailedCall>& calls, int error) {
+#if defined(__x86_64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+  return false;
+#endif
+  const auto load = [](size_t offset) {
+    return sock_filter{BPF_LD | BPF_W | BPF_ABS, 0, 0, static_cast<uint32_t>(offset)};
+  };
+  const sock_filter allow{BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW};
+  const sock_filter fail{BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | (static_cast<uint32_t>(error) & SECCOMP_RET_DATA)};
+  std::vector<sock_filter> program = {load(offsetof(seccomp_data, arch)),
+                                      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0), allow};
+  for (const FailedCall& call : calls) {
+    const bool bare = call.flagsArgument >= 0;
+    program.push_back(load(offsetof(seccomp_data, nr)));
+    const uint8_t rest = bare ? 4 : 1;  // the rule's instructions after this one
+    program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call.number), 0, rest));
+    if (bare) {
+      // The low word of the argument (little-endian).
+      program.push_back(load(offsetof(seccomp_data, args) + 8 * static_cast<size_t>(call.flagsArgument)));
+      program.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 1, 0));
+      program.push_back(allow);
+    }
+    program.push_back(fail);
+  }
+  program.push_back(allow);
+  const sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) == 0;
+}
+
+// A write that meets a failing system call at one of its steps (in a child
+// process, whose calls fail from that step on): the fstat of its new file,
+// from which it knows that file later, or the call that gives back the old
+// file's set-id bits once the new file has its place. It fails with the
+// call's error, the old file stays byte for byte with its mode, and nothing
+// is left beside it. Without the failure the set-id file is written whole,
+// with its bits.
+TEST(Files, AWholeFileWriteThatCannotKnowOrFinishItsNewFileFailsAndKeepsTheOldOne) {
+  using plat::atomic_write::Step;
+  const std::vector<FailedCall> fstatCalls = {
+#ifdef __NR_fstat
+      {__NR_fstat, -1},
+#endif
+      {__NR_newfstatat, 3}, {__NR_statx, 2}};
+  const std::vector<FailedCall> chmodCalls = {
+      {__NR_fchmod, -1}, {__NR_fchmodat, -1},
+#ifdef __NR_fchmodat2
+      {__NR_fchmodat2, -1},
+#endif
+  };
+  struct Case {
+    const char* what;
+    mode_t mode;  // of the old file; 0: no file yet
+    Step step;
+    const std::vector<FailedCall>* calls;  // null: none fails
+    int error;
+  };
+  const Case cases[] = {
+      {"a set-user-id file, its bits refused", 04755, Step::kInstalled, &chmodCalls, EPERM},
+      {"a set-group-id file, its bits refused", 02750, Step::kInstalled, &chmodCalls, EPERM},
+      {"a set-user-id file", 04755, Step::kInstalled, nullptr, 0},
+      {"a file whose new file cannot be stated", 0640, Step::kFileFound, &fstatCalls, EIO},
+      {"a new file that cannot be stated", 0, Step::kFileFound, &fstatCalls, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qortest::TempDir dir;
+    const std::string file = dir.Join("program");
+    if (c.mode) {
+      dir.Write("program", "old");
+      ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    }
+    struct Fault {
+      const Case* c;
+      bool failing;
+    } fault{&c, false};
+    const auto hook = [](Step step, void* context) {
+      auto* f = static_cast<Fault*>(context);
+      if (step == f->c->step && f->c->calls) f->failing = FailSystemCalls(*f->c->calls, f->c->error);
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+      errno = 0;
+      const bool written = plat::atomic_write::WriteWhole(file, "new", 3, 0644, false, hook, &fault);
+      const int cause = errno;
+      ::_exit(c.calls && !fault.failing ? 255 : written ? 200 : cause & 0xFF);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 255) GTEST_SKIP() << "no seccomp filter here to make the calls fail";
+    if (!c.calls) {
+      EXPECT_EQ(WEXITSTATUS(status), 200) << "written";
+      EXPECT_EQ(dir.Read("program"), "new");
+      EXPECT_EQ(StatOf(file).st_mode & 07777, c.mode);
+      EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"program"});
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), c.error) << "the write fails with the call's error";
+    EXPECT_EQ(dir.Read("program"), c.mode ? "old" : "");
+    if (c.mode) {
+      EXPECT_EQ(StatOf(file).st_mode & 07777, c.mode);
+    }
+    EXPECT_EQ(Entries(dir.path()), c.mode ? std::vector<std::string>{"program"} : std::vector<std::string>{})
+        << "nothing is left beside the file";
+  }
 }
 
 // Each refusal says its cause, in the write's errno and in the words a tool

@@ -28,13 +28,20 @@ void DefaultNetCallBack(uint32_t code, intptr_t data) {
 
 void _TerminateNewGameCallBack(void) { netEvents.notifyMask &= ~NOTIFY_GAMES; }
 
+// Peer events are on before the join-in-progress flag clears: the flag ends
+// the receive thread's wait in the join reply, after which it raises
+// MYASSIGNEDID and asks the host for the players' records, and the front end
+// has just turned game events off. Were the flag cleared first, a front end
+// paused between the two would leave the handler with no events wanted: the
+// assigned id and the records of the players (the own one among them) would
+// be dropped, and so the host's acceptance too.
 void _InitPeerCallBack(void) {
   {
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     ClearPlayerList_();
   }
-  netLobby.joinInProgress = 0;
   netEvents.notifyMask |= NOTIFY_PEERS;
+  netLobby.joinInProgress = 0;
 }
 
 void _TerminatePeerCallBack(void) { netEvents.notifyMask &= ~NOTIFY_PEERS; }

@@ -329,11 +329,13 @@ TEST_F(LobbyHandler, AJoinReplyIsTakenOnlyByItsApplicantWhichThenWaitsForTheFron
   EXPECT_EQ(netLobby.ownPlayer.playerId, 0xF0001234u);
   EXPECT_TRUE(Drain().empty());  // not relayed
 
-  // Its own: accepted at once; the front end's _InitPeerCallBack ends the wait,
-  // which holds no lock meanwhile.
+  // Its own: accepted at once; the front end turns game events off and its
+  // _InitPeerCallBack ends the wait, which holds no lock meanwhile, with peer
+  // events already on.
   std::thread frontEnd([] {
     while (netLobby.joinState.load() != NET_JOIN_ACCEPTED) std::this_thread::yield();
     std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    _TerminateNewGameCallBack();
     _InitPeerCallBack();
   });
   Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 4}), 0xF0001234);

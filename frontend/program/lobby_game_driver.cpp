@@ -37,9 +37,10 @@
 //                  (as for a window in the background when its flight
 //                  began): while flying (the autopilot's A pressed between
 //                  two switches), with the chat box open (the line sent
-//                  after them, which the other must show) and during the
-//                  fade that ends the flight; nobody lost, both end on the
-//                  debriefing.
+//                  after them, which the other must show: each pilot ends
+//                  its flight once the other's line has come) and during
+//                  the fade that ends the flight; nobody lost, both end on
+//                  the debriefing.
 // The pilot who closes its window ends with status 0, its network session
 // closed (no thread left running). The other finds that pilot lost once it
 // has been silent for a few seconds, answers the question with Enter
@@ -419,7 +420,12 @@ void ChatFrame(HWND window) {
 // after the one before (0: in the same frame), 'A' activated, 'D'
 // deactivated, 'a' the A key (the autopilot). Three runs of steps: while
 // flying, with the chat box open, and during the end's fade (five seconds,
-// which the last run must not outlast).
+// which the last run must not outlast). Between the last two the pilot
+// waits, flying on, for the other's line: the other may send it seconds
+// later (a slower machine), and a line that comes once the fade is nearly
+// over is never shown (the flight's last frame, which a slow machine paces
+// seconds long, ends it before the line is taken from the queue). The wait
+// has a limit, so that a line that never comes fails with its own words.
 struct SwitchStep {
   double after;
   char what;
@@ -433,6 +439,7 @@ constexpr SwitchStep kSwitchChat[] = {{0.2, 'D'}, {0, 'A'},    {0.5, 'D'},  {0.3
 constexpr SwitchStep kSwitchFade[] = {{0.1, 'D'}, {0.3, 'A'}, {0, 'D'},    {0.2, 'A'}, {0.45, 'D'}, {0.05, 'A'},
                                       {0.25, 'D'}, {0, 'A'},  {0.35, 'D'}, {0.1, 'A'}, {0.5, 'D'},  {0.15, 'A'}};
 constexpr double kSwitchStart = 1.0;
+constexpr double kOtherLineWait = 30.0;
 constexpr char kSwitchLine[] = "switching";
 // The deactivations and activations of the three runs.
 template <size_t N>
@@ -443,11 +450,12 @@ constexpr int Switches(const SwitchStep (&steps)[N]) {
 }
 constexpr int kSwitches = Switches(kSwitchFlying) + Switches(kSwitchChat) + Switches(kSwitchFade);
 static_assert(kSwitches == 41, "twenty times away and back, after one activation");
-int switchRun = 0;  // 0 waiting, 1 flying, 2 chat box opening, 3 chat, 4 fade, 5 done
+int switchRun = 0;  // 0 waiting, 1 flying, 2 chat box opening, 3 chat, 4 the other's line, 5 fade, 6 done
 size_t switchIndex = 0;
 double switchDue = 0;
 int switchesSent = 0;
 bool otherLineShown = false;
+double lineSentAt = 0;
 
 template <size_t N>
 void StartSwitches(const SwitchStep (&steps)[N]) {
@@ -496,17 +504,23 @@ void SwitchFrame(HWND window) {
     case 3:
       if (!RunSwitches(window, kSwitchChat)) break;
       Expect(ChatBoxTakesKeys(), "the chat box open and taking keys after the switches");
-      Say("Enter: the line sent; ending the flight, switching the window in its fade");
+      Say("Enter: the line sent");
       FlightType(window, VK_RETURN, '\r');
       Expect(!ChatBoxOpen(), "the chat box closed by Enter");
-      goGameView.state = FlightEnd;
-      StartSwitches(kSwitchFade);
+      lineSentAt = SecondsFlown();
       switchRun = 4;
       [[fallthrough]];
     case 4:
+      if (!otherLineShown && SecondsFlown() < lineSentAt + kOtherLineWait) break;
+      Say("ending the flight, switching the window in its fade");
+      goGameView.state = FlightEnd;
+      StartSwitches(kSwitchFade);
+      switchRun = 5;
+      [[fallthrough]];
+    case 5:
       if (!RunSwitches(window, kSwitchFade)) break;
       Say("switched " + std::to_string(switchesSent) + " times");
-      switchRun = 5;
+      switchRun = 6;
       break;
     default: break;
   }
@@ -626,7 +640,7 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (Switching()) {
       Expect(!lostSeen, "nobody lost while switching");
-      Expect(switchRun == 5 && switchesSent == kSwitches, "every switch made in the flight");
+      Expect(switchRun == 6 && switchesSent == kSwitches, "every switch made in the flight");
       Expect(otherLineShown, "the other pilot's chat line shown");
     }
     if (Away() && !host) {
