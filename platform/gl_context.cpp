@@ -5,7 +5,13 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
 #include <mutex>
+#include <set>
+#include <string>
 
 namespace plat::gl {
 
@@ -69,11 +75,53 @@ Context Probe() {
   return c;
 }
 
+// The shared objects loaded in the process.
+std::set<std::string> LoadedObjects() {
+  std::set<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// The driver's libraries stay loaded for the process's life, as they would
+// had the display never been terminated: terminating it unloads them, and
+// what they keep in their own globals would be lost from sight.
+void KeepLoadedSince(const std::set<std::string>& before) {
+  for (const std::string& name : LoadedObjects())
+    if (!before.count(name)) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 std::once_flag g_probed;
 Context g_context;
 
+// The driver's display is let go when the process ends: the context is
+// destroyed and the display terminated, which ends the threads the driver
+// started for it (llvmpipe's rasterisers, its shader cache's writer) before
+// the exit handlers that run after this one. The context is current on no
+// thread by then (each Scope lets it go); the layer sees no context after.
+void ReleaseAtExit() {
+  Context& c = g_context;
+  if (c.context == EGL_NO_CONTEXT) return;
+  eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(c.display, c.context);
+  eglTerminate(c.display);
+  eglReleaseThread();
+  c.context = EGL_NO_CONTEXT;
+  c.display = EGL_NO_DISPLAY;
+}
+
 const Context& TheContext() {
-  std::call_once(g_probed, [] { g_context = Probe(); });
+  std::call_once(g_probed, [] {
+    const std::set<std::string> before = LoadedObjects();
+    g_context = Probe();
+    if (g_context.context == EGL_NO_CONTEXT) return;
+    KeepLoadedSince(before);
+    std::atexit(ReleaseAtExit);
+  });
   return g_context;
 }
 

@@ -1,6 +1,7 @@
 // The layer's one OpenGL context: made without a window through EGL on the
 // surfaceless platform (Mesa's llvmpipe, or a GPU's driver), probed once per
-// process and kept for its whole life.
+// process and kept for its whole life; the display is terminated as the
+// process exits, ending the driver's threads (its libraries stay loaded).
 //
 // SDL's renderer may use GL on the same thread, and a thread has one current
 // context across GLX and EGL: the layer makes its context current for each
