@@ -132,9 +132,10 @@ int SystemBox(const char* text, const char* caption, UINT) {
   return IDOK;
 }
 
+std::string ShotPath(const char* name) { return shots + "/" + (host ? "host_" : "client_") + name + ".png"; }
 void Shot(const char* name) {
   if (shots.empty()) return;
-  const std::string path = shots + "/" + (host ? "host_" : "client_") + name + ".png";
+  const std::string path = ShotPath(name);
   const qortest::Image image = gotest::Capture();
   if (image.width == 0) {
     // On a display of its own (an X server per front end): its picture.
@@ -227,14 +228,10 @@ bool ShowsArrivalsInTheBackground(HWND w, const std::function<bool()>& arrive, s
   SendMessageA(w, WM_ACTIVATEAPP, FALSE, 0);
   if (!arrive()) return false;
   const gotest::WindowPicture away = gotest::ReadWindow(w);
-  if (!shots.empty() && !std::getenv("DISPLAY")) {
-    qortest::Image picture{away.width, away.height, {}};
-    for (uint32_t p : away.pixels)
-      for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<uint8_t>(p >> shift));
-    qortest::WritePng(shots + "/" + (host ? "host_" : "client_") + "lobby_background.png", picture);
-  } else {
+  if (!shots.empty() && !std::getenv("DISPLAY"))
+    qortest::WritePng(ShotPath("lobby_background"), qortest::ImageFromXrgb(away.pixels, away.width, away.height));
+  else
     Shot("lobby_background");
-  }
   Say("the window in front again");
   SendMessageA(w, WM_ACTIVATEAPP, TRUE, 0);
   SendMessageA(w, WM_PAINT, 0, 0);
