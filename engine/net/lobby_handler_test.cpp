@@ -16,24 +16,37 @@
 namespace nettest {
 namespace {
 
+// Under ThreadSanitizer every step would pass through its runtime, for
+// seconds: there, and on processors other than x86-64, the call below runs
+// straight through.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QOR_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(QOR_UNDER_TSAN)
+#define QOR_STEPS 1
+#else
+#define QOR_STEPS 0
+#endif
+
 // A thread paused by the scheduler right after it clears the join-in-progress
 // flag: the thread runs a call one instruction at a time (the x86-64 trap
 // flag) and the step that finds the flag clear holds it there until another
 // thread lets it go (10 s at most), then lets it run on at full speed.
-// Elsewhere the call runs straight through.
 class PausedAfterTheFlagClears {
  public:
   // Runs fn on this thread; true when it was held.
   static bool Run(void (*fn)()) {
-#if defined(__x86_64__)
+#if QOR_STEPS
     struct sigaction step {}, old {};
     step.sa_sigaction = OnStep;
     step.sa_flags = SA_SIGINFO;
     sigemptyset(&step.sa_mask);
     sigaction(SIGTRAP, &step, &old);
     held_ = false;
-    // Below the red zone, the flags with the trap flag set: every instruction
-    // from the next one on traps.
+    // The flags, pushed clear of the red zone, come back with the trap flag
+    // set: every instruction from the next one on traps.
     __asm__ volatile("sub $128, %%rsp\n\tpushfq\n\torq $0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::: "memory",
                      "cc");
     fn();
@@ -50,10 +63,10 @@ class PausedAfterTheFlagClears {
   static void Reset() { letGo_.store(false); }
 
  private:
-#if defined(__x86_64__)
-  // Reads plain words and sleeps through the system call itself: nothing here
-  // calls into a sanitizer's runtime, which the trapped step may be inside.
-  __attribute__((no_sanitize("thread"))) static void OnStep(int, siginfo_t*, void* context) {
+#if QOR_STEPS
+  // Reads plain words and sleeps through the system call itself: it calls
+  // nothing that the trapped step may be inside of (a lock, the allocator).
+  static void OnStep(int, siginfo_t*, void* context) {
     auto* flag = reinterpret_cast<volatile int32_t*>(&netLobby.joinInProgress);
     if (*flag != 0) return;
     held_ = true;
@@ -62,8 +75,8 @@ class PausedAfterTheFlagClears {
     for (int i = 0; i < 10000 && !*letGo; ++i) syscall(SYS_nanosleep, &ms, nullptr);
     static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~0x100LL;
   }
-#endif
   static inline volatile bool held_ = false;
+#endif
   static inline std::atomic<bool> letGo_{false};
 };
 
@@ -403,7 +416,7 @@ TEST_F(LobbyHandler, AJoinReplyIsTakenOnlyByItsApplicantWhichThenWaitsForTheFron
   PausedAfterTheFlagClears::LetGo();
   frontEnd.join();
   TestClock::Open();
-#if defined(__x86_64__)
+#if QOR_STEPS
   EXPECT_TRUE(paused.load()) << "the front end never cleared the flag";
 #endif
   EXPECT_EQ(netLobby.ownPlayer.playerId, 4u);
