@@ -32,12 +32,13 @@ pelObject& Object3D(MissileData* m) { return m->object->game.object; }
 
 int32_t* Position(MissileData* m) { return &Object3D(m).x; }
 
-// The shape drawn for the missile: the store model taken from the pylon while
-// one is attached, else the missile's own. It is a picture only: the
-// launcher's controls move the store through its drop and burn, and they run
-// ahead of the world by a different amount on each machine of a shared
-// flight, so the missile bursts, blasts and trails where its own object is,
-// the same on every machine.
+// The shape drawn for the missile, which it enters into the spatial grid (read
+// by the renderer alone): the store model taken from the pylon while one is
+// attached, else the missile's own. It is a picture only: the launcher's
+// controls move the store through its drop and burn, and they run ahead of
+// the world by a different amount on each machine of a shared flight, so the
+// missile bursts, blasts and trails where its own object is, the same on
+// every machine.
 pelObject* DrawnShape(MissileData* m) {
   return m->releasedStore && m->releasedStore->store ? m->releasedStore->store : &Object3D(m);
 }
@@ -293,6 +294,8 @@ void Motor(MissileData* m, int32_t tick) {
   }
 }
 
+// Once the armament's drop and burn are over, the store model blends from
+// where they left it into the missile's pose: a picture, like the model.
 void MoveStore(MissileData* m, int32_t tick) {
   ReleasedStore* store = m->releasedStore;
   if (!store || !store->store) return;
