@@ -179,10 +179,14 @@ else
       { echo "the host's jet fired no missile, or more"; failed=1; }
     grep -q "^jet 1's missile bursts at tick " host.out || { echo "the missile did not burst"; failed=1; }
     ! grep -q '^jet 1 hit points' host.out || { echo "the launcher was hit"; failed=1; }
-    # The launcher's controls ran ahead of the world while its missile flew.
-    ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks while its missile flew$/\1/p' host.out)
+    # The launcher's controls ran ahead of a world while its missile flew: the
+    # host's, waiting for the stopped client, or the client's, as it came
+    # back to the host's controls of the stop (whichever the machines' loads
+    # let the stop reach).
+    ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks while its missile flew$/\1/p' host.out client.out |
+      sort -n | tail -n 1)
     [ "${ahead:-0}" -ge 5 ] ||
-      { echo "the host's jet ran only ${ahead:-0} ticks ahead while its missile flew"; failed=1; }
+      { echo "the launcher's controls ran only ${ahead:-0} ticks ahead of a world while its missile flew"; failed=1; }
   fi
   if [ "$scenario" = drop ] || [ "$scenario" = missile ]; then
     for f in host client; do
