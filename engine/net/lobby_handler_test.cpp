@@ -2,13 +2,83 @@
 // sends read back at its peer: events by notification bits, hop counts, the
 // host's checks on applicants, payloads too short to read, the join reply,
 // and the reconciliation with the host's list.
+#include <signal.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
 #include <array>
+#include <ctime>
 #include <thread>
 
 #include "engine/net/lobby_test_fixture.h"
 
 namespace nettest {
 namespace {
+
+// Under ThreadSanitizer every step would pass through its runtime, for
+// seconds: there, and on processors other than x86-64, the call below runs
+// straight through.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QOR_UNDER_TSAN 1
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(QOR_UNDER_TSAN)
+#define QOR_STEPS 1
+#else
+#define QOR_STEPS 0
+#endif
+
+// A thread paused by the scheduler right after it clears the join-in-progress
+// flag: the thread runs a call one instruction at a time (the x86-64 trap
+// flag) and the step that finds the flag clear holds it there until another
+// thread lets it go (10 s at most), then lets it run on at full speed.
+class PausedAfterTheFlagClears {
+ public:
+  // Runs fn on this thread; true when it was held.
+  static bool Run(void (*fn)()) {
+#if QOR_STEPS
+    struct sigaction step {}, old {};
+    step.sa_sigaction = OnStep;
+    step.sa_flags = SA_SIGINFO;
+    sigemptyset(&step.sa_mask);
+    sigaction(SIGTRAP, &step, &old);
+    held_ = false;
+    // The flags, pushed clear of the red zone, come back with the trap flag
+    // set: every instruction from the next one on traps.
+    __asm__ volatile("sub $128, %%rsp\n\tpushfq\n\torq $0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::: "memory",
+                     "cc");
+    fn();
+    __asm__ volatile("sub $128, %%rsp\n\tpushfq\n\tandq $~0x100, (%%rsp)\n\tpopfq\n\tadd $128, %%rsp" ::: "memory",
+                     "cc");
+    sigaction(SIGTRAP, &old, nullptr);
+    return held_;
+#else
+    fn();
+    return false;
+#endif
+  }
+  static void LetGo() { letGo_.store(true); }
+  static void Reset() { letGo_.store(false); }
+
+ private:
+#if QOR_STEPS
+  // Reads plain words and sleeps through the system call itself: it calls
+  // nothing that the trapped step may be inside of (a lock, the allocator).
+  static void OnStep(int, siginfo_t*, void* context) {
+    auto* flag = reinterpret_cast<volatile int32_t*>(&netLobby.joinInProgress);
+    if (*flag != 0) return;
+    held_ = true;
+    auto* letGo = reinterpret_cast<volatile bool*>(&letGo_);
+    const timespec ms{0, 1000000};
+    for (int i = 0; i < 10000 && !*letGo; ++i) syscall(SYS_nanosleep, &ms, nullptr);
+    static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_EFL] &= ~0x100LL;
+  }
+  static inline volatile bool held_ = false;
+#endif
+  static inline std::atomic<bool> letGo_{false};
+};
 
 using LobbyHandler = LobbyTest;
 
@@ -330,16 +400,25 @@ TEST_F(LobbyHandler, AJoinReplyIsTakenOnlyByItsApplicantWhichThenWaitsForTheFron
   EXPECT_TRUE(Drain().empty());  // not relayed
 
   // Its own: accepted at once; the front end turns game events off and its
-  // _InitPeerCallBack ends the wait, which holds no lock meanwhile, with peer
-  // events already on.
-  std::thread frontEnd([] {
+  // _InitPeerCallBack ends the wait, which holds no lock meanwhile. The front
+  // end holds no lock either (as go_net_lobby's), and the scheduler pauses it
+  // right after it ends the wait: peer events are on by then. The clock
+  // stays short of the wait's 5 s meanwhile.
+  TestClock::Gate(1000);
+  PausedAfterTheFlagClears::Reset();
+  std::atomic<bool> paused{false};
+  std::thread frontEnd([&paused] {
     while (netLobby.joinState.load() != NET_JOIN_ACCEPTED) std::this_thread::yield();
-    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
     _TerminateNewGameCallBack();
-    _InitPeerCallBack();
+    paused = PausedAfterTheFlagClears::Run(_InitPeerCallBack);
   });
   Handle(Words(LOBBY_JOIN_REPLY, {kOtherGame, 4}), 0xF0001234);
+  PausedAfterTheFlagClears::LetGo();
   frontEnd.join();
+  TestClock::Open();
+#if QOR_STEPS
+  EXPECT_TRUE(paused.load()) << "the front end never cleared the flag";
+#endif
   EXPECT_EQ(netLobby.ownPlayer.playerId, 4u);
   EXPECT_EQ(netTransport.ownPlayerId.load(), 4u);
   EXPECT_EQ(Codes(), (std::vector<uint32_t>{MYASSIGNEDID}));

@@ -6,7 +6,7 @@
 # silence check has time to run). Both must print the same line after every
 # world tick (each jet's state and every object of the world), the same hits
 # and autopilot changes, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background|missile
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
 # must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
@@ -21,7 +21,12 @@
 # from 1 s to 4 s; the empty jet must leave on both machines in the same tick,
 # 5000 ms after the ejection, and both must print the same lines through that
 # tick (after it, with one jet left, each machine's tick follows its own frame
-# time). Every wait is bounded.
+# time). missile: 6 s, the jets nose to nose, both losing a tenth of their
+# datagrams; the host's jet fires a heat-seeking missile at the client's from
+# close range, and the client is stopped for 400 ms just after the launch, so
+# that the launcher runs ahead of the world while its missile leaves: both
+# must print the same lines through the burst and after it, the target hit
+# and the launcher not. Every wait is bounded.
 set -u
 peer=$1
 work=$2
@@ -33,7 +38,7 @@ cd "$work" || exit 1
 export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 port=$("$peer" --free-port)
 options=(--port "$port")
-[ "$scenario" = drop ] && options+=(--drop 10)
+case $scenario in drop|missile) options+=(--drop 10) ;; esac
 seconds=22
 [ "$scenario" = lost ] && seconds=20
 flight="fly:$seconds"
@@ -45,6 +50,10 @@ case $scenario in eject*)
   seconds=8
   flight="fly:$seconds:$scenario"
 esac
+if [ "$scenario" = missile ]; then
+  seconds=6
+  flight="fly:$seconds:missile"
+fi
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
   await:NEWAPPLICANT accept wait:1000 start "$flight" close > ../host.out 2>&1) &
@@ -64,6 +73,15 @@ await_client_tick() {
 }
 
 failed=0
+# The host's jet fires in world tick 35 (the release pressed in its 35th tick
+# of controls): the client stops a few ticks after it, while the missile's
+# store drops from the pylon.
+if [ "$scenario" = missile ]; then
+  await_client_tick 38
+  kill -STOP "$client"
+  sleep 0.4
+  kill -CONT "$client"
+fi
 if [ "$scenario" = world ]; then
   for at in 8 575; do
     await_client_tick "$at"
@@ -142,7 +160,9 @@ else
     echo "the autopilot changes differ"
     failed=1
   fi
-  for jet in 1 2; do
+  hit="1 2"
+  [ "$scenario" = missile ] && hit=2
+  for jet in $hit; do
     grep -q "^jet $jet hit points" host.out || { echo "jet $jet was never hit"; failed=1; }
   done
   if [ "$scenario" = world ]; then
@@ -152,7 +172,23 @@ else
     ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks$/\1/p' host.out)
     [ "${ahead:-0}" -ge 5 ] || { echo "the host's jet ran only ${ahead:-0} ticks ahead of the world"; failed=1; }
   fi
-  if [ "$scenario" = drop ]; then
+  if [ "$scenario" = missile ]; then
+    # One missile, launched and burst in the same ticks on both (compared
+    # with the other lines above): the target hit, the launcher not.
+    [ "$(grep -c '^jet 1 fires a missile at tick ' host.out)" = 1 ] ||
+      { echo "the host's jet fired no missile, or more"; failed=1; }
+    grep -q "^jet 1's missile bursts at tick " host.out || { echo "the missile did not burst"; failed=1; }
+    ! grep -q '^jet 1 hit points' host.out || { echo "the launcher was hit"; failed=1; }
+    # The launcher's controls ran ahead of a world while its missile flew: the
+    # host's, waiting for the stopped client, or the client's, as it came
+    # back to the host's controls of the stop (whichever the machines' loads
+    # let the stop reach).
+    ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks while its missile flew$/\1/p' host.out client.out |
+      sort -n | tail -n 1)
+    [ "${ahead:-0}" -ge 5 ] ||
+      { echo "the launcher's controls ran only ${ahead:-0} ticks ahead of a world while its missile flew"; failed=1; }
+  fi
+  if [ "$scenario" = drop ] || [ "$scenario" = missile ]; then
     for f in host client; do
       grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
     done

@@ -18,6 +18,8 @@
 #include "engine/net/transport.h"
 #include "engine/objects/startup.h"
 #include "engine/player/player_common.h"
+#include "engine/player/stores/armament.h"
+#include "engine/units/weapons/missile.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "pel/core/bytes.h"
@@ -52,6 +54,12 @@ constexpr uint32_t kShortRequestMs = 500, kScanRequestMs = 530;
 // world runs a few ticks after the first player's controls).
 constexpr uint32_t kEjectPressTicks[] = {63, 73};
 constexpr uint32_t kBackgroundFromMs = 1024, kBackgroundToMs = 4000;
+// In the missile's flight the first player asks for the air-to-air missiles
+// in its first tick of controls, and holds the release button for a few
+// ticks from this tick of its controls, by when its radar has locked the
+// second jet: one missile leaves (the next would wait a second).
+constexpr uint32_t kReleaseTick = 34, kReleaseTicks = 4;
+constexpr uint32_t kAirToAirMissiles = 5;  // the master mode
 
 // The demo mission's jet twice: slot 0 for squadron 1, slot 1 for squadron 2
 // a mile to the east. With the world, the demo mission's AI fighters, ground
@@ -59,10 +67,16 @@ constexpr uint32_t kBackgroundFromMs = 1024, kBackgroundToMs = 4000;
 // ahead of the first instead, nose to nose with it, so that the two fly
 // straight into each other at about 20 s, and a friendly ILS beacon stands
 // 200,000 units ahead of the second.
+// In the missile's flight the second jet starts 120,000 units ahead of the
+// first, nose to nose with it, 5,000 units higher (clear of it as they pass)
+// and on the other side, so that the first jet's radar takes it for a target.
 constexpr uint32_t kSecondJetReference = 100, kBeaconReference = 101;
 constexpr int32_t kNoseToNose = 830000, kBeaconAhead = 200000;
+constexpr int32_t kMissileRange = 120000, kMissileAbove = 5000;
+constexpr uint32_t kOtherSide = 1;
 
-qorfmt::MissionFile TwoSlotMission(bool world) {
+qorfmt::MissionFile TwoSlotMission(const Options& options) {
+  const bool world = options.world || options.eject;
   qorfmt::MissionFile f = qorfmt::DemoMissionFile({});
   qorfmt::MisLayer& layer = f.layers.at(0);
   if (!world) layer.objects.clear();
@@ -71,7 +85,12 @@ qorfmt::MissionFile TwoSlotMission(bool world) {
   second.object.reference = world ? kSecondJetReference : 2;
   // The block's words: side, a spare word, x, y, z, pitch, yaw, roll ...
   uint8_t* block = second.object.parameters.data();
-  if (world) {
+  if (options.missile) {
+    pelPut32(block, kOtherSide);
+    pelPut32(block + 12, pelGet32(block + 12) - kMissileAbove);
+    pelPut32(block + 16, pelGet32(block + 16) + kMissileRange);
+    pelPut32(block + 24, 0x8000);
+  } else if (world) {
     const uint32_t x = pelGet32(block + 8), z = pelGet32(block + 16) + kNoseToNose;
     pelPut32(block + 16, z);
     pelPut32(block + 24, 0x8000);
@@ -112,7 +131,7 @@ bool AssignSlots(const qorfmt::MissionFile& f, MissionSlotTable* slots) {
 
 // The script of the own jet: throttle steps and stick sweeps, mirrored for
 // even player numbers, so that the two jets fly differently; in the world's
-// flight, straight on at a steady throttle.
+// and the missile's flights, straight on at a steady throttle.
 int32_t Sweep(uint32_t t, int32_t amplitude, uint32_t period) {
   const int32_t phase = static_cast<int32_t>(t % period), quarter = static_cast<int32_t>(period / 4);
   if (phase < quarter) return amplitude * phase / quarter;
@@ -120,11 +139,11 @@ int32_t Sweep(uint32_t t, int32_t amplitude, uint32_t period) {
   return -amplitude + amplitude * (phase - 3 * quarter) / quarter;
 }
 
-Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted, bool world) {
+Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted, bool straight) {
   Controls c{};
   std::memcpy(c.tag, "CTRLV1", 7);
   c.throttle = 80;
-  if (!scripted || world) return c;  // the world's jets fly straight on
+  if (!scripted || straight) return c;
   const int32_t side = number % 2 ? 1 : -1;
   c.throttle = static_cast<uint8_t>(t < 8000 ? 80 : t < 14000 ? 100 : 70);
   c.ailerons = static_cast<int8_t>(side * Sweep(t, 25, 4000));
@@ -143,8 +162,10 @@ Controls ScriptedControls(uint32_t t, uint32_t number, bool scripted, bool world
 // contrails with their whole trails (the world waits for the slowest jet, so
 // every jet has had n control ticks by then). A jet's autopilot mode
 // is printed when one of its control ticks changes it, with that tick's
-// number; a jet's hit points and death bits when a world tick changes them.
-// Ticks past the checked flight are counted only.
+// number; a jet's hit points and death bits when a world tick changes them;
+// a missile when a world tick launches it and when one bursts it, and how far
+// its launcher's controls ran ahead of the world while it flew. Ticks past
+// the checked flight are counted only.
 struct JetHistory {
   ObjectId id;
   const void* key;
@@ -155,8 +176,16 @@ struct JetHistory {
   uint8_t deathBits;
   size_t mostAhead;  // control ticks beyond the world's
   bool ejected, gone;
+  uint32_t missilesFlying;
+  size_t mostAheadWithMissile;  // while a missile of the jet flew
 };
 std::vector<JetHistory> g_jets;
+struct MissileHistory {
+  ObjectId id;
+  uint32_t jet;  // the launcher's number
+  bool burst;
+};
+std::vector<MissileHistory> g_missiles;
 GameMessageHandler g_controlHandler = nullptr;
 vnTickFunction g_worldTick = nullptr;
 uint32_t g_ticks = 0, g_checkedTicks = 0;
@@ -227,6 +256,37 @@ void AddPlayerScore(qortool::Checksum& c, ObjectId player) {
   }
 }
 
+// The missiles of the world after a tick: those it launched (active from the
+// next tick, so still among the benign objects) and those it burst (removed
+// at the next tick); a jet counts its missiles in flight.
+void ReportMissiles() {
+  for (JetHistory& jet : g_jets) jet.missilesFlying = 0;
+  const auto look = [](const OM_HeapEntry& e) {
+    if (!e.data || e.objectClass != &missileClass) return;
+    const auto* m = static_cast<const MissileData*>(e.data);
+    const ObjectId id = m->object->game.owner;
+    auto seen =
+        std::find_if(g_missiles.begin(), g_missiles.end(), [id](const MissileHistory& h) { return h.id == id; });
+    if (seen == g_missiles.end()) {
+      uint32_t number = 0;
+      for (const JetHistory& jet : g_jets)
+        if (jet.id == m->launcher) number = jet.number;
+      std::printf("jet %u fires a missile at tick %u\n", number, g_ticks);
+      seen = g_missiles.insert(g_missiles.end(), {id, number, false});
+    }
+    const bool burst = m->object->game.hitPoints < 0;
+    if (burst && !seen->burst) std::printf("jet %u's missile bursts at tick %u\n", seen->jet, g_ticks);
+    seen->burst = burst;
+    for (JetHistory& jet : g_jets)
+      if (jet.number == seen->jet) ++jet.missilesFlying;
+  };
+  for (uint16_t i = 0; i < OM_ActiveCount; ++i) look(_OM_HandlerHeap[i]);
+  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) look(_OM_HandlerHeap[i]);
+  for (JetHistory& jet : g_jets)
+    if (jet.missilesFlying && jet.sums.size() > g_ticks)
+      jet.mostAheadWithMissile = std::max(jet.mostAheadWithMissile, jet.sums.size() - g_ticks);
+}
+
 void TickAndSum(int32_t tickMs) {
   if (g_ticks >= g_checkedTicks) {
     ++g_ticks;
@@ -259,6 +319,7 @@ void TickAndSum(int32_t tickMs) {
     jet.deathBits = d->deathBits;
   }
   AddWorldObjects(all);
+  ReportMissiles();
   all.Add(PELGETRNDSEED());
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
 }
@@ -293,7 +354,7 @@ void DropOutgoing(uint32_t percent) {
 
 int Fly(const Options& options, uint32_t players) {
   // The jet's flight model descriptions and the mission, in the own folder.
-  const qorfmt::MissionFile mission = TwoSlotMission(options.world || options.eject);
+  const qorfmt::MissionFile mission = TwoSlotMission(options);
   if (!fmw::WriteFiles(".", fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions())) ||
       !WriteBytes(kMissionFile, qorfmt::WriteMissionFile(mission))) {
     std::printf("fly: cannot write the mission\n");
@@ -324,7 +385,7 @@ int Fly(const Options& options, uint32_t players) {
   for (SyncPlayer* p = vnState.players; p; p = p->next) {
     const auto* d = static_cast<const PlayerData*>(p->key);
     g_jets.push_back({d->object->owner, p->key, p->playerNumber, {}, d->autopilot.apMode, d->object->hitPoints,
-                      d->deathBits, 0, false, false});
+                      d->deathBits, 0, false, false, 0, 0});
   }
   g_controlHandler = vnState.handlers[0];
   vnState.handlers[0] = ControlAndSum;
@@ -378,7 +439,7 @@ int Fly(const Options& options, uint32_t players) {
         const uint32_t tickStart = sentMs - sentMs % kTickMs;
         uint32_t delta = std::min(left, tickStart + kTickMs - sentMs);
         left -= delta;
-        Controls controls = ScriptedControls(tickStart, number, tickStart < flightMs, options.world);
+        Controls controls = ScriptedControls(tickStart, number, tickStart < flightMs, options.world || options.missile);
         if (options.eject) {
           // The eject key, once at the start of each of its ticks.
           for (uint32_t press : kEjectPressTicks)
@@ -391,6 +452,13 @@ int Fly(const Options& options, uint32_t players) {
             _p_GVInputHandler_ActivateGameView(background ? nullptr : &view);
           controls.selections |= viewControls.selections;
           viewControls.selections = 0;
+        }
+        // In the missile's flight the first player asks for the air-to-air
+        // missiles once and then holds the release button a few ticks.
+        if (options.missile && number == 1) {
+          if (sentMs == 0) Controls_SetSelection_(&controls, 4, 24, kAirToAirMissiles);
+          if (tickStart >= kReleaseTick * kTickMs && tickStart < (kReleaseTick + kReleaseTicks) * kTickMs)
+            controls.actions |= PTS_RELEASE;
         }
         // In the world's flight the second player asks for the landing
         // autopilot twice: in an entry of 1 ms (far shorter than a tick) and
@@ -421,8 +489,12 @@ int Fly(const Options& options, uint32_t players) {
       }
     }
   }
-  for (const JetHistory& jet : g_jets)
+  for (const JetHistory& jet : g_jets) {
     std::printf("ran ahead: jet %u by up to %zu ticks\n", jet.number, jet.mostAhead);
+    if (std::any_of(g_missiles.begin(), g_missiles.end(), [&](const MissileHistory& m) { return m.jet == jet.number; }))
+      std::printf("ran ahead: jet %u by up to %zu ticks while its missile flew\n", jet.number,
+                  jet.mostAheadWithMissile);
+  }
   if (options.dropPercent)
     std::printf("dropped %llu of %llu outgoing in-flight datagrams\n",
                 static_cast<unsigned long long>((g_outgoing.load() * options.dropPercent) / 100),
@@ -436,6 +508,7 @@ int Fly(const Options& options, uint32_t players) {
   vnState.tick = g_worldTick;
   vnState.handlers[0] = g_controlHandler;
   g_jets.clear();
+  g_missiles.clear();
   _iNetwork_InitialiseLocalPlayer();
   if (clean) clean();
   _OM_CleanUp(1);

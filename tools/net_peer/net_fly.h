@@ -25,6 +25,11 @@ struct Options {
   // through the empty jet's departure 5000 ms after the ejection.
   bool eject = false;
   bool ejectOtherInBackground = false;
+  // The first player's jet fires a heat-seeking missile at the second from
+  // close range: the two start nose to nose, the second a little higher and
+  // on the other side, with nothing else in the world. The flight is checked
+  // through the burst and after it.
+  bool missile = false;
   // Dispatches pending window messages; true when LOSTPLAYER has arrived.
   bool (*pumpAndLost)() = nullptr;
 };

@@ -27,7 +27,7 @@
 //   start                  _StartGame
 //   wait:MS                lets MS milliseconds of events arrive
 //   close                  _CloseMultiPlayer
-//   fly:SECONDS[:world|:eject|:eject_background]
+//   fly:SECONDS[:world|:eject|:eject_background|:missile]
 //                          after the start: loads the two-slot mission (with
 //                          world: the demo mission's other objects and an ILS
 //                          beacon besides, and landing requests), waits for
@@ -37,7 +37,9 @@
 //                          LOSTPLAYER); eject: the demo mission's world, each
 //                          machine with a multiplayer game view, the first
 //                          player ejecting early; eject_background: the second
-//                          player's window in the background around it
+//                          player's window in the background around it;
+//                          missile: the jets nose to nose, the first firing a
+//                          heat-seeking missile at the second from close range
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
 // --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
 // --peer ADDRESS puts the address in the start record's peer texts (as a
@@ -256,6 +258,7 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     options.world = arg(2) == "world";
     options.eject = arg(2) == "eject" || arg(2) == "eject_background";
     options.ejectOtherInBackground = arg(2) == "eject_background";
+    options.missile = arg(2) == "missile";
     // The ejection's flight loses no datagrams on purpose, and past the
     // empty jet's departure each machine ticks on its own: a short linger
     // lets the other peer reach its last checked tick.

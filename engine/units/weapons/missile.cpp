@@ -32,9 +32,14 @@ pelObject& Object3D(MissileData* m) { return m->object->game.object; }
 
 int32_t* Position(MissileData* m) { return &Object3D(m).x; }
 
-// The shape that flies and trails: the store model taken from the pylon, or
-// the missile's own.
-pelObject* TrailSource(MissileData* m) {
+// The shape drawn for the missile, which it enters into the spatial grid (read
+// by the renderer alone): the store model taken from the pylon while one is
+// attached, else the missile's own. It is a picture only: the launcher's
+// controls move the store through its drop and burn, and they run ahead of
+// the world by a different amount on each machine of a shared flight, so the
+// missile bursts, blasts and trails where its own object is, the same on
+// every machine.
+pelObject* DrawnShape(MissileData* m) {
   return m->releasedStore && m->releasedStore->store ? m->releasedStore->store : &Object3D(m);
 }
 
@@ -233,7 +238,7 @@ void Detonate(MissileData* m) {
   const ObjectId me = OM_MyId;
   // A missile bursts once, even when its tick and a contact both set it off.
   m->object->game.hitPoints = -1;
-  const pelObject& burst = *TrailSource(m);
+  const pelObject& burst = Object3D(m);
   const int32_t at[3] = {burst.x, burst.y, burst.z};
   const int32_t kind = std::abs(int64_t{at[1]} - HeightAt(at[0], at[2])) <= 2000 ? EXPLOSION2_GROUND_BLAST
                                                                                   : EXPLOSION2_BLAST;
@@ -289,6 +294,8 @@ void Motor(MissileData* m, int32_t tick) {
   }
 }
 
+// Once the armament's drop and burn are over, the store model blends from
+// where they left it into the missile's pose: a picture, like the model.
 void MoveStore(MissileData* m, int32_t tick) {
   ReleasedStore* store = m->releasedStore;
   if (!store || !store->store) return;
@@ -318,16 +325,17 @@ void MoveStore(MissileData* m, int32_t tick) {
   }
 }
 
+// The missile's own vapour point in the world feeds the trail.
 void TrailPoint(MissileData* m) {
   if (!Live(m->trail)) return;
-  pelObject* source = TrailSource(m);
-  const int32_t* matrix = PELGETWORLDMATRIX(source);
+  pelObject& o = Object3D(m);
+  const int32_t* matrix = PELGETWORLDMATRIX(&o);
   int32_t point[3] = {};
-  if (!PELGETPOINTPOSITION(source, "VAPOR", point)) return;
+  if (!PELGETPOINTPOSITION(&o, "VAPOR", point)) return;
   if (matrix) PELROTATEVECTOR(point, matrix);
-  point[0] += source->x;
-  point[1] += source->y;
-  point[2] += source->z;
+  point[0] += o.x;
+  point[1] += o.y;
+  point[2] += o.z;
   OM_Send(m->trail, OMSlot::ContrailPoint, reinterpret_cast<OM_Word>(point), 255);
 }
 
@@ -464,11 +472,10 @@ OM_Word missileSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
   g.hitPoints = 10;
 
   m->releasedStore = releasedStoreFromHandle_(block.releasedStore);
-  pelObject* source = TrailSource(m);
   int32_t vapour[3];
-  if (m->type->burnTime != 0 && PELGETPOINTPOSITION(source, "VAPOR", vapour)) {
+  if (m->type->burnTime != 0 && PELGETPOINTPOSITION(&o, "VAPOR", vapour)) {
     missileTrailParameters_(m->type->trailClass);
-    const int32_t first[3] = {source->x, source->y, source->z};
+    const int32_t first[3] = {o.x, o.y, o.z};
     const ObjectId trail = _OM_idCreateObject(contrailClassId);
     if (trail != OM_NO_OBJECT) {
       OM_Send(trail, OMSlot::Setup, reinterpret_cast<OM_Word>(first), 0);
@@ -478,7 +485,7 @@ OM_Word missileSetup_(OM_Word blockWord, OM_Word fromMission, OM_Word, OM_Word) 
     }
   }
   std::memcpy(m->object->previousPosition, &o.x, sizeof m->object->previousPosition);
-  gridUpdateObject_(source);
+  gridUpdateObject_(DrawnShape(m));
   return 0;
 }
 
@@ -558,7 +565,7 @@ OM_Word missileAI_(OM_Word, OM_Word, OM_Word, OM_Word) {
 
   MoveStore(m, tick);
   TrailPoint(m);
-  gridUpdateObject_(TrailSource(m));
+  gridUpdateObject_(DrawnShape(m));
   return 0;
 }
 

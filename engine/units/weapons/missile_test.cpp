@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/objects/collision.h"
 #include "engine/objects/vector_maths.h"
@@ -352,6 +353,56 @@ TEST_F(MissileTest, TheStoreModelIsTakenOverAndBlendedIn) {
   EXPECT_EQ(m->blendTime, 960);
   EXPECT_EQ(model->x, m->object->game.object.x + 500 * 960 / 1000);
   OM_DelayKillMe_(id, 0);
+  _OM_DoAI(40);
+  EXPECT_NE(store.flags & RELEASED_GONE, 0);
+  _pelDestroyObject(model);
+}
+
+// The store model is a picture: the launcher's controls move it through its
+// drop and burn, ahead of the world by as much as they run ahead on each
+// machine. While it drops behind and then blends in, the trail starts and is
+// fed at the missile's own vapour point, and the missile bursts where it is:
+// the blast and the burst's effect at the missile, the model well outside
+// the blast's radius.
+TEST_F(MissileTest, TheMissileTrailsAndBurstsWhereItIsWhileItsStoreModelIsElsewhere) {
+  const int32_t at[3] = {1000000, -50000, 1000000};
+  const ObjectId launcher = NewOwner(at[0], at[1], at[2] - 8000);
+  const ObjectId target = NewOwner(at[0] + 300, at[1], at[2] + 30000);
+  pelObject* model = _pelLoad("Aim-9.3dw");
+  ASSERT_NE(model, nullptr);
+  _pelMoveTo(model, at[0] + 900, at[1] + 400, at[2] - 6300);
+  ReleasedStore store{};
+  store.store = model;
+  const ObjectId id = Launch(4, target, launcher, at, 0, 600000, releasedStoreHandle_(&store));
+  MissileData* m = M(id);
+  m->fuseWorking = 1;
+  ASSERT_TRUE(OM_IsLive(m->trail));
+  const auto* trail = static_cast<const ContrailData*>(_OM_HandlerHeap[OM_HeapIndexOf(m->trail)].data);
+  EXPECT_EQ(std::vector<int32_t>(trail->lastPoint, trail->lastPoint + 3), std::vector<int32_t>(at, at + 3))
+      << "the trail starts at the missile";
+  const pelObject& o = m->object->game.object;
+  constexpr int kBurntOut = 8;  // the armament's drop is over: the blend begins
+  int ticks = 0;
+  for (; Blasts() == 0 && ticks < 40; ++ticks) {
+    if (ticks == kBurntOut) store.flags |= RELEASED_BURNT_OUT;
+    const int32_t before[3] = {model->x, model->y, model->z};
+    Tick(id);
+    if (Blasts() != 0) break;
+    EXPECT_LE(vectorDistance_(trail->lastPoint, &o.x), 100) << "tick " << ticks << ": fed at the missile";
+    EXPECT_GT(vectorDistance_(trail->lastPoint, before), 1000) << "tick " << ticks;
+  }
+  ASSERT_EQ(Blasts(), 1u) << "no burst in " << ticks << " ticks";
+  EXPECT_NE(store.flags & RELEASED_TAKEN_OVER, 0) << "the model was blending in";
+  const auto* blast = ObjectsOf<ExplosionData>(explosionClass)[0];
+  const pelObject& b = blast->object->game.object;
+  EXPECT_EQ(std::vector<int32_t>({b.x, b.y, b.z}), std::vector<int32_t>({o.x, o.y, o.z})) << "the blast at the missile";
+  EXPECT_EQ(std::vector<uint16_t>({b.pitch, b.yaw, b.roll}), std::vector<uint16_t>({o.pitch, o.yaw, o.roll}));
+  const auto effects = ObjectsOf<Explosion2Data>(explosion2Class);
+  ASSERT_EQ(effects.size(), 1u);
+  const pelObject& e = effects[0]->object->object;
+  EXPECT_EQ(std::vector<int32_t>({e.x, e.y, e.z}), std::vector<int32_t>({o.x, o.y, o.z})) << "the burst's effect too";
+  EXPECT_LE(vectorDistance_(&o.x, &Object3D(target)->object.x), 2500) << "beside the target";
+  EXPECT_GT(vectorDistance_(&b.x, &model->x), 2500) << "the model is elsewhere";
   _OM_DoAI(40);
   EXPECT_NE(store.flags & RELEASED_GONE, 0);
   _pelDestroyObject(model);
