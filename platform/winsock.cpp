@@ -552,7 +552,15 @@ uint32_t gethostbyname(const char* name) {
 
 uint32_t inet_addr(const char* text) { return ParseDotted(text); }
 
+namespace {
+// The interfaces that resolve addresses, as the look-ups below last listed
+// them, are listed again at their next use.
+void ForgetResolvingNetworks();
+}  // namespace
+
 int OwnNetworks(OwnNetwork* out, int max) {
+  // The look-ups list the interfaces again too, at their next use.
+  ForgetResolvingNetworks();
   if (!out || max <= 0) return 0;
   if (const uint32_t chosen = BindAddress()) {
     const uint32_t configured = ConfiguredBroadcast();
@@ -663,6 +671,11 @@ std::vector<ResolvingNetwork> g_resolving;
 std::chrono::steady_clock::time_point g_resolvingTaken;
 bool g_resolvingListed = false;
 
+void ForgetResolvingNetworks() {
+  std::lock_guard<std::mutex> lock(g_resolvingMutex);
+  g_resolvingListed = false;
+}
+
 // The interface whose network holds the address, into device (IFNAMSIZ
 // bytes); false when none does.
 bool ResolvingDevice(uint32_t address, char* device) {
@@ -703,22 +716,40 @@ bool EntryComplete(uint32_t address, const char* device) {
   auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
   entry->sin_family = AF_INET;
   entry->sin_addr.s_addr = address;
-  // One socket serves every look-up, from any thread (a host makes many a
-  // second under a flood); one of its own where that one could not be made.
-  static const int shared = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const int fd = shared >= 0 ? shared : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  // A socket of the look-up's own: a socket answers from the tables of the
+  // network namespace it was made in, which need not be the caller's now.
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const bool complete = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
-  if (fd != shared) ::close(fd);
+  ::close(fd);
   return complete;
 }
 
-// The router the system's route to the address goes through, as the routing
-// table answers a look-up of that one address; 0 for a route without a
-// router, or no route.
-uint32_t RouteRouter(uint32_t address) {
+// Whether the interface (by index) is up and resolves no addresses: a
+// point-to-point link such as a VPN's tun device, or one with address
+// resolution turned off. A datagram to a next hop there leaves at once.
+bool ResolvesNoAddresses(int index) {
+  ifreq request{};
+  request.ifr_ifindex = index;
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool named = ::ioctl(fd, SIOCGIFNAME, &request) == 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+  ::close(fd);
+  const auto flags = static_cast<unsigned>(request.ifr_flags);
+  return named && (flags & IFF_UP) && (flags & IFF_NOARP) && !(flags & IFF_LOOPBACK);
+}
+
+// The system's route to the address, as the routing table answers a look-up
+// of that one address: the router it goes through (0 for a route without
+// one) and the index of the interface it leaves by (0 when there is no
+// route).
+struct Route {
+  uint32_t router = 0;
+  int device = 0;
+};
+Route RouteTo(uint32_t address) {
   const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (fd < 0) return 0;
+  if (fd < 0) return {};
   const timeval patience{0, 200000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   struct {
@@ -744,22 +775,21 @@ uint32_t RouteRouter(uint32_t address) {
       static_cast<ssize_t>(sizeof request))
     got = ::recv(fd, answer, sizeof answer, 0);
   ::close(fd);
-  if (got <= 0) return 0;
+  if (got <= 0) return {};
   uint32_t length = static_cast<uint32_t>(got);
   for (auto* h = reinterpret_cast<nlmsghdr*>(answer); NLMSG_OK(h, length); h = NLMSG_NEXT(h, length)) {
     if (h->nlmsg_type != RTM_NEWROUTE) continue;
     auto* route = static_cast<rtmsg*>(NLMSG_DATA(h));
-    if (route->rtm_type != RTN_UNICAST) return 0;
+    if (route->rtm_type != RTN_UNICAST) return {};
+    Route found;
     int rest = static_cast<int>(RTM_PAYLOAD(h));
-    for (auto* a = RTM_RTA(route); RTA_OK(a, rest); a = RTA_NEXT(a, rest))
-      if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) == 4) {
-        uint32_t gateway;
-        std::memcpy(&gateway, RTA_DATA(a), 4);
-        return gateway;
-      }
-    return 0;
+    for (auto* a = RTM_RTA(route); RTA_OK(a, rest); a = RTA_NEXT(a, rest)) {
+      if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) == 4) std::memcpy(&found.router, RTA_DATA(a), 4);
+      if (a->rta_type == RTA_OIF && RTA_PAYLOAD(a) == sizeof(int)) std::memcpy(&found.device, RTA_DATA(a), sizeof(int));
+    }
+    return found;
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -778,8 +808,12 @@ bool NextHopResolved(uint32_t address) {
   char device[IFNAMSIZ];
   if (!address) return false;
   if (ResolvingDevice(address, device)) return EntryComplete(address, device);
-  const uint32_t router = RouteRouter(address);
-  return router && ResolvingDevice(router, device) && EntryComplete(router, device);
+  const Route route = RouteTo(address);
+  if (!route.device) return false;
+  if (route.router && ResolvingDevice(route.router, device)) return EntryComplete(route.router, device);
+  // The address, or its router, across a link that resolves no addresses:
+  // nothing is waited for there.
+  return ResolvesNoAddresses(route.device);
 }
 
 void AskForAddress(uint32_t address, uint16_t port) {

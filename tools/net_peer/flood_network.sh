@@ -27,9 +27,10 @@
 #                          hosts, the stranger's applicant (query_flood's
 #                          arguments in applicant, when set) and then its
 #                          flood (query_flood's arguments in flooding, in the
-#                          background); after a second of the flood, which
-#                          fills what the host's send buffer holds of answers
-#                          that wait (head_start seconds when set), the
+#                          background; none when flooding is empty); after a
+#                          second of the flood, which fills what the host's
+#                          send buffer holds of answers that wait
+#                          (head_start seconds when set), the
 #                          client (client_steps, in the
 #                          namespace client_ns names, clientns unless set,
 #                          with net_peer's options in client_options), once
@@ -121,8 +122,10 @@ flood_while_joining() {
   fi
   others=()
   flood_outputs=()
-  start_flood "$run-flood.out" "${flooding[@]}"
-  sleep "${head_start:-1}"
+  if [ -n "${flooding[*]-}" ]; then
+    start_flood "$run-flood.out" "${flooding[@]}"
+    sleep "${head_start:-1}"
+  fi
   [ -n "${prepare_client-}" ] && "$prepare_client"
   on "${client_ns:-$clientns}" "$run-client.out" ${client_options[@]+"${client_options[@]}"} "${client_steps[@]}"
   if [ -n "${client_hook[*]-}" ]; then
