@@ -554,12 +554,12 @@ uint32_t inet_addr(const char* text) { return ParseDotted(text); }
 
 namespace {
 // The interfaces that resolve addresses, as the look-ups below last listed
-// them, are listed again at their next use.
+// them, are listed again at their next use: whenever the machine's networks
+// are taken, so are theirs.
 void ForgetResolvingNetworks();
 }  // namespace
 
 int OwnNetworks(OwnNetwork* out, int max) {
-  // The look-ups list the interfaces again too, at their next use.
   ForgetResolvingNetworks();
   if (!out || max <= 0) return 0;
   if (const uint32_t chosen = BindAddress()) {

@@ -42,6 +42,9 @@
 #                          RUN-flood.out. A flood that stopped fails the
 #                          check (start_flood starts another one: the
 #                          floods stop with the run).
+#   show_run RUN           prints the run's host's and client's outputs
+#   expect_host RUN ID     the run's host hosted, accepted the applicant
+#                          with that id, started with it and closed
 source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 
@@ -144,4 +147,16 @@ flood_while_joining() {
     wait "${others[$i]}" 2> /dev/null
   done
   others=()
+}
+
+show_run() {
+  local f
+  for f in "$1-host" "$1-client"; do
+    echo "== $f"
+    cat "$f.out"
+  done
+}
+
+expect_host() {
+  expect "$1-host.out" "open -> 0" "host $game_id -> 1" "accept $2 -> 1" "start 2: 1 $2" "close -> 1"
 }

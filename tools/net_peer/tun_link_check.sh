@@ -79,11 +79,8 @@ for run in "${runs[@]}"; do
 done
 
 for run in "${runs[@]}"; do
-  for f in "$run-host" "$run-client"; do
-    echo "== $f"
-    cat "$f.out"
-  done
-  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept 2 -> 1" "start 2: 1 2" "close -> 1"
+  show_run "$run"
+  expect_host "$run" 2
   checked=()
   [ "$run" = checks ] && checked=("check -> 1")
   expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND ${found[$run]}" "${checked[@]}" "join -> 0" \
