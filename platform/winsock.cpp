@@ -658,47 +658,62 @@ int PendingSendBytes(SOCKET s) {
 namespace {
 
 // The machine's interfaces that resolve addresses, with their networks, as
-// last listed: listing them costs far more than the look-up itself, which a
-// host makes for many datagrams a second under a flood, so the list is
-// taken again only once a second.
+// last listed, and the socket the look-ups ask the system through: listing
+// them costs far more than the look-up itself, which a host makes for many
+// datagrams a second under a flood, so the list is taken again only once a
+// second, or once the machine's networks have been taken again. The socket
+// is made again with the list, since a socket answers from the tables of the
+// network namespace it was made in. Both are used under the lock.
 struct ResolvingNetwork {
   uint32_t address;
   uint32_t mask;
   char device[IFNAMSIZ];
 };
-std::mutex g_resolvingMutex;
-std::vector<ResolvingNetwork> g_resolving;
-std::chrono::steady_clock::time_point g_resolvingTaken;
-bool g_resolvingListed = false;
+struct LookUps {
+  std::mutex lock;
+  std::vector<ResolvingNetwork> networks;
+  std::chrono::steady_clock::time_point taken;
+  bool listed = false;
+  int socket = -1;
+};
+LookUps g_lookUps;
 
 void ForgetResolvingNetworks() {
-  std::lock_guard<std::mutex> lock(g_resolvingMutex);
-  g_resolvingListed = false;
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  g_lookUps.listed = false;
+}
+
+// Under the look-ups' lock: the list and the socket taken again when due;
+// the socket (-1 when none could be made).
+int LookUpsTaken() {
+  const auto now = std::chrono::steady_clock::now();
+  if (g_lookUps.listed && now - g_lookUps.taken < std::chrono::seconds(1)) return g_lookUps.socket;
+  g_lookUps.networks.clear();
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) == 0) {
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
+      if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
+      ResolvingNetwork n{reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr,
+                         reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr, {}};
+      std::strncpy(n.device, i->ifa_name, IFNAMSIZ - 1);
+      if (n.mask) g_lookUps.networks.push_back(n);
+    }
+    ::freeifaddrs(list);
+  }
+  if (g_lookUps.socket >= 0) ::close(g_lookUps.socket);
+  g_lookUps.socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  g_lookUps.taken = now;
+  g_lookUps.listed = true;
+  return g_lookUps.socket;
 }
 
 // The interface whose network holds the address, into device (IFNAMSIZ
 // bytes); false when none does.
 bool ResolvingDevice(uint32_t address, char* device) {
-  std::lock_guard<std::mutex> lock(g_resolvingMutex);
-  const auto now = std::chrono::steady_clock::now();
-  if (!g_resolvingListed || now - g_resolvingTaken >= std::chrono::seconds(1)) {
-    g_resolving.clear();
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) == 0) {
-      for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
-        if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
-        ResolvingNetwork n{reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr,
-                           reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr, {}};
-        std::strncpy(n.device, i->ifa_name, IFNAMSIZ - 1);
-        if (n.mask) g_resolving.push_back(n);
-      }
-      ::freeifaddrs(list);
-    }
-    g_resolvingTaken = now;
-    g_resolvingListed = true;
-  }
-  for (const ResolvingNetwork& n : g_resolving)
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  LookUpsTaken();
+  for (const ResolvingNetwork& n : g_lookUps.networks)
     if (n.address != address && (n.address & n.mask) == (address & n.mask)) {
       std::memcpy(device, n.device, IFNAMSIZ);
       return true;
@@ -716,13 +731,9 @@ bool EntryComplete(uint32_t address, const char* device) {
   auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
   entry->sin_family = AF_INET;
   entry->sin_addr.s_addr = address;
-  // A socket of the look-up's own: a socket answers from the tables of the
-  // network namespace it was made in, which need not be the caller's now.
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool complete = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
-  ::close(fd);
-  return complete;
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  const int fd = LookUpsTaken();
+  return fd >= 0 && ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
 }
 
 // Whether the interface (by index) is up and resolves no addresses: a
@@ -731,12 +742,11 @@ bool EntryComplete(uint32_t address, const char* device) {
 bool ResolvesNoAddresses(int index) {
   ifreq request{};
   request.ifr_ifindex = index;
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool named = ::ioctl(fd, SIOCGIFNAME, &request) == 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
-  ::close(fd);
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  const int fd = LookUpsTaken();
+  if (fd < 0 || ::ioctl(fd, SIOCGIFNAME, &request) != 0 || ::ioctl(fd, SIOCGIFFLAGS, &request) != 0) return false;
   const auto flags = static_cast<unsigned>(request.ifr_flags);
-  return named && (flags & IFF_UP) && (flags & IFF_NOARP) && !(flags & IFF_LOOPBACK);
+  return (flags & IFF_UP) && (flags & IFF_NOARP) && !(flags & IFF_LOOPBACK);
 }
 
 // The system's route to the address, as the routing table answers a look-up
