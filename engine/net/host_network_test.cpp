@@ -151,18 +151,16 @@ TEST_F(HostOnANetwork, AWaitingAnswerIsItsOriginsAndAnotherPortsLeaveItBe) {
   for (const Case c : {Case{"pw", "10.201.0.2"}, Case{nullptr, "10.201.0.3"}}) {
     SCOPED_TRACE(c.address);
     Host(c.password);
-    TestClock::Freeze();
-    ASSERT_TRUE(FillStrangersRoom());
     const uint16_t gamePort = static_cast<uint16_t>(netTransport.udpPort);
     const uint32_t applicant = 0xF0000A01;
-    std::vector<uint8_t> check;
-    if (c.password) {
-      check = PasswordCheck(c.password);
-      HandleFrom(c.address, gamePort, check);
-    } else {
-      HandleFrom(c.address, gamePort, JoinRequest(applicant, nullptr), applicant);
-    }
+    // The proofs first: each key takes a tenth of a second, and far longer on
+    // a busy machine, while what follows must stay within the clock's freeze
+    // and the 3 s the fillers of the send buffer wait.
+    const std::vector<uint8_t> check = c.password ? PasswordCheck(c.password) : JoinRequest(applicant, nullptr);
     const std::vector<uint8_t> other = PasswordCheck("guess");
+    TestClock::Freeze();
+    ASSERT_TRUE(FillStrangersRoom());
+    HandleFrom(c.address, gamePort, check, c.password ? 0 : applicant);
     HandleFrom(c.address, 40000, other);
     ASSERT_TRUE(Resolve(c.address));
 

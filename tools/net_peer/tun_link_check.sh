@@ -7,13 +7,18 @@
 # go at once, however full of strangers' datagrams its send buffer is. The
 # runs:
 #   checks  the link's ends a point-to-point pair (10.34.0.1 and 10.34.0.2);
-#           while the stranger floods the host with password checks, 400 a
+#           while the stranger floods the host with password checks, 200 a
 #           second from 200 addresses it holds but answers no address
 #           resolution for, the client finds the game with a password
 #           within 5 s of starting its search (its sweep asks the host's
 #           end of the link), proves its password, joins and is accepted
 #   joins   the ends on a /24 (10.34.1.1/24 and 10.34.1.2/24); under such a
 #           flood of join requests the client joins an open game
+# The floods keep the strangers' half of the host's send buffer full, as the
+# flood check's do at twice the rate: at 400 a second a host built with a
+# sanitizer on a busy machine takes in fewer than come, and drops some, and
+# the client's one query (which no announcement backs: no broadcast crosses
+# the link) may be among them.
 #   slow    a point-to-point link that carries one packet every 15 ms each
 #           way, no flood: the client joins an open game. The host accepts
 #           it as soon as its record arrives, and sends the players' records
@@ -62,11 +67,11 @@ for run in "${runs[@]}"; do
       found[$run]=0x0100220A  # 10.34.0.1, the host's end
       game=host:Flooded:secret
       joining=(check:secret join:Pilot:2)
-      flooding=(--kind check --from 10.32.1.0 --count 200 --rate 400) ;;
+      flooding=(--kind check --from 10.32.1.0 --count 200 --rate 200) ;;
     joins)
       make_tun_client "$run" 10.34.1.1/24 10.34.1.2/24
       found[$run]=0x0101220A  # 10.34.1.1
-      flooding=(--kind join --from 10.32.1.0 --count 200 --rate 400) ;;
+      flooding=(--kind join --from 10.32.1.0 --count 200 --rate 200) ;;
     slow)
       make_tun_client "$run" "10.34.2.1 peer 10.34.2.2" "10.34.2.2 peer 10.34.2.1" 15
       found[$run]=0x0102220A ;;  # 10.34.2.1
