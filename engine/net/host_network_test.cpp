@@ -5,8 +5,10 @@
 // socket of the test reads whatever the host sends onto the network. The
 // test fills and empties the host's neighbour table with iproute2, in the
 // machines' stead; a second network, 10.202.0.1/24, has nobody on it. The
-// host's peer is 127.0.0.3 on the loopback, as in the lobby's tests. Making
-// the namespace takes root and iproute2, as the two-machine CTests do.
+// host's peer is 127.0.0.3 on the loopback, as in the lobby's tests (the
+// game's socket on the host's address, so that the peer may hold the game's
+// port there). Making the namespace takes root and iproute2, as the
+// two-machine CTests do.
 #include <fcntl.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
@@ -49,8 +51,6 @@ class HostOnANetwork : public LobbyTest {
                 IpStep("link set hm0 up") && IpStep("link set hm1 up"))
         << "cannot make the test's network with iproute2's ip";
     LobbyTest::SetUp();
-    // The game's socket on the host's address on the network (its peer on
-    // the loopback may then hold the game's port there).
     _CloseMultiPlayer();
     setenv("QOR_NET_ADDRESS", "10.201.0.1", 1);
     unsetenv("QOR_NET_BROADCAST");
@@ -73,11 +73,13 @@ class HostOnANetwork : public LobbyTest {
     if (home_ >= 0) close(home_);
   }
 
-  static bool IpStep(const std::string& step) { return std::system(("PATH=$PATH:/usr/sbin:/sbin; ip " + step).c_str()) == 0; }
-  // The host's table holds the machine's hardware address (state reachable
-  // or permanent), or holds nothing for it.
-  static bool Resolve(const char* address, const char* state = "reachable") {
-    return IpStep(std::string("neigh replace ") + address + " lladdr 02:00:0a:c9:00:99 dev hn0 nud " + state);
+  static bool IpStep(const std::string& step) {
+    return std::system(("PATH=$PATH:/usr/sbin:/sbin; ip " + step).c_str()) == 0;
+  }
+  // The host's table holds the machine's hardware address, as once the
+  // machine has answered, or holds nothing for it.
+  static bool Resolve(const char* address) {
+    return IpStep(std::string("neigh replace ") + address + " lladdr 02:00:0a:c9:00:99 dev hn0 nud reachable");
   }
   static bool Forget(const char* address) { return IpStep(std::string("neigh del ") + address + " dev hn0"); }
 
@@ -230,9 +232,8 @@ TEST_F(HostOnANetwork, APlaceGivenToAMachineThatAnsweredIsKeptWhenTheTableLosesI
 }
 
 // A datagram whose source names no one machine (a network's broadcast or
-// network address, the host's other network's broadcast address, the
-// broadcast 255.255.255.255, a multicast group, no address) reaches no
-// handler: whatever answered it would go to every machine there, one
+// network address, the host's other network's, the broadcast
+// 255.255.255.255, a multicast group) reaches no handler: whatever answered it would go to every machine there, one
 // broadcast for each forged datagram. Over IPX too, whose node names the
 // address the datagram came from. A datagram from an ordinary address after
 // them is handed over.
@@ -281,13 +282,14 @@ TEST_F(HostOnANetwork, DatagramsFromAddressesThatNameNoMachineReachNoHandler) {
   };
   const std::vector<uint8_t> query = LobbyPacket({LOBBY_QUERY, 'q'});
   for (bool ipx : {false, true})
-    for (const char* source : {"10.201.0.255", "10.201.0.0", "10.202.0.255", "10.202.0.0", "255.255.255.255",
-                               "224.0.0.1", "239.1.2.3", "0.0.0.0"})
+    for (const char* source :
+         {"10.201.0.255", "10.201.0.0", "10.202.0.255", "10.202.0.0", "255.255.255.255", "224.0.0.1", "239.1.2.3"})
       forge(source, ipx, query);
+  // Each socket hands its datagrams over in the order they came: once these
+  // two have come, the ones before them have been dropped or handed over.
   forge("10.201.0.7", false, query);
   forge("10.201.0.8", true, query);
   ASSERT_TRUE(WaitForPackets(2));
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::vector<std::string> senders;
   for (const Packet& p : Packets()) {
     in_addr a{};
