@@ -14,17 +14,17 @@
 #           end of the link), proves its password, joins and is accepted
 #   joins   the ends on a /24 (10.34.1.1/24 and 10.34.1.2/24); under such a
 #           flood of join requests the client joins an open game
-# The floods keep the strangers' half of the host's send buffer full, as the
-# flood check's do at twice the rate: at 400 a second a host built with a
-# sanitizer on a busy machine takes in fewer than come, and drops some, and
-# the client's one query (which no announcement backs: no broadcast crosses
-# the link) may be among them.
 #   slow    a point-to-point link that carries one packet every 15 ms each
 #           way, no flood: the client joins an open game. The host accepts
 #           it as soon as its record arrives, and sends the players' records
 #           (the client's own among them) when the client's request for
 #           them arrives, 15 ms later: the acceptance comes to the client
 #           before its own record, and must be taken
+# The floods keep the strangers' half of the host's send buffer full, as the
+# flood check's do at twice the rate: at 400 a second a host built with a
+# sanitizer on a busy machine takes in fewer than come, and drops some, and
+# the client's one query (which no announcement backs: no broadcast crosses
+# the link) may be among them.
 # Must run as root with iproute2; where a namespace cannot be made it fails
 # saying why. The namespaces are removed at the end, however it ends.
 #   tun_link_check.sh NET_PEER QUERY_FLOOD TUN_LINK WORK_FOLDER
@@ -38,7 +38,7 @@ start_flood_check "tun link check" "$1" "$2" "$4"
 # whose ends get the "ip addr add" arguments given; with GAP_MS the link is
 # a slow one. The program carrying the link stops at the end.
 make_tun_client() {
-  local run=$1 host_end=$2 client_end=$3 gap=${4-} i
+  local run=$1 host_end=$2 client_end=$3 gap=${4-}
   tunclient=qor-f$run-$$
   make_namespaces "$tunclient"
   make_network "-n $hostns tuntap add mode tun name qt$run$$" "-n $tunclient tuntap add mode tun name qt$$" \
