@@ -105,8 +105,8 @@ stage "include cycles" python3 scripts/include_cycles.py --all
 # thread); two peers flying a game, one of them ejecting while the other's
 # window is in front or in the background, or firing a missile at the other;
 # a host and a client on a network of their own (network namespaces), also
-# while a stranger floods the host with
-# queries, password checks or join requests; and two front ends ending a shared flight,
+# while a stranger floods the host with queries, password checks or join
+# requests, and across a tun link; and two front ends ending a shared flight,
 # each window closed in turn and the client leaving with Ctrl+Q, every
 # program ending with its threads joined, and their windows switched away and
 # back in flight. Only they are built here.
@@ -114,7 +114,7 @@ export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost net_peer_fly_eject
               net_peer_fly_eject_background net_peer_fly_missile lobby_game_window_close lobby_game_chat_in_flight
-              lobby_game_window_switch lobby_real_network lobby_query_flood lobby_check_flood)
+              lobby_game_window_switch lobby_real_network lobby_query_flood lobby_check_flood lobby_tun_link)
 # clang's ThreadSanitizer builds these programs in less time than gcc's, and
 # its unoptimised code runs their tests in about three quarters of the time.
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \

@@ -11,6 +11,7 @@ constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 // A named mutex is a lock file of that name in the user's runtime folder
 // ($XDG_RUNTIME_DIR, else the temporary folder), held with an exclusive lock

@@ -552,7 +552,15 @@ uint32_t gethostbyname(const char* name) {
 
 uint32_t inet_addr(const char* text) { return ParseDotted(text); }
 
+namespace {
+// The interfaces that resolve addresses, as the look-ups below last listed
+// them, are listed again at their next use: whenever the machine's networks
+// are taken, so are theirs.
+void ForgetResolvingNetworks();
+}  // namespace
+
 int OwnNetworks(OwnNetwork* out, int max) {
+  ForgetResolvingNetworks();
   if (!out || max <= 0) return 0;
   if (const uint32_t chosen = BindAddress()) {
     const uint32_t configured = ConfiguredBroadcast();
@@ -650,42 +658,62 @@ int PendingSendBytes(SOCKET s) {
 namespace {
 
 // The machine's interfaces that resolve addresses, with their networks, as
-// last listed: listing them costs far more than the look-up itself, which a
-// host makes for many datagrams a second under a flood, so the list is
-// taken again only once a second.
+// last listed, and the socket the look-ups ask the system through: listing
+// them costs far more than the look-up itself, which a host makes for many
+// datagrams a second under a flood, so the list is taken again only once a
+// second, or once the machine's networks have been taken again. The socket
+// is made again with the list, since a socket answers from the tables of the
+// network namespace it was made in. Both are used under the lock.
 struct ResolvingNetwork {
   uint32_t address;
   uint32_t mask;
   char device[IFNAMSIZ];
 };
-std::mutex g_resolvingMutex;
-std::vector<ResolvingNetwork> g_resolving;
-std::chrono::steady_clock::time_point g_resolvingTaken;
-bool g_resolvingListed = false;
+struct LookUps {
+  std::mutex lock;
+  std::vector<ResolvingNetwork> networks;
+  std::chrono::steady_clock::time_point taken;
+  bool listed = false;
+  int socket = -1;
+};
+LookUps g_lookUps;
+
+void ForgetResolvingNetworks() {
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  g_lookUps.listed = false;
+}
+
+// Under the look-ups' lock: the list and the socket taken again when due;
+// the socket (-1 when none could be made).
+int LookUpsTaken() {
+  const auto now = std::chrono::steady_clock::now();
+  if (g_lookUps.listed && now - g_lookUps.taken < std::chrono::seconds(1)) return g_lookUps.socket;
+  g_lookUps.networks.clear();
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) == 0) {
+    for (const ifaddrs* i = list; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
+      if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
+      ResolvingNetwork n{reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr,
+                         reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr, {}};
+      std::strncpy(n.device, i->ifa_name, IFNAMSIZ - 1);
+      if (n.mask) g_lookUps.networks.push_back(n);
+    }
+    ::freeifaddrs(list);
+  }
+  if (g_lookUps.socket >= 0) ::close(g_lookUps.socket);
+  g_lookUps.socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  g_lookUps.taken = now;
+  g_lookUps.listed = true;
+  return g_lookUps.socket;
+}
 
 // The interface whose network holds the address, into device (IFNAMSIZ
 // bytes); false when none does.
 bool ResolvingDevice(uint32_t address, char* device) {
-  std::lock_guard<std::mutex> lock(g_resolvingMutex);
-  const auto now = std::chrono::steady_clock::now();
-  if (!g_resolvingListed || now - g_resolvingTaken >= std::chrono::seconds(1)) {
-    g_resolving.clear();
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) == 0) {
-      for (const ifaddrs* i = list; i; i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask || !i->ifa_name) continue;
-        if (!(i->ifa_flags & IFF_UP) || (i->ifa_flags & (IFF_LOOPBACK | IFF_NOARP))) continue;
-        ResolvingNetwork n{reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr,
-                           reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr, {}};
-        std::strncpy(n.device, i->ifa_name, IFNAMSIZ - 1);
-        if (n.mask) g_resolving.push_back(n);
-      }
-      ::freeifaddrs(list);
-    }
-    g_resolvingTaken = now;
-    g_resolvingListed = true;
-  }
-  for (const ResolvingNetwork& n : g_resolving)
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  LookUpsTaken();
+  for (const ResolvingNetwork& n : g_lookUps.networks)
     if (n.address != address && (n.address & n.mask) == (address & n.mask)) {
       std::memcpy(device, n.device, IFNAMSIZ);
       return true;
@@ -703,22 +731,35 @@ bool EntryComplete(uint32_t address, const char* device) {
   auto* entry = reinterpret_cast<sockaddr_in*>(&request.arp_pa);
   entry->sin_family = AF_INET;
   entry->sin_addr.s_addr = address;
-  // One socket serves every look-up, from any thread (a host makes many a
-  // second under a flood); one of its own where that one could not be made.
-  static const int shared = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const int fd = shared >= 0 ? shared : ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool complete = ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
-  if (fd != shared) ::close(fd);
-  return complete;
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  const int fd = LookUpsTaken();
+  return fd >= 0 && ::ioctl(fd, SIOCGARP, &request) == 0 && (request.arp_flags & ATF_COM);
 }
 
-// The router the system's route to the address goes through, as the routing
-// table answers a look-up of that one address; 0 for a route without a
-// router, or no route.
-uint32_t RouteRouter(uint32_t address) {
+// Whether the interface (by index) is up and resolves no addresses: a
+// point-to-point link such as a VPN's tun device, or one with address
+// resolution turned off. A datagram to a next hop there leaves at once.
+bool ResolvesNoAddresses(int index) {
+  ifreq request{};
+  request.ifr_ifindex = index;
+  std::lock_guard<std::mutex> lock(g_lookUps.lock);
+  const int fd = LookUpsTaken();
+  if (fd < 0 || ::ioctl(fd, SIOCGIFNAME, &request) != 0 || ::ioctl(fd, SIOCGIFFLAGS, &request) != 0) return false;
+  const auto flags = static_cast<unsigned>(request.ifr_flags);
+  return (flags & IFF_UP) && (flags & IFF_NOARP) && !(flags & IFF_LOOPBACK);
+}
+
+// The system's route to the address, as the routing table answers a look-up
+// of that one address: the router it goes through (0 for a route without
+// one) and the index of the interface it leaves by (0 when there is no
+// route).
+struct Route {
+  uint32_t router = 0;
+  int device = 0;
+};
+Route RouteTo(uint32_t address) {
   const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_ROUTE);
-  if (fd < 0) return 0;
+  if (fd < 0) return {};
   const timeval patience{0, 200000};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
   struct {
@@ -744,22 +785,21 @@ uint32_t RouteRouter(uint32_t address) {
       static_cast<ssize_t>(sizeof request))
     got = ::recv(fd, answer, sizeof answer, 0);
   ::close(fd);
-  if (got <= 0) return 0;
+  if (got <= 0) return {};
   uint32_t length = static_cast<uint32_t>(got);
   for (auto* h = reinterpret_cast<nlmsghdr*>(answer); NLMSG_OK(h, length); h = NLMSG_NEXT(h, length)) {
     if (h->nlmsg_type != RTM_NEWROUTE) continue;
     auto* route = static_cast<rtmsg*>(NLMSG_DATA(h));
-    if (route->rtm_type != RTN_UNICAST) return 0;
+    if (route->rtm_type != RTN_UNICAST) return {};
+    Route found;
     int rest = static_cast<int>(RTM_PAYLOAD(h));
-    for (auto* a = RTM_RTA(route); RTA_OK(a, rest); a = RTA_NEXT(a, rest))
-      if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) == 4) {
-        uint32_t gateway;
-        std::memcpy(&gateway, RTA_DATA(a), 4);
-        return gateway;
-      }
-    return 0;
+    for (auto* a = RTM_RTA(route); RTA_OK(a, rest); a = RTA_NEXT(a, rest)) {
+      if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) == 4) std::memcpy(&found.router, RTA_DATA(a), 4);
+      if (a->rta_type == RTA_OIF && RTA_PAYLOAD(a) == sizeof(int)) std::memcpy(&found.device, RTA_DATA(a), sizeof(int));
+    }
+    return found;
   }
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -778,8 +818,12 @@ bool NextHopResolved(uint32_t address) {
   char device[IFNAMSIZ];
   if (!address) return false;
   if (ResolvingDevice(address, device)) return EntryComplete(address, device);
-  const uint32_t router = RouteRouter(address);
-  return router && ResolvingDevice(router, device) && EntryComplete(router, device);
+  const Route route = RouteTo(address);
+  if (!route.device) return false;
+  if (route.router && ResolvingDevice(route.router, device)) return EntryComplete(route.router, device);
+  // The address, or its router, across a link that resolves no addresses:
+  // nothing is waited for there.
+  return ResolvesNoAddresses(route.device);
 }
 
 void AskForAddress(uint32_t address, uint16_t port) {

@@ -211,8 +211,10 @@ bool AddressOnOwnNetwork(uint32_t address);
 // Whether a datagram to the address leaves at once: the system holds the
 // hardware address of its next hop now, the address's own machine on one of
 // the machine's networks (AddressResolved), else the router the system's
-// route to the address goes through. False where no route with a router
-// leads there, or when it cannot tell.
+// route to the address goes through; or that next hop is across a link that
+// resolves no addresses (a point-to-point link, as a VPN's tun device, on
+// which a datagram waits for nobody). False where no route leads there, or
+// when it cannot tell.
 bool NextHopResolved(uint32_t address);
 // Has the system ask for the hardware address of the next hop toward the
 // address, without waiting: an empty datagram to the address and port from a

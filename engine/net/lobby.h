@@ -103,7 +103,7 @@ constexpr uint32_t NET_FRONT_END_WAIT_MS = 5000;
 // (its wait for the reply, its front end's, and the record's way back).
 constexpr uint32_t NET_PLACE_KEPT_MS = NET_APPLICANT_WAIT_MS + NET_FRONT_END_WAIT_MS + 1000;
 // The most answers, and join requests that found the game full, that a host
-// keeps waiting for their asker's address (one a machine).
+// keeps waiting for their asker's address (one an origin).
 constexpr uint32_t NET_WAITING_ANSWERS = 32;
 // The system is asked again for the address of a machine that still has not
 // answered after this long (the interval at which it asks again itself).
@@ -131,6 +131,10 @@ struct NetIdReservation {
   NetOrigin origin;
   uint32_t madeAt;   // tick count of the last request that took it (it lapses from there)
   uint32_t givenAt;  // tick count when the place was given to the machine (not renewed)
+  // The machine, on one of the host's networks, has been seen to answer
+  // address resolution since (the system held its hardware address): kept
+  // when the system's table later loses the entry.
+  bool answered;
 };
 
 // A host's answer to an applicant (its verdict or join reply, a whole packet)
@@ -276,6 +280,9 @@ NetPlayerNode* FindPlayer(uint32_t playerId);
 // NET_LIST_PLAYERS. A machine holds one reservation: its new request takes
 // over the one it holds.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin);
+// Marks the places whose machine the system holds the hardware address of
+// now as given to a machine that answered address resolution, for good.
+void NoteAnsweringPlaces();
 // Whether the id is reserved for an applicant at that origin.
 bool ReservedFor(uint32_t playerId, const NetOrigin& origin);
 void ReleaseReservation(uint32_t playerId);
@@ -291,10 +298,11 @@ void ClearReservations();
 // the system is asked for it at once. A join request that found the game full
 // waits for a place (ReserveIdFor, tried again) and is then answered as at
 // once. Each waits while its applicant waits for it
-// (NET_APPLICANT_WAIT_MS), one a machine (a newer one replaces it), at most
-// NET_WAITING_ANSWERS: a newcomer takes the place of the one that has waited
-// longest (an answer goes first if it can; join requests whose machine has
-// answered for its address give way last). Only UDP askers wait.
+// (NET_APPLICANT_WAIT_MS), one an origin (an address and port: a newer one
+// from there replaces it, one from another port of the machine waits apart),
+// at most NET_WAITING_ANSWERS: a newcomer takes the place of the one that has
+// waited longest (an answer goes first if it can; join requests whose machine
+// has answered for its address give way last). Only UDP askers wait.
 void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
 void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
 // Sends what can go now, places what has found a place, forgets what its

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/net/lobby_test_fixture.h"
+#include "platform/system.h"
 #include "testing/test_window.h"
 
 namespace nettest {
@@ -156,6 +157,7 @@ TEST_F(LobbyExports, JoiningTakesTheIdTheHostAddressesToTheApplicant) {
   std::thread host([&] { AnswerAsHost(*peer_, kOtherGame, g.passwordField, &request); });
   char wrong[32] = "nope";
   EXPECT_EQ(_CheckPassword(kOtherGame, wrong), 0);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS);  // the host said so
   char typed[32] = "pw";
   EXPECT_EQ(_CheckPassword(kOtherGame, typed), 1);
   EXPECT_EQ(std::string(typed, 32), std::string(32, '\0'));  // the typed text is not kept

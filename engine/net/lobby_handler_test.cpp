@@ -543,6 +543,41 @@ TEST_F(LobbyHandler, AJoinedClientStaysUntilTheHostHasListedItAndThenDropsIt) {
   EXPECT_EQ(OwnGameId(), 0u);
 }
 
+// The host accepts an applicant as soon as its record arrives, and sends the
+// players' records (the client's own among them) when the client's request
+// for them arrives, a datagram later: over a link that spaces datagrams
+// apart, the acceptance comes first. The client, whose list its front end
+// emptied as it turned peer events on, lists its own record from the
+// acceptance (which carries it) and raises both events; the host's copy then
+// adds nothing. The same message from anyone but the host, or on another
+// player it does not list, still counts for nothing.
+TEST_F(LobbyHandler, AClientTakesItsAcceptanceThatComesBeforeItsOwnRecord) {
+  Joined(kOtherGame, 5, "Me");
+  _InitPeerCallBack();
+  ClearEvents();
+  const std::vector<uint8_t> accepted = WithPlayer(LOBBY_STATUS, kOtherGame, Player(5, "Me", NET_STATUS_ACCEPTED, 2));
+  HandleFrom(9, accepted);
+  Handle(WithPlayer(LOBBY_STATUS, kOtherGame, Player(7, "Seven", NET_STATUS_ACCEPTED)));
+  EXPECT_TRUE(Events().empty());
+  EXPECT_EQ(_GetPlayerFromID(5, nullptr), 0);
+
+  Handle(accepted);
+  const auto got = Events();
+  ASSERT_EQ(Codes(), (std::vector<uint32_t>{NEWPEERFOUND, JOINREQUESTREPLY}));
+  EXPECT_EQ(got[0].data, 5);
+  EXPECT_EQ(got[1].data, 5);
+  NetPlayerRecord own;
+  ASSERT_EQ(_GetPlayerFromID(5, &own), 1);
+  EXPECT_EQ(own.status, NET_STATUS_ACCEPTED);
+  EXPECT_EQ(own.squadron, 2u);
+
+  ClearEvents();
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(1, "Host", NET_STATUS_HOST)));
+  Handle(WithPlayer(LOBBY_PLAYER, kOtherGame, Player(5, "Me", NET_STATUS_ACCEPTED, 2)));
+  EXPECT_EQ(Codes(), (std::vector<uint32_t>{NEWPEERFOUND}));
+  EXPECT_EQ(Events()[0].data, 1);
+}
+
 TEST_F(LobbyHandler, AStartForAnotherGameRemovesItAndRenumberingKeepsEachIdApart) {
   Joined(kOtherGame, 3);
   Handle(WithGame(LOBBY_ANNOUNCE, Announced(0x0C00007F)));

@@ -86,8 +86,10 @@ void _InitNewGameCallBack(void) {
 // empty password. The key, salted by the game, takes a tenth of a second to
 // make: it is made outside the lists' lock. The check goes to every peer and
 // straight to the game's host, which may have no slot in the peer table. A
-// key that cannot be made (too little memory) fails the check with the
-// cause in the last error: the password is not known to be wrong.
+// key that cannot be made (too little memory), or a verdict that never comes
+// (the host did not answer in time, or its answer was lost on the way),
+// fails the check with the cause in the last error: the password is not
+// known to be wrong.
 int32_t _CheckPassword(uint32_t gameId, char* password) {
   SetLastError(ERROR_SUCCESS);
   if (!password) return 0;
@@ -139,7 +141,9 @@ int32_t _CheckPassword(uint32_t gameId, char* password) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
   netLobby.checkGameId = 0;
-  return netLobby.checkVerdict.load() == 1 ? 1 : 0;
+  const int32_t verdict = netLobby.checkVerdict.load();
+  if (verdict == -1) SetLastError(ERROR_TIMEOUT);
+  return verdict == 1 ? 1 : 0;
 }
 
 int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player) {

@@ -82,29 +82,40 @@ static NetPlayerNode* ListedFrom(const NetOrigin& origin) {
   return nullptr;
 }
 
+// Whether the system holds the hardware address of the origin's machine on
+// one of the host's networks now.
+static bool Answering(const NetOrigin& origin) { return winsock::AddressResolved(MachineAddress(origin)); }
+
 static uint32_t Reserve(uint32_t temporaryId, uint32_t playerId, const NetOrigin& origin) {
   const uint32_t now = GetTickCount();
   for (NetIdReservation& r : netLobby.reservations)
     if (!r.playerId) {
-      r = {temporaryId, playerId, origin, now, now};
+      r = {temporaryId, playerId, origin, now, now, Answering(origin)};
       return playerId;
     }
   return NET_NO_PLAYER_ID;
+}
+
+// A machine that answered address resolution once is marked for good: a busy
+// table evicts entries, and one lost later says nothing of the machine.
+void NoteAnsweringPlaces() {
+  for (NetIdReservation& r : netLobby.reservations)
+    if (r.playerId && !r.answered && Answering(r.origin)) r.answered = true;
 }
 
 // Whether a newcomer may take over a place reserved for an applicant that has
 // not sent its record. An applicant on one of the host's networks answers
 // address resolution for itself: one whose machine has not answered within
 // the applicant's wait for its reply has had no reply and will never answer,
-// and any newcomer may take its place. One behind a router (or on no
-// network) cannot be seen to answer: its place is kept for the time an
-// honest applicant needs to answer, and only then may a newcomer on the
-// host's networks take it; a newcomer from behind a router never takes such
-// a place, so that forged or silent routed addresses cannot take it in turn.
+// and any newcomer may take its place; one whose machine has answered keeps
+// it (NoteAnsweringPlaces). One behind a router (or on no network) cannot be
+// seen to answer: its place is kept for the time an honest applicant needs to
+// answer, and only then may a newcomer on the host's networks take it; a
+// newcomer from behind a router never takes such a place, so that forged or
+// silent routed addresses cannot take it in turn.
 static bool MayTakeOver(const NetIdReservation& r, bool newcomerOnOwnNetwork, uint32_t now) {
-  const uint32_t address = MachineAddress(r.origin);
-  if (winsock::AddressOnOwnNetwork(address))
-    return now - r.givenAt > NET_APPLICANT_WAIT_MS && !winsock::AddressResolved(address);
+  if (winsock::AddressOnOwnNetwork(MachineAddress(r.origin)))
+    return now - r.givenAt > NET_APPLICANT_WAIT_MS && !r.answered;
   return newcomerOnOwnNetwork && now - r.givenAt > NET_PLACE_KEPT_MS;
 }
 
@@ -124,12 +135,13 @@ static bool MayTakeOver(const NetIdReservation& r, bool newcomerOnOwnNetwork, ui
 // networks must have answered address resolution itself first.
 uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
   LapseReservations();
+  NoteAnsweringPlaces();
   uint32_t live = 0;
   for (NetIdReservation& r : netLobby.reservations) {
     if (!r.playerId) continue;
     if (SameMachine(r.origin, origin)) {
       if (r.temporaryId != temporaryId || !(r.origin == origin))
-        r = {temporaryId, r.playerId, origin, GetTickCount(), r.givenAt};
+        r = {temporaryId, r.playerId, origin, GetTickCount(), r.givenAt, r.answered};
       return r.playerId;
     }
     if (!FindPlayer(r.playerId)) ++live;  // a listed player's place takes no room of its own
@@ -146,7 +158,7 @@ uint32_t ReserveIdFor(uint32_t temporaryId, const NetOrigin& origin) {
           MayTakeOver(r, onOwnNetwork, now))
         oldest = &r;
     if (!oldest) return NET_NO_PLAYER_ID;
-    *oldest = {temporaryId, oldest->playerId, origin, now, now};
+    *oldest = {temporaryId, oldest->playerId, origin, now, now, Answering(origin)};
     return oldest->playerId;
   }
   const uint32_t id = NewPlayerID_();

@@ -157,15 +157,34 @@ After Chat(const Message& m) {
   return After::Relay;
 }
 
+// Whether the message is the host's status message on this client's own
+// player, which the client does not list yet: the host accepts an applicant
+// as soon as its record arrives, and sends the players' records (this
+// client's own among them) only when the client's request for them arrives,
+// a datagram later. Over a link that spaces datagrams apart (a slow one, or
+// a program carrying them across), the acceptance comes first.
+static bool OwnStatusBeforeOwnRecord(const Message& m, const NetPlayerRecord& player) {
+  const uint32_t own = netLobby.ownPlayer.playerId;
+  return !netLobby.host && own && (own & NET_TEMPORARY_ID) != NET_TEMPORARY_ID && player.playerId == own &&
+         FromHost(m);
+}
+
 // A peer's status message may only withdraw its own application; on a
 // client the host's may set any status but the client's own. The host's own
-// status never changes for a message.
+// status never changes for a message. The host's status message on a
+// client's own player that comes before the host's copy of the record lists
+// the record it carries, as the copy would (the copy then adds nothing), so
+// that the acceptance is taken rather than lost.
 After Status(const Message& m) {
   if (!OwnGame(m.Word(1))) return After::Relay;
   const NetPlayerRecord player = net::ReadPlayerRecord(m.payload + 5);
   const bool withdrawal = (player.status & 0x0F) == NET_STATUS_NOT_ACCEPTED;
   if (netLobby.host && !withdrawal) return After::Relay;
   const NetPlayerNode* listed = net::FindPlayer(player.playerId);
+  if (!listed && netEvents.notifyMask && OwnStatusBeforeOwnRecord(m, player) && AddPlayerToList_(&player)) {
+    RaiseArrival(player.playerId);
+    listed = net::FindPlayer(player.playerId);
+  }
   if (!listed || (netLobby.host && player.playerId == netLobby.ownPlayer.playerId)) return After::Drop;
   const bool ownWord = withdrawal && player.playerId != netLobby.ownPlayer.playerId && FromPlayer(m, *listed);
   if (!ownWord && !FromHost(m)) return After::Drop;

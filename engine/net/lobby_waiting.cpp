@@ -101,15 +101,18 @@ void Serve(NetWaitingAnswer& w) {
   w.answered = winsock::NextHopResolved(net::MachineAddress(w.origin));
 }
 
-// The entry for the origin's machine: the one it has, a free one, or the one
-// that has waited longest, a join request whose machine has answered for its
-// address last (an answer is sent first if it can go; a join request found to
-// have answered meanwhile is marked and kept). fresh tells whether it was
-// another machine's: its fields are then the caller's to fill.
+// The entry for the origin (its address and port: another program on the
+// same machine, or another pilot behind the same router, has entries of its
+// own, and a datagram from there neither replaces nor drops this one's): the
+// one it has, a free one, or the one that has waited longest, a join request
+// whose machine has answered for its address last (an answer is sent first
+// if it can go; a join request found to have answered meanwhile is marked
+// and kept). fresh tells whether it was another origin's: its fields are then
+// the caller's to fill.
 NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
   *fresh = false;
   for (NetWaitingAnswer& w : netLobby.waiting)
-    if (w.origin.known() && net::SameMachine(w.origin, origin)) return &w;
+    if (w.origin.known() && w.origin == origin) return &w;
   *fresh = true;
   const uint32_t now = GetTickCount();
   for (NetWaitingAnswer& w : netLobby.waiting) {
@@ -173,6 +176,9 @@ void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin) 
 bool ServeWaiting() {
   const bool hosting =
       netLobby.host && netTransport.handler.load() == LobbyPacketHandler && netTransport.networkOpen.load();
+  // An applicant whose answer waited has just answered address resolution:
+  // its place is marked while the system holds the entry.
+  if (hosting) NoteAnsweringPlaces();
   const uint32_t now = GetTickCount();
   for (NetWaitingAnswer& w : netLobby.waiting) {
     if (!w.origin.known()) continue;

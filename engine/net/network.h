@@ -207,8 +207,9 @@ PEL_API int32_t _KickPlayer(uint32_t playerId);
 PEL_API int32_t _JoinGame(uint32_t gameId, NetPlayerRecord* player);
 // 1 when the typed password (a 32-byte buffer, enciphered in place) is the
 // listed game's, else 0; a 0 because the password's key could not be made
-// here (too little memory) leaves the last error ERROR_NOT_ENOUGH_MEMORY (any
-// other result ERROR_SUCCESS): the password is not known to be wrong.
+// here (too little memory) leaves the last error ERROR_NOT_ENOUGH_MEMORY, one
+// because the host's verdict never came ERROR_TIMEOUT (any other result
+// ERROR_SUCCESS): the password is not known to be wrong.
 PEL_API int32_t _CheckPassword(uint32_t gameId, char* password);
 PEL_API void _CancelApplicationToGame(void);
 // Asks the game's host for its players; the answer fills the buffer (room

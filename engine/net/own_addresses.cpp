@@ -10,6 +10,8 @@
 // sends over UDP names the game by its address on the network the datagram
 // goes to. A machine with one network (or one address chosen with
 // QOR_NET_ADDRESS) sends every packet as it was built.
+#include <arpa/inet.h>
+
 #include <cstring>
 
 #include "engine/net/lobby.h"
@@ -65,6 +67,19 @@ bool IsOwnAddress(uint32_t address) {
   if (!address) return false;
   for (uint32_t i = 0; i < netTransport.ownNetworkCount; ++i)
     if (netTransport.ownNetworks[i].address == address) return true;
+  return false;
+}
+
+bool NamesNoMachine(uint32_t address) {
+  const uint32_t host = ntohl(address);
+  if (host == 0 || host == 0xFFFFFFFF || (host >> 28) == 0xE) return true;
+  for (uint32_t i = 0; i < netTransport.ownNetworkCount; ++i) {
+    const winsock::OwnNetwork& n = netTransport.ownNetworks[i];
+    // A /31 or /32 (and a network whose mask is not known) has no network
+    // or broadcast address: each of its addresses may be a machine's.
+    if (!n.mask || ntohl(~n.mask) < 3 || (address & n.mask) != (n.address & n.mask)) continue;
+    if ((address & ~n.mask) == 0 || (address & ~n.mask) == ~n.mask) return true;
+  }
   return false;
 }
 

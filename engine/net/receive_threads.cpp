@@ -55,8 +55,11 @@ void UDPReceiveThread() {
       continue;
     }
     // The machine's own datagrams (its broadcasts heard back, from whichever
-    // of its addresses they left by) are dropped.
-    if (n == 0 || net::IsOwnAddress(from.sin_addr)) continue;
+    // of its addresses they left by) are dropped, and so are those whose
+    // source names no one machine (a network's broadcast address among
+    // them): whatever answered them would go to every machine there, one
+    // broadcast for each forged datagram.
+    if (n == 0 || net::IsOwnAddress(from.sin_addr) || net::NamesNoMachine(from.sin_addr)) continue;
     if (!NetPacketSize_(buffer, static_cast<uint32_t>(n))) continue;
     // The sender is not learned here: the lobby's handler learns it once its
     // packet has passed the handler's checks.
@@ -82,8 +85,12 @@ void IPXReceiveThread() {
       continue;
     }
     // The own node's datagrams are dropped; the network number is not
-    // compared.
+    // compared. A node that names no one machine (the address it names is
+    // the one the datagram came from) is nobody's, as over UDP.
     if (n == 0 || std::memcmp(from.sa_nodenum, netTransport.ownIpxNode, 6) == 0) continue;
+    uint32_t named;
+    std::memcpy(&named, from.sa_nodenum, 4);
+    if (net::NamesNoMachine(named)) continue;
     if (!NetPacketSize_(buffer, static_cast<uint32_t>(n))) continue;
     NetOrigin origin;
     origin.source = NET_SOURCE_IPX;

@@ -311,6 +311,12 @@ class OriginScope {
 
 // Whether the address is one of this machine's (on any of its networks).
 bool IsOwnAddress(uint32_t address);
+// Whether the address names no one machine, so that nothing may be sent back
+// to it as to a sender: no address (0.0.0.0), the broadcast 255.255.255.255,
+// a multicast group, or the network or broadcast address of one of this
+// machine's networks (by its mask; a network of two addresses or fewer has
+// neither). A datagram from such a source is nobody's.
+bool NamesNoMachine(uint32_t address);
 // The machine's network (by its mask) that holds the address, or null (also
 // for every address while QOR_NET_ADDRESS names the machine's one address,
 // whose mask is not known).

@@ -93,14 +93,20 @@ struct Password {
   GoButton *cancel, *okay;
 } password;
 
-// A password whose key this machine could not make is not called wrong: the
-// box names the cause.
+// A password whose key this machine could not make, or whose verdict never
+// came, is not called wrong: the box names the cause (for a verdict that
+// never came, that the request to join timed out).
 void CheckPassword(HWND window) {
   const char* typed = password.field->text;
   const int32_t verdict = goNetCheckPassword(typed);
   if (verdict == GO_NET_NO_PASSWORD_KEY) {
     GoTo(GO_SCREEN_JOIN_GAME);
     goNetPasswordKeyBox(Window(window));
+    return;
+  }
+  if (verdict == GO_NET_NO_VERDICT) {
+    GoTo(GO_SCREEN_JOIN_GAME);
+    goMessageBox(Window(window), Text(43), Text(166));
     return;
   }
   if (!verdict) {

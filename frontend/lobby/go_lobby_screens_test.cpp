@@ -3,7 +3,7 @@
 // squadron columns, Start and Kick Pilot waiting for a second pilot, hosting
 // on the first click, the joined pilot's one choice and its announcement,
 // chat, the visits to the PC set-up that keep the lobby, and a password key
-// this machine cannot make.
+// this machine cannot make or a verdict that never comes.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -115,6 +115,20 @@ class LobbyScreens : public nettest::LobbyTest {
     goNetMyId = 2;
     goNetGameId = 77;
     Enter(GO_SCREEN_CLIENT_LOBBY_MISSION, GO_SCREEN_JOIN_GAME);
+  }
+  // Lists the game 0x0300007F ("Locked", with a password; no host answers
+  // for it) and types the text on the password popup, entered from the join
+  // list, ending it with Enter.
+  void TypePasswordForLockedGame(const char* typed) {
+    ListGame(0x0300007F, "Locked");
+    {
+      std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+      net::FindGame(0x0300007F)->record.password = 1;
+    }
+    goNetGameId = 0x0300007F;
+    Enter(GO_SCREEN_PASSWORD, GO_SCREEN_JOIN_GAME);
+    gotest::Type(window_.handle(), typed);
+    Key(VK_RETURN);
   }
   GoMissionInfo duel_{};
   char duelFile_[32] = {};
@@ -461,15 +475,17 @@ TEST_F(LobbyScreens, APasswordKeyThisMachineCannotMakeIsSaidAsSuch) {
   EXPECT_TRUE(Items(goNetHostMissionLists[1]).empty());
   Key(VK_ESCAPE);
 
-  ListGame(0x0300007F, "Locked");
-  {
-    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-    net::FindGame(0x0300007F)->record.password = 1;
-  }
-  goNetGameId = 0x0300007F;
-  Enter(GO_SCREEN_PASSWORD, GO_SCREEN_JOIN_GAME);
-  gotest::Type(window_.handle(), "secret");
-  Key(VK_RETURN);
+  TypePasswordForLockedGame("secret");
+  EXPECT_EQ(Box(), said);
+  EXPECT_EQ(goOKBoxState.returnScreen, GO_SCREEN_JOIN_GAME);
+}
+
+// The host of a listed game with a password never answers the check (its
+// verdict lost on the way, or never sent): the box says the request to join
+// timed out, and does not call the password wrong.
+TEST_F(LobbyScreens, APasswordCheckNobodyAnswersIsSaidAsTimedOut) {
+  const std::string said = std::string(goGetString(goDataModule(), 43)) + ": " + goGetString(goDataModule(), 166);
+  TypePasswordForLockedGame("secret");
   EXPECT_EQ(Box(), said);
   EXPECT_EQ(goOKBoxState.returnScreen, GO_SCREEN_JOIN_GAME);
 }

@@ -71,8 +71,9 @@ int32_t goNetHostInstant(HWND window, int32_t squadron);
 // The typed password of the game chosen in the join list: 1 the host takes
 // it, 0 it does not (or the game is gone), GO_NET_NO_PASSWORD_KEY when this
 // machine could not make its key (too little memory), so that nothing was
-// asked.
+// asked, GO_NET_NO_VERDICT when the host's verdict never came.
 constexpr int32_t GO_NET_NO_PASSWORD_KEY = -1;
+constexpr int32_t GO_NET_NO_VERDICT = -2;
 int32_t goNetCheckPassword(const char* text);
 // The box that says a password's key could not be made on this machine.
 void goNetPasswordKeyBox(HWND window);

@@ -220,7 +220,11 @@ int32_t goNetCheckPassword(const char* text) {
   char cut[33] = {};
   std::strncpy(cut, text, 32);
   if (_CheckPassword(static_cast<uint32_t>(goNetGameId), cut)) return 1;
-  return GetLastError() == ERROR_NOT_ENOUGH_MEMORY ? GO_NET_NO_PASSWORD_KEY : 0;
+  switch (GetLastError()) {
+    case ERROR_NOT_ENOUGH_MEMORY: return GO_NET_NO_PASSWORD_KEY;
+    case ERROR_TIMEOUT: return GO_NET_NO_VERDICT;
+    default: return 0;
+  }
 }
 
 void goNetPasswordKeyBox(HWND window) { Box(window, 362, 228); }

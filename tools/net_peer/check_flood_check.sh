@@ -116,16 +116,13 @@ for run in "${runs[@]}"; do
 done
 
 for run in "${runs[@]}"; do
-  for f in "$run-host" "$run-client"; do
-    echo "== $f"
-    cat "$f.out"
-  done
+  show_run "$run"
   # The forged applicant took id 2.
   id=2
   [ "$run" = applicant ] && id=3
   # The 14 holders took ids 2 to 15.
   [ "$run" = routed ] && id=16
-  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept $id -> 1" "start 2: 1 $id" "close -> 1"
+  expect_host "$run" "$id"
   checked=("check -> 1")
   [[ $run = *joins* || $run = applicant || $run = routed ]] && checked=()
   expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "${checked[@]}" "join -> 0" \

@@ -27,9 +27,10 @@
 #                          hosts, the stranger's applicant (query_flood's
 #                          arguments in applicant, when set) and then its
 #                          flood (query_flood's arguments in flooding, in the
-#                          background); after a second of the flood, which
-#                          fills what the host's send buffer holds of answers
-#                          that wait (head_start seconds when set), the
+#                          background; none when flooding is empty); after a
+#                          second of the flood, which fills what the host's
+#                          send buffer holds of answers that wait
+#                          (head_start seconds when set), the
 #                          client (client_steps, in the
 #                          namespace client_ns names, clientns unless set,
 #                          with net_peer's options in client_options), once
@@ -41,6 +42,9 @@
 #                          RUN-flood.out. A flood that stopped fails the
 #                          check (start_flood starts another one: the
 #                          floods stop with the run).
+#   show_run RUN           prints the run's host's and client's outputs
+#   expect_host RUN ID     the run's host hosted, accepted the applicant
+#                          with that id, started with it and closed
 source "$(dirname "${BASH_SOURCE[0]}")/expect_lines.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/namespaces.sh"
 
@@ -121,8 +125,10 @@ flood_while_joining() {
   fi
   others=()
   flood_outputs=()
-  start_flood "$run-flood.out" "${flooding[@]}"
-  sleep "${head_start:-1}"
+  if [ -n "${flooding[*]-}" ]; then
+    start_flood "$run-flood.out" "${flooding[@]}"
+    sleep "${head_start:-1}"
+  fi
   [ -n "${prepare_client-}" ] && "$prepare_client"
   on "${client_ns:-$clientns}" "$run-client.out" ${client_options[@]+"${client_options[@]}"} "${client_steps[@]}"
   if [ -n "${client_hook[*]-}" ]; then
@@ -141,4 +147,16 @@ flood_while_joining() {
     wait "${others[$i]}" 2> /dev/null
   done
   others=()
+}
+
+show_run() {
+  local f
+  for f in "$1-host" "$1-client"; do
+    echo "== $f"
+    cat "$f.out"
+  done
+}
+
+expect_host() {
+  expect "$1-host.out" "open -> 0" "host $game_id -> 1" "accept $2 -> 1" "start 2: 1 $2" "close -> 1"
 }

@@ -16,7 +16,8 @@
 //                          from the step's start, or MS ms at most from the
 //                          last mark (from the program's start without one);
 //                          prints how long after the mark it came
-//   check:PASSWORD         _CheckPassword on the game found last
+//   check:PASSWORD         _CheckPassword on the game found last ("(no
+//                          verdict came)" follows a 0 the host never said)
 //   join:NAME:SQUADRON     _JoinGame on the game found last
 //   peers                  _TerminateNewGameCallBack, then _InitPeerCallBack
 //   accept                 _SetApplicantStatus(last applicant, accepted)
@@ -63,6 +64,7 @@
 #include "engine/net/network.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/system.h"
 #include "platform/window.h"
 #include "tools/net_peer/net_fly.h"
 
@@ -226,7 +228,8 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
   } else if (what == "check") {
     char typed[32] = {};
     std::strncpy(typed, arg(1).c_str(), sizeof typed - 1);
-    std::printf("check -> %d\n", _CheckPassword(g_lastGame, typed));
+    const int32_t verdict = _CheckPassword(g_lastGame, typed);
+    std::printf("check -> %d%s\n", verdict, !verdict && GetLastError() == ERROR_TIMEOUT ? " (no verdict came)" : "");
   } else if (what == "join") {
     NetPlayerRecord me{};
     std::strncpy(me.name, arg(1).c_str(), sizeof me.name - 1);

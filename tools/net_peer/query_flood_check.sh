@@ -24,11 +24,8 @@ for run in held forged; do
 done
 
 for run in held forged; do
-  for f in "$run-host" "$run-client"; do
-    echo "== $f"
-    cat "$f.out"
-  done
-  expect "$run-host.out" "open -> 0" "host $game_id -> 1" "accept 2 -> 1" "start 2: 1 2" "close -> 1"
+  show_run "$run"
+  expect_host "$run" 2
   expect "$run-client.out" "open -> 0" "event NEWGAMEFOUND $game_id" "join -> 0" "event JOINREQUESTREPLY 0x00000002" \
     "event STARTGAME 2: 1 2" "close -> 1"
 done
