@@ -292,7 +292,11 @@ const std::map<int32_t, std::set<uint8_t>>& LessonKeys() {
       {650, {75}},         // '0': the HUD's landing mode
       {663, {52, 53}},     // '-', '=': thrust down and up
       {664, {93}},         // 'b': the airbrakes
+      {667, {100}},        // <TAB>: waypoint 0 after waypoint 1, the route's last
       {670, {95}},         // 'g'
+      {697, {100}},        // <TAB>: waypoint 1 again
+      {700, {97}},         // 'w': the wheel brakes
+      {701, {66}},         // <SHIFT+E>: the engine off
   };
   return k;
 }
