@@ -310,6 +310,9 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
     dispFreeList_(context);
 
   if (c->cockpitFlags & CKP_HUD_SHOWN) {
+    // The first display switch (the J key) is the altimeter's ground-height
+    // mode: the HUD shows the height above the ground ("R") while it is on.
+    c->hud.altitudeSource = c->displaySwitches[0] ? 0 : 1;
     hudDraw_(&c->hud, d, camera);
     hudEjectOffGlass_(&c->hud, d);
   }

@@ -129,7 +129,8 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {107, {kDisplays, "right display: previous page"}},
       {110, {kDisplays, "display selector back"}},
       {111, {kDisplays, "display selector on"}},
-      {120, {kDisplays, "first display switch"}},
+      {120, {kDisplays, "first display switch: the HUD altimeter shows the height above the ground (R) or the "
+                        "barometric altitude (B)"}},
       {121, {kDisplays, "second display switch"}},
       {117, {kDisplays, "cockpit: seat lower"}},
       {118, {kDisplays, "cockpit: seat higher"}},
