@@ -249,6 +249,7 @@ struct LessonStart {
   double oneAltimeterFeet = 0;                         // waypoint 1 on the altimeter
   double oneAboveZeroFeet = 0;                         // waypoint 1 above waypoint 0
   double enemyAboveGroundFeet = -1;                    // an enemy aircraft's radar height
+  double gearAirspeed = -1;  // in the air: the HUD's airspeed at the gear's limit (300 kt true)
 };
 
 // Feet as the altimeters count them from world units.
@@ -258,7 +259,7 @@ constexpr double kUnitsPerFoot = 30.48;
 enum class Reading {
   kNone, kAltimeter, kSelected, kToSelectedMiles, kToSelectedBearing, kHeading, kWheelBrakes, kOneToZeroMiles,
   kRunwayHeading, kStartToZeroMiles, kRingWaypoints, kRingMiles, kOneAltimeter, kOneAboveZero, kSelectedIsLast,
-  kEnemyAboveGround,
+  kEnemyAboveGround, kGearAirspeed,
 };
 double Read(const LessonStart& s, Reading r) {
   switch (r) {
@@ -282,6 +283,7 @@ double Read(const LessonStart& s, Reading r) {
     // last waypoint: reached, the last stays selected.
     case Reading::kSelectedIsLast: return s.selected == s.waypoints - 1 ? 1 : 0;
     case Reading::kEnemyAboveGround: return s.enemyAboveGroundFeet;
+    case Reading::kGearAirspeed: return s.gearAirspeed;
   }
   return 0;
 }
@@ -297,6 +299,7 @@ struct LessonText {
   std::array<const char*, 3> says;
   Reading reading;
   double value, within;
+  bool below = false;  // the figure lies at least `within` below the reading
 };
 
 // Degrees between two headings or bearings.
@@ -336,6 +339,12 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
       {"LANDING.TGA", S::kMessages, {667, 668},
        {"Press <TAB> to select waypoint 0", "mit <TAB> Wegpunkt 0", "avec <TAB> le point de passage 0"},
        R::kSelectedIsLast, 1, 0},
+      // At that height the gear moves below 300 kt true airspeed: what the
+      // HUD's airspeed (indicated) reads there.
+      {"LANDING.TGA", S::kMessages, {669}, {"below 230 kts", "unter 230 Knoten", "sous 230 n"}, R::kGearAirspeed, 230,
+       10, true},
+      {"LANDING.TGA", S::kMessages, {670}, {"above about 240 kts", "etwa 240 Knoten", "environ 240 n"},
+       R::kGearAirspeed, 240, 10},
       {"LANDING.TGA", S::kMessages, {697},
        {"Select waypoint 1 with <TAB>", "mit <TAB> Wegpunkt 1", "le point de passage 1 avec <TAB>"}, R::kNone, 0, 0},
       // The navigation lesson: over the airfield (waypoint D0), six
@@ -433,6 +442,12 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
       if (std::strcmp(ClassOf(id), "Plane") == 0 && b.y < int32_t{HeightAt(b.x, b.z)} - 100000)
         s.enemyAboveGroundFeet = (static_cast<double>(HeightAt(b.x, b.z)) - b.y) / kUnitsPerFoot;
     }
+    // A jet in the air flies a few frames for its airspeeds.
+    if (!(d->stateBits & PSB_ON_GROUND)) {
+      for (int frame = 0; frame < 5; ++frame) Frame(jet);
+      if (d->state.trueAirspeedKnots > 100.0f)
+        s.gearAirspeed = 300.0 * d->state.indicatedAirspeedKnots / d->state.trueAirspeedKnots;
+    }
     return s;
   };
 
@@ -456,6 +471,11 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
     }
     if (t.reading == R::kNone) continue;
     const double read = Read(s, t.reading);
+    if (t.below) {
+      EXPECT_LE(t.value + t.within, read)
+          << t.lesson << ": \"" << t.says[0] << "\" where the instruments read " << read;
+      continue;
+    }
     const double off = t.reading == R::kHeading || t.reading == R::kToSelectedBearing || t.reading == R::kRunwayHeading
                            ? AngleBetween(read, t.value)
                            : std::fabs(read - t.value);
