@@ -350,7 +350,8 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
       // The navigation lesson: over the airfield (waypoint D0), six
       // waypoints on a ring 12 NM round it, D1 selected.
       {"NAVIGATION.TGA", S::kBriefing, {},
-       {"over the airfield, waypoint D0", "über dem Flugplatz, dem Wegpunkt D0", "au-dessus de l'aérodrome, le point D0"},
+       {"over the airfield, waypoint D0", "über dem Flugplatz, dem Wegpunkt D0",
+        "au-dessus de l'aérodrome, le point D0"},
        R::kStartToZeroMiles, 0, 1.5},
       {"NAVIGATION.TGA", S::kBriefing, {},
        {"Six waypoints, D1 to D6", "Sechs Wegpunkte, D1 bis D6", "Six points de passage, D1 à D6"},
