@@ -3,8 +3,9 @@
 // cockpit from its look position (never the jet's own outside model around
 // the eye), on the software and the hardware device, against reference
 // pictures; and one Esc arms the seat, the HUD blinking "*EJECT*" in the
-// cockpit and in a glance, a second press after the 8-second window only
-// arms it again, and one within the window ejects.
+// cockpit and in every glance, on the glass or in the middle of the screen,
+// on both devices; a second press after the 8-second window only arms it
+// again, and one within the window ejects.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -273,9 +273,9 @@ int32_t hudDraw_(HudRecord* hud, PlayerData* d, Camera* camera) {
 void hudEjectOffGlass_(HudRecord* hud, const PlayerData* d) {
   if (!hud || !d || !(d->controlWord & (1u << 7)) || !bHudElement_(hud, HUD_BLINK)) return;
   if (CueOnGlass(&hud->context)) return;
-  // A display of its own on the screen: the eye at the origin looking along
-  // +z, a square glass square to the view a unit wide, centred on it. Its
-  // screen is the combiner's.
+  // A glass of its own fixed on the screen: the eye at the origin looking
+  // along +z at a square face on, centred in the view, its display unit
+  // kScreenCueUnit of the screen's height. The screen is the combiner's.
   HudRecord screen;
   hudInit_(&screen);
   DisplayContext& c = screen.context;
