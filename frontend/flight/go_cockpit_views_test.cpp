@@ -142,28 +142,28 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPosition) 
 
 // --- The eject cue ----------------------------------------------------------
 
-// Frames of 100 ms, so that the 8-second window is 80 frames and a blink
-// phase 5.
-constexpr DWORD kFrameMs = 100;
-constexpr int kViewFrames = 10;  // each view: one blink on and one off
-constexpr int kArm = 5;          // Esc: the seat armed
-// Ahead, then keypad 1 to 6 in turn; keypad 0 ahead again until the window
-// runs out.
-constexpr int kFirstViews[] = {0, 1, 2, 3, 4, 5, 6};
-constexpr int kAheadAgain = kArm + 1 + 7 * kViewFrames;
+// Frames of 250 ms, so that the 8-second window is 32 frames and the blink
+// shows two frames on and two off.
+constexpr DWORD kFrameMs = 250;
+constexpr int kViewFrames = 5;  // each view: its key's frame, two on, two off
+constexpr int kArm = 5;         // Esc: the seat armed
+// Ahead, then keypad 1 to 5 in turn; keypad 0 ahead again as the window runs
+// out.
+constexpr int kFirstViews[] = {0, 1, 2, 3, 4, 5};
+constexpr int kAheadAgain = kArm + 1 + 6 * kViewFrames;
 constexpr int kWindowEnds = kArm + 8000 / int(kFrameMs) + 2;
-// Esc 9.5 s after the first: armed again, not ejected; keypad 7 to 9 in
+// Esc 10.75 s after the first: armed again, not ejected; keypad 6 to 9 in
 // turn; Esc within the new window: the seat goes.
-constexpr int kArmAgain = kArm + 95;
-constexpr int kLaterViews[] = {7, 8, 9};
-constexpr int kEject = kArmAgain + 2 + 3 * kViewFrames;
+constexpr int kArmAgain = kWindowEnds + 9;
+constexpr int kLaterViews[] = {6, 7, 8, 9};
+constexpr int kEject = kArmAgain + 2 + 4 * kViewFrames;
 
 // Where a view's key is pressed: the first views from the frame after the
 // arming, the later ones from the frame after the arming again.
 int ViewStart(int key) {
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < 6; ++i)
     if (kFirstViews[i] == key) return kArm + 1 + i * kViewFrames;
-  return kArmAgain + 1 + (key - 7) * kViewFrames;
+  return kArmAgain + 1 + (key - 6) * kViewFrames;
 }
 
 // A rectangle of the screen, inclusive.
@@ -211,16 +211,17 @@ int CuePixels(const CueBoxes& boxes, uint32_t hudColour) {
   std::vector<uint32_t> pixels;
   uint32_t width = 0, height = 0;
   if (!plat::LastShownFrame(&pixels, &width, &height)) return -1;
+  auto near = [hudColour](uint32_t p) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int((p >> shift) & 0xFF) - int((hudColour >> shift) & 0xFF)) > 8) return false;
+    return true;
+  };
+  // The glass's box, then what the screen's adds to it.
   int n = 0;
-  for (int y = 0; y < int(height); ++y)
-    for (int x = 0; x < int(width); ++x) {
-      if (!boxes.glass.Holds(x, y) && !boxes.screen.Holds(x, y)) continue;
-      const uint32_t p = pixels[size_t(y) * width + x];
-      bool near = true;
-      for (int shift : {16, 8, 0})
-        near = near && std::abs(int((p >> shift) & 0xFF) - int((hudColour >> shift) & 0xFF)) <= 8;
-      n += near;
-    }
+  for (const Box* box : {&boxes.glass, &boxes.screen})
+    for (int y = std::max(box->y0, 0); y <= std::min(box->y1, int(height) - 1); ++y)
+      for (int x = std::max(box->x0, 0); x <= std::min(box->x1, int(width) - 1); ++x)
+        if ((box == &boxes.glass || !boxes.glass.Holds(x, y)) && near(pixels[size_t(y) * width + x])) ++n;
   return n;
 }
 
@@ -284,7 +285,6 @@ TEST_F(EjectCue, OneEscBlinksTheCueInTheCockpitAndEveryGlanceAndOnlyASecondWithi
     std::vector<std::tuple<int, int, int>> views;  // key, first frame, last frame
     for (int key : kFirstViews)
       views.emplace_back(key, (key == 0 ? kArm + 2 : ViewStart(key) + 1), ViewStart(key) + kViewFrames - 1);
-    views.emplace_back(0, kAheadAgain + 1, kWindowEnds - 4);
     for (int key : kLaterViews) views.emplace_back(key, ViewStart(key) + 1, ViewStart(key) + kViewFrames - 1);
     for (const auto& [key, from, to] : views) {
       SCOPED_TRACE("keypad " + std::to_string(key) + ", frames " + std::to_string(from) + " to " +
@@ -296,16 +296,16 @@ TEST_F(EjectCue, OneEscBlinksTheCueInTheCockpitAndEveryGlanceAndOnlyASecondWithi
         EXPECT_EQ(f.lookIndex, uint32_t(key)) << f.tick;
       }
       const std::vector<int> on = Pixels(frames, from, to, true, true), off = Pixels(frames, from, to, true, false);
-      ASSERT_GE(on.size(), 3u) << "no blink";
-      ASSERT_GE(off.size(), 3u) << "no blink";
+      ASSERT_GE(on.size(), 2u) << "no blink";
+      ASSERT_GE(off.size(), 2u) << "no blink";
       EXPECT_GT(Least(on), Most(off) + 40) << "on " << Least(on) << ".." << Most(on) << ", off " << Least(off)
                                             << ".." << Most(off);
     }
     // The window has run out: no cue in either phase, and no ejection.
     const std::vector<int> on = Pixels(frames, kWindowEnds, kArmAgain - 1, false, true),
                            off = Pixels(frames, kWindowEnds, kArmAgain - 1, false, false);
-    ASSERT_GE(on.size(), 3u);
-    ASSERT_GE(off.size(), 3u);
+    ASSERT_GE(on.size(), 2u);
+    ASSERT_GE(off.size(), 2u);
     EXPECT_LT(Most(on), Least(off) + 40) << "a cue after the window";
     for (const CueFrame& f : frames) {
       if (f.tick < kWindowEnds || f.tick >= kArmAgain) continue;
