@@ -79,93 +79,6 @@ qortest::Image Tiled(const std::vector<qortest::Image>& glances) {
   return out;
 }
 
-struct Glance {
-  int8_t mode = -1;
-  bool seenFromCockpit = false;
-  bool outsideBit = true;
-  uint32_t lookIndex = 0;
-};
-
-class CockpitGlances : public flighttest::FlightTest {};
-
-// Keypad 1 to 9 pressed in turn, one a frame; each frame is shown at the
-// start of the next and kept.
-TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPosition) {
-  struct Case {
-    const char* device;
-    const char* mode;
-    const char* reference;
-  };
-  const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
-                         {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.device);
-    std::vector<Glance> seen(kGlances);
-    std::vector<qortest::Image> shown;
-    beforeFrame = [](int tick, HWND window) {
-      const int key = tick - kFirstGlanceTick + 1;
-      if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
-    };
-    afterFrame = [&](int tick) {
-      const int key = tick - kFirstGlanceTick + 1;
-      if (key >= 2 && key <= kGlances + 1) shown.push_back(LastShownReduced());
-      if (key < 1 || key > kGlances || !Jet() || !Cockpit()) return;
-      Glance& g = seen[key - 1];
-      g.mode = goGameView.camera->mode;
-      g.seenFromCockpit = (Jet()->view.object.data & kSeenFromCockpit) != 0;
-      g.outsideBit = (Cockpit()->viewFlags & CKP_OUTSIDE_VIEW) != 0;
-      g.lookIndex = Cockpit()->lookIndex;
-    };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kFirstGlanceTick + kGlances + 1));
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
-    // In every glance the jet is drawn as seen from its cockpit and the
-    // cockpit is drawn from the glance's look position.
-    for (int key = 1; key <= kGlances; ++key) {
-      SCOPED_TRACE("keypad " + std::to_string(key));
-      const Glance& g = seen[key - 1];
-      EXPECT_EQ(g.mode, CAMERA_GLANCE);
-      EXPECT_TRUE(g.seenFromCockpit) << "the jet's outside model drawn around the eye";
-      EXPECT_FALSE(g.outsideBit) << "the cockpit not drawn";
-      EXPECT_EQ(g.lookIndex, uint32_t(key));
-    }
-    ASSERT_EQ(shown.size(), size_t(kGlances));
-    ASSERT_GT(shown[0].width, 0);
-    const qortest::Image all = Tiled(shown);
-    // The hardware device's pictures come from Mesa's rasteriser: edges may
-    // round otherwise, but the pilot's head seen from behind in glance 2
-    // alone is more than a hundredth of the picture, so the share allowed
-    // is a fifth of that.
-    if (std::strcmp(c.device, "devsoft") == 0) EXPECT_TRUE(qortest::MatchesReference(all, c.reference));
-    else EXPECT_TRUE(qortest::MatchesReferenceWithin(all, c.reference, {8, 0.002}));
-  }
-}
-
-// --- The eject cue ----------------------------------------------------------
-
-// Frames of 250 ms, so that the 8-second window is 32 frames and the blink
-// shows two frames on and two off.
-constexpr DWORD kFrameMs = 250;
-constexpr int kViewFrames = 5;  // each view: its key's frame, two on, two off
-constexpr int kArm = 5;         // Esc: the seat armed
-// Ahead, then keypad 1 to 5 in turn; keypad 0 ahead again as the window runs
-// out.
-constexpr int kFirstViews[] = {0, 1, 2, 3, 4, 5};
-constexpr int kAheadAgain = kArm + 1 + 6 * kViewFrames;
-constexpr int kWindowEnds = kArm + 8000 / int(kFrameMs) + 2;
-// Esc 10.75 s after the first: armed again, not ejected; keypad 6 to 9 in
-// turn; Esc within the new window: the seat goes.
-constexpr int kArmAgain = kWindowEnds + 9;
-constexpr int kLaterViews[] = {6, 7, 8, 9};
-constexpr int kEject = kArmAgain + 2 + 4 * kViewFrames;
-
-// Where a view's key is pressed: the first views from the frame after the
-// arming, the later ones from the frame after the arming again.
-int ViewStart(int key) {
-  for (int i = 0; i < 6; ++i)
-    if (kFirstViews[i] == key) return kArm + 1 + i * kViewFrames;
-  return kArmAgain + 1 + (key - 6) * kViewFrames;
-}
-
 // A rectangle of the screen, inclusive.
 struct Box {
   int x0 = 1, y0 = 1, x1 = 0, y1 = 0;  // empty
@@ -225,6 +138,137 @@ int CuePixels(const CueBoxes& boxes, uint32_t hudColour) {
   return n;
 }
 
+struct Glance {
+  int8_t mode = -1;
+  bool seenFromCockpit = false;
+  bool outsideBit = true;
+  uint32_t lookIndex = 0;
+};
+
+class CockpitGlances : public flighttest::FlightTest {};
+
+// Keypad 1 to 9 pressed in turn, one a frame; each frame is shown at the
+// start of the next and kept. Then Esc arms the seat, and from the first
+// frame of the blink's next on phase the glances are taken again, armed:
+// each shows "*EJECT*" where it shows it, on the glass or in the middle of
+// the screen.
+TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAndTheEjectCue) {
+  struct Case {
+    const char* device;
+    const char* mode;
+    const char* reference;
+  };
+  const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
+                         {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
+  constexpr int kArmTick = kFirstGlanceTick + kGlances + 1;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.device);
+    std::vector<Glance> seen(kGlances);
+    std::vector<qortest::Image> shown;
+    // Each frame's blink and seat, and the cue's pixels once it is shown.
+    struct Armed {
+      bool armed = false, blinkOn = false;
+      uint32_t lookIndex = 0;
+      int pixels = -1;
+    };
+    std::vector<Armed> frames(200);
+    CueBoxes boxesShown;
+    uint32_t colourShown = 0;
+    int armedGlances = -1;  // the tick of the armed pass's first glance
+    beforeFrame = [&](int tick, HWND window) {
+      const int key = tick - kFirstGlanceTick + 1;
+      if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
+      if (tick == kArmTick) flighttest::Press(window, VK_ESCAPE);
+      const int armedKey = tick - armedGlances + 1;
+      if (armedGlances > 0 && armedKey >= 1 && armedKey <= kGlances) flighttest::Press(window, VK_NUMPAD0 + armedKey);
+    };
+    afterFrame = [&](int tick) {
+      if (tick <= 0 || tick >= int(frames.size())) return;
+      const int key = tick - kFirstGlanceTick + 1;
+      if (key >= 2 && key <= kGlances + 1) shown.push_back(LastShownReduced());
+      frames[tick - 1].pixels = CuePixels(boxesShown, colourShown);
+      if (!Jet() || !Cockpit()) return;
+      const Armed now{(Jet()->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&Cockpit()->hud, HUD_BLINK) != 0,
+                      Cockpit()->lookIndex, -1};
+      frames[tick] = now;
+      boxesShown = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
+      colourShown = Cockpit()->hud.hudColour;
+      // The armed glances start as the blink turns on: its on phase (13
+      // frames of 40 ms) holds them all.
+      if (armedGlances < 0 && tick > kArmTick && now.armed && now.blinkOn && !frames[tick - 1].blinkOn) {
+        armedGlances = tick + 1;
+        lastTick = armedGlances + kGlances + 1;
+      }
+      if (key < 1 || key > kGlances) return;
+      Glance& g = seen[key - 1];
+      g.mode = goGameView.camera->mode;
+      g.seenFromCockpit = (Jet()->view.object.data & kSeenFromCockpit) != 0;
+      g.outsideBit = (Cockpit()->viewFlags & CKP_OUTSIDE_VIEW) != 0;
+      g.lookIndex = Cockpit()->lookIndex;
+    };
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, 100));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    // In every glance the jet is drawn as seen from its cockpit and the
+    // cockpit is drawn from the glance's look position.
+    for (int key = 1; key <= kGlances; ++key) {
+      SCOPED_TRACE("keypad " + std::to_string(key));
+      const Glance& g = seen[key - 1];
+      EXPECT_EQ(g.mode, CAMERA_GLANCE);
+      EXPECT_TRUE(g.seenFromCockpit) << "the jet's outside model drawn around the eye";
+      EXPECT_FALSE(g.outsideBit) << "the cockpit not drawn";
+      EXPECT_EQ(g.lookIndex, uint32_t(key));
+    }
+    ASSERT_EQ(shown.size(), size_t(kGlances));
+    ASSERT_GT(shown[0].width, 0);
+    const qortest::Image all = Tiled(shown);
+    // The hardware device's pictures come from Mesa's rasteriser: edges may
+    // round otherwise, but the pilot's head seen from behind in glance 2
+    // alone is more than a hundredth of the picture, so the share allowed
+    // is a fifth of that.
+    if (std::strcmp(c.device, "devsoft") == 0) EXPECT_TRUE(qortest::MatchesReference(all, c.reference));
+    else EXPECT_TRUE(qortest::MatchesReferenceWithin(all, c.reference, {8, 0.002}));
+
+    // Armed, each glance shows the cue: its pixels well above the same
+    // glance's unarmed.
+    ASSERT_GT(armedGlances, 0) << "the blink never turned on after the arming";
+    for (int key = 1; key <= kGlances; ++key) {
+      SCOPED_TRACE("armed, keypad " + std::to_string(key));
+      const Armed& unarmed = frames[kFirstGlanceTick + key - 1];
+      const Armed& armed = frames[armedGlances + key - 1];
+      EXPECT_FALSE(unarmed.armed);
+      EXPECT_TRUE(armed.armed && armed.blinkOn);
+      EXPECT_EQ(armed.lookIndex, uint32_t(key));
+      EXPECT_GT(armed.pixels, unarmed.pixels + 40) << "armed " << armed.pixels << ", unarmed " << unarmed.pixels;
+    }
+  }
+}
+
+// --- The eject cue ----------------------------------------------------------
+
+// Frames of 250 ms, so that the 8-second window is 32 frames and the blink
+// shows two frames on and two off.
+constexpr DWORD kFrameMs = 250;
+constexpr int kViewFrames = 5;  // each view: its key's frame, two on, two off
+constexpr int kArm = 5;         // Esc: the seat armed
+// Ahead, then keypad 1 to 5 in turn; keypad 0 ahead again as the window runs
+// out.
+constexpr int kFirstViews[] = {0, 1, 2, 3, 4, 5};
+constexpr int kAheadAgain = kArm + 1 + 6 * kViewFrames;
+constexpr int kWindowEnds = kArm + 8000 / int(kFrameMs) + 2;
+// Esc 10.75 s after the first: armed again, not ejected; keypad 6 to 9 in
+// turn; Esc within the new window: the seat goes.
+constexpr int kArmAgain = kWindowEnds + 9;
+constexpr int kLaterViews[] = {6, 7, 8, 9};
+constexpr int kEject = kArmAgain + 2 + 4 * kViewFrames;
+
+// Where a view's key is pressed: the first views from the frame after the
+// arming, the later ones from the frame after the arming again.
+int ViewStart(int key) {
+  for (int i = 0; i < 6; ++i)
+    if (kFirstViews[i] == key) return kArm + 1 + i * kViewFrames;
+  return kArmAgain + 1 + (key - 6) * kViewFrames;
+}
+
 struct CueFrame {
   int tick;
   bool armed, blinkOn;
@@ -249,12 +293,11 @@ class EjectCue : public flighttest::FlightTest {
   EjectCue() : FlightTest(kFrameMs) {}
 };
 
-// On the software and the hardware device: one Esc arms the seat for 8 s,
-// and "*EJECT*" blinks in the cockpit ahead and in every keypad glance,
-// where the glance shows it: on the glass, or in the middle of the screen.
+// One Esc arms the seat for 8 s, and "*EJECT*" blinks in the cockpit ahead
+// and in every keypad glance, where the glance shows it: on the glass, or in
+// the middle of the screen (the glances above show it on both devices).
 TEST_F(EjectCue, OneEscBlinksTheCueInTheCockpitAndEveryGlanceAndOnlyASecondWithinEightSecondsEjects) {
-  for (const char* device : {"devsoft", "devaccel"}) {
-    SCOPED_TRACE(device);
+  {
     std::vector<CueFrame> frames;
     CueBoxes shownBoxes;
     uint32_t shownColour = 0;
@@ -277,7 +320,7 @@ TEST_F(EjectCue, OneEscBlinksTheCueInTheCockpitAndEveryGlanceAndOnlyASecondWithi
       shownBoxes = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
       shownColour = c->hud.hudColour;
     };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, device, "640x480 (32 Bit)", kEject + 8));
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, "devsoft", "640x480 (32 Bit)", kEject + 8));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
 
     // In each view while armed, the cue in every frame of the blink's on
