@@ -161,6 +161,8 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
   const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
                          {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
   constexpr int kArmTick = kFirstGlanceTick + kGlances + 1;
+  // A flight whose blink never turns on again ends here.
+  constexpr int kLongestFlight = 100;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.device);
     std::vector<Glance> seen(kGlances);
@@ -171,7 +173,7 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
       uint32_t lookIndex = 0;
       int pixels = -1;
     };
-    std::vector<Armed> frames(200);
+    std::vector<Armed> frames(kLongestFlight + 1);
     CueBoxes boxesShown;
     uint32_t colourShown = 0;
     int armedGlances = -1;  // the tick of the armed pass's first glance
@@ -206,7 +208,7 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
       g.outsideBit = (Cockpit()->viewFlags & CKP_OUTSIDE_VIEW) != 0;
       g.lookIndex = Cockpit()->lookIndex;
     };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, 100));
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kLongestFlight));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     // In every glance the jet is drawn as seen from its cockpit and the
     // cockpit is drawn from the glance's look position.
@@ -297,71 +299,69 @@ class EjectCue : public flighttest::FlightTest {
 // and in every keypad glance, where the glance shows it: on the glass, or in
 // the middle of the screen (the glances above show it on both devices).
 TEST_F(EjectCue, OneEscBlinksTheCueInTheCockpitAndEveryGlanceAndOnlyASecondWithinEightSecondsEjects) {
-  {
-    std::vector<CueFrame> frames;
-    CueBoxes shownBoxes;
-    uint32_t shownColour = 0;
-    int ejectedAt = -1;
-    beforeFrame = [&](int tick, HWND window) {
-      if (tick == kArm || tick == kArmAgain || tick == kEject) flighttest::Press(window, VK_ESCAPE);
-      for (int key = 1; key <= 9; ++key)
-        if (tick == ViewStart(key)) flighttest::Press(window, VK_NUMPAD0 + key);
-      if (tick == kAheadAgain) flighttest::Press(window, VK_NUMPAD0);
-      if (PlayerData* d = Jet(); d && ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) ejectedAt = tick;
-    };
-    afterFrame = [&](int tick) {
-      const PlayerData* d = Jet();
-      const CockpitRecord* c = Cockpit();
-      if (!d || !c || ejectedAt >= 0) return;
-      // The picture shown now is the last frame's.
-      if (!frames.empty() && frames.back().tick == tick - 1) frames.back().pixels = CuePixels(shownBoxes, shownColour);
-      frames.push_back({tick, (d->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&c->hud, HUD_BLINK) != 0,
-                        goGameView.camera->mode, c->lookIndex, -1});
-      shownBoxes = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
-      shownColour = c->hud.hudColour;
-    };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, "devsoft", "640x480 (32 Bit)", kEject + 8));
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+  std::vector<CueFrame> frames;
+  CueBoxes shownBoxes;
+  uint32_t shownColour = 0;
+  int ejectedAt = -1;
+  beforeFrame = [&](int tick, HWND window) {
+    if (tick == kArm || tick == kArmAgain || tick == kEject) flighttest::Press(window, VK_ESCAPE);
+    for (int key = 1; key <= 9; ++key)
+      if (tick == ViewStart(key)) flighttest::Press(window, VK_NUMPAD0 + key);
+    if (tick == kAheadAgain) flighttest::Press(window, VK_NUMPAD0);
+    if (PlayerData* d = Jet(); d && ejectedAt < 0 && (d->controlWord & PCW_EJECTED)) ejectedAt = tick;
+  };
+  afterFrame = [&](int tick) {
+    const PlayerData* d = Jet();
+    const CockpitRecord* c = Cockpit();
+    if (!d || !c || ejectedAt >= 0) return;
+    // The picture shown now is the last frame's.
+    if (!frames.empty() && frames.back().tick == tick - 1) frames.back().pixels = CuePixels(shownBoxes, shownColour);
+    frames.push_back({tick, (d->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&c->hud, HUD_BLINK) != 0,
+                      goGameView.camera->mode, c->lookIndex, -1});
+    shownBoxes = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
+    shownColour = c->hud.hudColour;
+  };
+  EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, "devsoft", "640x480 (32 Bit)", kEject + 8));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
 
-    // In each view while armed, the cue in every frame of the blink's on
-    // phase and in none of its off phase (the frame of the key left out).
-    std::vector<std::tuple<int, int, int>> views;  // key, first frame, last frame
-    for (int key : kFirstViews)
-      views.emplace_back(key, (key == 0 ? kArm + 2 : ViewStart(key) + 1), ViewStart(key) + kViewFrames - 1);
-    for (int key : kLaterViews) views.emplace_back(key, ViewStart(key) + 1, ViewStart(key) + kViewFrames - 1);
-    for (const auto& [key, from, to] : views) {
-      SCOPED_TRACE("keypad " + std::to_string(key) + ", frames " + std::to_string(from) + " to " +
-                   std::to_string(to));
-      for (const CueFrame& f : frames) {
-        if (f.tick < from || f.tick > to) continue;
-        EXPECT_TRUE(f.armed) << f.tick;
-        EXPECT_EQ(f.mode, key == 0 ? CAMERA_COCKPIT : CAMERA_GLANCE) << f.tick;
-        EXPECT_EQ(f.lookIndex, uint32_t(key)) << f.tick;
-      }
-      const std::vector<int> on = Pixels(frames, from, to, true, true), off = Pixels(frames, from, to, true, false);
-      ASSERT_GE(on.size(), 2u) << "no blink";
-      ASSERT_GE(off.size(), 2u) << "no blink";
-      EXPECT_GT(Least(on), Most(off) + 40) << "on " << Least(on) << ".." << Most(on) << ", off " << Least(off)
-                                            << ".." << Most(off);
-    }
-    // The window has run out: no cue in either phase, and no ejection.
-    const std::vector<int> on = Pixels(frames, kWindowEnds, kArmAgain - 1, false, true),
-                           off = Pixels(frames, kWindowEnds, kArmAgain - 1, false, false);
-    ASSERT_GE(on.size(), 2u);
-    ASSERT_GE(off.size(), 2u);
-    EXPECT_LT(Most(on), Least(off) + 40) << "a cue after the window";
+  // In each view while armed, the cue in every frame of the blink's on
+  // phase and in none of its off phase (the frame of the key left out).
+  std::vector<std::tuple<int, int, int>> views;  // key, first frame, last frame
+  for (int key : kFirstViews)
+    views.emplace_back(key, (key == 0 ? kArm + 2 : ViewStart(key) + 1), ViewStart(key) + kViewFrames - 1);
+  for (int key : kLaterViews) views.emplace_back(key, ViewStart(key) + 1, ViewStart(key) + kViewFrames - 1);
+  for (const auto& [key, from, to] : views) {
+    SCOPED_TRACE("keypad " + std::to_string(key) + ", frames " + std::to_string(from) + " to " +
+                 std::to_string(to));
     for (const CueFrame& f : frames) {
-      if (f.tick < kWindowEnds || f.tick >= kArmAgain) continue;
-      EXPECT_FALSE(f.armed) << f.tick;
+      if (f.tick < from || f.tick > to) continue;
+      EXPECT_TRUE(f.armed) << f.tick;
+      EXPECT_EQ(f.mode, key == 0 ? CAMERA_COCKPIT : CAMERA_GLANCE) << f.tick;
+      EXPECT_EQ(f.lookIndex, uint32_t(key)) << f.tick;
     }
-    // The press after the window only armed the seat again; the next, within
-    // the new window, ejected.
-    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const CueFrame& f) {
-      return f.tick > kArmAgain + 1 && f.tick < kEject && f.armed;
-    }));
-    EXPECT_GT(ejectedAt, kEject);
-    EXPECT_LT(ejectedAt, kEject + 5);
+    const std::vector<int> on = Pixels(frames, from, to, true, true), off = Pixels(frames, from, to, true, false);
+    ASSERT_GE(on.size(), 2u) << "no blink";
+    ASSERT_GE(off.size(), 2u) << "no blink";
+    EXPECT_GT(Least(on), Most(off) + 40) << "on " << Least(on) << ".." << Most(on) << ", off " << Least(off)
+                                          << ".." << Most(off);
   }
+  // The window has run out: no cue in either phase, and no ejection.
+  const std::vector<int> on = Pixels(frames, kWindowEnds, kArmAgain - 1, false, true),
+                         off = Pixels(frames, kWindowEnds, kArmAgain - 1, false, false);
+  ASSERT_GE(on.size(), 2u);
+  ASSERT_GE(off.size(), 2u);
+  EXPECT_LT(Most(on), Least(off) + 40) << "a cue after the window";
+  for (const CueFrame& f : frames) {
+    if (f.tick < kWindowEnds || f.tick >= kArmAgain) continue;
+    EXPECT_FALSE(f.armed) << f.tick;
+  }
+  // The press after the window only armed the seat again; the next, within
+  // the new window, ejected.
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const CueFrame& f) {
+    return f.tick > kArmAgain + 1 && f.tick < kEject && f.armed;
+  }));
+  EXPECT_GT(ejectedAt, kEject);
+  EXPECT_LT(ejectedAt, kEject + 5);
 }
 
 }  // namespace
