@@ -231,6 +231,7 @@ double AngleBetween(double a, double b) { return std::fabs(std::fmod(a - b + 540
 double NauticalMiles(const int32_t* a, const int32_t* b) {
   return std::hypot(static_cast<double>(b[0]) - a[0], static_cast<double>(b[2]) - a[2]) / 185200.0;
 }
+
 // What a lesson's instruments and route show at its start, loaded as the
 // training screen launches it: the HUD's altimeter (barometric, its letter
 // "B"), the selected waypoint ("D1"), the distance and bearing to it, the
@@ -250,6 +251,7 @@ struct LessonStart {
   double oneAboveZeroFeet = 0;                         // waypoint 1 above waypoint 0
   double enemyAboveGroundFeet = -1;                    // an enemy aircraft's radar height
   double gearAirspeed = -1;  // in the air: the HUD's airspeed at the gear's limit (300 kt true)
+  std::vector<std::array<int32_t, 3>> route;  // the waypoints, 0 first
 };
 
 // Feet as the altimeters count them from world units.
@@ -302,7 +304,7 @@ struct LessonText {
   bool below = false;  // the figure lies at least `within` below the reading
 };
 
-// Degrees between two headings or bearings.
+// A heading or bearing in degrees brought into 0 to 360.
 double Degrees(double a) { return std::fmod(a + 360.0, 360.0); }
 
 // Every figure the lessons' briefings and in-flight lines give is one the
@@ -426,6 +428,8 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
     s.oneToZeroMiles = NauticalMiles(one, zero);
     s.approachBearing = Bearing(one, zero);
     s.startToZeroMiles = NauticalMiles(at, zero);
+    for (int k = 0; k < d->waypointCount; ++k)
+      s.route.push_back({d->waypoints[k][0], d->waypoints[k][1], d->waypoints[k][2]});
     s.ringNearestMiles = 1e9;
     for (int k = 1; k < d->waypointCount; ++k) {
       s.ringNearestMiles = std::min(s.ringNearestMiles, NauticalMiles(zero, d->waypoints[k]));
@@ -488,18 +492,15 @@ TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
 
   // The navigation lesson's map: the route's waypoints by the HUD's names,
   // each where the mission puts it about waypoint 0, north up.
-  const std::vector<qordata::MapWaypoint> map = qordata::NavigationMapWaypoints(269, 269);
+  const std::vector<qordata::MapWaypoint> map = qordata::NavigationMapWaypoints(269, 269);  // the screen's size
   const LessonStart& navigation = startOf("NAVIGATION.TGA");
-  ASSERT_EQ(static_cast<int>(map.size()), navigation.waypoints);
-  const ObjectId jet = Load(9, "VELT-MAP.MIS");  // the route itself
-  const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(map.size(), navigation.route.size());
   for (size_t k = 0; k < map.size(); ++k) {
     SCOPED_TRACE(map[k].name);
     EXPECT_EQ(map[k].name, "D" + std::to_string(k));
     if (k == 0) continue;
     const double drawn = Degrees(std::atan2(map[k].x - map[0].x, map[0].y - map[k].y) * 180.0 / 3.14159265358979323846);
-    EXPECT_LT(AngleBetween(drawn, Bearing(d->waypoints[0], d->waypoints[k])), 2.0);
+    EXPECT_LT(AngleBetween(drawn, Bearing(navigation.route[0].data(), navigation.route[k].data())), 2.0);
   }
 }
 
