@@ -2,10 +2,10 @@
 // the whole program, headless: each keypad glance shows the world and the
 // cockpit from its look position (never the jet's own outside model around
 // the eye), on the software and the hardware device, against reference
-// pictures; and one Esc arms the seat, the HUD blinking "*EJECT*" in the
-// cockpit and in every glance, on the glass or in the middle of the screen,
-// on both devices; a second press after the 8-second window only arms it
-// again, and one within the window ejects.
+// pictures that show the armed seat's "*EJECT*" in each, on the glass or in
+// the middle of the screen; and one Esc arms the seat, the HUD blinking the
+// cue in the cockpit and in every glance, a second press after the 8-second
+// window only arms it again, and one within the window ejects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,11 +147,12 @@ struct Glance {
 
 class CockpitGlances : public flighttest::FlightTest {};
 
-// Keypad 1 to 9 pressed in turn, one a frame; each frame is shown at the
-// start of the next and kept. Then Esc arms the seat, and from the first
-// frame of the blink's next on phase the glances are taken again, armed:
-// each shows "*EJECT*" where it shows it, on the glass or in the middle of
-// the screen.
+// Esc arms the seat, then keypad 1 to 9 are pressed in turn, one a frame,
+// in the blink's on phase; each frame is shown at the start of the next and
+// kept. Each glance shows the world and the cockpit from its look position
+// and "*EJECT*" where it shows it, on the glass or in the middle of the
+// screen. As the blink turns off the glances are taken again: the cue's
+// pixels are gone.
 TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAndTheEjectCue) {
   struct Case {
     const char* device;
@@ -160,29 +161,30 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
   };
   const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
                          {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
-  constexpr int kArmTick = kFirstGlanceTick + kGlances + 1;
-  // A flight whose blink never turns on again ends here.
-  constexpr int kLongestFlight = 100;
+  constexpr int kArmTick = 1;
+  constexpr int kLastGlanceTick = kFirstGlanceTick + kGlances - 1;
+  // A flight whose blink never turns off ends here.
+  constexpr int kLongestFlight = 60;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.device);
     std::vector<Glance> seen(kGlances);
     std::vector<qortest::Image> shown;
-    // Each frame's blink and seat, and the cue's pixels once it is shown.
-    struct Armed {
+    // Each frame's seat, blink and look, and the cue's pixels once it is
+    // shown.
+    struct GlanceFrame {
       bool armed = false, blinkOn = false;
       uint32_t lookIndex = 0;
       int pixels = -1;
     };
-    std::vector<Armed> frames(kLongestFlight + 1);
+    std::vector<GlanceFrame> frames(kLongestFlight + 1);
     CueBoxes boxesShown;
     uint32_t colourShown = 0;
-    int armedGlances = -1;  // the tick of the armed pass's first glance
+    int offGlances = -1;  // the tick of the blink-off pass's first glance
     beforeFrame = [&](int tick, HWND window) {
-      const int key = tick - kFirstGlanceTick + 1;
-      if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
       if (tick == kArmTick) flighttest::Press(window, VK_ESCAPE);
-      const int armedKey = tick - armedGlances + 1;
-      if (armedGlances > 0 && armedKey >= 1 && armedKey <= kGlances) flighttest::Press(window, VK_NUMPAD0 + armedKey);
+      const int key = tick - kFirstGlanceTick + 1, offKey = tick - offGlances + 1;
+      if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
+      if (offGlances > 0 && offKey >= 1 && offKey <= kGlances) flighttest::Press(window, VK_NUMPAD0 + offKey);
     };
     afterFrame = [&](int tick) {
       if (tick <= 0 || tick >= int(frames.size())) return;
@@ -190,16 +192,15 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
       if (key >= 2 && key <= kGlances + 1) shown.push_back(LastShownReduced());
       frames[tick - 1].pixels = CuePixels(boxesShown, colourShown);
       if (!Jet() || !Cockpit()) return;
-      const Armed now{(Jet()->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&Cockpit()->hud, HUD_BLINK) != 0,
+      frames[tick] = {(Jet()->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&Cockpit()->hud, HUD_BLINK) != 0,
                       Cockpit()->lookIndex, -1};
-      frames[tick] = now;
       boxesShown = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
       colourShown = Cockpit()->hud.hudColour;
-      // The armed glances start as the blink turns on: its on phase (13
-      // frames of 40 ms) holds them all.
-      if (armedGlances < 0 && tick > kArmTick && now.armed && now.blinkOn && !frames[tick - 1].blinkOn) {
-        armedGlances = tick + 1;
-        lastTick = armedGlances + kGlances + 1;
+      // The second pass starts as the blink turns off: its off phase (13
+      // frames of 40 ms) holds it all.
+      if (offGlances < 0 && tick > kLastGlanceTick && frames[tick - 1].blinkOn && !frames[tick].blinkOn) {
+        offGlances = tick + 1;
+        lastTick = offGlances + kGlances + 1;
       }
       if (key < 1 || key > kGlances) return;
       Glance& g = seen[key - 1];
@@ -230,17 +231,17 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
     if (std::strcmp(c.device, "devsoft") == 0) EXPECT_TRUE(qortest::MatchesReference(all, c.reference));
     else EXPECT_TRUE(qortest::MatchesReferenceWithin(all, c.reference, {8, 0.002}));
 
-    // Armed, each glance shows the cue: its pixels well above the same
-    // glance's unarmed.
-    ASSERT_GT(armedGlances, 0) << "the blink never turned on after the arming";
+    // The cue in each glance of the armed seat's on phase, its pixels well
+    // above the same glance's in the off phase.
+    ASSERT_GT(offGlances, 0) << "the blink never turned off";
     for (int key = 1; key <= kGlances; ++key) {
-      SCOPED_TRACE("armed, keypad " + std::to_string(key));
-      const Armed& unarmed = frames[kFirstGlanceTick + key - 1];
-      const Armed& armed = frames[armedGlances + key - 1];
-      EXPECT_FALSE(unarmed.armed);
-      EXPECT_TRUE(armed.armed && armed.blinkOn);
-      EXPECT_EQ(armed.lookIndex, uint32_t(key));
-      EXPECT_GT(armed.pixels, unarmed.pixels + 40) << "armed " << armed.pixels << ", unarmed " << unarmed.pixels;
+      SCOPED_TRACE("the cue, keypad " + std::to_string(key));
+      const GlanceFrame& on = frames[kFirstGlanceTick + key - 1];
+      const GlanceFrame& off = frames[offGlances + key - 1];
+      EXPECT_TRUE(on.armed && on.blinkOn);
+      EXPECT_TRUE(off.armed && !off.blinkOn);
+      EXPECT_EQ(off.lookIndex, uint32_t(key));
+      EXPECT_GT(on.pixels, off.pixels + 40) << "on " << on.pixels << ", off " << off.pixels;
     }
   }
 }
