@@ -148,11 +148,10 @@ struct Glance {
 class CockpitGlances : public flighttest::FlightTest {};
 
 // Esc arms the seat, then keypad 1 to 9 are pressed in turn, one a frame,
-// in the blink's on phase; each frame is shown at the start of the next and
-// kept. Each glance shows the world and the cockpit from its look position
-// and "*EJECT*" where it shows it, on the glass or in the middle of the
-// screen. As the blink turns off the glances are taken again: the cue's
-// pixels are gone.
+// in the blink's first on phase; each frame is shown at the start of the
+// next and kept. Each glance shows the world and the cockpit from its look
+// position and "*EJECT*" where it shows it, on the glass or in the middle of
+// the screen.
 TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAndTheEjectCue) {
   struct Case {
     const char* device;
@@ -162,29 +161,26 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
   const Case kCases[] = {{"devsoft", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devsoft.png"},
                          {"devaccel", "640x480 (32 Bit)", "frontend/flight/testdata/glances_devaccel.png"}};
   constexpr int kArmTick = 1;
-  constexpr int kLastGlanceTick = kFirstGlanceTick + kGlances - 1;
-  // A flight whose blink never turns off ends here.
-  constexpr int kLongestFlight = 60;
+  constexpr int kLastTick = kFirstGlanceTick + kGlances + 1;
+  // The cue's least pixels in its box: without it the boxes of these
+  // glances hold none of the HUD's colour.
+  constexpr int kCuePixels = 40;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.device);
     std::vector<Glance> seen(kGlances);
     std::vector<qortest::Image> shown;
-    // Each frame's seat, blink and look, and the cue's pixels once it is
-    // shown.
+    // Each frame's seat and blink, and the cue's pixels once it is shown.
     struct GlanceFrame {
       bool armed = false, blinkOn = false;
-      uint32_t lookIndex = 0;
       int pixels = -1;
     };
-    std::vector<GlanceFrame> frames(kLongestFlight + 1);
+    std::vector<GlanceFrame> frames(kLastTick + 1);
     CueBoxes boxesShown;
     uint32_t colourShown = 0;
-    int offGlances = -1;  // the tick of the blink-off pass's first glance
     beforeFrame = [&](int tick, HWND window) {
       if (tick == kArmTick) flighttest::Press(window, VK_ESCAPE);
-      const int key = tick - kFirstGlanceTick + 1, offKey = tick - offGlances + 1;
+      const int key = tick - kFirstGlanceTick + 1;
       if (key >= 1 && key <= kGlances) flighttest::Press(window, VK_NUMPAD0 + key);
-      if (offGlances > 0 && offKey >= 1 && offKey <= kGlances) flighttest::Press(window, VK_NUMPAD0 + offKey);
     };
     afterFrame = [&](int tick) {
       if (tick <= 0 || tick >= int(frames.size())) return;
@@ -192,16 +188,9 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
       if (key >= 2 && key <= kGlances + 1) shown.push_back(LastShownReduced());
       frames[tick - 1].pixels = CuePixels(boxesShown, colourShown);
       if (!Jet() || !Cockpit()) return;
-      frames[tick] = {(Jet()->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&Cockpit()->hud, HUD_BLINK) != 0,
-                      Cockpit()->lookIndex, -1};
+      frames[tick] = {(Jet()->controlWord & PCW_EJECT_ARMED) != 0, bHudElement_(&Cockpit()->hud, HUD_BLINK) != 0, -1};
       boxesShown = CueBoxesNow(int(pelScreen.width), int(pelScreen.height));
       colourShown = Cockpit()->hud.hudColour;
-      // The second pass starts as the blink turns off: its off phase (13
-      // frames of 40 ms) holds it all.
-      if (offGlances < 0 && tick > kLastGlanceTick && frames[tick - 1].blinkOn && !frames[tick].blinkOn) {
-        offGlances = tick + 1;
-        lastTick = offGlances + kGlances + 1;
-      }
       if (key < 1 || key > kGlances) return;
       Glance& g = seen[key - 1];
       g.mode = goGameView.camera->mode;
@@ -209,7 +198,7 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
       g.outsideBit = (Cockpit()->viewFlags & CKP_OUTSIDE_VIEW) != 0;
       g.lookIndex = Cockpit()->lookIndex;
     };
-    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kLongestFlight));
+    EXPECT_TRUE(Fly("SARN-MAP.dll", "SARN.MIS", 0, c.device, c.mode, kLastTick));
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     // In every glance the jet is drawn as seen from its cockpit and the
     // cockpit is drawn from the glance's look position.
@@ -231,17 +220,13 @@ TEST_F(CockpitGlances, EachGlanceShowsTheWorldAndTheCockpitFromItsLookPositionAn
     if (std::strcmp(c.device, "devsoft") == 0) EXPECT_TRUE(qortest::MatchesReference(all, c.reference));
     else EXPECT_TRUE(qortest::MatchesReferenceWithin(all, c.reference, {8, 0.002}));
 
-    // The cue in each glance of the armed seat's on phase, its pixels well
-    // above the same glance's in the off phase.
-    ASSERT_GT(offGlances, 0) << "the blink never turned off";
+    // The armed seat's cue in each glance, in the blink's on phase (the
+    // eject cue test below shows it going and coming with the blink).
     for (int key = 1; key <= kGlances; ++key) {
       SCOPED_TRACE("the cue, keypad " + std::to_string(key));
-      const GlanceFrame& on = frames[kFirstGlanceTick + key - 1];
-      const GlanceFrame& off = frames[offGlances + key - 1];
-      EXPECT_TRUE(on.armed && on.blinkOn);
-      EXPECT_TRUE(off.armed && !off.blinkOn);
-      EXPECT_EQ(off.lookIndex, uint32_t(key));
-      EXPECT_GT(on.pixels, off.pixels + 40) << "on " << on.pixels << ", off " << off.pixels;
+      const GlanceFrame& f = frames[kFirstGlanceTick + key - 1];
+      EXPECT_TRUE(f.armed && f.blinkOn);
+      EXPECT_GE(f.pixels, kCuePixels);
     }
   }
 }
