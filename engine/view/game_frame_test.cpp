@@ -425,6 +425,42 @@ TEST_F(FrameTest, ThePauseAndScreenshotNoticesArePrintedOverTheFrame) {
   EXPECT_EQ(bottom, -1);
 }
 
+// A lesson's block of ten lines reaches below the pause title's row: the
+// title is printed just below the lines, never over them, in the small
+// overlay font's mode and in the large one's.
+TEST_F(FrameTest, ThePauseTitleKeepsBelowTheNotificationLines) {
+  for (int i = 0; i < 10; ++i) UserNotify_AddMessage_(1, "Inside the cone the HUD shows two ILS deviation bars.");
+  for (const char* modeName : {"640x480 (32 Bit)", "1024x768 (32 Bit)"}) {
+    SCOPED_TRACE(modeName);
+    pelDisplayMode* mode = device_->header.modes;
+    while (mode && std::strcmp(mode->name, modeName) != 0) mode = mode->next;
+    ASSERT_NE(mode, nullptr);
+    device_->setDisplayMode(device_, mode, nullptr);
+    GameView_FullScreenCamera = view_.camera;
+    view_.state = 0;
+    Frame();
+    ASSERT_EQ(Surface()->header.modes->width, mode->width);
+    Whiten();
+    view_.state = 1;
+    Frame();
+    // The lines in the message colour (red), the title in black.
+    const pelDisplayMode* f = Surface()->header.modes;
+    int32_t linesBottom = -1, titleTop = 1 << 30, titleBottom = -1;
+    for (uint32_t y = 0; y < f->height; ++y)
+      for (uint32_t x = 0; x < f->width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, Surface()->pixels + y * f->pitch + x * 4, 4);
+        if ((pixel & 0xFFFFFF) == 0xFF0000) linesBottom = std::max<int32_t>(linesBottom, y);
+        if ((pixel & 0xFFFFFF) == 0) titleTop = std::min<int32_t>(titleTop, y), titleBottom = y;
+      }
+    ASSERT_GE(linesBottom, 78) << "the lines reach the title's row";
+    ASSERT_GE(titleBottom, 0) << "no title";
+    EXPECT_GT(titleTop, linesBottom);
+    EXPECT_LT(titleBottom, int32_t(f->height) / 2) << "above the menu in the middle";
+  }
+  GameView_FullScreenCamera = nullptr;
+}
+
 TEST_F(FrameTest, SpeedAndAltitudeShowOnlyInTheOutsideViewsOfTheLocalJet) {
   const ObjectId jet = FollowLocalJet(CAMERA_ORBIT);
   JetOf(jet)->player.state.indicatedAirspeedKnots = 350.7f;

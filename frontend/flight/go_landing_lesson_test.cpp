@@ -5,15 +5,18 @@
 // takes the hands off. The autopilot must take the jet through its stages to
 // the stop: touchdown on the strip's first third with the gear down, the
 // roll-out along the runway and the stop on the strip, the jet whole; at the
-// stop the pilot switches the engine off as the lesson asks, and the lesson
-// congratulates.
+// stop, with the brakes on as the autopilot leaves them, the lesson asks
+// only that they stay on and the engine go off: the pilot's one press of
+// Shift+E does so, and the lesson congratulates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/objects/message_table.h"
 #include "engine/player/player_common.h"
@@ -36,8 +39,8 @@ constexpr int kLastFrame = 8 * 60 * kFramesPerSecond;
 
 constexpr double kCell = 65536;
 
-// Messages: the autopilot's answer, the lesson's verdicts.
-constexpr int32_t kLandingMode = 95, kLanded = 702, kRough = 703;
+// Messages: the autopilot's answer, the lesson's advice on the ground and its verdicts.
+constexpr int32_t kLandingMode = 95, kSetBrakes = 700, kKeepBrakesOn = 701, kLanded = 702, kRough = 703;
 
 PlayerData* Jet() { return p_PlayerCommon_PlayerData_(goLocalPlayerId); }
 
@@ -74,7 +77,8 @@ class LandingLesson : public flighttest::FlightTest {
 TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
   std::set<std::string> shown;
   bool engaged = false, touched = false, gearDown = false, touchedOnStrip = false, stagesInOrder = true;
-  bool stopped = false, stoppedOnStrip = false, whole = false;
+  bool stopped = false, stoppedOnStrip = false, whole = false, brakesOnAtStop = false;
+  std::vector<std::string> linesAtStop;
   double stopHeading = 0;
   int lastStage = 0;
   float touchdownKnots = 0;
@@ -114,6 +118,10 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
       stoppedOnStrip = OnStrip(d->object->object);
       stopHeading = d->state.heading * 180 / 3.14159265358979;
       whole = (d->stateBits & (PSB_CRASHED | PSB_GEAR_COLLAPSE)) == 0;
+      brakesOnAtStop = d->wheelBrakes == 1;
+      for (int i = 0; i < ring.count; ++i)
+        linesAtStop.emplace_back(
+            reinterpret_cast<const char*>(ring.entries[(ring.first + i) % usernotify::RING_ENTRIES] + 1));
       Key(window, VK_SHIFT, true);
       Press(window, 'E');
       Key(window, VK_SHIFT, false);
@@ -140,6 +148,13 @@ TEST_F(LandingLesson, TheLandingAutopilotTakesTheLessonsJetToAStopOnTheStrip) {
   EXPECT_LT(touchdownPatch, (Strip().x1 - Strip().x0) / 3.0) << "in the strip's first third";
   std::printf("touchdown %.2f NM beyond the strip's western end (the ILS beacon) at %.0f kt\n",
               touchdownPatch * kCell / 185200, touchdownKnots);
+  // The advice at the stop fits the brakes the autopilot left on.
+  EXPECT_TRUE(brakesOnAtStop);
+  auto atStop = [&linesAtStop](int32_t id) {
+    return std::find(linesAtStop.begin(), linesAtStop.end(), stGetMessageString_(id)) != linesAtStop.end();
+  };
+  EXPECT_TRUE(atStop(kKeepBrakesOn)) << "the lesson's advice at the stop";
+  EXPECT_FALSE(atStop(kSetBrakes)) << "to set brakes that are on";
   EXPECT_TRUE(said(kLanded));
   EXPECT_FALSE(said(kRough));
 }

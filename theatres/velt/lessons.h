@@ -96,6 +96,10 @@ struct TrainerLandingData {
   int32_t stepTimer;
   uint8_t shown;
   uint8_t spoken;
+  // Ours, after the record's own fields: the wheel brakes as the touchdown
+  // advice last told them (0 no advice yet, 1 off, 2 on), so that the advice
+  // follows them until the halt.
+  uint8_t brakesAdvised;
 };
 
 // The id an entry names: 0xFFFF for no entry (an empty group).

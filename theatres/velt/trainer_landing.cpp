@@ -44,6 +44,7 @@ OM_Word TrainerLanding_Setup(OM_Word block, OM_Word fromMission, OM_Word, OM_Wor
   me.atWaypoint1 = 0;
   me.atRunway = 0;
   me.lastDistance = kFarAway;
+  me.brakesAdvised = 0;
   me.player = lessonLeader(&me.groupA);
   me.runway = lessonLeader(&me.groupC);
   return 0;
@@ -90,6 +91,17 @@ void PacedStep(TrainerLandingData& me, const LessonStep& s, bool condition, int3
     me.spoken = 0;
     lessonAdvance(s, me.step + 1);
   }
+}
+
+// The advice on the ground, as the wheel brakes are: with them off, to set
+// them (700); then, or with them already on (as the landing autopilot leaves
+// them), to keep them on to the halt and switch the engine off there (701).
+void BrakeAdvice(TrainerLandingData& me, const LessonPlayer& p) {
+  const bool on = p.wheelBrakes == 1;
+  lessonBlock({LESSON_CLEAR});
+  if (!on) lessonBlock({700});
+  lessonBlock({701});
+  me.brakesAdvised = on ? 2 : 1;
 }
 
 void ApproachComment(TrainerLandingData& me) {
@@ -181,14 +193,18 @@ OM_Word TrainerLanding_AI(OM_Word, OM_Word, OM_Word, OM_Word) {
       break;
     case 11:
       if (p.status & LESSON_ON_GROUND) {
-        lessonBlock({LESSON_CLEAR, 700, 701});
+        BrakeAdvice(me, p);
         lessonAdvance(s, 12);
       }
       break;
     case 12:
-      if (!me.shown && (p.status & LESSON_HALTED)) {
+      if (me.shown) break;
+      if (p.status & LESSON_HALTED) {
         lessonBlock({702});
         me.shown = 1;
+      } else if (me.brakesAdvised != (p.wheelBrakes == 1 ? 2 : 1)) {
+        // The brakes were set or let go since the advice: it is given anew.
+        BrakeAdvice(me, p);
       }
       break;
     default:

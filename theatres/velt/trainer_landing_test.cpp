@@ -192,6 +192,46 @@ TEST_F(LandingTest, AfterAnAbortANewApproachOrALandingAnywayThenTheHalt) {
   EXPECT_EQ(Ring(), Texts({700, 701, 702})) << "once";
 }
 
+// On the ground the advice says what the wheel brakes need: with them off,
+// to set them (700) and keep them on to the halt (701); with them on (as the
+// landing autopilot leaves them), only to keep them on (701). Set or let go
+// before the halt, the advice is given anew; at the halt the lesson ends.
+TEST_F(LandingTest, TheAdviceOnTheGroundFollowsTheWheelBrakes) {
+  const struct {
+    uint8_t atTouchdown;
+    std::vector<uint8_t> then;  // the brakes from one tick to the next
+    bool toSet;  // the advice at the end asks to set them
+  } cases[] = {
+      {0, {0, 0}, true},
+      {1, {1, 1}, false},
+      {0, {1, 1}, false},  // set: the advice to keep them on alone
+      {1, {0, 0}, true},   // let go: to set them again
+      {1, {0, 1, 1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "brakes " << int(c.atTouchdown) << " at touchdown, then "
+                                    << testing::PrintToString(c.then));
+    Enter(11);
+    Data(jet_).publishedFlags = LESSON_ON_GROUND;
+    Data(jet_).publishedPilot.wheelBrakes = c.atTouchdown;
+    Tick();
+    EXPECT_EQ(Me().step, 12);
+    EXPECT_EQ(Ring(), c.atTouchdown ? Texts({701}) : Texts({700, 701}));
+    for (uint8_t brakes : c.then) {
+      Data(jet_).publishedPilot.wheelBrakes = brakes;
+      Tick();
+    }
+    EXPECT_EQ(Ring(), c.toSet ? Texts({700, 701}) : Texts({701}));
+    Data(jet_).publishedFlags = LESSON_ON_GROUND | LESSON_HALTED;
+    Tick();
+    const std::vector<std::string> ended = c.toSet ? Texts({700, 701, 702}) : Texts({701, 702});
+    EXPECT_EQ(Ring(), ended) << "congratulated at the halt";
+    Data(jet_).publishedPilot.wheelBrakes = 1 - Data(jet_).publishedPilot.wheelBrakes;
+    Tick(5);
+    EXPECT_EQ(Ring(), ended) << "nothing more after the halt";
+  }
+}
+
 TEST_F(LandingTest, ThePlayersDeathIsToldOnceAndEndsTheLesson) {
   Tick(3);
   OM_DestroyObject_(jet_);

@@ -1,14 +1,17 @@
 // The training flights as the game loads them: TRAIN.MIS through VELT-MAP,
 // each lesson with the real jet, and the take-off lesson flown headless in
-// lockstep with the jet at rest on the strip; the landing lesson's briefing
-// against the lesson the training screen starts.
+// lockstep with the jet at rest on the strip; every lesson's texts against
+// the instruments, route and map of the lesson the training screen starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/controls/controls.h"
 #include "engine/net/lockstep.h"
@@ -21,6 +24,7 @@
 #include "platform/dynlib.h"
 #include "theatres/mission_test_fixture.h"
 #include "theatres/velt/lessons.h"
+#include "tools/datafile/briefing_pictures.h"
 #include "tools/datafile/mission_texts.h"
 
 namespace {
@@ -227,90 +231,276 @@ double AngleBetween(double a, double b) { return std::fabs(std::fmod(a - b + 540
 double NauticalMiles(const int32_t* a, const int32_t* b) {
   return std::hypot(static_cast<double>(b[0]) - a[0], static_cast<double>(b[2]) - a[2]) / 185200.0;
 }
-std::string ThreeDigits(double degrees) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%03d", static_cast<int>(std::lround(degrees)) % 360);
-  return text;
+
+// What a lesson's instruments and route show at its start, loaded as the
+// training screen launches it: the HUD's altimeter (barometric, its letter
+// "B"), the selected waypoint ("D1"), the distance and bearing to it, the
+// heading, the wheel brakes; and what its route and mission lay out.
+struct LessonStart {
+  double altimeterFeet = 0;          // the HUD's barometric altimeter
+  int selected = -1, waypoints = 0;  // the selected waypoint, the route's count
+  double toSelectedMiles = 0;        // the HUD's distance to the selected waypoint
+  double toSelectedBearing = 0;      // where the steering cue points, degrees
+  double heading = 0;
+  bool wheelBrakes = false;
+  double oneToZeroMiles = 0, approachBearing = 0;  // waypoint 1 to waypoint 0
+  double runwayHeading = -1;                       // the beacon at waypoint 0
+  double startToZeroMiles = 0;
+  double ringNearestMiles = 0, ringFarthestMiles = 0;  // waypoints 1 on from waypoint 0
+  double oneAltimeterFeet = 0;                         // waypoint 1 on the altimeter
+  double oneAboveZeroFeet = 0;                         // waypoint 1 above waypoint 0
+  double enemyAboveGroundFeet = -1;                    // an enemy aircraft's radar height
+  double gearAirspeed = -1;  // in the air: the HUD's airspeed at the gear's limit (300 kt true)
+  std::vector<std::array<int32_t, 3>> route;  // the waypoints, 0 first
+};
+
+// Feet as the altimeters count them from world units.
+constexpr double kUnitsPerFoot = 30.48;
+
+// What each figure is read from.
+enum class Reading {
+  kNone, kAltimeter, kSelected, kToSelectedMiles, kToSelectedBearing, kHeading, kWheelBrakes, kOneToZeroMiles,
+  kRunwayHeading, kStartToZeroMiles, kRingWaypoints, kRingMiles, kOneAltimeter, kOneAboveZero, kSelectedIsLast,
+  kEnemyAboveGround, kGearAirspeed,
+};
+double Read(const LessonStart& s, Reading r) {
+  switch (r) {
+    case Reading::kNone: return 0;
+    case Reading::kAltimeter: return s.altimeterFeet;
+    case Reading::kSelected: return s.selected;
+    case Reading::kToSelectedMiles: return s.toSelectedMiles;
+    case Reading::kToSelectedBearing: return s.toSelectedBearing;
+    case Reading::kHeading: return s.heading;
+    case Reading::kWheelBrakes: return s.wheelBrakes ? 1 : 0;
+    case Reading::kOneToZeroMiles: return s.oneToZeroMiles;
+    case Reading::kRunwayHeading: return s.runwayHeading;
+    case Reading::kStartToZeroMiles: return s.startToZeroMiles;
+    case Reading::kRingWaypoints: return s.waypoints - 1;
+    case Reading::kRingMiles:
+      // One distance for the whole ring.
+      return s.ringFarthestMiles - s.ringNearestMiles < 0.1 ? s.ringFarthestMiles : -1;
+    case Reading::kOneAltimeter: return s.oneAltimeterFeet;
+    case Reading::kOneAboveZero: return s.oneAboveZeroFeet;
+    // The navigation computer moves the selection on, never past the route's
+    // last waypoint: reached, the last stays selected.
+    case Reading::kSelectedIsLast: return s.selected == s.waypoints - 1 ? 1 : 0;
+    case Reading::kEnemyAboveGround: return s.enemyAboveGroundFeet;
+    case Reading::kGearAirspeed: return s.gearAirspeed;
+  }
+  return 0;
 }
 
-// The landing lesson's briefing, as the training screen shows it in each
-// language, tells the start that the lesson it launches sets up: the height,
-// the heading and that it leads to waypoint 1, the distance to it, waypoint
-// 1's distance before the threshold (waypoint 0) and the approach's heading,
-// the runway's own. A change of the mission or of the texts that makes them
-// disagree fails here.
-TEST_F(TrainingFileTest, TheLandingBriefingTellsTheLessonsStart) {
-  const std::string english = qordata::MissionText("TRAININGINFO.TXT", 9);
-  const std::string file = LessonField(english, "LANDING.TGA", "MISFile");
-  const std::string number = LessonField(english, "LANDING.TGA", "MissionNumber");
-  ASSERT_EQ(file, "VELT-MAP.MIS");
-  ASSERT_FALSE(number.empty());
-  const ObjectId jet = Load(static_cast<uint32_t>(std::stoi(number)), file);
-  ASSERT_NE(jet, OM_NO_OBJECT) << (missiontest::boxes.empty() ? "" : missiontest::boxes.back());
-  ASSERT_EQ(Count("TrainerLanding"), 1) << "the landing lesson";
-  const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
-  ASSERT_NE(d, nullptr);
-  ASSERT_GE(d->waypointCount, 2);
-  const pelObject& o = d->object->object;
-  const int32_t at[3] = {o.x, o.y, o.z};
-  const int32_t* threshold = d->waypoints[0];
-  const int32_t* one = d->waypoints[1];
+enum class Source { kBriefing, kObjective, kMessages };
 
-  // The runway's beacon at the threshold gives the runway's heading.
-  ObjectId beacon = OM_NO_OBJECT;
-  double nearest = 1e9;
-  for (ObjectId id = 0; id < 0x10000; ++id) {
-    if (!OM_IsLive(id) || std::strcmp(ClassOf(id), "ILS") != 0) continue;
-    const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object;
-    const int32_t place[3] = {b.x, b.y, b.z};
-    if (NauticalMiles(place, threshold) < nearest) nearest = NauticalMiles(place, threshold), beacon = id;
-  }
-  ASSERT_NE(beacon, OM_NO_OBJECT);
-  EXPECT_LT(nearest, 0.5) << "a beacon at the threshold";
-  const double runway = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(beacon)].data)->object.yaw * 360.0 / 65536.0;
+// A figure or a name a lesson's text gives, in English, German and French,
+// and what it must agree with.
+struct LessonText {
+  const char* lesson;  // the lesson's picture in the training descriptions
+  Source source;
+  std::vector<int32_t> messages;  // the in-flight lines, read as one text
+  std::array<const char*, 3> says;
+  Reading reading;
+  double value, within;
+  bool below = false;  // the figure lies at least `within` below the reading
+};
 
-  const double heading = o.yaw * 360.0 / 65536.0;
-  const double toOne = NauticalMiles(at, one), oneOut = NauticalMiles(one, threshold);
-  const double approach = Bearing(one, threshold);
-  const double feet = (static_cast<double>(HeightAt(one[0], one[2])) - at[1]) / 30.5;
-  // The facts the briefings put in round figures.
-  EXPECT_LT(AngleBetween(Bearing(at, one), heading), 2.0) << "the jet heads towards waypoint 1";
-  EXPECT_LT(AngleBetween(approach, runway), 1.0) << "waypoint 1 on the runway's extended centre line";
-  EXPECT_LT(AngleBetween(Bearing(at, threshold), runway), 1.0) << "the jet on it too";
-  EXPECT_LT(AngleBetween(heading, runway), 1.0) << "the approach goes straight on from the start's heading";
-  EXPECT_NEAR(toOne, std::round(toOne), 0.05);
-  EXPECT_NEAR(oneOut, std::round(oneOut), 0.05);
-  const std::string miles = std::to_string(std::lround(toOne)), out = std::to_string(std::lround(oneOut));
-  const std::string course = ThreeDigits(heading), runwayCourse = ThreeDigits(runway);
-  const std::string height = std::to_string(std::lround(feet / 1000.0) * 1000);
-  EXPECT_NEAR(feet, std::lround(feet / 1000.0) * 1000.0, 500.0);
+// A heading or bearing in degrees brought into 0 to 360.
+double Degrees(double a) { return std::fmod(a + 360.0, 360.0); }
 
-  const struct {
-    int language;
-    std::vector<std::string> says;
-  } kBriefings[] = {
-      {9,
-       {"about " + height + " ft on the runway's extended centre line",
-        miles + " NM short of waypoint 1 and heading " + course + " towards it",
-        "Waypoint 1 lies " + out + " NM before the runway's threshold, waypoint 0",
-        "straight on along " + runwayCourse}},
-      {7,
-       {"etwa " + height + " Fuß Höhe auf der verlängerten Mittellinie der Landebahn",
-        miles + " NM vor Wegpunkt 1, mit Kurs " + course + " auf ihn zu",
-        "Wegpunkt 1 liegt " + out + " NM vor der Schwelle der Landebahn, Wegpunkt 0",
-        "geradeaus auf " + runwayCourse}},
-      {12,
-       {"environ " + height + " pieds, dans l'axe prolongé de la piste",
-        "à " + miles + " NM du point 1, au cap " + course + " vers lui",
-        "Le point 1 se trouve à " + out + " NM du seuil de la piste, le point 0",
-        "tout droit au cap " + runwayCourse}},
+// Every figure the lessons' briefings and in-flight lines give is one the
+// player reads on the instruments at that moment, on the route's waypoints
+// as the HUD names them, and on the briefing's map. A change of a mission,
+// an instrument or a text that makes them disagree fails here.
+TEST_F(TrainingFileTest, EachLessonsTextsGiveWhatItsInstrumentsAndRouteShow) {
+  using R = Reading;
+  using S = Source;
+  const LessonText kTexts[] = {
+      // The landing lesson: in the air 8 NM short of waypoint 1, itself
+      // 10 NM out on the runway's line from the threshold, waypoint 0.
+      {"LANDING.TGA", S::kBriefing, {}, {"about 13,000 ft", "etwa 13.000 Fuß", "environ 13000 pieds"},
+       R::kAltimeter, 13000, 500},
+      {"LANDING.TGA", S::kMessages, {640}, {"about 13,000 ft", "etwa 13.000 ft", "environ 13000 ft"},
+       R::kAltimeter, 13000, 500},
+      {"LANDING.TGA", S::kMessages, {657}, {"about 13,000 ft", "etwa 13.000 ft", "environ 13000 ft"},
+       R::kAltimeter, 13000, 500},
+      {"LANDING.TGA", S::kBriefing, {}, {"8 NM short of waypoint 1", "8 NM vor Wegpunkt 1", "à 8 NM du point 1"},
+       R::kToSelectedMiles, 8, 0.05},
+      {"LANDING.TGA", S::kBriefing, {}, {"short of waypoint 1", "vor Wegpunkt 1", "du point 1"}, R::kSelected, 1, 0},
+      {"LANDING.TGA", S::kBriefing, {}, {"heading 090", "mit Kurs 090", "au cap 090"}, R::kHeading, 90, 1},
+      {"LANDING.TGA", S::kBriefing, {}, {"090 towards it", "090 auf ihn zu", "090 vers lui"}, R::kToSelectedBearing,
+       90, 1},
+      {"LANDING.TGA", S::kBriefing, {},
+       {"Waypoint 1 lies 10 NM before the runway's threshold, waypoint 0",
+        "Wegpunkt 1 liegt 10 NM vor der Schwelle der Landebahn, Wegpunkt 0",
+        "Le point 1 se trouve à 10 NM du seuil de la piste, le point 0"},
+       R::kOneToZeroMiles, 10, 0.05},
+      {"LANDING.TGA", S::kBriefing, {}, {"straight on along 090", "geradeaus auf 090", "tout droit au cap 090"},
+       R::kRunwayHeading, 90, 1},
+      // Waypoint 1 is the route's last: reached, it stays selected, and the
+      // approach needs Tab to select the threshold (and again to go back).
+      {"LANDING.TGA", S::kMessages, {667, 668},
+       {"Press <TAB> to select waypoint 0", "mit <TAB> Wegpunkt 0", "avec <TAB> le point de passage 0"},
+       R::kSelectedIsLast, 1, 0},
+      // At that height the gear moves below 300 kt true airspeed: what the
+      // HUD's airspeed (indicated) reads there.
+      {"LANDING.TGA", S::kMessages, {669}, {"below 230 kts", "unter 230 Knoten", "sous 230 n"}, R::kGearAirspeed, 230,
+       10, true},
+      {"LANDING.TGA", S::kMessages, {670}, {"above about 240 kts", "etwa 240 Knoten", "environ 240 n"},
+       R::kGearAirspeed, 240, 10},
+      {"LANDING.TGA", S::kMessages, {697},
+       {"Select waypoint 1 with <TAB>", "mit <TAB> Wegpunkt 1", "le point de passage 1 avec <TAB>"}, R::kNone, 0, 0},
+      // The navigation lesson: over the airfield (waypoint D0), six
+      // waypoints on a ring 12 NM round it, D1 selected.
+      {"NAVIGATION.TGA", S::kBriefing, {},
+       {"over the airfield, waypoint D0", "über dem Flugplatz, dem Wegpunkt D0",
+        "au-dessus de l'aérodrome, le point D0"},
+       R::kStartToZeroMiles, 0, 1.5},
+      {"NAVIGATION.TGA", S::kBriefing, {},
+       {"Six waypoints, D1 to D6", "Sechs Wegpunkte, D1 bis D6", "Six points de passage, D1 à D6"},
+       R::kRingWaypoints, 6, 0},
+      {"NAVIGATION.TGA", S::kBriefing, {}, {"round it 12 NM out", "liegen 12 NM um ihn", "l'entourent à 12 NM"},
+       R::kRingMiles, 12, 0.05},
+      {"NAVIGATION.TGA", S::kObjective, {}, {"all six waypoints", "alle sechs Wegpunkte", "les six points"},
+       R::kRingWaypoints, 6, 0},
+      {"NAVIGATION.TGA", S::kMessages, {534}, {"(D1)", "(D1)", "(D1)"}, R::kSelected, 1, 0},
+      // The take-off lesson: on the runway with the brakes on; its route's
+      // climb-out point, where the lesson has the jet level off, 5000 ft
+      // over the runway, read on the radar altimeter.
+      {"TAKEOFF.TGA", S::kBriefing, {}, {"release the brakes", "lösen Sie die Bremsen", "lâchez les freins"},
+       R::kWheelBrakes, 1, 0},
+      {"TAKEOFF.TGA", S::kObjective, {},
+       {"climb to 5000 feet above the ground", "auf 5000 Fuß über Grund", "monter à 5000 pieds au-dessus du sol"},
+       R::kOneAboveZero, 5000, 100},
+      {"TAKEOFF.TGA", S::kMessages, {494},
+       {"climb to 5000 ft - press the 'j' key to get radar height", "auf 5000 ft - mit der Taste 'j'",
+        "5000 ft - touche 'j'"},
+       R::kOneAboveZero, 5000, 100},
+      // The escort lesson: the allied aircraft cruises at its route's
+      // waypoint 1, the jet's too.
+      {"ESCORT.TGA", S::kMessages, {558, 559},
+       {"at approximately 9000 ft", "in etwa 9000 ft", "environ 9000 ft"}, R::kOneAltimeter, 9000, 500},
+      {"ESCORT.TGA", S::kMessages, {564}, {"Climb to 9000 ft", "Steigen Sie auf 9000 ft", "9000 ft et rejoignez"},
+       R::kOneAltimeter, 9000, 500},
+      // The air-to-air lesson: waypoint 1 on 170 from the strip, the drone
+      // about 6000 ft over the hills round it.
+      {"TARGET.TGA", S::kBriefing, {},
+       {"heading of 170 degrees towards waypoint 1", "Kurs von 170 Grad zu Wegpunkt 1",
+        "cap de 170 degrés vers le point 1"},
+       R::kToSelectedBearing, 170, 2},
+      {"TARGET.TGA", S::kMessages, {614},
+       {"heading of approximately 170 degrees", "Kurs von etwa 170 Grad", "cap d'environ 170 degr"},
+       R::kToSelectedBearing, 170, 2},
+      {"TARGET.TGA", S::kBriefing, {},
+       {"about 6000 feet above the ground", "etwa 6000 Fuß über dem Boden", "environ 6000 pieds du sol"},
+       R::kEnemyAboveGround, 6000, 1000},
+      {"TARGET.TGA", S::kMessages, {623},
+       {"6000 feet above terrain level", "patrouilliert in 6000 Fu", "6000 pieds au-dessus du relief"},
+       R::kEnemyAboveGround, 6000, 1000},
   };
-  for (const auto& briefing : kBriefings) {
-    const std::string text =
-        LessonField(qordata::MissionText("TRAININGINFO.TXT", briefing.language), "LANDING.TGA", "MissionDescription");
-    SCOPED_TRACE("language " + std::to_string(briefing.language) + ": " + text);
-    for (const std::string& phrase : briefing.says)
-      EXPECT_TRUE(text.find(phrase) != std::string::npos) << "to say: " << phrase;
+  constexpr int kLanguages[3] = {9, 7, 12};  // English, German, French
+
+  std::map<std::string, LessonStart> starts;
+  auto startOf = [&](const std::string& lesson) -> const LessonStart& {
+    if (auto at = starts.find(lesson); at != starts.end()) return at->second;
+    const std::string english = qordata::MissionText("TRAININGINFO.TXT", 9);
+    const std::string file = LessonField(english, lesson, "MISFile");
+    const std::string number = LessonField(english, lesson, "MissionNumber");
+    EXPECT_EQ(file, "VELT-MAP.MIS") << lesson;
+    LessonStart& s = starts[lesson];
+    if (number.empty()) return s;
+    const ObjectId jet = Load(static_cast<uint32_t>(std::stoi(number)), file);
+    const PlayerData* d = p_PlayerCommon_PlayerData_(jet);
+    if (!d || d->waypointCount < 2) {
+      ADD_FAILURE() << lesson << ": no jet with a route";
+      return s;
+    }
+    const pelObject& o = d->object->object;
+    const int32_t at[3] = {o.x, o.y, o.z};
+    const int32_t* zero = d->waypoints[0];
+    const int32_t* one = d->waypoints[1];
+    s.altimeterFeet = d->state.position[2];
+    s.selected = d->currentWaypoint;
+    s.waypoints = d->waypointCount;
+    s.toSelectedMiles = NauticalMiles(at, d->waypoints[s.selected]);
+    s.toSelectedBearing = Bearing(at, d->waypoints[s.selected]);
+    s.heading = Degrees(o.yaw * 360.0 / 65536.0);
+    s.wheelBrakes = d->wheelBrakes == 1;
+    s.oneToZeroMiles = NauticalMiles(one, zero);
+    s.approachBearing = Bearing(one, zero);
+    s.startToZeroMiles = NauticalMiles(at, zero);
+    for (int k = 0; k < d->waypointCount; ++k)
+      s.route.push_back({d->waypoints[k][0], d->waypoints[k][1], d->waypoints[k][2]});
+    s.ringNearestMiles = 1e9;
+    for (int k = 1; k < d->waypointCount; ++k) {
+      s.ringNearestMiles = std::min(s.ringNearestMiles, NauticalMiles(zero, d->waypoints[k]));
+      s.ringFarthestMiles = std::max(s.ringFarthestMiles, NauticalMiles(zero, d->waypoints[k]));
+    }
+    s.oneAltimeterFeet = -one[1] / kUnitsPerFoot;
+    s.oneAboveZeroFeet = (static_cast<double>(zero[1]) - one[1]) / kUnitsPerFoot;
+    for (ObjectId id = 0; id < 0x10000; ++id) {
+      if (!OM_IsLive(id)) continue;
+      const pelObject& b = OM_Object3DOf(_OM_HandlerHeap[OM_HeapIndexOf(id)].data)->object;
+      const int32_t place[3] = {b.x, b.y, b.z};
+      // The runway's beacon at the threshold gives the runway's heading.
+      if (std::strcmp(ClassOf(id), "ILS") == 0 && NauticalMiles(place, zero) < 0.5)
+        s.runwayHeading = Degrees(b.yaw * 360.0 / 65536.0);
+      if (std::strcmp(ClassOf(id), "Plane") == 0 && b.y < int32_t{HeightAt(b.x, b.z)} - 100000)
+        s.enemyAboveGroundFeet = (static_cast<double>(HeightAt(b.x, b.z)) - b.y) / kUnitsPerFoot;
+    }
+    // A jet in the air flies a few frames for its airspeeds.
+    if (!(d->stateBits & PSB_ON_GROUND)) {
+      for (int frame = 0; frame < 5; ++frame) Frame(jet);
+      if (d->state.trueAirspeedKnots > 100.0f)
+        s.gearAirspeed = 300.0 * d->state.indicatedAirspeedKnots / d->state.trueAirspeedKnots;
+    }
+    return s;
+  };
+
+  for (const LessonText& t : kTexts) {
+    const LessonStart& s = startOf(t.lesson);
+    for (int l = 0; l < 3; ++l) {
+      std::string text;
+      if (t.source == S::kMessages) {
+        stLanguage = static_cast<uint16_t>(kLanguages[l]);
+        for (int32_t id : t.messages) {
+          const char* line = stGetMessageString_(id);
+          text += (text.empty() ? "" : " ") + std::string(line ? line : "");
+        }
+        stLanguage = 9;
+      } else {
+        text = LessonField(qordata::MissionText("TRAININGINFO.TXT", kLanguages[l]), t.lesson,
+                           t.source == S::kBriefing ? "MissionDescription" : "PrimaryObjective");
+      }
+      EXPECT_NE(text.find(t.says[l]), std::string::npos)
+          << t.lesson << ", language " << kLanguages[l] << ": to say \"" << t.says[l] << "\" in: " << text;
+    }
+    if (t.reading == R::kNone) continue;
+    const double read = Read(s, t.reading);
+    if (t.below) {
+      EXPECT_LE(t.value + t.within, read)
+          << t.lesson << ": \"" << t.says[0] << "\" where the instruments read " << read;
+      continue;
+    }
+    const double off = t.reading == R::kHeading || t.reading == R::kToSelectedBearing || t.reading == R::kRunwayHeading
+                           ? AngleBetween(read, t.value)
+                           : std::fabs(read - t.value);
+    EXPECT_LE(off, t.within) << t.lesson << ": \"" << t.says[0] << "\" where the instruments read " << read;
+  }
+  // The landing lesson's approach runs along the runway's own line.
+  const LessonStart& landing = startOf("LANDING.TGA");
+  EXPECT_LT(AngleBetween(landing.approachBearing, landing.runwayHeading), 1.0);
+
+  // The navigation lesson's map: the route's waypoints by the HUD's names,
+  // each where the mission puts it about waypoint 0, north up.
+  const std::vector<qordata::MapWaypoint> map = qordata::NavigationMapWaypoints(269, 269);  // the screen's size
+  const LessonStart& navigation = startOf("NAVIGATION.TGA");
+  ASSERT_EQ(map.size(), navigation.route.size());
+  for (size_t k = 0; k < map.size(); ++k) {
+    SCOPED_TRACE(map[k].name);
+    EXPECT_EQ(map[k].name, "D" + std::to_string(k));
+    if (k == 0) continue;
+    const double drawn = Degrees(std::atan2(map[k].x - map[0].x, map[0].y - map[k].y) * 180.0 / 3.14159265358979323846);
+    EXPECT_LT(AngleBetween(drawn, Bearing(navigation.route[0].data(), navigation.route[k].data())), 2.0);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "tools/datafile/briefing_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -224,35 +225,37 @@ Picture Landing(int width, int height) {
   return c.p;
 }
 
-// Navigation: a map with its coast, the route's waypoints D0 to D3 joined
-// by dashes, the jet on the second leg and north marked.
+// Navigation: the lesson's route as its mission lays it out, north up: the
+// airfield in the middle (waypoint D0, where the jet starts, heading north)
+// and D1 to D6 on a ring round it, clockwise from north, joined by dashes in
+// the order they are flown.
 Picture Navigation(int width, int height) {
   Canvas c = LessonGround(width, height);
-  // Sea to the left of a wandering coast.
-  for (int y = 1; y < height - 1; ++y) {
-    const double coast = 70 + 22 * std::sin(y / 31.0) + 10 * std::sin(y / 11.0);
-    c.Box(1, y, coast, y + 1, Rgb(18, 30, 48));
-    c.Box(coast, y, coast + 2, y + 1, kSand);
+  const std::vector<MapWaypoint> route = NavigationMapWaypoints(width, height);
+  const double cx = route[0].x, cy = route[0].y;
+  Ring(c, cx, cy, std::hypot(route[1].x - cx, route[1].y - cy), kDim, 3, 5);
+  c.Box(cx - 16, cy - 2, cx + 17, cy + 3, Rgb(92, 96, 98));  // the strip, west to east
+  for (size_t i = 1; i < route.size(); ++i) {
+    ThickLine(c, route[i - 1].x, route[i - 1].y, route[i].x, route[i].y, 3, kBlack);
+    Dashed(c, route[i - 1].x, route[i - 1].y, route[i].x, route[i].y, 6, 3, kOrange);
   }
-  for (int y = 12; y < height; y += 24)
-    for (int x = 12; x < width; x += 24) c.Set(x, y, kDim);
-  const double route[4][2] = {{60, 226}, {118, 160}, {200, 178}, {214, 62}};
-  for (int i = 1; i < 4; ++i) {
-    ThickLine(c, route[i - 1][0], route[i - 1][1], route[i][0], route[i][1], 3, kBlack);
-    Dashed(c, route[i - 1][0], route[i - 1][1], route[i][0], route[i][1], 6, 3, kOrange);
-  }
-  for (int i = 0; i < 4; ++i) {
-    const double x = route[i][0], y = route[i][1];
+  for (size_t i = 0; i < route.size(); ++i) {
+    const double x = route[i].x, y = route[i].y;
     c.Box(x - 4, y - 4, x + 5, y + 5, kBlack);
     c.Box(x - 2, y - 2, x + 3, y + 3, kSand);
-    Text(c, static_cast<int>(x) - 30, static_cast<int>(y) - 6, "D" + std::to_string(i), 2, kLight);
+    // The name outside the ring; the airfield's above the strip's east end.
+    if (i == 0) {
+      Text(c, static_cast<int>(x) + 8, static_cast<int>(y) - 20, route[i].name, 2, kLight);
+      continue;
+    }
+    const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+    Text(c, static_cast<int>(x + dx / d * 20) - 11, static_cast<int>(y + dy / d * 18) - 7, route[i].name, 2, kLight);
   }
-  const double heading = std::atan2(route[2][0] - route[1][0], -(route[2][1] - route[1][1]));
-  Draw(c, JetFromAbove(), 160, 169, 30, heading, kLine);
+  Draw(c, JetFromAbove(), cx, cy + 26, 26, 0, kLine);
   // North.
-  Ring(c, 232, 232, 18, kDim);
-  c.Triangle(232, 212, 226, 236, 238, 236, kLine);
-  Text(c, 228, 196 - 8, "N", 2, kLine);
+  Ring(c, 26, 30, 14, kDim);
+  c.Triangle(26, 14, 21, 34, 31, 34, kLine);
+  Text(c, 22, 48, "N", 2, kLine);
   return c.p;
 }
 
@@ -397,6 +400,18 @@ Picture Dogfight(int width, int height) {
 }
 
 }  // namespace
+
+std::vector<MapWaypoint> NavigationMapWaypoints(int width, int height) {
+  // The ring's six waypoints at 60-degree steps from north; bearings turn
+  // clockwise, and north is up.
+  const double cx = width / 2.0, cy = height / 2.0, radius = 0.34 * std::min(width, height);
+  std::vector<MapWaypoint> route = {{"D0", cx, cy}};
+  for (int k = 0; k < 6; ++k) {
+    const double bearing = k * kPi / 3;
+    route.push_back({"D" + std::to_string(k + 1), cx + radius * std::sin(bearing), cy - radius * std::cos(bearing)});
+  }
+  return route;
+}
 
 std::vector<uint32_t> BriefingPicture(const std::string& name, int width, int height) {
   if (name == "TAKEOFF.TGA") return TakeOff(width, height);

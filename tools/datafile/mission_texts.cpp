@@ -123,22 +123,22 @@ const Lesson kLessons[5] = {
       "Grad und fahren Sie das Fahrwerk ein, sobald Sie sicher in der Luft sind.",
       "Votre avion attend en bout de piste. Mettez les gaz à fond, lâchez les freins et gardez le nez sur "
       "l'axe. Cabrez à 150 nœuds, montez à dix degrés et rentrez le train une fois bien en l'air."},
-     {"Take off and climb to 2000 feet.", "Starten Sie und steigen Sie auf 2000 Fuß.",
-      "Décoller et monter à 2000 pieds."},
+     {"Take off and climb to 5000 feet above the ground.", "Starten Sie und steigen Sie auf 5000 Fuß über Grund.",
+      "Décoller et monter à 5000 pieds au-dessus du sol."},
      {"Raise the landing gear.", "Fahren Sie das Fahrwerk ein.", "Rentrer le train d'atterrissage."}},
     {{"Landing", "Landung", "Atterrissage"},
-     {"You start in the air at about 8000 ft on the runway's extended centre line, 8 NM short of waypoint 1 "
+     {"You start in the air at about 13,000 ft on the runway's extended centre line, 8 NM short of waypoint 1 "
       "and heading 090 towards it. Waypoint 1 lies 10 NM before the runway's threshold, waypoint 0: there the "
       "approach begins, straight on along 090 down the ILS glide path. Slow down, lower the gear (the flaps "
       "come down with it on their own) and follow the ILS to the runway. Cross the threshold at 120 to 160 "
       "knots, touch down on the main wheels and brake to a stop on the runway.",
-      "Sie beginnen in der Luft in etwa 8000 Fuß Höhe auf der verlängerten Mittellinie der Landebahn, 8 NM vor "
+      "Sie beginnen in der Luft in etwa 13.000 Fuß Höhe auf der verlängerten Mittellinie der Landebahn, 8 NM vor "
       "Wegpunkt 1, mit Kurs 090 auf ihn zu. Wegpunkt 1 liegt 10 NM vor der Schwelle der Landebahn, Wegpunkt 0: "
       "Dort beginnt der Anflug, geradeaus auf 090 den Gleitpfad des ILS hinab. Werden Sie langsamer, fahren Sie "
       "das Fahrwerk aus (die Klappen fahren von selbst mit aus) und folgen Sie dem ILS zur Landebahn. "
       "Überfliegen Sie die Schwelle mit 120 bis 160 Knoten, setzen Sie auf den Haupträdern auf und bremsen Sie "
       "auf der Bahn bis zum Stillstand.",
-      "Vous commencez en vol à environ 8000 pieds, dans l'axe prolongé de la piste, à 8 NM du point 1, au cap "
+      "Vous commencez en vol à environ 13000 pieds, dans l'axe prolongé de la piste, à 8 NM du point 1, au cap "
       "090 vers lui. Le point 1 se trouve à 10 NM du seuil de la piste, le point 0 : là commence l'approche, "
       "tout droit au cap 090 sur la pente de l'ILS. Ralentissez, sortez le train (les volets sortent d'eux-mêmes "
       "avec lui) et suivez l'ILS jusqu'à la piste. Passez le seuil entre 120 et 160 nœuds, posez-vous sur le "
@@ -148,15 +148,15 @@ const Lesson kLessons[5] = {
      {"Stop on the runway without damage.", "Halten Sie ohne Schaden auf der Bahn an.",
       "S'arrêter sur la piste sans dommage."}},
     {{"Navigation", "Navigation", "Navigation"},
-     {"You are in the air over the airfield. Six waypoints lie round it; the map shows them as D0 to D5. "
-      "Select each waypoint in turn, follow the heading the display gives you and fly over it before you "
-      "turn for the next.",
-      "Sie fliegen über dem Flugplatz. Sechs Wegpunkte liegen um ihn herum; die Karte zeigt sie als D0 bis "
-      "D5. Wählen Sie jeden Wegpunkt der Reihe nach, folgen Sie dem angezeigten Kurs und überfliegen Sie "
-      "ihn, bevor Sie zum nächsten abdrehen.",
-      "Vous volez au-dessus de l'aérodrome. Six points de passage l'entourent; la carte les montre de D0 à "
-      "D5. Choisissez chaque point à son tour, suivez le cap affiché et survolez-le avant de virer vers le "
-      "suivant."},
+     {"You are in the air over the airfield, waypoint D0. Six waypoints, D1 to D6, lie round it 12 NM out, "
+      "as the map shows. Fly to each in turn: follow the heading the HUD gives you to the selected waypoint "
+      "and fly over it; the onboard computer then selects the next.",
+      "Sie fliegen über dem Flugplatz, dem Wegpunkt D0. Sechs Wegpunkte, D1 bis D6, liegen 12 NM um ihn "
+      "herum, wie die Karte zeigt. Fliegen Sie sie der Reihe nach an: Folgen Sie dem Kurs, den das HUD zum "
+      "gewählten Wegpunkt angibt, und überfliegen Sie ihn; der Bordrechner wählt dann den nächsten.",
+      "Vous volez au-dessus de l'aérodrome, le point D0. Six points de passage, D1 à D6, l'entourent à "
+      "12 NM, comme le montre la carte. Rejoignez-les dans l'ordre: suivez le cap que le HUD donne vers le "
+      "point choisi et survolez-le; l'ordinateur de bord choisit alors le suivant."},
      {"Fly over all six waypoints in order.", "Überfliegen Sie alle sechs Wegpunkte der Reihe nach.",
       "Survoler les six points dans l'ordre."},
      {"Reach the sixth waypoint.", "Erreichen Sie den sechsten Wegpunkt.", "Atteindre le sixième point."}},

@@ -309,7 +309,13 @@ int32_t cockpitRender_(CockpitRecord* c, PlayerData* d, Camera* camera) {
   for (DisplayContext* context : {&c->left.context, &c->right.context, &c->twi.context, &c->lcd.context})
     dispFreeList_(context);
 
-  if (c->cockpitFlags & CKP_HUD_SHOWN) hudDraw_(&c->hud, d, camera);
+  if (c->cockpitFlags & CKP_HUD_SHOWN) {
+    // The first display switch (the J key) is the altimeter's ground-height
+    // mode: the HUD shows the height above the ground ("R") while it is on.
+    c->hud.altitudeSource = c->displaySwitches[0] ? 0 : 1;
+    hudDraw_(&c->hud, d, camera);
+    hudEjectOffGlass_(&c->hud, d);
+  }
 
   _pelMoveTo(libraryCamera, saved[0], saved[1], saved[2]);
   _pelRotateTo(libraryCamera, savedAngles[0], savedAngles[1], savedAngles[2]);

@@ -517,6 +517,21 @@ TEST_F(FrameTest, LookingDownMovesTheMfdFaceEdges) {
   EXPECT_EQ(camera_.pelCamera->x, x) << "the library camera is put back";
 }
 
+// J's display switch puts the height above the ground on the HUD's
+// altimeter (its letter "R"), and off again the barometric altitude ("B").
+TEST_F(FrameTest, TheFirstDisplaySwitchPutsTheGroundHeightOnTheHudAltimeter) {
+  c_->cockpitFlags = CKP_HUD_SHOWN;
+  for (int press = 0; press < 3; ++press) {
+    SCOPED_TRACE(press);
+    EXPECT_EQ(cockpitRender_(c_, data_.get(), &camera_), 1);
+    EXPECT_EQ(c_->hud.altitudeSource, press % 2 == 0 ? 1 : 0);
+    cockpitToggleDisplaySwitch_(c_, 0);
+  }
+  cockpitToggleDisplaySwitch_(c_, 1);  // the second switch leaves the altimeter alone
+  EXPECT_EQ(cockpitRender_(c_, data_.get(), &camera_), 1);
+  EXPECT_EQ(c_->hud.altitudeSource, 0);
+}
+
 TEST_F(FrameTest, TheHudDesignEyeFollowsTheEyeStep) {
   c_->cockpitFlags = CKP_HUD_SHOWN;
   c_->viewOffset = 300;  // eye step 3

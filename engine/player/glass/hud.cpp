@@ -78,6 +78,30 @@ void SetMask(HudRecord* hud, uint64_t m) {
 // the bullet stream.
 double boresightY = 0.43333333333333335;
 
+// The eject cue's box on the combiner: "*EJECT*" centred on the origin in
+// the large font, with a little room about it.
+constexpr double kCueHalfWidth = 0.26, kCueHalfHeight = 0.06;
+// The screen cue's display unit as a share of the screen's height: about
+// what the combiner's unit measures straight ahead.
+constexpr double kScreenCueUnit = 0.3;
+
+// Whether the combiner's part in view holds the whole cue: its box inside
+// the glass's window, and each of its corners in front of the eye and on
+// the screen.
+bool CueOnGlass(const DisplayContext* c) {
+  if (c->windowXMin > -kCueHalfWidth || c->windowXMax < kCueHalfWidth || c->windowYMin > -kCueHalfHeight ||
+      c->windowYMax < kCueHalfHeight)
+    return false;
+  for (double x : {-kCueHalfWidth, kCueHalfWidth})
+    for (double y : {-kCueHalfHeight, kCueHalfHeight}) {
+      const DispPoint2 p{x, y};
+      dVector e;
+      dispToEye_(c, &p, &e);
+      if (!bDispEdgeInView_(c, &e, &e)) return false;
+    }
+  return true;
+}
+
 // Appends text to a buffer of `size` bytes holding `length` characters.
 int32_t Append(char* buffer, int32_t size, int32_t length, const char* text) {
   while (*text && length < size - 1) buffer[length++] = *text++;
@@ -244,6 +268,35 @@ int32_t hudDraw_(HudRecord* hud, PlayerData* d, Camera* camera) {
   dispRenderList_(&hud->context);
   dispFreeList_(&hud->context);
   return 1;
+}
+
+void hudEjectOffGlass_(HudRecord* hud, const PlayerData* d) {
+  if (!hud || !d || !(d->controlWord & (1u << 7)) || !bHudElement_(hud, HUD_BLINK)) return;
+  if (CueOnGlass(&hud->context)) return;
+  // A glass of its own fixed on the screen: the eye at the origin looking
+  // along +z at a square face on, centred in the view, its display unit
+  // kScreenCueUnit of the screen's height. The screen is the combiner's.
+  HudRecord screen;
+  hudInit_(&screen);
+  DisplayContext& c = screen.context;
+  c.screenCentreX = hud->context.screenCentreX;
+  c.screenCentreY = hud->context.screenCentreY;
+  c.screenScaleX = hud->context.screenScaleX;
+  c.screenScaleY = hud->context.screenScaleY;
+  c.tanLimitX = hud->context.tanLimitX;
+  c.tanLimitY = hud->context.tanLimitY;
+  if (c.screenScaleY <= 0 || c.tanLimitY <= 0) return;
+  const dVector eye{0, 0, 0};
+  dispSetEye_(&c, &eye, 0, 0, 0);
+  dispSetViewpoint_(&c, &eye);
+  const double distance = 1000.0, side = distance * 2 * c.tanLimitY * kScreenCueUnit;
+  const dVector corner{-side / 2, -side / 2, distance}, edgeU{side, 0, 0}, edgeV{0, side, 0};
+  dispSetPlane_(&c, &corner, &edgeU, &edgeV, distance);
+  if (!bDispAllocList_(&c, 1024)) return;
+  dispSetColour_(&c, hud->hudColour);
+  hudEject_(&screen);
+  dispRenderList_(&c);
+  dispFreeList_(&c);
 }
 
 int32_t hudFormatNumber_(char* buffer, int32_t size, int32_t value, int32_t style) {

@@ -138,6 +138,13 @@ PEL_API void hudIlsNeedles_(HudRecord* hud, const LandingBombRecord* ils);
 PEL_API void hudTextBlock_(HudRecord* hud, const PlayerData* d);
 PEL_API void hudWarn_(HudRecord* hud);
 PEL_API void hudEject_(HudRecord* hud);
+// The eject cue for a cockpit look whose picture leaves the combiner's cue
+// out (the glances aside and down, a look to the side): while the seat is
+// armed, in the blink's on phase, "*EJECT*" in the large font fixed in the
+// middle of the screen, as big as the HUD shows it straight ahead. Runs
+// after hudDraw_, which keeps the blink; draws nothing where the combiner
+// shows the cue itself.
+void hudEjectOffGlass_(HudRecord* hud, const PlayerData* d);
 PEL_API void hudInhibitCross_(HudRecord* hud);
 
 // Weapon, target and navigation cues (hud_cues.cpp) and the bomb-impact

@@ -129,7 +129,8 @@ const std::map<uint8_t, Meaning>& Meanings() {
       {107, {kDisplays, "right display: previous page"}},
       {110, {kDisplays, "display selector back"}},
       {111, {kDisplays, "display selector on"}},
-      {120, {kDisplays, "first display switch"}},
+      {120, {kDisplays, "first display switch: the HUD altimeter shows the height above the ground (R) or the "
+                        "barometric altitude (B)"}},
       {121, {kDisplays, "second display switch"}},
       {117, {kDisplays, "cockpit: seat lower"}},
       {118, {kDisplays, "cockpit: seat higher"}},
@@ -292,7 +293,11 @@ const std::map<int32_t, std::set<uint8_t>>& LessonKeys() {
       {650, {75}},         // '0': the HUD's landing mode
       {663, {52, 53}},     // '-', '=': thrust down and up
       {664, {93}},         // 'b': the airbrakes
+      {667, {100}},        // <TAB>: waypoint 0 after waypoint 1, the route's last
       {670, {95}},         // 'g'
+      {697, {100}},        // <TAB>: waypoint 1 again
+      {700, {97}},         // 'w': the wheel brakes
+      {701, {66}},         // <SHIFT+E>: the engine off
   };
   return k;
 }

@@ -1,11 +1,13 @@
 // The 2D overlay of a game view, drawn onto the finished frame before it is
 // presented: notification lines, the speed and altitude readouts, the pause
 // and screenshot notices, the open box, the mouse cursor and the debug pages.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "devices/devices.h"
 #include "engine/view/overlay/game_debug_pages.h"
+#include "engine/view/overlay/notify.h"
 #include "engine/view/game_frame_internal.h"
 #include "pel/io/text.h"
 
@@ -15,6 +17,8 @@ constexpr int32_t kPauseMessage = 154;
 constexpr size_t kPauseTextLimit = 63;
 constexpr int32_t kSavedNoticeMs = 2000;
 constexpr int32_t kBigGlyph = 12;
+constexpr int32_t kPauseTextRow = 78;
+constexpr int32_t kPauseTextGap = 4;
 
 int32_t SurfaceWidth(const pelSurface* surface) {
   return surface->header.modes ? static_cast<int32_t>(surface->header.modes->width) : 0;
@@ -62,7 +66,10 @@ void DrawPauseText(const GameView* view, pelSurface* surface) {
   for (char* c = text; *c; ++c)
     if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
   const auto length = static_cast<int32_t>(std::strlen(text));
-  PrintBig(surface, text, (SurfaceWidth(surface) - kBigGlyph * length) / 2, 78);
+  // At its row unless the notification lines reach down to it (a lesson's
+  // block of ten lines does): then just below them, never over them.
+  const int32_t y = std::max(kPauseTextRow, UserNotify_LinesBottom_() + kPauseTextGap);
+  PrintBig(surface, text, (SurfaceWidth(surface) - kBigGlyph * length) / 2, y);
 }
 
 void DrawScreenshotNotice(GameView* view, pelSurface* surface) {

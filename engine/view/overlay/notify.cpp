@@ -18,6 +18,8 @@ using usernotify::MAX_TEXT;
 using usernotify::RING_ENTRIES;
 
 usernotify::Ring g_ring = {{}, -1, 0, 0};
+// The row below the lines the last draw put on the screen; 0 when it drew none.
+int32_t g_linesBottom = 0;
 
 int32_t Width(const GVFont* font, const char* text, size_t length) {
   return GVText_Width_(font, std::string(text, length).c_str());
@@ -117,6 +119,7 @@ int32_t UserNotify_DrawWrapped_(pelSurface* surface, const GVFont* font, int32_t
 }
 
 void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds) {
+  g_linesBottom = 0;
   if (!surface) return;
   if (g_ring.first < 0) UserNotify_Init_();
   if (g_ring.count == 0) return;
@@ -149,6 +152,9 @@ void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t millisecond
     }
     y += font->height + 2;
   }
+  g_linesBottom = y - 2;
 }
+
+int32_t UserNotify_LinesBottom_(void) { return g_linesBottom; }
 
 }  // extern "C"

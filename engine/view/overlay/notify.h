@@ -20,6 +20,9 @@ PEL_API void UserNotify_AddEnumeratedMessage_(int32_t mode, int32_t id);
 // Draws the lines, revealing typed-out ones by the elapsed milliseconds.
 // colour is handed to the text drawing as a pixel value.
 void UserNotify_Draw_(pelSurface* surface, uint32_t colour, uint32_t milliseconds);
+// The row just below the lines the last UserNotify_Draw_ drew, 0 when it
+// drew none: what is printed over the frame after them keeps clear of them.
+int32_t UserNotify_LinesBottom_(void);
 // Draws text word-wrapped at 0.8 x the surface's width, lines font height + 2
 // apart, the first with its top at y; returns the top of the last line.
 int32_t UserNotify_DrawWrapped_(pelSurface* surface, const GVFont* font, int32_t x, int32_t y, uint32_t colour,
