@@ -16,12 +16,14 @@
 # the world; the second player asks for the landing autopilot in an entry of
 # 1 ms and again around the world's first beacon search: the landing mode must
 # be taken and left again. eject, eject_background: 8 s of the world, each
-# machine with a multiplayer game view; the host's pilot ejects at about 2 s,
-# with the client's window in front, or in the background (no view active)
-# from 1 s to 4 s; the empty jet must leave on both machines in the same tick,
-# 5000 ms after the ejection, and both must print the same lines through that
-# tick (after it, with one jet left, each machine's tick follows its own frame
-# time). Every wait is bounded.
+# machine with a multiplayer game view, both losing a tenth of their outgoing
+# in-flight datagrams; the host's pilot ejects at about 2 s, with the client's
+# window in front, or in the background (no view active) from 1 s to 4 s; the
+# empty jet must leave on both machines in the same tick, 5000 ms after the
+# ejection, and both must print the same lines through that tick (after it,
+# with one jet left, each machine's tick follows its own frame time). The
+# host, whose jet has gone, must fly on to the flight's end on the client's
+# controls, the ones it lost sent again at its request. Every wait is bounded.
 set -u
 peer=$1
 work=$2
@@ -33,7 +35,7 @@ cd "$work" || exit 1
 export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 port=$("$peer" --free-port)
 options=(--port "$port")
-[ "$scenario" = drop ] && options+=(--drop 10)
+case $scenario in drop | eject*) options+=(--drop 10) ;; esac
 seconds=22
 [ "$scenario" = lost ] && seconds=20
 flight="fly:$seconds"
@@ -152,12 +154,12 @@ else
     ahead=$(sed -n 's/^ran ahead: jet 1 by up to \([0-9]*\) ticks$/\1/p' host.out)
     [ "${ahead:-0}" -ge 5 ] || { echo "the host's jet ran only ${ahead:-0} ticks ahead of the world"; failed=1; }
   fi
-  if [ "$scenario" = drop ]; then
-    for f in host client; do
-      grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
-    done
-  fi
 fi
+case $scenario in drop | eject*)
+  for f in host client; do
+    grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
+  done
+esac
 
 if [ "$failed" = 0 ]; then
   echo "flight check passed"
