@@ -6,7 +6,7 @@
 # silence check has time to run). Both must print the same line after every
 # world tick (each jet's state and every object of the world), the same hits
 # and autopilot changes, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background|eject_three
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
 # must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
@@ -23,7 +23,10 @@
 # ejection, and both must print the same lines through that tick (after it,
 # with one jet left, each machine's tick follows its own frame time). The
 # host, whose jet has gone, must fly on to the flight's end on the client's
-# controls, the ones it lost sent again at its request. Every wait is bounded.
+# controls, the ones it lost sent again at its request. eject_three: eject
+# with a third machine (127.0.0.4, the jet of squadron 3 beside the host's);
+# with two jets left, every machine's world, the host's too, must stay the
+# same to the end. Every wait is bounded.
 set -u
 peer=$1
 work=$2
@@ -45,19 +48,39 @@ if [ "$scenario" = world ]; then
 fi
 case $scenario in eject*)
   seconds=8
-  flight="fly:$seconds:$scenario"
+  flight="fly:$seconds:${scenario%_three}"
 esac
+machines=(host client)
+accepting=(await:NEWAPPLICANT accept)
+if [ "$scenario" = eject_three ]; then
+  machines+=(third)
+  accepting+=(await:NEWAPPLICANT accept)
+fi
+
+# Waits (at most 20 s) until the file has a line that matches.
+await_line() {
+  for _ in $(seq 1 400); do
+    grep -q "$2" "$1" 2>/dev/null && return
+    sleep 0.05
+  done
+}
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
-  await:NEWAPPLICANT accept wait:1000 start "$flight" close > ../host.out 2>&1) &
+  "${accepting[@]}" wait:1000 start "$flight" close > ../host.out 2>&1) &
 host=$!
-for _ in $(seq 1 400); do
-  grep -q '^host .* -> 1$' host.out 2>/dev/null && break
-  sleep 0.05
-done
+await_line host.out '^host .* -> 1$'
 (cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
   join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
 client=$!
+third=
+if [ "$scenario" = eject_three ]; then
+  # Once the host has taken the second player, so that each accept takes its own.
+  await_line host.out '^accept 2 -> 1$'
+  mkdir -p third
+  (cd third && QOR_NET_ADDRESS=127.0.0.4 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
+    join:Third:3 peers await:STARTGAME "$flight" close > ../third.out 2>&1) &
+  third=$!
+fi
 
 # Waits (at most 120 s) until the client has printed the tick, reading its
 # lines as they come rather than polling the file.
@@ -81,10 +104,9 @@ if [ "$scenario" = lost ]; then
   wait "$client" 2>/dev/null
   wait "$host" || failed=1
 else
-  wait "$host" || failed=1
-  wait "$client" || failed=1
+  for pid in "$host" "$client" $third; do wait "$pid" || failed=1; done
 fi
-for f in host client; do
+for f in "${machines[@]}"; do
   echo "== $f ($(grep -c '^tick ' "$f.out") ticks)"
   grep -v '^tick ' "$f.out"
 done
@@ -103,7 +125,7 @@ if [ "$scenario" = lost ]; then
     failed=1
   fi
 elif [ "$scenario" != "${scenario#eject}" ]; then
-  for f in host client; do
+  for f in "${machines[@]}"; do
     grep -q '^flight done$' "$f.out" || { echo "$f did not finish the flight"; failed=1; }
   done
   window="in front"
@@ -129,6 +151,16 @@ elif [ "$scenario" != "${scenario#eject}" ]; then
   if ! diff <(upto host.out) <(upto client.out) > diff.out; then
     echo "the checksums differ from: $(head -n 2 diff.out | tail -n 1)"
     failed=1
+  fi
+  # With three, two jets fly on after the departure, and every world ticks
+  # their shared ticks: every line the same on every machine to the end.
+  if [ "$scenario" = eject_three ]; then
+    for f in client third; do
+      if ! diff <(grep -E '^(tick|jet) ' host.out) <(grep -E '^(tick|jet) ' "$f.out") > diff.out; then
+        echo "the host's and the $f's checksums differ from: $(head -n 2 diff.out | tail -n 1)"
+        failed=1
+      fi
+    done
   fi
 else
   for f in host client; do
@@ -156,7 +188,7 @@ else
   fi
 fi
 case $scenario in drop | eject*)
-  for f in host client; do
+  for f in "${machines[@]}"; do
     grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
   done
 esac

@@ -11,9 +11,9 @@
 # The client must list the first within 5 s of starting its search, and the
 # second within 5 s of the host putting it up (its first announcement),
 # however long the host's own start took; each under the host's address on
-# their network. Then it joins, is accepted and sees the game start. Must run as root with iproute2; where a namespace cannot be
-# made it fails saying why. The namespaces are removed at the end, however
-# it ends.
+# their network. Then it joins, is accepted and sees the game start. Must
+# run as root with iproute2; where a namespace cannot be made it fails saying
+# why. The namespaces are removed at the end, however it ends.
 #   real_network_check.sh NET_PEER WORK_FOLDER
 set -u
 check="real network check"
