@@ -53,6 +53,16 @@ void CheckOneLostPlayer(uint32_t sender) {
   DeletePlayerFromID_(number);
 }
 
+void CheckOneLostPlayerWithoutJet() {
+  if (!netTransport.networkOpen.load()) return;
+  const uint32_t own = netTransport.ownPlayerId.load();
+  {
+    net::SyncHold sync;
+    if (vnFindPlayerByNumber_(own)) return;  // its sends look
+  }
+  CheckOneLostPlayer(own);
+}
+
 }  // namespace net
 
 extern "C" {

@@ -3,7 +3,8 @@
 // sender (those that arrive early wait in the reorder store, and the gap is
 // asked for again), delivered to the local hook, and relayed; control
 // messages answer queries, carry chat, ask for resends and drive the
-// start-of-flight synchronisation.
+// start-of-flight synchronisation. Players removed in flight are kept as
+// departed: their machines' resend requests are still answered.
 #include <cstring>
 
 #include "engine/net/game_protocol.h"
@@ -12,6 +13,10 @@
 ReorderStore netReorder;
 
 namespace {
+
+// The players removed from the game in flight, most recent first, under the
+// lobby lists lock (ReleasePlayerNode).
+NetPlayerNode* g_departed = nullptr;
 
 // Packet numbers (cycle x 128 + sequence) have 15 bits; they compare modulo
 // 32768, so that a sender's stream goes on across its cycle's wrap.
@@ -186,6 +191,21 @@ void Relay(const InFlight& p, const uint8_t* header, uint32_t source) {
   RelayPacket_(packet, source);
 }
 
+// A player whose jet has left the game (or who fell silent) is no longer
+// listed, but its machine may fly on, watching the other jets: its world
+// still runs on their packets, and asks for the ones it lost. Of what it
+// sends only those requests are taken, from its number at its own address
+// or one of the game's; the answers go to every peer, as any player's do.
+int32_t FromDeparted(const InFlight& p, const uint8_t* header, uint32_t source, const NetOrigin& origin,
+                     bool gameAddress) {
+  if (!WellFormed(p) || (p.payload[0] != NET_CONTROL_RESEND && p.payload[0] != NET_CONTROL_RESEND_RANGE)) return 0;
+  const NetPlayerNode* gone = g_departed;
+  while (gone && gone->record.playerId != p.sender()) gone = gone->next;
+  if (!gone || !(gameAddress || net::PlayerAt(*gone, origin))) return 0;
+  if (Control(p) == After::Relay) Relay(p, header, source);
+  return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -215,18 +235,19 @@ int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_
   std::memcpy(p.payload, payload, p.length);
 
   std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
-  // A datagram from an address that is not the game's is dropped before it
-  // can count toward anything.
+  // A datagram from an address that is not the game's counts toward nothing:
+  // at most it is a departed player's resend request.
   const NetOrigin origin = net::PacketOrigin(source);
-  if (net::HasAddress(origin) && !net::InOwnGame(origin)) return 0;
+  const bool gameAddress = !net::HasAddress(origin) || net::InOwnGame(origin);
   const uint32_t own = netTransport.ownPlayerId.load();
   const int32_t destination = p.destination();
   const uint32_t sender = p.sender();
   if (!net::NamesOwnGame(pelGet32(p.header + 12))) return 0;
   if (destination != -1 && destination != 0 && static_cast<uint32_t>(destination) != own) return 0;
   if (sender == own) return 0;
-  NetPlayerNode* node = net::FindPlayer(sender);
-  if (!node || !WellFormed(p)) return 0;
+  NetPlayerNode* node = gameAddress ? net::FindPlayer(sender) : nullptr;
+  if (!node) return FromDeparted(p, header, source, origin, gameAddress);
+  if (!WellFormed(p)) return 0;
   node->record.lastHeard = net::FrameTime();
 
   After after;
@@ -246,3 +267,23 @@ int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_
 }
 
 }  // extern "C"
+
+namespace net {
+
+void ReleasePlayerNode(NetPlayerNode* node) {
+  if (netTransport.handler.load() != GamePacketHandler) {
+    delete node;
+    return;
+  }
+  node->next = g_departed;
+  g_departed = node;
+}
+
+void ForgetDepartedPlayers() {
+  while (NetPlayerNode* n = g_departed) {
+    g_departed = n->next;
+    delete n;
+  }
+}
+
+}  // namespace net

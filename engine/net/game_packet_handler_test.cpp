@@ -212,6 +212,67 @@ TEST_F(GamePacketHandlerTest, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend
   for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys[id]);
 }
 
+// A machine whose jet has left sends nothing, yet flies on, its world
+// waiting on the others: it watches them after each scheduling pass, while a
+// machine with a jet of its own watches with its sends alone.
+TEST_F(GamePacketHandlerTest, AMachineWhoseJetHasLeftStillFindsASilentPlayerLost) {
+  static GameMessageHandler table[1] = {[](void*, int32_t, uint8_t*, int32_t) {}};
+  vnInitialise_(16, [](int32_t) {}, table);
+  int own, other;
+  ASSERT_NE(vnAddPlayer_(kOwn, &own), nullptr);
+  ASSERT_NE(vnAddPlayer_(2, &other), nullptr);
+  Record(2)->lastHeard = 1000;
+  GameView_FrameTime = 8001;
+  for (int i = 0; i < 3; ++i) _vnUpdatePlayers(20);
+  EXPECT_TRUE(Events().empty());
+  vnRemovePlayer_(&own);  // the own jet leaves
+  _vnUpdatePlayers(20);   // looks at player 2
+  ASSERT_EQ(Events().size(), 1u);
+  EXPECT_EQ(Events()[0].code, LOSTPLAYER);
+  EXPECT_EQ(Events()[0].data, 2);
+  EXPECT_EQ(Record(2), nullptr);
+  vnRemovePlayer_(&other);
+}
+
+// Player 2's jet has left the game (its lobby player removed, as the kill
+// handler removes it) and its machine flies on, watching the others: it
+// still gets the packets it asks for again, and nothing else it sends is
+// taken. A player never listed gets nothing, nor does player 2 once the
+// list is cleared for the next game.
+TEST_F(GamePacketHandlerTest, ADepartedPlayersMachineStillHasItsResendRequestsAnswered) {
+  const uint8_t message[] = {35, 'a'};
+  for (int i = 0; i < 2; ++i) _SendGameMsg(0, kOwn, message, sizeof message);  // (0, 0) and (1, 0)
+  ASSERT_EQ(Drain().size(), 2u);
+  delivered.clear();  // the own messages' local deliveries
+  ASSERT_EQ(DeletePlayerFromID_(2), 1);
+  ASSERT_EQ(Record(2), nullptr);
+  EXPECT_EQ(Take(Control({NET_CONTROL_RESEND_RANGE, 0, 2, 0, 0})), 1);
+  EXPECT_EQ(Take(Control({NET_CONTROL_RESEND, 1, 0})), 1);
+  std::vector<uint8_t> resent;
+  for (const Sent& s : Drain()) resent.push_back(s.header[1]);
+  EXPECT_EQ(resent, (std::vector<uint8_t>{0, 1, 1}));
+
+  std::vector<uint8_t> chat = Words(NET_CONTROL_CHAT, {kGame});
+  chat.insert(chat.end(), {'h', 'i', 0});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> packet;
+  } refused[] = {
+      {"its controls", Sequenced(0, 0)},
+      {"chat", Control(chat)},
+      {"a query", Control({NET_CONTROL_QUERY})},
+      {"a request too short", Control({NET_CONTROL_RESEND, 0})},
+      {"a request from a player never listed", Control({NET_CONTROL_RESEND, 0, 0}, 9)},
+      {"a request to another player", Control({NET_CONTROL_RESEND, 0, 0}, 2, 3)},
+  };
+  for (const auto& r : refused) EXPECT_EQ(Take(r.packet), 0) << r.what;
+  ClearPlayerList_();
+  EXPECT_EQ(Take(Control({NET_CONTROL_RESEND, 0, 0})), 0);
+  EXPECT_TRUE(Drain().empty());
+  EXPECT_TRUE(Deliveries().empty());
+  EXPECT_TRUE(Events().empty());
+}
+
 TEST_F(GamePacketHandlerTest, OnlyTheHostAnswersAQueryWithItsGameMarkedInFlight) {
   EXPECT_EQ(Take(Control({NET_CONTROL_QUERY})), 1);
   EXPECT_TRUE(Drain().empty());

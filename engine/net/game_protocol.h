@@ -102,6 +102,19 @@ bool ResendKept(uint8_t sequence, uint8_t cycle);
 
 // The silent-player watch: looks at one lobby player.
 void CheckOneLostPlayer(uint32_t sender);
+// The watch of a machine whose own jet has left the game (it has no sync
+// player of its own number) and which flies on, watching the others: it
+// sends nothing, so it looks at one lobby player after each scheduling pass
+// instead. Nothing on any other machine, or when the network is not open.
+void CheckOneLostPlayerWithoutJet();
+
+// A node unlinked from the lobby's player list (DeletePlayerFromID_): while
+// the game is in flight it is kept as a departed player's, so that its
+// machine, which may fly on watching the other jets, still has its resend
+// requests answered; otherwise it is freed. Under the lobby lists lock.
+void ReleasePlayerNode(NetPlayerNode* node);
+// Frees the departed players' nodes (with the player list).
+void ForgetDepartedPlayers();
 
 // Lobby players whose removal was asked for inside a world tick, removed
 // once the scheduler's pass has released the sync lock.

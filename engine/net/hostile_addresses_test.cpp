@@ -142,6 +142,32 @@ TEST_F(Hostile, AHostListsAndRelaysEachRecordWithTheAddressItHeard) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The honest player's jet has left the game and its machine flies on,
+// watching the host's jet: the host answers its resend requests from its
+// address, and no one else's under its number (another program on its
+// machine, a stranger). Requests are handled in the order they came.
+TEST_F(Hostile, APlayerWhoseJetHasLeftHasItsResendRequestsAnsweredAtItsAddressOnly) {
+  Host();
+  ASSERT_EQ(HonestJoin(nullptr), 2u);
+  ASSERT_NE(_StartGame(), nullptr);
+  const uint8_t message[] = {35, 'a'};
+  for (int i = 0; i < 2; ++i) _SendGameMsg(0, 1, message, sizeof message);  // (0, 0) and (1, 0)
+  Drain();
+  ASSERT_EQ(DeletePlayerFromID_(2), 1);  // as the jet's kill handler removes it
+  auto request = [](uint8_t sequence) { return From({NET_CONTROL_RESEND, sequence, 0}, 2, -1, kHostGame); };
+  ToMachine(Neighbour(), request(0));
+  ToMachine(*strangers_[0], request(0));
+  ToMachine(*peer_, request(0));
+  ToMachine(*peer_, request(1));
+  std::vector<uint8_t> resent;
+  for (auto d = peer_->Receive(); d.size() >= NET_GAME_HEADER_SIZE && resent.size() < 3; d = peer_->Receive()) {
+    if (d[1] == NET_LONG_HEADER_MARK) continue;
+    resent.push_back(d[1]);
+    if (d[1] == 1) break;
+  }
+  EXPECT_EQ(resent, (std::vector<uint8_t>{0, 1}));
+}
+
 // A stranger's query is answered to the stranger, not to every peer. An
 // asker on one of the host's networks also hears the answer as that
 // network's broadcast, which waits for no machine to answer for its address:

@@ -348,6 +348,8 @@ bool NamesOwnGame(uint32_t gameId);
 
 // The own game's players and its host: whether the origin is one of them.
 bool InOwnGame(const NetOrigin& origin);
+// Whether the origin is the player's, as InOwnGame knows a player.
+bool PlayerAt(const NetPlayerNode& player, const NetOrigin& origin);
 // Whether datagrams to the origin go as to a player of the own game, whatever
 // room strangers have: on a client its host, and a listed player it hears
 // from at the player's address (InOwnGame); on the host a listed player it

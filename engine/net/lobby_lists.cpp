@@ -221,21 +221,21 @@ void ClearAttempts() {
 // On the host each player is known by the origin of its join request; on a
 // client (and for the host's own entry) by the address its record gives, at
 // the game's port.
+bool PlayerAt(const NetPlayerNode& n, const NetOrigin& origin) {
+  if (!origin.known()) return false;
+  if (n.origin.known()) return n.origin == origin;
+  static constexpr uint8_t kNoNode[6] = {};
+  if (origin.source == NET_SOURCE_UDP && n.record.ipAddress && UdpGameOrigin(n.record.ipAddress) == origin)
+    return true;
+  return origin.source == NET_SOURCE_IPX && std::memcmp(n.record.ipxNode, kNoNode, 6) != 0 &&
+         IpxGameOrigin(n.record.ipxNode) == origin;
+}
+
 bool InOwnGame(const NetOrigin& origin) {
   if (!origin.known()) return false;
   if (!netLobby.host && netLobby.hostOrigin.known() && netLobby.hostOrigin == origin) return true;
-  static constexpr uint8_t kNoNode[6] = {};
-  for (NetPlayerNode* n = netLobby.players; n; n = n->next) {
-    if (n->origin.known()) {
-      if (n->origin == origin) return true;
-      continue;
-    }
-    if (origin.source == NET_SOURCE_UDP && n->record.ipAddress && UdpGameOrigin(n->record.ipAddress) == origin)
-      return true;
-    if (origin.source == NET_SOURCE_IPX && std::memcmp(n->record.ipxNode, kNoNode, 6) != 0 &&
-        IpxGameOrigin(n->record.ipxNode) == origin)
-      return true;
-  }
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next)
+    if (PlayerAt(*n, origin)) return true;
   return false;
 }
 
@@ -388,7 +388,8 @@ int32_t AddPlayerToList_(const NetPlayerRecord* player) {
 // player aircraft's kill handler inside a world tick: the scheduler then
 // holds the sync lock, and the receive threads take the lobby lock before
 // it, so the removal waits until the scheduler's pass has ended (1: it will
-// be made).
+// be made). A player removed in flight is kept as departed
+// (ReleasePlayerNode).
 int32_t DeletePlayerFromID_(uint32_t playerId) {
   if (net::SyncLockHeldHere()) {
     std::lock_guard<std::mutex> lock(g_deferredLock);
@@ -400,7 +401,7 @@ int32_t DeletePlayerFromID_(uint32_t playerId) {
     if ((*at)->record.playerId == playerId) {
       NetPlayerNode* gone = *at;
       *at = gone->next;
-      delete gone;
+      net::ReleasePlayerNode(gone);
       ResetLostPlayerCursor_();
       return 1;
     }
@@ -414,6 +415,7 @@ void ClearPlayerList_(void) {
     netLobby.players = n->next;
     delete n;
   }
+  net::ForgetDepartedPlayers();
 }
 
 void SendAllPlayerRecords_(void) {

@@ -377,6 +377,9 @@ uint32_t _vnUpdatePlayers(uint32_t elapsedMs) {
   // Lobby players removed inside the ticks (a player aircraft's kill) leave
   // the lobby list now that the sync lock is released.
   net::RemoveDeferredPlayers();
+  // A machine whose own jet has left sends nothing, yet its world still
+  // waits on the other players: it watches them for silence here.
+  net::CheckOneLostPlayerWithoutJet();
   return elapsedMs;
 }
 

@@ -6,7 +6,7 @@
 # silence check has time to run). Both must print the same line after every
 # world tick (each jet's state and every object of the world), the same hits
 # and autopilot changes, and the same number of ticks.
-#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background|missile
+#   fly_check.sh NET_PEER WORK_FOLDER clean|drop|lost|world|eject|eject_background|eject_three|missile
 # drop: both lose a tenth of their outgoing in-flight datagrams, which the
 # resend requests recover. lost: the client is killed mid-flight; the host
 # must report LOSTPLAYER once it has heard nothing for 7 s. world: 40 s with
@@ -16,12 +16,17 @@
 # the world; the second player asks for the landing autopilot in an entry of
 # 1 ms and again around the world's first beacon search: the landing mode must
 # be taken and left again. eject, eject_background: 8 s of the world, each
-# machine with a multiplayer game view; the host's pilot ejects at about 2 s,
-# with the client's window in front, or in the background (no view active)
-# from 1 s to 4 s; the empty jet must leave on both machines in the same tick,
-# 5000 ms after the ejection, and both must print the same lines through that
-# tick (after it, with one jet left, each machine's tick follows its own frame
-# time). missile: 6 s, the jets nose to nose, both losing a tenth of their
+# machine with a multiplayer game view, both losing a tenth of their outgoing
+# in-flight datagrams; the host's pilot ejects at about 2 s, with the client's
+# window in front, or in the background (no view active) from 1 s to 4 s; the
+# empty jet must leave on both machines in the same tick, 5000 ms after the
+# ejection, and both must print the same lines through that tick (after it,
+# with one jet left, each machine's tick follows its own frame time). The
+# host, whose jet has gone, must fly on to the flight's end on the client's
+# controls, the ones it lost sent again at its request. eject_three: eject
+# with a third machine (127.0.0.4, the jet of squadron 3 beside the host's);
+# with two jets left, every machine's world, the host's too, must stay the
+# same to the end. missile: 6 s, the jets nose to nose, both losing a tenth of their
 # datagrams; the host's jet fires a heat-seeking missile at the client's from
 # close range, and the client is stopped for 400 ms just after the launch, so
 # that the launcher runs ahead of the world while its missile leaves: both
@@ -38,7 +43,7 @@ cd "$work" || exit 1
 export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 port=$("$peer" --free-port)
 options=(--port "$port")
-case $scenario in drop|missile) options+=(--drop 10) ;; esac
+case $scenario in drop | eject* | missile) options+=(--drop 10) ;; esac
 seconds=22
 [ "$scenario" = lost ] && seconds=20
 flight="fly:$seconds"
@@ -48,23 +53,43 @@ if [ "$scenario" = world ]; then
 fi
 case $scenario in eject*)
   seconds=8
-  flight="fly:$seconds:$scenario"
+  flight="fly:$seconds:${scenario%_three}"
 esac
 if [ "$scenario" = missile ]; then
   seconds=6
   flight="fly:$seconds:missile"
 fi
+machines=(host client)
+accepting=(await:NEWAPPLICANT accept)
+if [ "$scenario" = eject_three ]; then
+  machines+=(third)
+  accepting+=(await:NEWAPPLICANT accept)
+fi
+
+# Waits (at most 20 s) until the file has a line that matches.
+await_line() {
+  for _ in $(seq 1 400); do
+    grep -q "$2" "$1" 2>/dev/null && return
+    sleep 0.05
+  done
+}
 
 (cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
-  await:NEWAPPLICANT accept wait:1000 start "$flight" close > ../host.out 2>&1) &
+  "${accepting[@]}" wait:1000 start "$flight" close > ../host.out 2>&1) &
 host=$!
-for _ in $(seq 1 400); do
-  grep -q '^host .* -> 1$' host.out 2>/dev/null && break
-  sleep 0.05
-done
+await_line host.out '^host .* -> 1$'
 (cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
   join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
 client=$!
+third=
+if [ "$scenario" = eject_three ]; then
+  # Once the host has taken the second player, so that each accept takes its own.
+  await_line host.out '^accept 2 -> 1$'
+  mkdir -p third
+  (cd third && QOR_NET_ADDRESS=127.0.0.4 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
+    join:Third:3 peers await:STARTGAME "$flight" close > ../third.out 2>&1) &
+  third=$!
+fi
 
 # Waits (at most 120 s) until the client has printed the tick, reading its
 # lines as they come rather than polling the file.
@@ -97,10 +122,9 @@ if [ "$scenario" = lost ]; then
   wait "$client" 2>/dev/null
   wait "$host" || failed=1
 else
-  wait "$host" || failed=1
-  wait "$client" || failed=1
+  for pid in "$host" "$client" $third; do wait "$pid" || failed=1; done
 fi
-for f in host client; do
+for f in "${machines[@]}"; do
   echo "== $f ($(grep -c '^tick ' "$f.out") ticks)"
   grep -v '^tick ' "$f.out"
 done
@@ -119,7 +143,7 @@ if [ "$scenario" = lost ]; then
     failed=1
   fi
 elif [ "$scenario" != "${scenario#eject}" ]; then
-  for f in host client; do
+  for f in "${machines[@]}"; do
     grep -q '^flight done$' "$f.out" || { echo "$f did not finish the flight"; failed=1; }
   done
   window="in front"
@@ -145,6 +169,16 @@ elif [ "$scenario" != "${scenario#eject}" ]; then
   if ! diff <(upto host.out) <(upto client.out) > diff.out; then
     echo "the checksums differ from: $(head -n 2 diff.out | tail -n 1)"
     failed=1
+  fi
+  # With three, two jets fly on after the departure, and every world ticks
+  # their shared ticks: every line the same on every machine to the end.
+  if [ "$scenario" = eject_three ]; then
+    for f in client third; do
+      if ! diff <(grep -E '^(tick|jet) ' host.out) <(grep -E '^(tick|jet) ' "$f.out") > diff.out; then
+        echo "the host's and the $f's checksums differ from: $(head -n 2 diff.out | tail -n 1)"
+        failed=1
+      fi
+    done
   fi
 else
   for f in host client; do
@@ -188,12 +222,12 @@ else
     [ "${ahead:-0}" -ge 5 ] ||
       { echo "the launcher's controls ran only ${ahead:-0} ticks ahead of a world while its missile flew"; failed=1; }
   fi
-  if [ "$scenario" = drop ] || [ "$scenario" = missile ]; then
-    for f in host client; do
-      grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
-    done
-  fi
 fi
+case $scenario in drop | eject* | missile)
+  for f in "${machines[@]}"; do
+    grep -q '^dropped [1-9][0-9]* of ' "$f.out" || { echo "$f dropped nothing"; failed=1; }
+  done
+esac
 
 if [ "$failed" = 0 ]; then
   echo "flight check passed"

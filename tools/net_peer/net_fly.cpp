@@ -104,6 +104,20 @@ qorfmt::MissionFile TwoSlotMission(const Options& options) {
   return f;
 }
 
+// A third player's jet, for a flight of three: the first jet's slot again,
+// for squadron 3, a mile to the west of it, flying on beside it.
+constexpr uint32_t kThirdJetReference = 102;
+
+void AddThirdSlot(qorfmt::MissionFile& f) {
+  qorfmt::MisLayer& layer = f.layers.at(0);
+  qorfmt::MisPlayer third = layer.players.at(0);
+  third.slotWord = 2;
+  third.object.reference = kThirdJetReference;
+  uint8_t* block = third.object.parameters.data();
+  pelPut32(block + 8, pelGet32(block + 8) - kMile);
+  layer.players.push_back(third);
+}
+
 bool WriteBytes(const std::string& name, const qorfmt::Bytes& bytes) { return qorfmt::SaveBytes(name, bytes); }
 
 // The slots as the front end gives them: each player, by its number, takes
@@ -354,7 +368,8 @@ void DropOutgoing(uint32_t percent) {
 
 int Fly(const Options& options, uint32_t players) {
   // The jet's flight model descriptions and the mission, in the own folder.
-  const qorfmt::MissionFile mission = TwoSlotMission(options);
+  qorfmt::MissionFile mission = TwoSlotMission(options);
+  if (players > 2) AddThirdSlot(mission);
   if (!fmw::WriteFiles(".", fmw::DescriptionFiles(fmw::kQorBase, fmw::QorDescription(), fmw::QorStandingConditions())) ||
       !WriteBytes(kMissionFile, qorfmt::WriteMissionFile(mission))) {
     std::printf("fly: cannot write the mission\n");

@@ -12,6 +12,9 @@
 //   applicants             _InitApplicantCallBack
 //   search                 _InitNewGameCallBack
 //   mark                   remembers the time, for the bounded waits below
+//   clock                  prints the machine's monotonic clock in ms, which
+//                          every process on the machine shares (to compare
+//                          when two peers did something)
 //   await:EVENT[:MS]       waits for the next event of that name: N ms at most
 //                          from the step's start, or MS ms at most from the
 //                          last mark (from the program's start without one);
@@ -215,6 +218,10 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     _InitPeerCallBack();
   } else if (what == "mark") {
     g_mark = std::chrono::steady_clock::now();
+  } else if (what == "clock") {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::printf("clock %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
   } else if (what == "await") {
     const auto end = p.size() > 2 ? g_mark + std::chrono::milliseconds(std::atoi(arg(2).c_str()))
                                   : std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -262,9 +269,9 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     options.eject = arg(2) == "eject" || arg(2) == "eject_background";
     options.ejectOtherInBackground = arg(2) == "eject_background";
     options.missile = arg(2) == "missile";
-    // The ejection's flight loses no datagrams on purpose, and past the
-    // empty jet's departure each machine ticks on its own: a short linger
-    // lets the other peer reach its last checked tick.
+    // Past the empty jet's departure each machine ticks on its own, the one
+    // whose jet has gone on the other's controls: a short linger lets it
+    // reach its last checked tick, asking for what it lost meanwhile.
     if (options.eject) options.lingerMs = 2000;
     options.dropPercent = g_dropPercent;
     options.pumpAndLost = PumpAndLost;

@@ -8,11 +8,12 @@
 # Twice: a game without a password that is up before the client searches
 # (the client's sweep of its /24 finds it), and one with a password put up
 # after the client has begun to search (the host's announcement finds it).
-# Each time the client must list the game within 5 s of starting its search,
-# under the host's address on their network, then join it, be accepted and
-# see it start. Must run as root with iproute2; where a namespace cannot be
-# made it fails saying why. The namespaces are removed at the end, however
-# it ends.
+# The client must list the first within 5 s of starting its search, and the
+# second within 5 s of the host putting it up (its first announcement),
+# however long the host's own start took; each under the host's address on
+# their network. Then it joins, is accepted and sees the game start. Must
+# run as root with iproute2; where a namespace cannot be made it fails saying
+# why. The namespaces are removed at the end, however it ends.
 #   real_network_check.sh NET_PEER WORK_FOLDER
 set -u
 check="real network check"
@@ -37,20 +38,22 @@ first=$(ip -n "$hostns" -4 -o addr show scope global | awk '{ print $4; exit }')
 # it by the host's address on their network (10.31.1.1).
 own_id=0x01021F0A
 shared_id=0x01011F0A
-client_steps=(mark search await:NEWGAMEFOUND:5000)
 tail_steps=(join:Pilot:2 peers await:JOINREQUESTREPLY await:STARTGAME close)
 host_tail=(await:NEWAPPLICANT accept start wait:300 close)
 
 # 1. The host is up first; no password.
 on "$hostns" open-host.out applicants host:Open "${host_tail[@]}"
 until_line open-host.out '^host ' || echo "the host did not start"
-on "$clientns" open-client.out "${client_steps[@]}" "${tail_steps[@]}"
+on "$clientns" open-client.out mark search await:NEWGAMEFOUND:5000 "${tail_steps[@]}"
 wait_all
 
-# 2. The client searches first; the game has a password.
-on "$clientns" locked-client.out "${client_steps[@]}" check:secret "${tail_steps[@]}"
+# 2. The client searches first; the game has a password. The host's start
+# (seconds under a sanitizer on a busy machine) is no part of the client's
+# 5 s: each prints the machine's clock, the host once its game is up, the
+# client once it has listed it, and the client's own wait is longer.
+on "$clientns" locked-client.out mark search await:NEWGAMEFOUND:20000 clock check:secret "${tail_steps[@]}"
 until_line locked-client.out '^open -> 0' || echo "the client did not start"
-on "$hostns" locked-host.out applicants host:Locked:secret "${host_tail[@]}"
+on "$hostns" locked-host.out applicants host:Locked:secret clock "${host_tail[@]}"
 wait_all
 
 for f in open-host open-client locked-host locked-client; do
@@ -63,5 +66,14 @@ for run in open locked; do
     "event STARTGAME 2: 1 2" "close -> 1"
 done
 expect locked-client.out "check -> 1" "join -> 0"
+hosted=$(sed -n 's/^clock \([0-9]*\)$/\1/p' locked-host.out)
+found=$(sed -n 's/^clock \([0-9]*\)$/\1/p' locked-client.out)
+if [ -n "$hosted" ] && [ -n "$found" ]; then
+  echo "the client listed the game with a password $((found - hosted)) ms after the host put it up"
+  [ $((found - hosted)) -le 5000 ] || { echo "(5000 ms at most)"; failed=1; }
+else
+  echo "the host put up no game with a password, or the client never listed it"
+  failed=1
+fi
 
 finish
