@@ -49,11 +49,13 @@ wait_all
 
 # 2. The client searches first; the game has a password. The host's start
 # (seconds under a sanitizer on a busy machine) is no part of the client's
-# 5 s: each prints the machine's clock, the host once its game is up, the
-# client once it has listed it, and the client's own wait is longer.
+# 5 s: each prints the machine's clock, the host once its start is done,
+# just before it puts the game up (the game's first announcement goes out
+# inside that step), the client once it has listed the game; the client's
+# own wait is longer.
 on "$clientns" locked-client.out mark search await:NEWGAMEFOUND:20000 clock check:secret "${tail_steps[@]}"
 until_line locked-client.out '^open -> 0' || echo "the client did not start"
-on "$hostns" locked-host.out applicants host:Locked:secret clock "${host_tail[@]}"
+on "$hostns" locked-host.out applicants clock host:Locked:secret "${host_tail[@]}"
 wait_all
 
 for f in open-host open-client locked-host locked-client; do
@@ -69,7 +71,7 @@ expect locked-client.out "check -> 1" "join -> 0"
 hosted=$(sed -n 's/^clock \([0-9]*\)$/\1/p' locked-host.out)
 found=$(sed -n 's/^clock \([0-9]*\)$/\1/p' locked-client.out)
 if [ -n "$hosted" ] && [ -n "$found" ]; then
-  echo "the client listed the game with a password $((found - hosted)) ms after the host put it up"
+  echo "the client listed the game with a password $((found - hosted)) ms after the host, its start done, began to put it up"
   [ $((found - hosted)) -le 5000 ] || { echo "(5000 ms at most)"; failed=1; }
 else
   echo "the host put up no game with a password, or the client never listed it"
