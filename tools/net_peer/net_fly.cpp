@@ -224,31 +224,6 @@ void ControlAndSum(void* key, int32_t tickMs, uint8_t* record, int32_t length) {
   }
 }
 
-// One object of the world: its class, kind, owner, hit points, side and
-// pose, and a contrail's whole trail.
-void AddObject(qortool::Checksum& c, const OM_HeapEntry& e) {
-  const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
-  c.Add(e.objectClass ? e.objectClass->id : uint16_t{0xFFFF});
-  if (!o) return;
-  c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
-  c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
-  c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
-  qortool::AddContrail(c, o->owner);
-}
-
-// Every object of the world: the active ones in the order the world ticks
-// them, each with its speed, then the benign ones, which the world does not
-// tick but which their owners move and feed (a jet's contrails among them).
-void AddWorldObjects(qortool::Checksum& c) {
-  for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
-    const OM_HeapEntry& e = _OM_HandlerHeap[i];
-    AddObject(c, e);
-    const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
-    if (o && OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
-  }
-  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) AddObject(c, _OM_HandlerHeap[i]);
-}
-
 // A player's objectives and kill lists as the mission's system object tells
 // them at the end of a flight (nothing when the mission has none).
 void AddPlayerScore(qortool::Checksum& c, ObjectId player) {
@@ -332,7 +307,7 @@ void TickAndSum(int32_t tickMs) {
     jet.hitPoints = d->object->hitPoints;
     jet.deathBits = d->deathBits;
   }
-  AddWorldObjects(all);
+  qortool::AddWorldObjects(all);
   ReportMissiles();
   all.Add(PELGETRNDSEED());
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));

@@ -1,10 +1,12 @@
-// A checksum of the player's jet's simulated state, which the replay check
-// and the two-machine flight compare tick by tick.
+// A checksum of the player's jet's simulated state and of the world's
+// objects, which the replay check and the two-machine flights compare tick by
+// tick.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/objects/objects.h"
 #include "engine/player/player_common.h"
 #include "engine/player/player_flight.h"
 #include "engine/player/player_jet.h"
@@ -106,6 +108,31 @@ inline void AddWorldState(Checksum& c, const PlayerData* d) {
   c.Add(d->controlWord & kWorldControlBits), c.Add(d->changeWord & 0xFFu & ~kControlledChangeBits);
   for (int f = 0; f < PLAYER_FAILURE_WORDS; ++f)
     if (!ControlledFailure(f)) c.Add(d->failures[f]);
+}
+
+// One object of the world: its class, kind, owner, hit points, side and
+// pose, and a contrail's whole trail.
+inline void AddWorldObject(Checksum& c, const OM_HeapEntry& e) {
+  const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
+  c.Add(e.objectClass ? e.objectClass->id : uint16_t{0xFFFF});
+  if (!o) return;
+  c.Add(o->kind), c.Add(o->owner), c.Add(o->hitPoints), c.Add(o->side);
+  c.Add(o->object.x), c.Add(o->object.y), c.Add(o->object.z);
+  c.Add(o->object.pitch), c.Add(o->object.yaw), c.Add(o->object.roll);
+  AddContrail(c, o->owner);
+}
+
+// Every object of the world: the active ones in the order the world ticks
+// them, each with its speed, then the benign ones, which the world does not
+// tick but which their owners move and feed (a jet's contrails among them).
+inline void AddWorldObjects(Checksum& c) {
+  for (uint16_t i = 0; i < OM_ActiveCount; ++i) {
+    const OM_HeapEntry& e = _OM_HandlerHeap[i];
+    AddWorldObject(c, e);
+    const GameObject3D* o = e.data ? OM_Object3DOf(e.data) : nullptr;
+    if (o && OM_IsLive(o->owner)) c.Add(static_cast<uint32_t>(OM_Send(o->owner, OMSlot::MySpeed)));
+  }
+  for (uint16_t i = OM_BENIGN_BASE; i < OM_BENIGN_BASE + OM_BenignCount; ++i) AddWorldObject(c, _OM_HandlerHeap[i]);
 }
 
 inline uint64_t JetChecksum(const PlayerData* d) {
