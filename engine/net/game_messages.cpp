@@ -41,14 +41,21 @@ void CheckOneLostPlayer(uint32_t sender) {
   g_lostCursor = player->next;
   const uint32_t number = player->record.playerId;
   const uint32_t heard = player->record.lastHeard;
-  if (number == sender || heard == 0 || static_cast<int32_t>(FrameTime() - heard) <= static_cast<int32_t>(NET_LOST_PLAYER_MS))
-    return;
+  if (number == sender) return;
+  const bool silent = heard != 0 && static_cast<int32_t>(FrameTime() - heard) > static_cast<int32_t>(NET_LOST_PLAYER_MS);
+  if (!silent && !StreamStandsStill(number)) return;
   bool flying;
   {
     net::SyncHold sync;
     flying = vnFindPlayerByNumber_(number) != nullptr;
   }
   if (!flying) return;
+  // A player still heard whose packets stand still may have left with its
+  // last ones lost: it is asked for them.
+  if (!silent) {
+    AskForWhatFollows(player->record);
+    return;
+  }
   RaiseEvent(LOSTPLAYER, number);
   DeletePlayerFromID_(number);
 }

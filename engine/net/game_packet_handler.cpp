@@ -4,7 +4,8 @@
 // asked for again), delivered to the local hook, and relayed; control
 // messages answer queries, carry chat, ask for resends and drive the
 // start-of-flight synchronisation. Players removed in flight are kept as
-// departed: their machines' resend requests are still answered.
+// departed: their machines' resend requests are still answered. A flying
+// player's stream that stands still is asked for what follows.
 #include <cstring>
 
 #include "engine/net/game_protocol.h"
@@ -24,6 +25,16 @@ constexpr uint32_t kPacketNumbers = 32768;
 constexpr uint32_t kMaxCycleDistance = 3;
 
 uint32_t PacketNumber(uint8_t sequence, uint8_t cycle) { return (uint32_t{cycle} * 128 + sequence) % kPacketNumbers; }
+
+// By sender number: whether its stream has begun, the frame time at which it
+// last moved on (a packet taken in order) and at which this machine last
+// asked for what follows it. Under the lobby lists lock.
+struct StreamWatch {
+  bool begun;
+  uint32_t movedAt;
+  uint32_t askedAt;
+};
+StreamWatch g_streams[NET_MAX_FLYING];
 
 // The shortest payload of a control message of the type.
 uint32_t ControlMinimum(uint8_t type) {
@@ -55,6 +66,8 @@ void AdvanceExpected(NetPlayerRecord& record) {
   if (record.expectedSequence == 0) ++record.expectedCycle;
 }
 
+StreamWatch* Stream(uint32_t sender) { return sender >= 1 && sender <= NET_MAX_FLYING ? &g_streams[sender - 1] : nullptr; }
+
 // Destinations 0 and -1 and message types 21 to 127 reach the hook, under the
 // game-delivery lock.
 void Deliver(NetPlayerRecord& record, const uint8_t* header, const uint8_t* payload, uint32_t length) {
@@ -70,6 +83,7 @@ void Deliver(NetPlayerRecord& record, const uint8_t* header, const uint8_t* payl
 
 void InOrder(NetPlayerRecord& record, const InFlight& p) {
   netReorder.resendCountdown = 0;
+  if (StreamWatch* stream = Stream(record.playerId)) *stream = {true, net::FrameTime(), stream->askedAt};
   AdvanceExpected(record);
   Deliver(record, p.header, p.payload, p.length);
   ReorderSlot* row = netReorder.slots[record.playerId - 1];
@@ -214,6 +228,7 @@ void ClearReorderStore_(void) {
   {
     std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
     std::memset(&netReorder, 0, sizeof netReorder);
+    std::memset(g_streams, 0, sizeof g_streams);
   }
   std::lock_guard<std::recursive_mutex> history(netLocks.resendHistory);
   std::memset(&netSentMessages, 0, sizeof netSentMessages);
@@ -277,6 +292,26 @@ void ReleasePlayerNode(NetPlayerNode* node) {
   }
   node->next = g_departed;
   g_departed = node;
+}
+
+bool StreamStandsStill(uint32_t playerNumber) {
+  const StreamWatch* stream = Stream(playerNumber);
+  if (!stream || !stream->begun) return false;
+  const uint32_t now = FrameTime();
+  return static_cast<int32_t>(now - stream->movedAt) > static_cast<int32_t>(NET_STREAM_STILL_MS) &&
+         static_cast<int32_t>(now - stream->askedAt) > static_cast<int32_t>(NET_STREAM_STILL_MS);
+}
+
+// A resend request for the range from the expected packet: the sender's walk
+// through its kept packets stops at the first it has not sent.
+void AskForWhatFollows(const NetPlayerRecord& player) {
+  StreamWatch* stream = Stream(player.playerId);
+  if (!stream) return;
+  stream->askedAt = FrameTime();
+  const uint32_t end = player.expectedSequence + NET_STREAM_ASKED;
+  const uint8_t request[] = {NET_CONTROL_RESEND_RANGE, player.expectedSequence, static_cast<uint8_t>(end % 128),
+                             player.expectedCycle, static_cast<uint8_t>(player.expectedCycle + end / 128)};
+  SendLobbyFormToAll_(request, sizeof request, static_cast<int32_t>(player.playerId));
 }
 
 void ForgetDepartedPlayers() {

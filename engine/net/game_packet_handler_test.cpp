@@ -1,7 +1,8 @@
 // The in-flight packet handler on injected packets, with what this machine
 // sends read at a peer: ordering, the reorder store and its resend requests,
 // duplicates, delivery rules, the cycle's wrap, the fatal error, resends from
-// the sent table, the silence watch, control messages and length checks.
+// the sent table, the silence watch and the requests for a stream that stands
+// still, control messages and length checks.
 #include <gtest/gtest.h>
 
 #include "engine/net/in_flight_fixture.h"
@@ -210,6 +211,38 @@ TEST_F(GamePacketHandlerTest, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend
   EXPECT_EQ(Events().size(), 1u);  // the never-heard player stays
   EXPECT_NE(Record(3), nullptr);
   for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys[id]);
+}
+
+// A machine whose jet leaves sends nothing more, so a loss among its last
+// packets is shown by no later one: a flying player whose stream has stood
+// still for more than 500 ms is asked for the 32 packets after its expected
+// one, once per such wait. A stream not yet begun, one that moves, and a
+// player whose jet has left the world are not asked.
+TEST_F(GamePacketHandlerTest, AFlyingPlayersStreamThatStandsStillIsAskedForWhatFollowsIt) {
+  int keys[4];
+  for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys[id]), nullptr);
+  Expect(2, 126, 4);
+  EXPECT_EQ(Take(Sequenced(126, 4, 1)), 1);  // player 2's stream moves at 1000; 3's has not begun
+  const uint8_t message[] = {35};
+  // Each send looks at one lobby player, 2 and 3 in turn.
+  const auto sendsAsk = [&](uint32_t frameTime, int sends) {
+    GameView_FrameTime = frameTime;
+    for (int i = 0; i < sends; ++i) _SendGameMsg(0, kOwn, message, 1);
+    return Requests(Drain());
+  };
+  EXPECT_TRUE(sendsAsk(1500, 4).empty());  // exactly 500 ms: not yet
+  std::vector<Request> asked = sendsAsk(1501, 4);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].pairs, (std::vector<uint8_t>{127, 31, 4, 5}));
+  EXPECT_EQ(asked[0].destination, 2u);
+  EXPECT_TRUE(sendsAsk(2001, 4).empty());  // asked 500 ms ago
+  EXPECT_EQ(sendsAsk(2002, 4).size(), 1u);
+  EXPECT_EQ(Take(Sequenced(127, 4, 2)), 1);  // the stream moves on at 2002
+  EXPECT_TRUE(sendsAsk(2502, 4).empty());
+  vnRemovePlayer_(&keys[2]);  // its jet leaves this machine's world
+  EXPECT_TRUE(sendsAsk(6000, 4).empty());
+  EXPECT_TRUE(Events().empty());
+  vnRemovePlayer_(&keys[3]);
 }
 
 // A machine whose jet has left sends nothing, yet flies on, its world

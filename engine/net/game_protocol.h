@@ -31,6 +31,15 @@ constexpr uint8_t NET_CONTROL_SERVER_SYNC = 19;
 constexpr uint8_t NET_CONTROL_RESEND_RANGE = 20;
 
 constexpr uint32_t NET_LOST_PLAYER_MS = 7000;
+// A packet lost in a sender's stream is asked for when a later one shows the
+// gap. A machine whose jet has left sends nothing more, so a loss among its
+// last packets would be shown by none: a flying player's stream that has
+// stood still this long, with no packet taken in order, is asked for the
+// packets that follow its expected one (the next NET_STREAM_ASKED), and
+// again after each such wait. Its machine sends again those it has sent, and
+// nothing when it has sent none.
+constexpr uint32_t NET_STREAM_STILL_MS = 500;
+constexpr uint32_t NET_STREAM_ASKED = 32;
 
 // The packets sent in flight, one slot for each (cycle mod 4, sequence)
 // pair: the last 512 packets. Under netLocks.resendHistory.
@@ -100,8 +109,14 @@ inline uint32_t SentSlot(uint8_t sequence, uint8_t cycle) { return (cycle % 4u) 
 // it (the slot empty or holding a later packet).
 bool ResendKept(uint8_t sequence, uint8_t cycle);
 
-// The silent-player watch: looks at one lobby player.
+// The silent-player watch: looks at one lobby player, and asks a flying
+// player whose stream stands still for what follows it.
 void CheckOneLostPlayer(uint32_t sender);
+// Whether the player's stream, once begun, has stood still (no packet taken
+// in order, and none asked for) for NET_STREAM_STILL_MS; and the request for
+// the packets that follow its expected one. Under the lobby lists lock.
+bool StreamStandsStill(uint32_t playerNumber);
+void AskForWhatFollows(const NetPlayerRecord& player);
 // The watch of a machine whose own jet has left the game (it has no sync
 // player of its own number) and which flies on, watching the others: it
 // sends nothing, so it looks at one lobby player after each scheduling pass
