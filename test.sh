@@ -109,12 +109,14 @@ stage "include cycles" python3 scripts/include_cycles.py --all
 # requests, and across a tun link; and two front ends ending a shared flight,
 # each window closed in turn and the client leaving with Ctrl+Q, every
 # program ending with its threads joined, and their windows switched away and
-# back in flight. Only they are built here.
+# back in flight, and a jet leaving a shared flight on a network that loses
+# datagrams, its last ones among them. Only they are built here.
 export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost net_peer_fly_eject
               net_peer_fly_eject_background net_peer_fly_missile lobby_game_window_close lobby_game_chat_in_flight
-              lobby_game_window_switch lobby_real_network lobby_query_flood lobby_check_flood lobby_tun_link)
+              lobby_game_window_switch lobby_game_eject_with_loss lobby_real_network lobby_query_flood
+              lobby_check_flood lobby_tun_link)
 # clang's ThreadSanitizer builds these programs in less time than gcc's, and
 # its unoptimised code runs their tests in about three quarters of the time.
 stage "configure tsan" cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOR_TSAN=ON \

@@ -54,6 +54,22 @@ game() {
   done
   grep -q '^host: game check passed' "$folder/host.out" || failed=1
   grep -q '^client: game check passed' "$folder/client.out" || failed=1
+  # A jet that left (ejected, or its pilot left unheard) left both worlds in
+  # one tick, and both worlds were the same in every tick through that one.
+  if [ -f "$folder/host/world_ticks" ] || [ -f "$folder/client/world_ticks" ]; then
+    local left client_left
+    left=$(sed -n 's/^host: jet [0-9]* leaves at world tick \([0-9]*\) .*/\1/p' "$folder/host.out")
+    client_left=$(sed -n 's/^client: jet [0-9]* leaves at world tick \([0-9]*\) .*/\1/p' "$folder/client.out")
+    echo "the jet left the host's world at tick ${left:-none}, the client's at tick ${client_left:-none}"
+    if [ -z "$left" ] || [ "$left" != "$client_left" ]; then
+      echo "the jet did not leave both worlds in one tick"
+      failed=1
+    elif ! diff <(head -n "$left" "$folder/host/world_ticks") <(head -n "$left" "$folder/client/world_ticks") \
+        > "$folder/diff.out"; then
+      echo "the worlds differ through the jet's leaving from: $(sed -n 2p "$folder/diff.out")"
+      failed=1
+    fi
+  fi
   return $failed
 }
 

@@ -41,6 +41,23 @@
 //                  its flight once the other's line has come) and during
 //                  the fade that ends the flight; nobody lost, both end on
 //                  the debriefing.
+//   host-ejects, client-ejects  on a network that loses a tenth of the
+//                  in-flight datagrams each machine sends, that pilot ejects
+//                  (Esc twice) while the other's window is in the background;
+//                  the ejecting machine also loses every datagram that first
+//                  carries its jet's controls from a few ticks before the
+//                  empty jet leaves, so that nothing it sends afterwards
+//                  shows the other machine what it lacks. The other pilot
+//                  flies on past the jet's leaving, nobody lost, and ends its
+//                  flight; the ejecting machine flies on, its jet gone, until
+//                  its flight ends by itself;
+//   client-leaves-unheard  on that network, the client leaves with Ctrl+Q and
+//                  loses every datagram it sends first from then on: the host
+//                  flies on past the client's jet's leaving, nobody lost.
+// In those three each machine writes a line per world tick (a sum of every
+// object of the world) into "world_ticks" in its folder, and says in which
+// tick a jet left, so that the calling script compares the two worlds
+// through the jet's leaving.
 // The pilot who closes its window ends with status 0, its network session
 // closed (no thread left running). The other finds that pilot lost once it
 // has been silent for a few seconds, answers the question with Enter
@@ -64,9 +81,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/net/lockstep.h"
+#include "engine/net/transport.h"
 #include "engine/view/game_view.h"
 #include "engine/view/input/input_handler.h"
 #include "engine/view/overlay/menus.h"
@@ -84,6 +105,7 @@
 #include "frontend/widgets/go_text_widgets.h"
 #include "frontend/widgets/go_widgets.h"
 #include "frontend/widgets/go_screens.h"
+#include "pel/scene/maths.h"
 #include "platform/ddraw.h"
 #include "platform/dynlib.h"
 #include "platform/input.h"
@@ -91,6 +113,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "testing/reference_image.h"
+#include "tools/replay/jet_checksum.h"
 
 namespace {
 
@@ -523,6 +546,167 @@ void SwitchFrame(HWND window) {
   }
 }
 
+// A jet leaving a flight on a network that loses datagrams (host-ejects,
+// client-ejects, client-leaves-unheard).
+bool IEject() { return ending == (host ? "host-ejects" : "client-ejects"); }
+bool OtherEjects() { return ending == (host ? "client-ejects" : "host-ejects"); }
+bool ILeaveUnheard() { return !host && ending == "client-leaves-unheard"; }
+bool OtherLeavesUnheard() { return host && ending == "client-leaves-unheard"; }
+bool Departing() { return IEject() || ILeaveUnheard(); }
+bool OtherDeparts() { return OtherEjects() || OtherLeavesUnheard(); }
+
+// By the seconds flown: the seat armed and the ejection (Esc twice), the
+// client's Ctrl+Q; the other pilot's window in the background from before
+// the ejection to a second after the jet has left. The pilot left behind
+// ends its flight two seconds after the other jet has left, and gives up
+// waiting for it at kLeaveBy. Its world, which waits for the other jet's
+// controls until the jet leaves, must never stand still for kLongestStill
+// (the other machine is lost after 7 s of silence).
+constexpr double kEjectArm = 1.5, kEjectPress = 2.0, kLeaveUnheard = 3.0;
+constexpr double kOtherAway = 1.0, kBackAfterLeave = 1.0, kEndAfterLeave = 2.0;
+constexpr double kLeaveBy = 20.0, kLongestStill = 5.0;
+// The tenth of the in-flight datagrams each machine loses, evenly spread; and
+// the ejecting machine's controls from this long before its empty jet leaves
+// (5000 ms of flight after the ejection), which it loses whole.
+constexpr uint64_t kLostShare = 10;
+constexpr uint32_t kEmptyJetLeavesMs = 5000;
+constexpr uint32_t kUnheardMs = 160;
+int departStep = 0;  // 0 flying, 1 seat armed, 2 ejected or left
+double otherLeftAt = -1;
+bool ownJetLeft = false;
+uint32_t ownLeftTick = 0;
+double lastWorldTickAt = 0, longestStill = 0;
+
+// The world's ticks: after each, a line with the sum of every jet's world
+// state and of every object of the world, and the tick in which a jet left.
+vnTickFunction worldTick = nullptr;
+uint32_t worldTicks = 0;
+struct WatchedJet {
+  ObjectId id;
+  uint32_t number;
+  bool gone;
+};
+std::vector<WatchedJet> watchedJets;
+FILE* tickLines = nullptr;
+
+void TickAndSum(int32_t tickMs) {
+  worldTick(tickMs);
+  ++worldTicks;
+  lastWorldTickAt = SecondsFlown();
+  qortool::Checksum all;
+  for (WatchedJet& jet : watchedJets) {
+    all.Add(jet.number);
+    if (!OM_IsLive(jet.id)) {
+      if (jet.gone) continue;
+      jet.gone = true;
+      Say("jet " + std::to_string(jet.number) + " leaves at world tick " + std::to_string(worldTicks));
+      if (jet.number == netTransport.ownPlayerId.load()) {
+        ownJetLeft = true;
+        ownLeftTick = worldTicks;
+      } else {
+        otherLeftAt = SecondsFlown();
+      }
+      continue;
+    }
+    qortool::AddWorldState(all, p_PlayerCommon_PlayerData_(jet.id));
+  }
+  qortool::AddWorldObjects(all);
+  all.Add(PELGETRNDSEED());
+  if (tickLines) std::fprintf(tickLines, "tick %u %016llx\n", worldTicks, static_cast<unsigned long long>(all.h));
+}
+
+void WatchWorld() {
+  tickLines = std::fopen("world_ticks", "w");
+  for (const SyncPlayer* p = vnState.players; p; p = p->next)
+    watchedJets.push_back({static_cast<const PlayerData*>(p->key)->object->owner, p->playerNumber, false});
+  worldTick = vnState.tick;
+  vnState.tick = TickAndSum;
+}
+
+// What the machine sends in flight: a tenth of it lost, and, once this
+// machine's jet is leaving, every datagram it sends for the first time
+// (answers to the other's requests go, but for the tenth). The flight's
+// thread sends each packet first; the receive threads send answers.
+std::thread::id flightThread;
+int32_t newestSent = -1;  // the packet number (cycle x 128 + sequence) last sent first
+bool unheard = false;
+uint32_t unheardCount = 0;
+std::mutex lossLock;
+uint64_t sentInFlight = 0;  // under lossLock
+
+// Whether the packet goes for the first time: sent by the flight's thread,
+// its number after the newest sent (numbers wrap at 32768).
+bool FirstSend(int32_t number) {
+  if (std::this_thread::get_id() != flightThread) return false;
+  const int32_t ahead = (number - newestSent) & 0x7FFF;
+  if (newestSent >= 0 && (ahead == 0 || ahead >= 0x4000)) return false;
+  newestSent = number;
+  return true;
+}
+
+bool KeepOutgoing(const uint8_t* packet, uint32_t) {
+  if (packet[1] == NET_LONG_HEADER_MARK) return true;  // control messages in the lobby form go
+  if (FirstSend(packet[9] * 128 + packet[1])) {
+    // The jet leaves in a world tick a few ticks after its last controls:
+    // these, and all after them, are lost from the first.
+    const PlayerData* d = departStep == 2 ? p_PlayerCommon_PlayerData_(goLocalPlayerId) : nullptr;
+    if (IEject() && d && d->deathTime > 0 && goTimeHandedOut + kUnheardMs > d->deathTime + kEmptyJetLeavesMs)
+      unheard = true;
+    if (unheard) {
+      ++unheardCount;
+      return false;
+    }
+  }
+  std::lock_guard<std::mutex> lock(lossLock);
+  const uint64_t n = sentInFlight++;
+  return (n * kLostShare) / 100 == ((n + 1) * kLostShare) / 100;
+}
+
+void DepartFrame(HWND window) {
+  const double flown = SecondsFlown();
+  if (IEject() && departStep == 0 && flown >= kEjectArm) {
+    Say("Esc: the seat armed");
+    FlightKey(window, VK_ESCAPE, true);
+    FlightKey(window, VK_ESCAPE, false);
+    departStep = 1;
+  } else if (IEject() && departStep == 1 && flown >= kEjectPress) {
+    Say("Esc: ejecting");
+    FlightKey(window, VK_ESCAPE, true);
+    FlightKey(window, VK_ESCAPE, false);
+    departStep = 2;
+  } else if (ILeaveUnheard() && departStep == 0 && flown >= kLeaveUnheard) {
+    Say("leaving with Ctrl+Q, unheard from now on");
+    unheard = true;
+    FlightKey(window, VK_CONTROL, true);
+    FlightKey(window, 'Q', true);
+    FlightKey(window, 'Q', false);
+    FlightKey(window, VK_CONTROL, false);
+    departStep = 2;
+  }
+}
+
+void LeftBehindFrame(HWND window) {
+  const double flown = SecondsFlown();
+  longestStill = std::max(longestStill, flown - lastWorldTickAt);
+  if (OtherEjects() && !away && departStep == 0 && flown >= kOtherAway) {
+    Say("the window loses the foreground");
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    away = true;
+    departStep = 1;
+  }
+  if (away && otherLeftAt >= 0 && flown >= otherLeftAt + kBackAfterLeave) {
+    Say("the window gets the foreground back");
+    SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+    away = false;
+  }
+  if (goGameView.state != FlightFlying) return;
+  if (otherLeftAt >= 0 ? flown >= otherLeftAt + kEndAfterLeave : flown >= kLeaveBy) {
+    if (otherLeftAt < 0) Fail("waiting for the other jet to leave");
+    Say("ending the flight");
+    goGameView.state = FlightEnd;
+  }
+}
+
 // The flight: its frames counted from the main loop's idle ticks; ended by
 // the pilot after a few seconds (or as LOBBY_GAME_END says); the screen it
 // ends on looked at.
@@ -577,6 +761,8 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (Chatting()) ChatFrame(window);
     if (Switching()) SwitchFrame(window);
     if (Away() && !host) AwayFrame(window);
+    if (Departing()) DepartFrame(window);
+    if (OtherDeparts()) LeftBehindFrame(window);
     // The pilot who closes does so as soon as the other one might think it
     // lost (a slow machine can be silent long enough), else after a while.
     const bool otherQuiet = usermenu::Current().state == usermenu::QUESTION_BOX;
@@ -587,7 +773,8 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       PostMessageA(window, WM_CLOSE, 0, 0);
       return flightProc(window, message, wParam, lParam);
     }
-    if (!flightEnded && SecondsFlown() >= kFlightSeconds && !Chatting() && !Away() && !Switching()) {
+    if (!flightEnded && SecondsFlown() >= kFlightSeconds && !Chatting() && !Away() && !Switching() && !Departing() &&
+        !OtherDeparts()) {
       flightEnded = true;
       if (ILeave()) {
         Say("leaving with Ctrl+Q");
@@ -644,7 +831,23 @@ LRESULT Flying(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       Expect(chatStep == 2 && chatOpenBeforeLoss, "the question in place of the open chat box");
       Expect(lostSeen && lossSeenAt <= kAwayLossBy, "the loss seen within the silence limit");
     }
-    if (Expect(SecondsFlown() >= kFlightSeconds || lostSeen, "the flight flown to its end") &&
+    if (Departing() || OtherDeparts()) {
+      if (tickLines) std::fclose(tickLines);
+      tickLines = nullptr;
+      net::SetOutgoingFilter(nullptr);
+      std::lock_guard<std::mutex> lock(lossLock);
+      Say("lost on purpose " + std::to_string(unheardCount) + " datagrams sent first, and a tenth of " +
+          std::to_string(sentInFlight) + " others");
+      Expect(!lostSeen, "nobody lost when a jet leaves");
+      if (Departing())
+        Expect(ownJetLeft && worldTicks > ownLeftTick, "the world flown on after the own jet left");
+      if (OtherDeparts()) {
+        Expect(otherLeftAt >= 0, "the other jet seen leaving");
+        Say("the world stood still for at most " + std::to_string(longestStill) + " s");
+        Expect(longestStill < kLongestStill, "the world never standing still for long");
+      }
+    }
+    if (Expect(SecondsFlown() >= kFlightSeconds || lostSeen || Departing(), "the flight flown to its end") &&
         Expect(!OtherCloses() || lostSeen, "the other pilot seen lost") &&
         Expect(OnScreen(kNetMissionDebriefing), "the multiplayer debriefing after the flight")) {
       SendMessageA(window, WM_PAINT, 0, 0);
@@ -660,6 +863,11 @@ bool WatchFlight(HWND w) {
               "the flight's window procedure after the synchronisation"))
     return false;
   Say("in the flight");
+  if (Departing() || OtherDeparts()) {
+    WatchWorld();
+    flightThread = std::this_thread::get_id();
+    net::SetOutgoingFilter(KeepOutgoing);
+  }
   flightProc = goFlightWindowProc;
   flightStarted = std::chrono::steady_clock::now();
   StartPacing();
@@ -763,7 +971,8 @@ int main(int argc, char** argv) {
   port = argv[2];
   if (const char* e = std::getenv("LOBBY_GAME_END"); e && *e) ending = e;
   if (ending != "fly" && ending != "host-closes" && ending != "client-closes" && ending != "client-leaves" &&
-      ending != "client-chats" && ending != "host-closes-client-away" && ending != "window-switch") {
+      ending != "client-chats" && ending != "host-closes-client-away" && ending != "window-switch" &&
+      ending != "host-ejects" && ending != "client-ejects" && ending != "client-leaves-unheard") {
     std::fprintf(stderr, "unknown LOBBY_GAME_END %s\n", ending.c_str());
     return 2;
   }
