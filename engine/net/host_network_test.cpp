@@ -187,6 +187,72 @@ TEST_F(HostOnANetwork, AWaitingAnswerIsItsOriginsAndAnotherPortsLeaveItBe) {
   }
 }
 
+// One machine's ports hold no more than a few of the waiting answers. While
+// an applicant's verdict, or an open game's join reply, waits for the
+// machine at 10.201.0.x, one flooding program on 10.201.0.66 (whose machine
+// answers no address resolution) sends password checks from 64 ports, more
+// than the list holds: once both machines answer, the applicant's answer
+// goes, and of the flooder's only its newest ports' (those from the ports
+// before them were dropped for them, never sent). Taken by address and port
+// alone, the 64 ports filled the list and pushed the applicant's answer out.
+TEST_F(HostOnANetwork, OneMachinesManyPortsPushNoOtherMachinesAnswerOut) {
+  struct Case {
+    const char* password;
+    const char* address;
+  };
+  constexpr const char* kFlooder = "10.201.0.66";
+  constexpr uint16_t kFirstPort = 50000;
+  constexpr uint16_t kPorts = 64;
+  for (const Case c : {Case{"pw", "10.201.0.4"}, Case{nullptr, "10.201.0.5"}}) {
+    SCOPED_TRACE(c.address);
+    Host(c.password);
+    const uint16_t gamePort = static_cast<uint16_t>(netTransport.udpPort);
+    const uint32_t applicant = 0xF0000A02;
+    // The proofs before the clock's freeze (a key takes a tenth of a second,
+    // the flood's checks share one).
+    const std::vector<uint8_t> check = c.password ? PasswordCheck(c.password) : JoinRequest(applicant, nullptr);
+    std::vector<std::vector<uint8_t>> flood;
+    for (uint16_t i = 0; i < kPorts; ++i) flood.push_back(PasswordCheck("guess"));
+    TestClock::Freeze();
+    ASSERT_TRUE(FillStrangersRoom());
+    HandleFrom(c.address, gamePort, check, c.password ? 0 : applicant);
+    for (uint16_t i = 0; i < kPorts; ++i) {
+      TestClock::now += 1;  // each comes after the one before
+      HandleFrom(kFlooder, kFirstPort + i, flood[i]);
+    }
+    ASSERT_FALSE(net::RoomForStrangers(netTransport.udpSocket)) << "the send buffer's fillers gave up before the flood";
+    ASSERT_TRUE(Resolve(kFlooder));
+    ASSERT_TRUE(Resolve(c.address));
+
+    bool answered = false;
+    std::vector<uint16_t> flooderPorts;
+    // What waits for a machine goes at the watch's first pass once that
+    // machine is resolved (the flooder's first): the wire is read on a little
+    // after the applicant's answer, for whatever else of the flooder's went.
+    int64_t end = TestClock::RealMs() + kWaitMs;
+    for (Wired w; (w = OnTheWire(static_cast<int>(end - TestClock::RealMs()))).port;) {
+      const uint8_t* payload = w.bytes.data() + NET_LOBBY_HEADER_SIZE;
+      if (w.to == Ip(kFlooder) && w.type() == LOBBY_PASSWORD_VERDICT) flooderPorts.push_back(w.port);
+      if (w.to != Ip(c.address) || w.port != gamePort || answered) continue;
+      if (c.password && w.type() == LOBBY_PASSWORD_VERDICT &&
+          std::equal(check.begin() + 5, check.begin() + 5 + NET_NONCE_SIZE, payload + 5))
+        answered = payload[5 + NET_NONCE_SIZE] == 1;
+      if (!c.password && w.type() == LOBBY_JOIN_REPLY)
+        answered = pelGet32(w.bytes.data() + 20) == applicant && pelGet32(payload + 5) == 2;
+      if (answered) end = std::min(end, TestClock::RealMs() + 300);
+    }
+    EXPECT_TRUE(answered);
+    std::sort(flooderPorts.begin(), flooderPorts.end());
+    std::vector<uint16_t> newest;
+    for (uint16_t port = kFirstPort + kPorts - NET_WAITING_PER_MACHINE; port < kFirstPort + kPorts; ++port)
+      newest.push_back(port);
+    EXPECT_EQ(flooderPorts, newest);
+    TestClock::Thaw();
+    Forget(c.address);
+    Forget(kFlooder);
+  }
+}
+
 // A place given to an applicant whose machine answered address resolution
 // stays its own when the host's table later loses the entry (a busy table
 // evicts entries): the game full, a second on, a resolved newcomer takes

@@ -105,6 +105,14 @@ constexpr uint32_t NET_PLACE_KEPT_MS = NET_APPLICANT_WAIT_MS + NET_FRONT_END_WAI
 // The most answers, and join requests that found the game full, that a host
 // keeps waiting for their asker's address (one an origin).
 constexpr uint32_t NET_WAITING_ANSWERS = 32;
+// The most of them that one machine address holds, whatever its ports: the
+// host takes the pilots who share one address (behind one router) for one
+// machine, and gives that machine room for a few who ask at once (another
+// program beside a pilot's, a few pilots behind the router checking their
+// password together). A newer one from there takes the place of the
+// address's oldest, so that one program sending from many ports never
+// pushes another machine's answer out of the list.
+constexpr uint32_t NET_WAITING_PER_MACHINE = 4;
 // The system is asked again for the address of a machine that still has not
 // answered after this long (the interval at which it asks again itself).
 constexpr uint32_t NET_ASK_AGAIN_MS = 1000;
@@ -300,9 +308,11 @@ void ClearReservations();
 // once. Each waits while its applicant waits for it
 // (NET_APPLICANT_WAIT_MS), one an origin (an address and port: a newer one
 // from there replaces it, one from another port of the machine waits apart),
-// at most NET_WAITING_ANSWERS: a newcomer takes the place of the one that has
-// waited longest (an answer goes first if it can; join requests whose machine
-// has answered for its address give way last). Only UDP askers wait.
+// at most NET_WAITING_PER_MACHINE for one machine address (a newcomer from
+// there takes the place of that address's oldest) and NET_WAITING_ANSWERS in
+// all: a newcomer takes the place of the one that has waited longest (an
+// answer goes first if it can; join requests whose machine has answered for
+// its address give way last). Only UDP askers wait.
 void WaitForAddress(const NetOrigin& origin, const uint8_t* packet, uint32_t size);
 void WaitForPlace(uint32_t applicant, uint32_t gameId, const NetOrigin& origin);
 // Sends what can go now, places what has found a place, forgets what its

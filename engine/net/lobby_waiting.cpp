@@ -101,24 +101,38 @@ void Serve(NetWaitingAnswer& w) {
   w.answered = winsock::NextHopResolved(net::MachineAddress(w.origin));
 }
 
-// The entry for the origin (its address and port: another program on the
-// same machine, or another pilot behind the same router, has entries of its
-// own, and a datagram from there neither replaces nor drops this one's): the
-// one it has, a free one, or the one that has waited longest, a join request
-// whose machine has answered for its address last (an answer is sent first
-// if it can go; a join request found to have answered meanwhile is marked
-// and kept). fresh tells whether it was another origin's: its fields are then
-// the caller's to fill.
+// The entry for the origin: the one it has (an entry is an address's and
+// port's: another program on the same machine, or another pilot behind the
+// same router, has entries of its own, and a datagram from there does not
+// replace this one's); when the origin's machine holds
+// NET_WAITING_PER_MACHINE entries already, the oldest of them, so that the
+// ports of one machine, however many, never take another machine's entry; a
+// free one; or the one that has waited longest, a join request whose machine
+// has answered for its address last (an answer is sent first if it can go; a
+// join request found to have answered meanwhile is marked and kept). fresh
+// tells whether it was another origin's: its fields are then the caller's to
+// fill.
 NetWaitingAnswer* EntryFor(const NetOrigin& origin, bool* fresh) {
   *fresh = false;
   for (NetWaitingAnswer& w : netLobby.waiting)
     if (w.origin.known() && w.origin == origin) return &w;
   *fresh = true;
   const uint32_t now = GetTickCount();
+  uint32_t machineHolds = 0;
+  NetWaitingAnswer* machineOldest = nullptr;
   for (NetWaitingAnswer& w : netLobby.waiting) {
     if (w.origin.known() && Expired(w, now)) w = {};
-    if (!w.origin.known()) return &w;
+    if (!w.origin.known() || !net::SameMachine(w.origin, origin)) continue;
+    ++machineHolds;
+    if (!machineOldest || static_cast<int32_t>(w.until - machineOldest->until) < 0) machineOldest = &w;
   }
+  if (machineHolds >= NET_WAITING_PER_MACHINE) {
+    SendIfResolved(*machineOldest);
+    *machineOldest = {};
+    return machineOldest;
+  }
+  for (NetWaitingAnswer& w : netLobby.waiting)
+    if (!w.origin.known()) return &w;
   for (;;) {
     NetWaitingAnswer* oldest = nullptr;
     for (NetWaitingAnswer& w : netLobby.waiting)
