@@ -138,6 +138,25 @@ class HostOnANetwork : public LobbyTest {
   int wire_ = -1;
 };
 
+// An applicant whose answer waits: with a password, its check's verdict is
+// awaited; else (an open game) its join reply.
+struct WaitingCase {
+  const char* password;
+  const char* address;
+};
+// Whether the datagram is that answer, sent to the applicant's game port: the
+// verdict on its check, right, or the reply giving it its place.
+bool ApplicantAnswered(const Wired& w, const WaitingCase& c, uint16_t gamePort, const std::vector<uint8_t>& check,
+                       uint32_t applicant) {
+  if (w.to != Ip(c.address) || w.port != gamePort) return false;
+  const uint8_t* payload = w.bytes.data() + NET_LOBBY_HEADER_SIZE;
+  if (c.password)
+    return w.type() == LOBBY_PASSWORD_VERDICT &&
+           std::equal(check.begin() + 5, check.begin() + 5 + NET_NONCE_SIZE, payload + 5) &&
+           payload[5 + NET_NONCE_SIZE] == 1;
+  return w.type() == LOBBY_JOIN_REPLY && pelGet32(w.bytes.data() + 20) == applicant && pelGet32(payload + 5) == 2;
+}
+
 // An answer that waits for its applicant's hardware address belongs to its
 // address and port. While a password check's verdict, or an open game's join
 // reply, waits for the machine at 10.201.0.x (the strangers' room in the
@@ -146,11 +165,7 @@ class HostOnANetwork : public LobbyTest {
 // waiting answer was replaced by the other program's, so that a right
 // password was judged wrong and a join timed out).
 TEST_F(HostOnANetwork, AWaitingAnswerIsItsOriginsAndAnotherPortsLeaveItBe) {
-  struct Case {
-    const char* password;
-    const char* address;
-  };
-  for (const Case c : {Case{"pw", "10.201.0.2"}, Case{nullptr, "10.201.0.3"}}) {
+  for (const WaitingCase c : {WaitingCase{"pw", "10.201.0.2"}, WaitingCase{nullptr, "10.201.0.3"}}) {
     SCOPED_TRACE(c.address);
     Host(c.password);
     const uint16_t gamePort = static_cast<uint16_t>(netTransport.udpPort);
@@ -171,11 +186,7 @@ TEST_F(HostOnANetwork, AWaitingAnswerIsItsOriginsAndAnotherPortsLeaveItBe) {
     for (Wired w; !(answered && otherAnswered) && (w = OnTheWire(static_cast<int>(end - TestClock::RealMs()))).port;) {
       if (w.to != Ip(c.address)) continue;
       const uint8_t* payload = w.bytes.data() + NET_LOBBY_HEADER_SIZE;
-      if (w.port == gamePort && c.password && w.type() == LOBBY_PASSWORD_VERDICT &&
-          std::equal(check.begin() + 5, check.begin() + 5 + NET_NONCE_SIZE, payload + 5))
-        answered = payload[5 + NET_NONCE_SIZE] == 1;
-      if (w.port == gamePort && !c.password && w.type() == LOBBY_JOIN_REPLY)
-        answered = pelGet32(w.bytes.data() + 20) == applicant && pelGet32(payload + 5) == 2;
+      answered = answered || ApplicantAnswered(w, c, gamePort, check, applicant);
       if (w.port == 40000 && w.type() == LOBBY_PASSWORD_VERDICT &&
           std::equal(other.begin() + 5, other.begin() + 5 + NET_NONCE_SIZE, payload + 5))
         otherAnswered = payload[5 + NET_NONCE_SIZE] == (c.password ? 0 : 1);
@@ -196,14 +207,10 @@ TEST_F(HostOnANetwork, AWaitingAnswerIsItsOriginsAndAnotherPortsLeaveItBe) {
 // before them were dropped for them, never sent). Taken by address and port
 // alone, the 64 ports filled the list and pushed the applicant's answer out.
 TEST_F(HostOnANetwork, OneMachinesManyPortsPushNoOtherMachinesAnswerOut) {
-  struct Case {
-    const char* password;
-    const char* address;
-  };
   constexpr const char* kFlooder = "10.201.0.66";
   constexpr uint16_t kFirstPort = 50000;
   constexpr uint16_t kPorts = 64;
-  for (const Case c : {Case{"pw", "10.201.0.4"}, Case{nullptr, "10.201.0.5"}}) {
+  for (const WaitingCase c : {WaitingCase{"pw", "10.201.0.4"}, WaitingCase{nullptr, "10.201.0.5"}}) {
     SCOPED_TRACE(c.address);
     Host(c.password);
     const uint16_t gamePort = static_cast<uint16_t>(netTransport.udpPort);
@@ -231,14 +238,9 @@ TEST_F(HostOnANetwork, OneMachinesManyPortsPushNoOtherMachinesAnswerOut) {
     // after the applicant's answer, for whatever else of the flooder's went.
     int64_t end = TestClock::RealMs() + kWaitMs;
     for (Wired w; (w = OnTheWire(static_cast<int>(end - TestClock::RealMs()))).port;) {
-      const uint8_t* payload = w.bytes.data() + NET_LOBBY_HEADER_SIZE;
       if (w.to == Ip(kFlooder) && w.type() == LOBBY_PASSWORD_VERDICT) flooderPorts.push_back(w.port);
-      if (w.to != Ip(c.address) || w.port != gamePort || answered) continue;
-      if (c.password && w.type() == LOBBY_PASSWORD_VERDICT &&
-          std::equal(check.begin() + 5, check.begin() + 5 + NET_NONCE_SIZE, payload + 5))
-        answered = payload[5 + NET_NONCE_SIZE] == 1;
-      if (!c.password && w.type() == LOBBY_JOIN_REPLY)
-        answered = pelGet32(w.bytes.data() + 20) == applicant && pelGet32(payload + 5) == 2;
+      if (answered || w.to != Ip(c.address)) continue;
+      answered = ApplicantAnswered(w, c, gamePort, check, applicant);
       if (answered) end = std::min(end, TestClock::RealMs() + 300);
     }
     EXPECT_TRUE(answered);
