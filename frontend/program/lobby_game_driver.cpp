@@ -48,9 +48,9 @@
 //                  carries its jet's controls from a few ticks before the
 //                  empty jet leaves, so that nothing it sends afterwards
 //                  shows the other machine what it lacks. The other pilot
-//                  flies on past the jet's leaving, nobody lost, and ends its
-//                  flight; the ejecting machine flies on, its jet gone, until
-//                  its flight ends by itself;
+//                  flies on past the jet's leaving, nobody lost; the ejecting
+//                  machine flies on, its jet gone; each pilot ends its flight
+//                  a little after the jet has left;
 //   client-leaves-unheard  on that network, the client leaves with Ctrl+Q and
 //                  loses every datagram it sends first from then on: the host
 //                  flies on past the client's jet's leaving, nobody lost.
@@ -557,9 +557,10 @@ bool OtherDeparts() { return OtherEjects() || OtherLeavesUnheard(); }
 
 // By the seconds flown: the seat armed and the ejection (Esc twice), the
 // client's Ctrl+Q; the other pilot's window in the background from before
-// the ejection to a second after the jet has left. The pilot left behind
-// ends its flight two seconds after the other jet has left, and gives up
-// waiting for it at kLeaveBy. Its world, which waits for the other jet's
+// the ejection to a second after the jet has left. Each pilot ends its
+// flight two seconds after the jet has left its world (the leaving machine
+// answers the other's requests until its picture has faded out); the pilot
+// left behind gives up waiting for it at kLeaveBy. Its world, which waits for the other jet's
 // controls until the jet leaves, must never stand still for kLongestStill
 // (the other machine is lost after 7 s of silence).
 constexpr double kEjectArm = 1.5, kEjectPress = 2.0, kLeaveUnheard = 3.0;
@@ -571,10 +572,11 @@ constexpr double kLeaveBy = 20.0, kLongestStill = 5.0;
 constexpr uint64_t kLostShare = 10;
 constexpr uint32_t kEmptyJetLeavesMs = 5000;
 constexpr uint32_t kUnheardMs = 160;
-int departStep = 0;  // 0 flying, 1 seat armed, 2 ejected or left
+int departStep = 0;  // 0 flying, 1 seat armed, 2 ejected or left, 3 ending
 double otherLeftAt = -1;
 bool ownJetLeft = false;
 uint32_t ownLeftTick = 0;
+double ownLeftAt = 0;
 double lastWorldTickAt = 0, longestStill = 0;
 
 // The world's ticks: after each, a line with the sum of every jet's world
@@ -603,6 +605,7 @@ void TickAndSum(int32_t tickMs) {
       if (jet.number == netTransport.ownPlayerId.load()) {
         ownJetLeft = true;
         ownLeftTick = worldTicks;
+        ownLeftAt = SecondsFlown();
       } else {
         otherLeftAt = SecondsFlown();
       }
@@ -649,7 +652,7 @@ bool KeepOutgoing(const uint8_t* packet, uint32_t) {
   if (FirstSend(packet[9] * 128 + packet[1])) {
     // The jet leaves in a world tick a few ticks after its last controls:
     // these, and all after them, are lost from the first.
-    const PlayerData* d = departStep == 2 ? p_PlayerCommon_PlayerData_(goLocalPlayerId) : nullptr;
+    const PlayerData* d = departStep >= 2 ? p_PlayerCommon_PlayerData_(goLocalPlayerId) : nullptr;
     if (IEject() && d && d->deathTime > 0 && goTimeHandedOut + kUnheardMs > d->deathTime + kEmptyJetLeavesMs)
       unheard = true;
     if (unheard) {
@@ -682,6 +685,11 @@ void DepartFrame(HWND window) {
     FlightKey(window, 'Q', false);
     FlightKey(window, VK_CONTROL, false);
     departStep = 2;
+  } else if (departStep == 2 && ownJetLeft && flown >= ownLeftAt + kEndAfterLeave) {
+    // The front end's own end comes ten seconds after the jet has gone.
+    Say("ending the flight");
+    goGameView.state = FlightEnd;
+    departStep = 3;
   }
 }
 

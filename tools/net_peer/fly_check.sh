@@ -28,8 +28,10 @@
 # with two jets left, every machine's world, the host's too, must stay the
 # same to the end. missile: 6 s, the jets nose to nose, both losing a tenth of their
 # datagrams; the host's jet fires a heat-seeking missile at the client's from
-# close range, and the client is stopped for 400 ms just after the launch, so
-# that the launcher runs ahead of the world while its missile leaves: both
+# close range, and the client stops itself just after the launch and stays
+# stopped until the host's world has stood still (waiting for its controls)
+# and 400 ms more, so that the launcher runs ahead of the world while its
+# missile leaves: both
 # must print the same lines through the burst and after it, the target hit
 # and the launcher not. Every wait is bounded.
 set -u
@@ -44,6 +46,8 @@ export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=d
 port=$("$peer" --free-port)
 options=(--port "$port")
 case $scenario in drop | eject* | missile) options+=(--drop 10) ;; esac
+client_options=()
+[ "$scenario" = missile ] && client_options+=(--stop-after-tick 38)
 seconds=22
 [ "$scenario" = lost ] && seconds=20
 flight="fly:$seconds"
@@ -78,7 +82,7 @@ await_line() {
   "${accepting[@]}" wait:1000 start "$flight" close > ../host.out 2>&1) &
 host=$!
 await_line host.out '^host .* -> 1$'
-(cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
+(cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" "${client_options[@]}" search await:NEWGAMEFOUND \
   join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
 client=$!
 third=
@@ -96,14 +100,27 @@ fi
 await_client_tick() {
   timeout 120 tail -n +1 -F client.out 2> /dev/null | grep -q -m 1 "^tick $1 "
 }
+# Waits (at most 10 s) until the host's world has run no tick for 0.3 s.
+await_host_still() {
+  local ticks last=-1
+  for _ in $(seq 1 33); do
+    ticks=$(grep -c '^tick ' host.out)
+    [ "$ticks" = "$last" ] && return
+    last=$ticks
+    sleep 0.3
+  done
+}
 
 failed=0
 # The host's jet fires in world tick 35 (the release pressed in its 35th tick
-# of controls): the client stops a few ticks after it, while the missile's
-# store drops from the pylon.
+# of controls): the client stops itself a few ticks after it, while the
+# missile's store drops from the pylon (a stop sent from here could come
+# after the burst on a busy machine). The host's world goes on while it has
+# the client's controls, which may run well ahead of the client's world; once
+# it stands still, waiting for more, the host's jet runs ahead of it.
 if [ "$scenario" = missile ]; then
-  await_client_tick 38
-  kill -STOP "$client"
+  timeout 120 tail -n +1 -F client.out 2> /dev/null | grep -q -m 1 '^stopped after tick 38$'
+  await_host_still
   sleep 0.4
   kill -CONT "$client"
 fi

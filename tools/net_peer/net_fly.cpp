@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -202,7 +204,7 @@ struct MissileHistory {
 std::vector<MissileHistory> g_missiles;
 GameMessageHandler g_controlHandler = nullptr;
 vnTickFunction g_worldTick = nullptr;
-uint32_t g_ticks = 0, g_checkedTicks = 0;
+uint32_t g_ticks = 0, g_checkedTicks = 0, g_stopAfterTick = 0;
 
 uint64_t FlightSum(const PlayerData* d) {
   qortool::Checksum c;
@@ -311,6 +313,10 @@ void TickAndSum(int32_t tickMs) {
   ReportMissiles();
   all.Add(PELGETRNDSEED());
   std::printf("tick %u %016llx\n", g_ticks, static_cast<unsigned long long>(all.h));
+  if (g_ticks == g_stopAfterTick) {
+    std::printf("stopped after tick %u\n", g_ticks);
+    std::raise(SIGSTOP);
+  }
 }
 
 // The frame time at which the last message from another player arrived,
@@ -383,6 +389,7 @@ int Fly(const Options& options, uint32_t players) {
   vnState.tick = TickAndSum;
   SetGameMessageHook_(HearAndDeliver);
   g_checkedTicks = options.seconds * 1000 / kTickMs;
+  g_stopAfterTick = options.stopAfterTick;
   DropOutgoing(options.dropPercent);
   // The flight's game view, as the front end sets up a network game's: the
   // local controls go out through it, and what the world asks of them (a

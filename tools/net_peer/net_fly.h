@@ -30,6 +30,9 @@ struct Options {
   // on the other side, with nothing else in the world. The flight is checked
   // through the burst and after it.
   bool missile = false;
+  // After this tick of its world (0: none) the machine stops itself, as a
+  // machine stopped from outside (SIGSTOP), until the caller continues it.
+  uint32_t stopAfterTick = 0;
   // Dispatches pending window messages; true when LOSTPLAYER has arrived.
   bool (*pumpAndLost)() = nullptr;
 };

@@ -4,7 +4,7 @@
 // every event as it arrives.
 //
 //   net_peer --free-port                      prints a UDP port no socket holds
-//   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--peer ADDRESS]... STEP...
+//   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--stop-after-tick N] [--peer ADDRESS]... STEP...
 //
 // Steps (arguments after ':'):
 //   host:NAME[:PASSWORD]   _CreateNewGame (a password game when one is given):
@@ -45,6 +45,9 @@
 //                          missile: the jets nose to nose, the first firing a
 //                          heat-seeking missile at the second from close range
 // --drop PERCENT loses that share of the outgoing in-flight datagrams.
+// --stop-after-tick N stops the peer (SIGSTOP) just after its world's tick N
+// in a flight, as a machine stopped from outside at that very moment; it
+// prints "stopped after tick N" first, and goes on once continued (SIGCONT).
 // --ipx S opens IPX on socket number S as well; with --port 0, IPX alone.
 // --peer ADDRESS puts the address in the start record's peer texts (as a
 // player types a host's address that no broadcast reaches); it may be given
@@ -88,6 +91,7 @@ uint32_t g_lastApplicant = 0;
 uint32_t g_myId = 0;  // from MYASSIGNEDID
 uint32_t g_players = 0;  // of the started game
 uint32_t g_dropPercent = 0;
+uint32_t g_stopAfterTick = 0;
 std::chrono::steady_clock::time_point g_mark = std::chrono::steady_clock::now();
 
 std::string Describe(uint32_t code, intptr_t data) {
@@ -274,6 +278,7 @@ int RunStep(const std::vector<std::string>& p, uint32_t timeoutMs) {
     // reach its last checked tick, asking for what it lost meanwhile.
     if (options.eject) options.lingerMs = 2000;
     options.dropPercent = g_dropPercent;
+    options.stopAfterTick = g_stopAfterTick;
     options.pumpAndLost = PumpAndLost;
     return netfly::Fly(options, g_players);
   } else if (what == "close") {
@@ -299,13 +304,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[first], "--port") == 0) port = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--ipx") == 0) ipx = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--drop") == 0) g_dropPercent = static_cast<uint32_t>(std::atoi(argv[first + 1]));
+    else if (std::strcmp(argv[first], "--stop-after-tick") == 0)
+      g_stopAfterTick = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--timeout-ms") == 0) timeoutMs = static_cast<uint32_t>(std::atoi(argv[first + 1]));
     else if (std::strcmp(argv[first], "--peer") == 0) peers.push_back(argv[first + 1]);
   }
   if ((!port && !ipx) || first >= argc || peers.size() > NET_PEER_TEXTS) {
     std::fprintf(stderr,
                  "usage: net_peer --free-port | "
-                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--peer ADDRESS]... STEP...\n");
+                 "net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--stop-after-tick N] "
+                 "[--peer ADDRESS]... STEP...\n");
     return 2;
   }
 
