@@ -141,12 +141,15 @@ inline bool ChooseSoftwareDevice() {
   return goPilot.Driver[0] != '\0';
 }
 
-// A UDP port of 127.0.0.2 that no socket holds now.
+// A UDP port that no socket holds now, on any address: the games that use
+// it bind it on 127.0.0.2, 127.0.0.3 and 127.0.0.4, and one that another
+// program held on one of them (the system hands out a port of one address
+// that is held on another) could not be bound there.
 inline uint16_t FreePort() {
   const int s = socket(AF_INET, SOCK_DGRAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(0x7F000002);
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
   bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t length = sizeof a;
   getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
