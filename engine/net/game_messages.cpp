@@ -42,7 +42,8 @@ void CheckOneLostPlayer(uint32_t sender) {
   const uint32_t number = player->record.playerId;
   const uint32_t heard = player->record.lastHeard;
   if (number == sender) return;
-  const bool silent = heard != 0 && static_cast<int32_t>(FrameTime() - heard) > static_cast<int32_t>(NET_LOST_PLAYER_MS);
+  const bool silent =
+      heard != 0 && static_cast<int32_t>(FrameTime() - heard) > static_cast<int32_t>(NET_LOST_PLAYER_MS);
   if (!silent && !StreamStandsStill(number)) return;
   bool flying;
   {

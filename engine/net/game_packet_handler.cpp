@@ -66,7 +66,9 @@ void AdvanceExpected(NetPlayerRecord& record) {
   if (record.expectedSequence == 0) ++record.expectedCycle;
 }
 
-StreamWatch* Stream(uint32_t sender) { return sender >= 1 && sender <= NET_MAX_FLYING ? &g_streams[sender - 1] : nullptr; }
+StreamWatch* Stream(uint32_t sender) {
+  return sender >= 1 && sender <= NET_MAX_FLYING ? &g_streams[sender - 1] : nullptr;
+}
 
 // Destinations 0 and -1 and message types 21 to 127 reach the hook, under the
 // game-delivery lock.
