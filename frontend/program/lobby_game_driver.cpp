@@ -574,6 +574,7 @@ constexpr uint32_t kEmptyJetLeavesMs = 5000;
 constexpr uint32_t kUnheardMs = 160;
 int departStep = 0;  // 0 flying, 1 seat armed, 2 ejected or left, 3 ending
 double otherLeftAt = -1;
+bool wentAway = false;  // the left-behind pilot's window has gone to the background
 bool ownJetLeft = false;
 uint32_t ownLeftTick = 0;
 double ownLeftAt = 0;
@@ -696,11 +697,10 @@ void DepartFrame(HWND window) {
 void LeftBehindFrame(HWND window) {
   const double flown = SecondsFlown();
   longestStill = std::max(longestStill, flown - lastWorldTickAt);
-  if (OtherEjects() && !away && departStep == 0 && flown >= kOtherAway) {
+  if (OtherEjects() && !wentAway && flown >= kOtherAway) {
     Say("the window loses the foreground");
     SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-    away = true;
-    departStep = 1;
+    away = wentAway = true;
   }
   if (away && otherLeftAt >= 0 && flown >= otherLeftAt + kBackAfterLeave) {
     Say("the window gets the foreground back");
