@@ -560,9 +560,9 @@ bool OtherDeparts() { return OtherEjects() || OtherLeavesUnheard(); }
 // the ejection to a second after the jet has left. Each pilot ends its
 // flight two seconds after the jet has left its world (the leaving machine
 // answers the other's requests until its picture has faded out); the pilot
-// left behind gives up waiting for it at kLeaveBy. Its world, which waits for the other jet's
-// controls until the jet leaves, must never stand still for kLongestStill
-// (the other machine is lost after 7 s of silence).
+// left behind gives up waiting for it at kLeaveBy. Its world, which waits
+// for the other jet's controls until the jet leaves, must never stand still
+// for kLongestStill (the other machine is lost after 7 s of silence).
 constexpr double kEjectArm = 1.5, kEjectPress = 2.0, kLeaveUnheard = 3.0;
 constexpr double kOtherAway = 1.0, kBackAfterLeave = 1.0, kEndAfterLeave = 2.0;
 constexpr double kLeaveBy = 20.0, kLongestStill = 5.0;

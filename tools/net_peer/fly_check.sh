@@ -26,14 +26,13 @@
 # controls, the ones it lost sent again at its request. eject_three: eject
 # with a third machine (127.0.0.4, the jet of squadron 3 beside the host's);
 # with two jets left, every machine's world, the host's too, must stay the
-# same to the end. missile: 6 s, the jets nose to nose, both losing a tenth of their
-# datagrams; the host's jet fires a heat-seeking missile at the client's from
-# close range, and the client stops itself just after the launch and stays
-# stopped until the host's world has stood still (waiting for its controls)
-# and 400 ms more, so that the launcher runs ahead of the world while its
-# missile leaves: both
-# must print the same lines through the burst and after it, the target hit
-# and the launcher not. Every wait is bounded.
+# same to the end. missile: 6 s, the jets nose to nose, both losing a tenth of
+# their datagrams; the host's jet fires a heat-seeking missile at the client's
+# from close range, and the client stops itself just after the launch and
+# stays stopped until the host's world has stood still (waiting for its
+# controls) and 400 ms more, so that the launcher runs ahead of the world
+# while its missile leaves: both must print the same lines through the burst
+# and after it, the target hit and the launcher not. Every wait is bounded.
 set -u
 peer=$1
 work=$2
