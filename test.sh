@@ -17,7 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 jobs=$(nproc)
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# gcc's AddressSanitizer runtime misreads the thread-local blocks of modules
+# loaded at run time that happen to start 16 bytes past a page boundary, and
+# the leak check at a program's exit then dies scanning a made-up range
+# (testing/leak_check_test.cpp): it is told not to watch those blocks.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 stages=()

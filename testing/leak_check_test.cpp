@@ -1,0 +1,76 @@
+// The sanitized build checks every program for leaks at its exit. gcc's
+// AddressSanitizer runtime (Debian's gcc 12) watches the blocks of thread-local
+// storage that the C library hands out for modules loaded at run time (the GL
+// driver, the render devices), and it takes a block that starts 16 bytes past
+// a page boundary for one with an old C library's header in front of it: it
+// reads the 16 bytes before the block as the block's address and size. The
+// leak checker then scans that made-up range and dies ("Tracer caught signal
+// 11"), and a program whose cases all passed fails. Where a block lands is
+// the allocator's choice, so a program met it now and then; the test command
+// turns that reading off (intercept_tls_get_addr=0 in ASAN_OPTIONS).
+//
+// This case makes it happen every time: it starts threads one at a time until
+// one's block of the loaded module lands at that offset, and keeps that
+// thread alive to the exit, where the leak check reads its blocks. The
+// program passes only if the leak check survives it.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using ThreadBlockFn = char* (*)();
+
+enum class Landed { kNotYet, kElsewhere, kMisreadOffset };
+
+std::mutex g_mutex;
+std::condition_variable g_changed;
+Landed g_landed = Landed::kNotYet;
+
+// A thread's first use of the module's storage makes its block. A thread
+// whose block landed at the misread offset sleeps for ever (on nothing the
+// exit destroys): the process's exit finds it alive.
+void UseBlock(ThreadBlockFn threadBlock) {
+  const auto address = reinterpret_cast<uintptr_t>(threadBlock());
+  const bool misread = address % 4096 == 16;
+  {
+    std::lock_guard lock(g_mutex);
+    g_landed = misread ? Landed::kMisreadOffset : Landed::kElsewhere;
+  }
+  g_changed.notify_all();
+  if (misread) {
+    for (;;) pause();
+  }
+}
+
+TEST(LeakCheckAtExit, SurvivesAThreadBlockAtTheOffsetTheRuntimeMisreads) {
+  void* module = dlopen(QOR_THREAD_BLOCK_MODULE, RTLD_NOW);
+  ASSERT_NE(module, nullptr) << dlerror();
+  auto threadBlock = reinterpret_cast<ThreadBlockFn>(dlsym(module, "ThreadBlock"));
+  ASSERT_NE(threadBlock, nullptr) << dlerror();
+
+  for (int started = 0; started < 1000; ++started) {
+    {
+      std::lock_guard lock(g_mutex);
+      g_landed = Landed::kNotYet;
+    }
+    std::thread thread(UseBlock, threadBlock);
+    std::unique_lock lock(g_mutex);
+    g_changed.wait(lock, [] { return g_landed != Landed::kNotYet; });
+    if (g_landed == Landed::kMisreadOffset) {
+      thread.detach();
+      return;
+    }
+    lock.unlock();
+    thread.join();
+  }
+  FAIL() << "no thread's block landed 16 bytes past a page boundary in 1000 threads";
+}
+
+}  // namespace
