@@ -1,13 +1,14 @@
 // The sanitized build checks every program for leaks at its exit. gcc's
-// AddressSanitizer runtime (Debian's gcc 12) watches the blocks of thread-local
-// storage that the C library hands out for modules loaded at run time (the GL
-// driver, the render devices), and it takes a block that starts 16 bytes past
-// a page boundary for one with an old C library's header in front of it: it
-// reads the 16 bytes before the block as the block's address and size. The
-// leak checker then scans that made-up range and dies ("Tracer caught signal
-// 11"), and a program whose cases all passed fails. Where a block lands is
-// the allocator's choice, so a program met it now and then; the test command
-// turns that reading off (intercept_tls_get_addr=0 in ASAN_OPTIONS).
+// AddressSanitizer runtime (Debian's gcc 12) watches the blocks of
+// thread-local storage that the C library hands out for modules loaded at
+// run time (the plug-ins and libraries a program opens), and it takes a
+// block that starts 16 bytes past a page boundary for one with an old C
+// library's header in front of it: it reads the 16 bytes before the block as
+// the block's address and size. The leak checker then scans that made-up
+// range and dies ("Tracer caught signal 11"), and a program whose cases all
+// passed fails. Where a block lands is the allocator's choice, so a program
+// met it now and then; the test command turns that reading off
+// (intercept_tls_get_addr=0 in ASAN_OPTIONS).
 //
 // This case makes it happen every time: it starts threads one at a time until
 // one's block of the loaded module lands at that offset, and keeps that
