@@ -19,32 +19,20 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <future>
 #include <thread>
 
 namespace {
 
 using ThreadBlockFn = char* (*)();
 
-enum class Landed { kNotYet, kElsewhere, kMisreadOffset };
-
-std::mutex g_mutex;
-std::condition_variable g_changed;
-Landed g_landed = Landed::kNotYet;
-
-// A thread's first use of the module's storage makes its block. A thread
-// whose block landed at the misread offset sleeps for ever (on nothing the
-// exit destroys): the process's exit finds it alive.
-void UseBlock(ThreadBlockFn threadBlock) {
-  const auto address = reinterpret_cast<uintptr_t>(threadBlock());
-  const bool misread = address % 4096 == 16;
-  {
-    std::lock_guard lock(g_mutex);
-    g_landed = misread ? Landed::kMisreadOffset : Landed::kElsewhere;
-  }
-  g_changed.notify_all();
+// A thread's first use of the module's storage makes its block; the thread
+// tells whether it landed at the misread offset. Such a thread then sleeps
+// for ever: the process's exit finds it alive.
+void UseBlock(ThreadBlockFn threadBlock, std::promise<bool> landedMisread) {
+  const bool misread = reinterpret_cast<uintptr_t>(threadBlock()) % 4096 == 16;
+  landedMisread.set_value(misread);
   if (misread) {
     for (;;) pause();
   }
@@ -57,18 +45,13 @@ TEST(LeakCheckAtExit, SurvivesAThreadBlockAtTheOffsetTheRuntimeMisreads) {
   ASSERT_NE(threadBlock, nullptr) << dlerror();
 
   for (int started = 0; started < 1000; ++started) {
-    {
-      std::lock_guard lock(g_mutex);
-      g_landed = Landed::kNotYet;
-    }
-    std::thread thread(UseBlock, threadBlock);
-    std::unique_lock lock(g_mutex);
-    g_changed.wait(lock, [] { return g_landed != Landed::kNotYet; });
-    if (g_landed == Landed::kMisreadOffset) {
+    std::promise<bool> landedMisread;
+    std::future<bool> misread = landedMisread.get_future();
+    std::thread thread(UseBlock, threadBlock, std::move(landedMisread));
+    if (misread.get()) {
       thread.detach();
       return;
     }
-    lock.unlock();
     thread.join();
   }
   FAIL() << "no thread's block landed 16 bytes past a page boundary in 1000 threads";
