@@ -126,13 +126,13 @@ function(qor_collect_targets dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-# qor_sanitizer_options(), called once every target exists: in a build with a
-# sanitizer, every program carries the sanitizers' settings
+# qor_link_sanitizer_options(), called once every target exists: in a build
+# with a sanitizer, every program carries the sanitizers' settings
 # (testing/sanitizer_options.cpp), so that a test, a tool a test starts or a
 # program the build runs checks the same way by hand as under test.sh. It is
 # linked as an object: nothing refers to it but the sanitizer's runtime, so a
 # static library would leave it out.
-function(qor_sanitizer_options)
+function(qor_link_sanitizer_options)
   if(NOT (QOR_SANITIZE OR QOR_TSAN OR QOR_FUZZ))
     return()
   endif()
