@@ -17,12 +17,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 jobs=$(nproc)
-# gcc's AddressSanitizer runtime misreads the thread-local blocks of modules
-# loaded at run time that happen to start 16 bytes past a page boundary, and
-# the leak check at a program's exit then dies scanning a made-up range
-# (testing/leak_check_test.cpp): it is told not to watch those blocks.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizer settings the tests need are built into every program of the
+# sanitized builds (testing/sanitizer_options.cpp), so the tests run here as
+# they do by hand; settings left in the caller's environment would override
+# them, so none are passed on.
+unset ASAN_OPTIONS UBSAN_OPTIONS TSAN_OPTIONS LSAN_OPTIONS
 
 stages=()
 # Each stage's command runs in a subshell of its own and is timed there, so
@@ -115,7 +114,6 @@ stage "include cycles" python3 scripts/include_cycles.py --all
 # program ending with its threads joined, and their windows switched away and
 # back in flight, and a jet leaving a shared flight on a network that loses
 # datagrams, its last ones among them. Only they are built here.
-export TSAN_OPTIONS=halt_on_error=1
 tsan_programs=(net_threads_test net_transport_test sound_threads_test intro_threads_test qor_net_lobby_test)
 tsan_flights=(net_peer_fly_clean net_peer_fly_drop net_peer_fly_lost net_peer_fly_eject
               net_peer_fly_eject_background net_peer_fly_missile lobby_game_window_close lobby_game_chat_in_flight

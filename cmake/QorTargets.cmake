@@ -31,7 +31,7 @@ function(qor_add_test name)
   add_executable(${name} ${T_SOURCES})
   # The test main selects SDL's dummy drivers, so a test is headless however
   # it is started.
-  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main qor_sanitizer_options)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qor_testing GTest::gtest qor_test_main)
   target_compile_options(${name} PRIVATE ${QOR_TEST_OPTIONS})
   target_precompile_headers(${name} REUSE_FROM qor_test_pch)
   # A test program's own test files are compiled a few to a unit: most of a
@@ -113,4 +113,35 @@ function(qor_add_device_plugin name)
   if(P_RESOURCES)
     qor_add_resources(${name} ${P_RESOURCES})
   endif()
+endfunction()
+
+# qor_collect_targets(<dir> <out>): every target of <dir> and its subfolders.
+function(qor_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qor_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# qor_link_sanitizer_options(), called once every target exists: in a build
+# with a sanitizer, every program carries the sanitizers' settings
+# (testing/sanitizer_options.cpp), so that a test, a tool a test starts or a
+# program the build runs checks the same way by hand as under test.sh. It is
+# linked as an object: nothing refers to it but the sanitizer's runtime, so a
+# static library would leave it out.
+function(qor_link_sanitizer_options)
+  if(NOT (QOR_SANITIZE OR QOR_TSAN OR QOR_FUZZ))
+    return()
+  endif()
+  add_library(qor_sanitizer_options OBJECT ${PROJECT_SOURCE_DIR}/testing/sanitizer_options.cpp)
+  qor_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_libraries(${target} PRIVATE qor_sanitizer_options)
+    endif()
+  endforeach()
 endfunction()

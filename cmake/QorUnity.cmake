@@ -13,21 +13,11 @@
 # qor_unity_targets() is called once every target exists.
 option(QOR_UNITY "Compile the libraries and programs several source files to a unit" ON)
 
-function(qor_unity_collect_targets dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    qor_unity_collect_targets(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 function(qor_unity_targets)
   if(NOT QOR_UNITY)
     return()
   endif()
-  qor_unity_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  qor_collect_targets(${PROJECT_SOURCE_DIR} targets)
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")

@@ -7,13 +7,15 @@
 // the block's address and size. The leak checker then scans that made-up
 // range and dies ("Tracer caught signal 11"), and a program whose cases all
 // passed fails. Where a block lands is the allocator's choice, so a program
-// met it now and then; the test command turns that reading off
-// (intercept_tls_get_addr=0 in ASAN_OPTIONS).
+// met it now and then; every program of the sanitized build turns that
+// reading off (intercept_tls_get_addr=0, testing/sanitizer_options.cpp).
 //
 // This case makes it happen every time: it starts threads one at a time until
 // one's block of the loaded module lands at that offset, and keeps that
 // thread alive to the exit, where the leak check reads its blocks. The
-// program passes only if the leak check survives it.
+// program passes only if the leak check survives it. Where no block lands
+// there in a thousand threads (another C library or allocator), the case
+// cannot show the fault and is skipped.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -54,7 +56,8 @@ TEST(LeakCheckAtExit, SurvivesAThreadBlockAtTheOffsetTheRuntimeMisreads) {
     }
     thread.join();
   }
-  FAIL() << "no thread's block landed 16 bytes past a page boundary in 1000 threads";
+  GTEST_SKIP() << "no thread's block landed 16 bytes past a page boundary in 1000 threads: this C library's "
+                  "allocator does not place one where the runtime misreads it";
 }
 
 }  // namespace

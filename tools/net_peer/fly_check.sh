@@ -69,6 +69,21 @@ if [ "$scenario" = eject_three ]; then
   accepting+=(await:NEWAPPLICANT accept)
 fi
 
+# A check that ends early (a failure, an interrupt, a kill) leaves no machine
+# behind: each one not yet waited for is ended, and continued, as the check
+# may have stopped it or it may have stopped itself.
+end_machines() {
+  local running
+  running=$(jobs -p)
+  [ -n "$running" ] || return 0
+  # shellcheck disable=SC2086
+  kill $running 2> /dev/null
+  # shellcheck disable=SC2086
+  kill -CONT $running 2> /dev/null
+}
+trap end_machines EXIT
+trap 'exit 1' INT TERM HUP
+
 # Waits (at most 20 s) until the file has a line that matches.
 await_line() {
   for _ in $(seq 1 400); do
