@@ -9,13 +9,11 @@
 // game's socket on the host's address, so that the peer may hold the game's
 // port there). Making the namespace takes root and iproute2, as the
 // two-machine CTests do.
-#include <fcntl.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/ip.h>
 #include <netinet/udp.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +23,7 @@
 #include <string>
 
 #include "engine/net/lobby_test_fixture.h"
+#include "testing/network_namespace.h"
 
 namespace nettest {
 namespace {
@@ -40,11 +39,7 @@ struct Wired {
 class HostOnANetwork : public LobbyTest {
  protected:
   void SetUp() override {
-    home_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(home_, 0) << "no network namespace to come back to: " << std::strerror(errno);
-    ASSERT_EQ(unshare(CLONE_NEWNET), 0) << "cannot make a network namespace (" << std::strerror(errno)
-                                        << "): this test runs as root";
-    inside_ = true;
+    ASSERT_TRUE(namespace_.Enter());
     ASSERT_TRUE(IpStep("link set lo up") && IpStep("link add hn0 type veth peer name hn1") &&
                 IpStep("addr add 10.201.0.1/24 dev hn0") && IpStep("link set hn0 up") && IpStep("link set hn1 up") &&
                 IpStep("link add hm0 type veth peer name hm1") && IpStep("addr add 10.202.0.1/24 dev hm0") &&
@@ -67,10 +62,6 @@ class HostOnANetwork : public LobbyTest {
     if (wire_ >= 0) close(wire_);
     TestClock::Thaw();  // the network's close waits on the clock
     LobbyTest::TearDown();
-    if (inside_) {
-      EXPECT_EQ(setns(home_, CLONE_NEWNET), 0) << std::strerror(errno);
-    }
-    if (home_ >= 0) close(home_);
   }
 
   static bool IpStep(const std::string& step) {
@@ -133,8 +124,7 @@ class HostOnANetwork : public LobbyTest {
     return {0, 0, {}};
   }
 
-  int home_ = -1;
-  bool inside_ = false;
+  qortest::OwnNetworkNamespace namespace_;
   int wire_ = -1;
 };
 

@@ -21,7 +21,7 @@ namespace hostile {
 // its own place back; and password checks from one machine count against
 // one allowance, whatever endings they come under.
 TEST_F(Hostile, OverIpxAMachineIsTheAddressItsNodeNames) {
-  ReopenWithIpx();
+  ASSERT_NO_FATAL_FAILURE(ReopenWithIpx());
   Host();
   const Endpoint& greedy = *strangers_[4];  // 127.0.0.9
   for (uint16_t ending = 1; ending <= 15; ++ending)
@@ -64,7 +64,7 @@ TEST_F(Hostile, OverIpxAMachineIsTheAddressItsNodeNames) {
 // applicants' real addresses: each gets every in-flight datagram, the third
 // machine none, and no send is refused.
 TEST_F(Hostile, AHostListsAndRelaysEachRecordWithTheAddressItHeard) {
-  ReopenWithIpx();
+  ASSERT_NO_FATAL_FAILURE(ReopenWithIpx());
   const Endpoint relays("127.255.255.255", ipxPort, true);  // hears the IPX broadcasts
   const auto gamePort = static_cast<uint16_t>(port);
   const Endpoint alpha("127.0.0.4", gamePort), bravo("127.0.0.5", gamePort), third("127.0.0.9", gamePort);
@@ -232,7 +232,7 @@ TEST_F(Hostile, OnlyAPlayerOutOfReachIsReportedAndOnlyOnce) {
 // reaches every network of the host) at most one every NET_QUERY_ANSWER_MS,
 // as over UDP, however many ask meanwhile.
 TEST_F(Hostile, IpxQueriesAreAnsweredByABroadcastAFewTimesASecond) {
-  ReopenWithIpx();
+  ASSERT_NO_FATAL_FAILURE(ReopenWithIpx());
   Host();
   const Endpoint broadcasts("127.255.255.255", ipxPort, true);
   ASSERT_TRUE(broadcasts.bound());

@@ -100,7 +100,8 @@ class Hostile : public LobbyTest {
   }
 
   // The network opened again with IPX beside UDP (the honest peer still the
-  // one peer), events captured.
+  // one peer), events captured. A start that fails is a fatal failure, which
+  // its callers end on: what follows would wait out every answer in vain.
   void ReopenWithIpx() {
     _CloseMultiPlayer();
     ASSERT_EQ(_InitMultiPlayer(Start(true, true, {}, {"127.0.0.3"})), NET_STARTED);

@@ -386,7 +386,7 @@ TEST_F(Hostile, AGameIsListedOnlyFromTheAddressItsIdNames) {
 // would have the answer sent there); the same machine naming its own node
 // is answered.
 TEST_F(Hostile, AnIpxDatagramCountsOnlyFromTheAddressItsNodeNames) {
-  ReopenWithIpx();
+  ASSERT_NO_FATAL_FAILURE(ReopenWithIpx());
   _InitNewGameCallBack();
   Drain();
   // The host's node ends in 0x12 0x34, the strangers' in 0x66 0x66.

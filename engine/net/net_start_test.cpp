@@ -31,13 +31,28 @@ TEST_F(NetStart, UdpAloneStartsOneReceiverAndClosesOnce) {
   EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(NetStart, APortInUseGivesTheUdpBindCode) {
-  Endpoint holder("127.0.0.2", port);
-  ASSERT_TRUE(holder.bound());
-  EXPECT_EQ(_InitMultiPlayer(Start(true, false)), NET_ERROR_UDP_BIND);
-  EXPECT_FALSE(netTransport.udpThread.joinable());
-  // The front end answers by closing the network.
-  EXPECT_EQ(_CloseMultiPlayer(), 1);
+// A port that a socket of another program holds gives its transport's code
+// at once, with no receiver started; the front end answers by closing the
+// network, and a start on free ports goes.
+TEST_F(NetStart, APortInUseGivesItsTransportsBindCode) {
+  struct Case {
+    const char* holder;
+    bool ipx;
+    int32_t code;
+  };
+  for (const Case c : {Case{"127.0.0.2", false, NET_ERROR_UDP_BIND}, Case{"127.0.0.9", true, NET_ERROR_IPX_BIND}}) {
+    SCOPED_TRACE(c.holder);
+    {
+      Endpoint holder(c.holder, c.ipx ? ipxPort : port);
+      ASSERT_TRUE(holder.bound());
+      EXPECT_EQ(_InitMultiPlayer(Start(true, c.ipx)), c.code);
+      EXPECT_FALSE(netTransport.udpThread.joinable());
+      EXPECT_FALSE(netTransport.ipxThread.joinable());
+      EXPECT_EQ(_CloseMultiPlayer(), 1);
+    }
+    Open(Start(true, c.ipx));
+    EXPECT_EQ(_CloseMultiPlayer(), 1);
+  }
 }
 
 TEST_F(NetStart, PeerTextsFillTheTableInOrder) {

@@ -5,16 +5,12 @@
 // looks for its address's machine (about 3 s), so the buffer fills after
 // some 40 of them. Making the namespace takes root and iproute2, as the
 // two-machine CTests do.
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "engine/net/transport_fixture.h"
+#include "testing/network_namespace.h"
 
 namespace nettest {
 namespace {
@@ -25,26 +21,13 @@ class RealNetwork : public TransportTest {
     TransportTest::SetUp();
     unsetenv("QOR_NET_ADDRESS");
     unsetenv("QOR_NET_BROADCAST");
-    home_ = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(home_, 0) << "no network namespace to come back to: " << std::strerror(errno);
-    ASSERT_EQ(unshare(CLONE_NEWNET), 0) << "cannot make a network namespace (" << std::strerror(errno)
-                                        << "): this test runs as root";
-    inside_ = true;
+    ASSERT_TRUE(namespace_.Enter());
     const int made = std::system(
         "PATH=$PATH:/usr/sbin:/sbin; ip link set lo up && ip link add sweep0 type veth peer name sweep1 && "
         "ip addr add 10.200.0.1/24 dev sweep0 && ip link set sweep0 up && ip link set sweep1 up");
     ASSERT_EQ(made, 0) << "cannot make the test's network with iproute2's ip";
   }
-  void TearDown() override {
-    TransportTest::TearDown();
-    if (inside_) {
-      EXPECT_EQ(setns(home_, CLONE_NEWNET), 0) << std::strerror(errno);
-    }
-    if (home_ >= 0) close(home_);
-  }
-
-  int home_ = -1;
-  bool inside_ = false;
+  qortest::OwnNetworkNamespace namespace_;
 };
 
 // The sweep asks what fits in half the send buffer and returns at once (it

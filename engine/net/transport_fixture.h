@@ -27,6 +27,7 @@
 #include "pel/core/bytes.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "testing/free_port.h"
 
 namespace nettest {
 
@@ -101,21 +102,11 @@ class Endpoint {
   bool bound_;
 };
 
-// A UDP port that no socket holds on 127.0.0.2 to 127.0.0.5, nor on every
-// address (for the IPX sockets, which bind every address).
-inline uint16_t FreePort() {
-  for (;;) {
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = INADDR_ANY;
-    bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length);
-    close(probe);
-    if (ntohs(a.sin_port) >= 1024) return ntohs(a.sin_port);
-  }
-}
+// The ports of a test: free on every address (the IPX sockets bind every
+// address) and outside the range the system hands out to sockets bound to
+// port 0, such as the strangers', so that none of them takes a port before
+// the test binds it.
+using qortest::FreePort;
 
 // A packet as a peer builds it: a lobby header (hop count 5, the game id)
 // and the payload.

@@ -4,11 +4,6 @@
 // network games.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "testing/free_port.h"
 #include "testing/reference_image.h"
 
 namespace gotest {
@@ -141,20 +137,11 @@ inline bool ChooseSoftwareDevice() {
   return goPilot.Driver[0] != '\0';
 }
 
-// A UDP port that no socket holds now, on any address: the games that use
-// it bind it on 127.0.0.2, 127.0.0.3 and 127.0.0.4, and one that another
-// program held on one of them (the system hands out a port of one address
-// that is held on another) could not be bound there.
-inline uint16_t FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  close(s);
-  return ntohs(a.sin_port);
-}
+// A UDP port that no socket holds on any address, and that no socket bound
+// to port 0 is handed: the games that use it bind it on 127.0.0.2, 127.0.0.3
+// and 127.0.0.4, and one that another program held on one of them (the
+// system hands out a port of one address that is held on another) could not
+// be bound there.
+using qortest::FreePort;
 
 }  // namespace gotest

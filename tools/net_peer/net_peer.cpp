@@ -3,7 +3,7 @@
 // lobby calls given on the command line, printing each call's result and
 // every event as it arrives.
 //
-//   net_peer --free-port                      prints a UDP port no socket holds
+//   net_peer --free-port                      prints a UDP port no socket holds, outside the ephemeral ports
 //   net_peer --port P [--ipx S] [--timeout-ms N] [--drop PERCENT] [--stop-after-tick N] [--peer ADDRESS]... STEP...
 //
 // Steps (arguments after ':'):
@@ -54,10 +54,6 @@
 // up to 20 times.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
 // broadcasts on the loopback.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +68,7 @@
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "testing/free_port.h"
 #include "tools/net_peer/net_fly.h"
 
 namespace {
@@ -184,15 +181,12 @@ std::vector<std::string> Split(const std::string& step) {
   }
 }
 
+// Prints a UDP port for a lobby on the loopback: free on every address, and
+// one no socket bound to port 0 is handed before the peers bind it.
 int FreePort() {
-  const int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 1;
-  socklen_t length = sizeof a;
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  std::printf("%u\n", ntohs(a.sin_port));
-  close(s);
+  const uint16_t port = qortest::FreePort();
+  if (!port) return 1;
+  std::printf("%u\n", port);
   return 0;
 }
 
