@@ -195,14 +195,25 @@ TEST_F(GamePacketHandlerTest, KeptPacketsAreSentAgainUntilOneIsNoLongerKept) {
 // The watches at every reading of the 32-bit clock: the flight beginning
 // at 1000, 300 ms before the clock's sign bit and before its wrap to 0, so
 // that their waits end past it, and at 0 itself.
-class GamePacketHandlerClock : public InFlightTest, public testing::WithParamInterface<uint32_t> {};
+class GamePacketHandlerClock : public InFlightTest, public testing::WithParamInterface<uint32_t> {
+ protected:
+  // The jets of players 2 and 3 in this machine's world, until the test
+  // ends (however it ends) or removes one.
+  void SetUp() override {
+    InFlightTest::SetUp();
+    for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys_[id]), nullptr);
+  }
+  void TearDown() override {
+    for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys_[id]);
+    InFlightTest::TearDown();
+  }
+  int keys_[4] = {};
+};
 INSTANTIATE_TEST_SUITE_P(Readings, GamePacketHandlerClock,
                          testing::Values(1000u, 0x80000000u - 300, 0xFFFFFFFFu - 299, 0u));
 
 TEST_P(GamePacketHandlerClock, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend) {
   const uint32_t start = GetParam();
-  int keys[3];
-  for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys[id]), nullptr);
   Heard(2, start);  // 3 was never heard
   const uint8_t message[] = {35};
   GameView_FrameTime = start + 7000;  // exactly 7000 ms: not yet
@@ -218,7 +229,6 @@ TEST_P(GamePacketHandlerClock, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSen
   for (int i = 0; i < 4; ++i) _SendGameMsg(0, kOwn, message, 1);
   EXPECT_EQ(Events().size(), 1u);  // the never-heard player stays
   EXPECT_NE(Record(3), nullptr);
-  for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys[id]);
 }
 
 // A machine whose jet leaves sends nothing more, so a loss among its last
@@ -230,8 +240,6 @@ TEST_P(GamePacketHandlerClock, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSen
 // from the flight's start: silent 7000 ms more, each is lost.
 TEST_P(GamePacketHandlerClock, AFlyingPlayersStreamThatStandsStillIsAskedForWhatFollowsIt) {
   const uint32_t start = GetParam();
-  int keys[4];
-  for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys[id]), nullptr);
   BeginFlight(start);
   Expect(2, 126, 4);
   EXPECT_EQ(Take(Sequenced(126, 4, 1)), 1);  // player 2's stream moves at the start; 3's never begins
@@ -253,7 +261,7 @@ TEST_P(GamePacketHandlerClock, AFlyingPlayersStreamThatStandsStillIsAskedForWhat
   EXPECT_EQ(sendsAsk(1002, 4).size(), 2u);
   EXPECT_EQ(Take(Sequenced(127, 4, 2)), 1);  // player 2's stream moves on
   EXPECT_TRUE(sendsAsk(1502, 4).empty());
-  vnRemovePlayer_(&keys[2]);  // its jet leaves this machine's world
+  vnRemovePlayer_(&keys_[2]);  // its jet leaves this machine's world
   asked = sendsAsk(2100, 4);
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].destination, 3u);
@@ -262,7 +270,6 @@ TEST_P(GamePacketHandlerClock, AFlyingPlayersStreamThatStandsStillIsAskedForWhat
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].code, LOSTPLAYER);
   EXPECT_EQ(Events()[0].data, 3);
-  vnRemovePlayer_(&keys[3]);
 }
 
 // A machine whose jet has left sends nothing, yet flies on, its world
