@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
+#include "testing/test_window.h"
 
 namespace {
 
@@ -430,12 +431,8 @@ TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
 // The end fade's level runs from its first tick at every reading of the
 // clock: 0 itself, and a start just before its sign bit or its wrap.
 TEST_F(FlightParts, AnEndFadeRunsFromItsFirstTickAtEveryReadingOfTheClock) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.lpszClassName = "QorFlightFadeTest";
-  RegisterClassA(&wc);
-  HWND window = CreateWindowExA(0, "QorFlightFadeTest", "flight", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
-  ASSERT_NE(window, nullptr);
+  qortest::TestWindow window;
+  ASSERT_NE(window.handle(), nullptr);
   goEndTimerStarted = 1;  // no live aircraft: the end timer would start
   goFlightPaused = 1;     // the fade alone, no flight frames
   for (const DWORD start : {0u, 0x7FFFFF00u, 0xFFFFFF00u}) {
@@ -443,7 +440,7 @@ TEST_F(FlightParts, AnEndFadeRunsFromItsFirstTickAtEveryReadingOfTheClock) {
     std::vector<int> levels;
     for (const DWORD after : {0u, 250u, 2500u}) {
       g_now = start + after;
-      goFlightWindowProc(window, GO_MSG_IDLE_TICK, 0, 0);
+      goFlightWindowProc(window.handle(), GO_MSG_IDLE_TICK, 0, 0);
       levels.push_back(goGameView.fade);
     }
     EXPECT_EQ(levels, (std::vector<int>{0, 12, 128})) << start;
@@ -451,7 +448,6 @@ TEST_F(FlightParts, AnEndFadeRunsFromItsFirstTickAtEveryReadingOfTheClock) {
   }
   goFlightPaused = 0;
   goEndTimerStarted = 0;
-  DestroyWindow(window);
 }
 
 TEST_F(FlightParts, ALostAircraftStartsTheEndTimerOnce) {
