@@ -9,6 +9,10 @@ PLATFORM_API DWORD GetTickCount(void);
 
 namespace plat {
 
+// The machine's monotonic clock in milliseconds, cut to 32 bits: what
+// GetTickCount reads without a test source, whatever source is installed.
+DWORD MachineTickCount();
+
 // Makes GetTickCount read the given source instead of the clock (null: the
 // clock again), so that tests drive timed behaviour without waiting.
 void SetTickSourceForTesting(DWORD (*source)(void));

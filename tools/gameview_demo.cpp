@@ -12,7 +12,11 @@
 //
 // Esc or closing the window ends it, as does --frames N after N frames.
 // Without a display it says so and ends with status 1; on SDL's dummy driver
-// it draws five frames, says whether the last shows the land, and ends.
+// it draws five frames, a step apart, says whether the last shows the land,
+// and ends; each of them must have taken the time since the one before (at
+// least the step, less than a minute), or it ends with status 1. With
+// QOR_CLOCK_START the tick count reads that as the view is created, so that
+// the frames can fall on either side of the clock's sign bit or its wrap.
 #include <chrono>
 #include <memory>
 #include <cstdio>
@@ -31,6 +35,7 @@
 #include "platform/video.h"
 #include "platform/window.h"
 #include "theatres/mission.h"
+#include "tools/clock_start.h"
 #include "tools/library_setup.h"
 
 namespace {
@@ -40,6 +45,7 @@ constexpr int kWindowHeight = 600;
 constexpr UINT kFrameRequest = 0x9000;
 constexpr WPARAM kFrameStep = 16;
 constexpr int kHeadlessFrames = 5;
+constexpr uint32_t kLongestFrameMs = 60000;
 constexpr const char* kTheatreLibrary = "SARN-MAP.dll";
 constexpr const char* kMissionFile = "SARN.MIS";
 // The view's option bits 6 to 15 (clouds, textures, perspective, sprite
@@ -171,6 +177,7 @@ int main(int argc, char** argv) {
   // The view starts beside the jet, then flies freely over the land from
   // there, speeding up forwards.
   static GameView view;
+  if (!qortool::StartClockFromEnvironment("gameview_demo")) return 2;
   _bGAMEVIEWCreate(window, &view);
   SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&view));
   view.options |= kAllDetail;
@@ -185,16 +192,22 @@ int main(int argc, char** argv) {
 
   if (plat::IsHeadless() && frames < 0) frames = kHeadlessFrames;
   long drawn = 0;
+  bool timed = true;
   for (; g_running && (frames < 0 || drawn < frames); ++drawn) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kFrameStep));
     SendMessageA(window, kFrameRequest, kFrameStep, 0);
-    if (!plat::IsHeadless()) std::this_thread::sleep_for(std::chrono::milliseconds(kFrameStep));
+    if (plat::IsHeadless() && view.hasLastTick && (view.frameDelta < kFrameStep || view.frameDelta > kLongestFrameMs)) {
+      std::fprintf(stderr, "gameview_demo: frame %ld took %u ms by the view's frame time, at tick count %u\n",
+                   drawn + 1, view.frameDelta, view.lastTick);
+      timed = false;
+    }
   }
   // A frame that reached the device has taken its time.
-  const int status = view.lastTick < 0 ? 1 : 0;
-  if (status) std::fprintf(stderr, "gameview_demo: the device gave the view no surface to draw on\n");
-  else if (plat::IsHeadless())
+  const int status = view.hasLastTick && timed ? 0 : 1;
+  if (!view.hasLastTick) std::fprintf(stderr, "gameview_demo: the device gave the view no surface to draw on\n");
+  else if (status == 0 && plat::IsHeadless())
     std::printf("gameview_demo: no screen to show on (dummy video driver); drew %ld frames%s\n", drawn,
                 ShowsTheLand(window) ? ", the last with the land" : "");
 

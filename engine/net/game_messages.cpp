@@ -42,8 +42,11 @@ void CheckOneLostPlayer(uint32_t sender) {
   const uint32_t number = player->record.playerId;
   const uint32_t heard = player->record.lastHeard;
   if (number == sender) return;
+  // A player never heard (no time kept) is not lost; a time kept is compared
+  // by its signed difference with the frame time, which may be a little
+  // older (the last frame before the flight's synchronisation ended).
   const bool silent =
-      heard != 0 && static_cast<int32_t>(FrameTime() - heard) > static_cast<int32_t>(NET_LOST_PLAYER_MS);
+      player->heard && static_cast<int32_t>(FrameTime() - heard) > static_cast<int32_t>(NET_LOST_PLAYER_MS);
   if (!silent && !StreamStandsStill(number)) return;
   bool flying;
   {

@@ -26,12 +26,15 @@ constexpr uint32_t kMaxCycleDistance = 3;
 
 uint32_t PacketNumber(uint8_t sequence, uint8_t cycle) { return (uint32_t{cycle} * 128 + sequence) % kPacketNumbers; }
 
-// By sender number: whether its stream has begun, the frame time at which it
-// last moved on (a packet taken in order) and at which this machine last
-// asked for what follows it. Under the lobby lists lock.
+// By sender number: the time at which its stream last moved on (a packet
+// taken in order), or at which the flight began when none has been taken
+// yet, and at which this machine last asked for what follows it. Each time
+// has a flag beside it, so that no reading of the clock stands for "never".
+// Under the lobby lists lock.
 struct StreamWatch {
-  bool begun;
+  bool watched;
   uint32_t movedAt;
+  bool asked;
   uint32_t askedAt;
 };
 StreamWatch g_streams[NET_MAX_FLYING];
@@ -85,7 +88,10 @@ void Deliver(NetPlayerRecord& record, const uint8_t* header, const uint8_t* payl
 
 void InOrder(NetPlayerRecord& record, const InFlight& p) {
   netReorder.resendCountdown = 0;
-  if (StreamWatch* stream = Stream(record.playerId)) *stream = {true, net::FrameTime(), stream->askedAt};
+  if (StreamWatch* stream = Stream(record.playerId)) {
+    stream->watched = true;
+    stream->movedAt = net::FrameTime();
+  }
   AdvanceExpected(record);
   Deliver(record, p.header, p.payload, p.length);
   ReorderSlot* row = netReorder.slots[record.playerId - 1];
@@ -266,6 +272,7 @@ int32_t GamePacketHandler(const uint8_t* header, const uint8_t* payload, uint32_
   if (!node) return FromDeparted(p, header, source, origin, gameAddress);
   if (!WellFormed(p)) return 0;
   node->record.lastHeard = net::FrameTime();
+  node->heard = true;
 
   After after;
   if (p.payload[0] <= NET_CONTROL_LAST || p.longForm) {
@@ -296,12 +303,23 @@ void ReleasePlayerNode(NetPlayerNode* node) {
   g_departed = node;
 }
 
+void WatchEveryoneFrom(uint32_t now) {
+  for (NetPlayerNode* n = netLobby.players; n; n = n->next) {
+    n->record.lastHeard = now;
+    n->heard = true;
+  }
+  for (StreamWatch& stream : g_streams) stream = {true, now, false, 0};
+}
+
+// Times are compared by their signed difference: the frame time may be a
+// little older than the start of the watch (the last frame before the
+// flight's synchronisation ended), never half the clock's cycle.
 bool StreamStandsStill(uint32_t playerNumber) {
   const StreamWatch* stream = Stream(playerNumber);
-  if (!stream || !stream->begun) return false;
+  if (!stream || !stream->watched) return false;
   const uint32_t now = FrameTime();
   return static_cast<int32_t>(now - stream->movedAt) > static_cast<int32_t>(NET_STREAM_STILL_MS) &&
-         static_cast<int32_t>(now - stream->askedAt) > static_cast<int32_t>(NET_STREAM_STILL_MS);
+         (!stream->asked || static_cast<int32_t>(now - stream->askedAt) > static_cast<int32_t>(NET_STREAM_STILL_MS));
 }
 
 // A resend request for the range from the expected packet: the sender's walk
@@ -309,6 +327,7 @@ bool StreamStandsStill(uint32_t playerNumber) {
 void AskForWhatFollows(const NetPlayerRecord& player) {
   StreamWatch* stream = Stream(player.playerId);
   if (!stream) return;
+  stream->asked = true;
   stream->askedAt = FrameTime();
   const uint32_t end = player.expectedSequence + NET_STREAM_ASKED;
   const uint8_t request[] = {NET_CONTROL_RESEND_RANGE, player.expectedSequence, static_cast<uint8_t>(end % 128),

@@ -192,16 +192,35 @@ TEST_F(GamePacketHandlerTest, KeptPacketsAreSentAgainUntilOneIsNoLongerKept) {
   EXPECT_TRUE(Drain().empty());
 }
 
-TEST_F(GamePacketHandlerTest, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend) {
-  int keys[3];
-  for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys[id]), nullptr);
-  Record(2)->lastHeard = 1000;  // 3 was never heard
+// The watches at every reading of the 32-bit clock: the flight beginning
+// at 1000, 300 ms before the clock's sign bit and before its wrap to 0, so
+// that their waits end past it, and at 0 itself.
+class GamePacketHandlerClock : public InFlightTest, public testing::WithParamInterface<uint32_t> {
+ protected:
+  // The jets of players 2 and 3 in this machine's world, until the test
+  // ends (however it ends) or removes one.
+  void SetUp() override {
+    InFlightTest::SetUp();
+    for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys_[id]), nullptr);
+  }
+  void TearDown() override {
+    for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys_[id]);
+    InFlightTest::TearDown();
+  }
+  int keys_[4] = {};
+};
+INSTANTIATE_TEST_SUITE_P(Readings, GamePacketHandlerClock,
+                         testing::Values(1000u, 0x80000000u - 300, 0xFFFFFFFFu - 299, 0u));
+
+TEST_P(GamePacketHandlerClock, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend) {
+  const uint32_t start = GetParam();
+  Heard(2, start);  // 3 was never heard
   const uint8_t message[] = {35};
-  GameView_FrameTime = 8000;  // exactly 7000 ms: not yet
+  GameView_FrameTime = start + 7000;  // exactly 7000 ms: not yet
   _SendGameMsg(0, kOwn, message, 1);
   _SendGameMsg(0, kOwn, message, 1);
   EXPECT_TRUE(Events().empty());
-  GameView_FrameTime = 8001;
+  GameView_FrameTime = start + 7001;
   _SendGameMsg(0, kOwn, message, 1);  // looks at player 2
   ASSERT_EQ(Events().size(), 1u);
   EXPECT_EQ(Events()[0].code, LOSTPLAYER);
@@ -210,39 +229,47 @@ TEST_F(GamePacketHandlerTest, APlayerSilentTooLongIsLostOnePlayerLookedAtPerSend
   for (int i = 0; i < 4; ++i) _SendGameMsg(0, kOwn, message, 1);
   EXPECT_EQ(Events().size(), 1u);  // the never-heard player stays
   EXPECT_NE(Record(3), nullptr);
-  for (uint32_t id : {2u, 3u}) vnRemovePlayer_(&keys[id]);
 }
 
 // A machine whose jet leaves sends nothing more, so a loss among its last
 // packets is shown by no later one: a flying player whose stream has stood
-// still for more than 500 ms is asked for the 32 packets after its expected
-// one, once per such wait. A stream not yet begun, one that moves, and a
-// player whose jet has left the world are not asked.
-TEST_F(GamePacketHandlerTest, AFlyingPlayersStreamThatStandsStillIsAskedForWhatFollowsIt) {
-  int keys[4];
-  for (uint32_t id : {2u, 3u}) ASSERT_NE(vnAddPlayer_(id, &keys[id]), nullptr);
+// still for more than 500 ms, since its last packet taken in order or, when
+// none has been, since the flight began, is asked for the 32 packets after
+// its expected one, once per such wait. A stream that moves, and a player
+// whose jet has left the world, are not asked. Everyone counts as heard
+// from the flight's start: silent 7000 ms more, each is lost.
+TEST_P(GamePacketHandlerClock, AFlyingPlayersStreamThatStandsStillIsAskedForWhatFollowsIt) {
+  const uint32_t start = GetParam();
+  BeginFlight(start);
   Expect(2, 126, 4);
-  EXPECT_EQ(Take(Sequenced(126, 4, 1)), 1);  // player 2's stream moves at 1000; 3's has not begun
+  EXPECT_EQ(Take(Sequenced(126, 4, 1)), 1);  // player 2's stream moves at the start; 3's never begins
   const uint8_t message[] = {35};
   // Each send looks at one lobby player, 2 and 3 in turn.
-  const auto sendsAsk = [&](uint32_t frameTime, int sends) {
-    GameView_FrameTime = frameTime;
+  const auto sendsAsk = [&](uint32_t after, int sends) {
+    GameView_FrameTime = start + after;
     for (int i = 0; i < sends; ++i) _SendGameMsg(0, kOwn, message, 1);
     return Requests(Drain());
   };
-  EXPECT_TRUE(sendsAsk(1500, 4).empty());  // exactly 500 ms: not yet
-  std::vector<Request> asked = sendsAsk(1501, 4);
-  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(sendsAsk(500, 4).empty());  // exactly 500 ms: not yet
+  std::vector<Request> asked = sendsAsk(501, 4);
+  ASSERT_EQ(asked.size(), 2u);
   EXPECT_EQ(asked[0].pairs, (std::vector<uint8_t>{127, 31, 4, 5}));
   EXPECT_EQ(asked[0].destination, 2u);
-  EXPECT_TRUE(sendsAsk(2001, 4).empty());  // asked 500 ms ago
-  EXPECT_EQ(sendsAsk(2002, 4).size(), 1u);
-  EXPECT_EQ(Take(Sequenced(127, 4, 2)), 1);  // the stream moves on at 2002
-  EXPECT_TRUE(sendsAsk(2502, 4).empty());
-  vnRemovePlayer_(&keys[2]);  // its jet leaves this machine's world
-  EXPECT_TRUE(sendsAsk(6000, 4).empty());
+  EXPECT_EQ(asked[1].pairs, (std::vector<uint8_t>{0, 32, 0, 0}));  // from its first packet
+  EXPECT_EQ(asked[1].destination, 3u);
+  EXPECT_TRUE(sendsAsk(1001, 4).empty());  // asked 500 ms ago
+  EXPECT_EQ(sendsAsk(1002, 4).size(), 2u);
+  EXPECT_EQ(Take(Sequenced(127, 4, 2)), 1);  // player 2's stream moves on
+  EXPECT_TRUE(sendsAsk(1502, 4).empty());
+  vnRemovePlayer_(&keys_[2]);  // its jet leaves this machine's world
+  asked = sendsAsk(2100, 4);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].destination, 3u);
   EXPECT_TRUE(Events().empty());
-  vnRemovePlayer_(&keys[3]);
+  sendsAsk(7001, 2);  // player 3, heard last as the flight began
+  ASSERT_EQ(Events().size(), 1u);
+  EXPECT_EQ(Events()[0].code, LOSTPLAYER);
+  EXPECT_EQ(Events()[0].data, 3);
 }
 
 // A machine whose jet has left sends nothing, yet flies on, its world
@@ -254,7 +281,7 @@ TEST_F(GamePacketHandlerTest, AMachineWhoseJetHasLeftStillFindsASilentPlayerLost
   int own, other;
   ASSERT_NE(vnAddPlayer_(kOwn, &own), nullptr);
   ASSERT_NE(vnAddPlayer_(2, &other), nullptr);
-  Record(2)->lastHeard = 1000;
+  Heard(2, 1000);
   GameView_FrameTime = 8001;
   for (int i = 0; i < 3; ++i) _vnUpdatePlayers(20);
   EXPECT_TRUE(Events().empty());

@@ -112,8 +112,13 @@ bool ResendKept(uint8_t sequence, uint8_t cycle);
 // The silent-player watch: looks at one lobby player, and asks a flying
 // player whose stream stands still for what follows it.
 void CheckOneLostPlayer(uint32_t sender);
-// Whether the player's stream, once begun, has stood still (no packet taken
-// in order, and none asked for) for NET_STREAM_STILL_MS; and the request for
+// The flight's start (the tick count given): every lobby player counts as
+// heard then, and every stream as having moved on then, so that the silence
+// watch starts from now and a stream that never begins is asked for its
+// first packets once it has stood still. Under the lobby lists lock.
+void WatchEveryoneFrom(uint32_t now);
+// Whether the player's watched stream has stood still (no packet taken in
+// order, and none asked for) for NET_STREAM_STILL_MS; and the request for
 // the packets that follow its expected one. Under the lobby lists lock.
 bool StreamStandsStill(uint32_t playerNumber);
 void AskForWhatFollows(const NetPlayerRecord& player);

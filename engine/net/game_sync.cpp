@@ -57,11 +57,11 @@ void DispatchOneMessage() {
 // A pass of a waiting loop leaves the processor to the receive threads.
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
-// The silence watch of the in-flight protocol starts from now.
+// The silence watch and the stream watch of the in-flight protocol start
+// from now.
 void EveryoneHeardNow() {
   std::lock_guard<std::recursive_mutex> lobby(netLocks.lobbyLists);
-  const DWORD now = GetTickCount();
-  for (NetPlayerNode* n = netLobby.players; n; n = n->next) n->record.lastHeard = now;
+  net::WatchEveryoneFrom(GetTickCount());
 }
 
 int32_t Host(int32_t playerCount, DWORD start) {

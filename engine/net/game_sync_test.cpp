@@ -137,7 +137,10 @@ TEST_F(SyncGamesTest, TheHostAnswersOnceEveryPlayerHasBeenHeardInEachPhase) {
             }),
             0);
   std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
-  for (uint32_t id : {2u, 3u}) EXPECT_EQ(Record(id)->lastHeard, now.load());
+  for (uint32_t id : {2u, 3u}) {
+    EXPECT_EQ(Record(id)->lastHeard, now.load());
+    EXPECT_TRUE(net::FindPlayer(id)->heard);
+  }
 }
 
 TEST_F(SyncGamesTest, AHostFlyingAlonePassesBothPhasesAtOnce) {

@@ -79,6 +79,18 @@ class InFlightTest : public LobbyTest {
     NetPlayerNode* node = net::FindPlayer(id);
     return node ? &node->record : nullptr;
   }
+  // The player last heard at the frame time given.
+  static void Heard(uint32_t id, uint32_t at) {
+    NetPlayerNode* node = net::FindPlayer(id);
+    node->record.lastHeard = at;
+    node->heard = true;
+  }
+  // The flight begins at the frame time given, as the synchronisation ends.
+  static void BeginFlight(uint32_t at) {
+    GameView_FrameTime = at;
+    std::lock_guard<std::recursive_mutex> lock(netLocks.lobbyLists);
+    net::WatchEveryoneFrom(at);
+  }
   static void Expect(uint32_t id, uint8_t sequence, uint8_t cycle) {
     Record(id)->expectedSequence = sequence;
     Record(id)->expectedCycle = cycle;

@@ -129,6 +129,10 @@ struct NetPlayerNode {
   // On the host: where the player's join request came from (the only
   // address its messages are taken from); unknown for the host itself.
   NetOrigin origin;
+  // The record's lastHeard holds a time of this machine's clock (the flight
+  // has begun or the player was heard in it): a flag beside it, as any
+  // reading, 0 among them, is a time.
+  bool heard = false;
 };
 
 // An id the host has given an applicant that has not yet sent its record:
@@ -152,6 +156,7 @@ struct NetIdReservation {
 struct NetWaitingAnswer {
   NetOrigin origin;    // unknown: a free entry
   uint32_t until;      // tick count: past it the applicant waits no more
+  bool asked;          // the system has been asked for the address: askedAt holds when
   uint32_t askedAt;    // tick count when the system was last asked for the address
   uint32_t applicant;  // a join request's temporary id (0: an answer)
   uint32_t gameId;     // the join request's game

@@ -70,7 +70,8 @@ bool Expired(const NetWaitingAnswer& w, uint32_t now) { return static_cast<int32
 // Asks the system for the address of the entry's machine, unless it was
 // asked lately (it goes on asking by itself for a while).
 void Ask(NetWaitingAnswer& w, uint32_t now, bool fresh) {
-  if (!fresh && now - w.askedAt < NET_ASK_AGAIN_MS) return;
+  if (!fresh && w.asked && now - w.askedAt < NET_ASK_AGAIN_MS) return;
+  w.asked = true;
   w.askedAt = now;
   winsock::AskForAddress(net::MachineAddress(w.origin), w.origin.port);
 }

@@ -60,7 +60,7 @@ struct NetPlayerRecord {
   uint8_t unused42[2];
   uint32_t ipAddress;  // network byte order
   uint8_t unused48[4];
-  uint32_t lastHeard;      // frame time of the player's last in-flight packet; 0 never
+  uint32_t lastHeard;      // frame time of the player's last in-flight packet (NetPlayerNode::heard)
   uint8_t armament[72];    // the front end's
 };
 static_assert(sizeof(NetPlayerRecord) == 128);

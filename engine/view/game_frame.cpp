@@ -159,8 +159,9 @@ void _GAMEVIEWUpdate(GameView* view, int32_t time, int32_t soundFlag) {
   }
 
   const uint32_t now = GetTickCount();
-  view->frameDelta = view->lastTick < 0 ? 0 : now - static_cast<uint32_t>(view->lastTick);
-  view->lastTick = static_cast<int32_t>(now);
+  view->frameDelta = view->hasLastTick ? now - view->lastTick : 0;
+  view->lastTick = now;
+  view->hasLastTick = true;
 
   PlayerData* player = p_PlayerCommon_PlayerData_(view->followedId);
   if (auto* cockpit = static_cast<CockpitRecord*>(p_PlayerCommon_NavRecord_(player))) {

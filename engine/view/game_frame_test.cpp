@@ -230,6 +230,28 @@ TEST_F(FrameTest, AnInactiveWindowsFrameRequestOnlyMovesTheFrameTime) {
   plat::SetTickSourceForTesting(nullptr);
 }
 
+// A frame's delta is the time since the view's previous frame at every
+// reading of the 32-bit clock: across its sign bit, across its wrap to 0,
+// and from a first frame at 2^32 - 1 (-1 as a signed reading).
+TEST_F(FrameTest, TheFrameTimeRunsAtEveryReadingOfTheClock) {
+  static DWORD now;
+  plat::SetTickSourceForTesting([] { return now; });
+  for (const DWORD start : {0x7FFFFFF0u, 0xFFFFFFF0u, 0xFFFFFFFFu, 0u}) {
+    SCOPED_TRACE(testing::Message() << "first frame at " << start);
+    _GAMEVIEWDispose(&view_);
+    ASSERT_EQ(_bGAMEVIEWCreate(window_.handle(), &view_), 1);
+    std::vector<uint32_t> deltas;
+    for (int i = 0; i < 4; ++i) {
+      now = start + 16 * i;
+      Frame();
+      deltas.push_back(view_.frameDelta);
+      EXPECT_EQ(view_.camera->frameDelta, view_.frameDelta);
+    }
+    EXPECT_EQ(deltas, (std::vector<uint32_t>{0, 16, 16, 16}));
+  }
+  plat::SetTickSourceForTesting(nullptr);
+}
+
 TEST_F(FrameTest, TheViewsOptionsReachTheRenderer) {
   struct Row {
     uint32_t options;

@@ -84,7 +84,7 @@ int32_t _bGAMEVIEWCreate(HWND window, GameView* view) {
 
   view->state = 0;
   view->viewDistance = 2;
-  view->lastTick = -1;
+  view->hasLastTick = false;  // the first frame has a delta of 0
   view->cockpitOffsetLevel = view->cockpitOption = view->pilotSetting = view->debugPage = 0;
   view->messageColour = kRed;
   view->hudColour = view->mfdColour = kGreen;

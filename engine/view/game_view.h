@@ -118,7 +118,11 @@ struct GameView {
   HWND window;
   Camera* camera;
   ObjectId followedId;
-  int32_t lastTick;  // -1 until the first frame
+  // The tick count of the previous frame, once there has been one: a flag
+  // beside it, not a value it can take, says "no frame yet", so that the
+  // frame time runs at every reading of the 32-bit clock.
+  uint32_t lastTick;
+  bool hasLastTick;
   uint32_t frameDelta;
   int32_t captureCentreX, captureCentreY;
   int32_t halfClientWidth, halfClientHeight;

@@ -36,7 +36,7 @@ TEST_F(GameViewTest, ANewViewStartsWithItsDefaultsAndAFixedCameraHighAboveTheMap
   EXPECT_EQ(view_.hudColour, 0xFF32FF32u);
   EXPECT_EQ(view_.mfdColour, 0xFF32FF32u);
   EXPECT_EQ(view_.messageColour, 0xFFFF0000u);
-  EXPECT_EQ(view_.lastTick, -1);
+  EXPECT_FALSE(view_.hasLastTick);
   EXPECT_EQ(view_.viewDistance, 2);
   EXPECT_EQ(view_.viewFlags, GVF_G_TINT);
   EXPECT_EQ(view_.followedId, OM_NO_OBJECT);

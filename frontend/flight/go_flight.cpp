@@ -35,6 +35,9 @@ uint32_t goTimeSimulated = 0;
 uint32_t goTimeHandedOut = 0;
 int32_t goFlightPaused = 0;
 uint32_t goFadeStart = 0;
+// Whether a fade runs: a flag beside its start, as any reading, 0 among
+// them, may be the start.
+int32_t goFadeRunning = 0;
 int32_t goEndTimerStarted = 0;
 int32_t goFlightCDTrack = 2;
 
@@ -59,7 +62,7 @@ void FadeVolumes(HWND window, int32_t level) {
 
 // The end of a fade: black, three frames to show it, silence.
 void FadeDone(HWND window, LPARAM lParam) {
-  goFadeStart = 0;
+  goFadeRunning = 0;
   goGameView.fade = kFadeFull;
   for (int i = 0; i < 3; ++i) FrameRequest(window, lParam);
   goSetCDVolume(window, 0.0f, 0);
@@ -126,7 +129,10 @@ LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
     case FlightEjectCaptured:
     case FlightEjectRecovered: {
       const uint32_t now = GetTickCount();
-      if (goFadeStart == 0) goFadeStart = now;
+      if (!goFadeRunning) {
+        goFadeStart = now;
+        goFadeRunning = 1;
+      }
       const int32_t level = FadeLevel(now);
       if (level < kFadeFull) {
         goGameView.fade = static_cast<uint8_t>(level);
@@ -142,6 +148,7 @@ LRESULT IdleTick(HWND window, WPARAM wParam, LPARAM lParam) {
     case FlightRefuel: {
       // The whole fade runs within this tick: the simulation stands still.
       goFadeStart = GetTickCount();
+      goFadeRunning = 1;
       for (int32_t level = 0; level < kFadeFull; level = FadeLevel(GetTickCount())) {
         goGameView.fade = static_cast<uint8_t>(level);
         FadeVolumes(window, level);
@@ -198,7 +205,7 @@ LRESULT Activate(HWND window, WPARAM wParam, LPARAM lParam) {
       goFrameClock = GetTickCount();
       goGameView.state = FlightFlying;
       // A fade cut short by the deactivation starts again from its beginning.
-      goFadeStart = 0;
+      goFadeRunning = 0;
     }
     GVInputHandler_ResetQualifiers_();
     goSetIdleTick(1);

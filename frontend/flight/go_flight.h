@@ -106,6 +106,7 @@ extern uint32_t goTimeSimulated;
 extern uint32_t goTimeHandedOut;
 extern int32_t goFlightPaused;
 extern uint32_t goFadeStart;
+extern int32_t goFadeRunning;  // goFadeStart holds the start of the fade under way
 extern int32_t goEndTimerStarted;
 extern int32_t goFlightCDTrack;
 LRESULT goFlightWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "testing/pel_fixture.h"
+#include "testing/test_window.h"
 
 namespace {
 
@@ -406,6 +407,7 @@ TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
   goEndTimerStarted = 1;
   goGameView.state = FlightEnd;
   goFadeStart = 500;
+  goFadeRunning = 1;
   goSetIdleTick(1);
   goFlightWindowProc(window, WM_ACTIVATEAPP, 0, 0);
   EXPECT_EQ(goGameView.state, FlightPaused);
@@ -416,7 +418,7 @@ TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
   EXPECT_EQ(goIdleFlag, 1);
   EXPECT_EQ(goFrameClock, 9000u);
   // A later end fade takes its full time.
-  EXPECT_EQ(goFadeStart, 0u);
+  EXPECT_EQ(goFadeRunning, 0);
   // The end timer asks for the end.
   goFlightWindowProc(window, WM_TIMER, GO_END_TIMER, 0);
   EXPECT_EQ(goGameView.state, FlightEnd);
@@ -424,6 +426,28 @@ TEST_F(FlightParts, DeactivationPausesAndActivationResumesAndRestartsAFade) {
   goSetIdleTick(0);
   goEndTimerStarted = 0;
   DestroyWindow(window);
+}
+
+// The end fade's level runs from its first tick at every reading of the
+// clock: 0 itself, and a start just before its sign bit or its wrap.
+TEST_F(FlightParts, AnEndFadeRunsFromItsFirstTickAtEveryReadingOfTheClock) {
+  qortest::TestWindow window;
+  ASSERT_NE(window.handle(), nullptr);
+  goEndTimerStarted = 1;  // no live aircraft: the end timer would start
+  goFlightPaused = 1;     // the fade alone, no flight frames
+  for (const DWORD start : {0u, 0x7FFFFF00u, 0xFFFFFF00u}) {
+    goGameView.state = FlightEnd;
+    std::vector<int> levels;
+    for (const DWORD after : {0u, 250u, 2500u}) {
+      g_now = start + after;
+      goFlightWindowProc(window.handle(), GO_MSG_IDLE_TICK, 0, 0);
+      levels.push_back(goGameView.fade);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{0, 12, 128})) << start;
+    goFadeRunning = 0;
+  }
+  goFlightPaused = 0;
+  goEndTimerStarted = 0;
 }
 
 TEST_F(FlightParts, ALostAircraftStartsTheEndTimerOnce) {

@@ -9,6 +9,10 @@
 # default: fly).
 # With LOBBY_GAME_XVFB=1 each front end runs on an X server of its own
 # (xvfb-run, SDL's x11 driver) and its pictures are that server's screen.
+# LOBBY_GAME_CLOCKS="A B" starts the machines' tick counts elsewhere
+# (QOR_CLOCK_START): as the host starts, its tick count reads A and the
+# client's B in the first game, the other way round in the next, and so on;
+# the client, started later, starts at its reading plus the time since.
 set -u
 driver=$1
 work=$2
@@ -17,6 +21,9 @@ rm -rf "$work"
 export QOR_NET_BROADCAST=127.255.255.255 SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=dummy
 # No serial port is probed.
 export QOR_COM1=/nonexistent/tty QOR_COM2=/nonexistent/tty QOR_COM3=/nonexistent/tty QOR_COM4=/nonexistent/tty
+
+read -r -a clocks <<< "${LOBBY_GAME_CLOCKS:-}"
+games=0
 
 x=()
 if [ "${LOBBY_GAME_XVFB:-}" = 1 ]; then
@@ -27,15 +34,22 @@ fi
 # One game, the flight ending as $1 says, in folder $2; 0 when both
 # machines passed.
 game() {
-  local ending=$1 folder=$2 port host client failed=0
+  local ending=$1 folder=$2 port host client failed=0 host_clock= client_clock= started
   mkdir -p "$folder/host/config" "$folder/host/run" "$folder/client/config" "$folder/client/run"
   chmod 700 "$folder/host/run" "$folder/client/run"
   port=$("$driver" --free-port)
-  run() {  # role address
+  if [ ${#clocks[@]} = 2 ]; then
+    host_clock=${clocks[$((games % 2))]}
+    client_clock=${clocks[$(((games + 1) % 2))]}
+  fi
+  games=$((games + 1))
+  run() {  # role address clock
     (cd "$folder/$1" && LOBBY_GAME_END=$ending QOR_NET_ADDRESS=$2 XDG_CONFIG_HOME="$folder/$1/config" \
-      XDG_RUNTIME_DIR="$folder/$1/run" exec "${x[@]}" "$driver" "$1" "$port" $shots > "$folder/$1.out" 2>&1)
+      XDG_RUNTIME_DIR="$folder/$1/run" QOR_CLOCK_START=$3 exec "${x[@]}" "$driver" "$1" "$port" $shots \
+      > "$folder/$1.out" 2>&1)
   }
-  run host 127.0.0.2 &
+  started=$(date +%s%3N)
+  run host 127.0.0.2 "$host_clock" &
   host=$!
   # The client looks for games once the host has put its game up (it is
   # announced every few seconds anyway).
@@ -44,10 +58,12 @@ game() {
     kill -0 "$host" 2>/dev/null || break
     sleep 0.1
   done
-  run client 127.0.0.3 &
+  [ -n "$client_clock" ] && client_clock=$(((client_clock + $(date +%s%3N) - started) % 4294967296))
+  run client 127.0.0.3 "$client_clock" &
   client=$!
   wait "$host" || { echo "host ended with status $?"; failed=1; }
   wait "$client" || { echo "client ended with status $?"; failed=1; }
+  [ -n "$host_clock" ] && echo "$ending: the host's tick count started at $host_clock, the client's at $client_clock"
   for f in host client; do
     echo "== $ending: $f"
     cat "$folder/$f.out"

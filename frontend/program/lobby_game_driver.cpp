@@ -64,8 +64,9 @@
 // (Return To Briefing Room) and ends on the debriefing.
 //
 // Each runs in the current folder (its saved pilots) with its own
-// QOR_NET_ADDRESS, XDG_CONFIG_HOME (settings) and XDG_RUNTIME_DIR, which the
-// calling script sets. Every wait polls with an overall limit; the program
+// QOR_NET_ADDRESS, XDG_CONFIG_HOME (settings), XDG_RUNTIME_DIR and, when
+// set, QOR_CLOCK_START (the tick count's reading at the start, see
+// tools/clock_start.h), which the calling script sets. Every wait polls with an overall limit; the program
 // prints each step and ends with "game check passed" and status 0, or with
 // the step that failed and status 1.
 #include <netinet/in.h>
@@ -113,6 +114,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "testing/reference_image.h"
+#include "tools/clock_start.h"
 #include "tools/replay/jet_checksum.h"
 
 namespace {
@@ -985,6 +987,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc > 3) shots = argv[3];
+  if (!qortool::StartClockFromEnvironment(host ? "host" : "client")) return 2;
   // No run may hang: the whole game is over well within this.
   // LOBBY_GAME_TIMEOUT: seconds (270 unless set; slow builds want more).
   const char* limit = std::getenv("LOBBY_GAME_TIMEOUT");

@@ -33,6 +33,9 @@
 # controls) and 400 ms more, so that the launcher runs ahead of the world
 # while its missile leaves: both must print the same lines through the burst
 # and after it, the target hit and the launcher not. Every wait is bounded.
+# FLY_CHECK_CLOCKS="HOST CLIENT" starts the machines' tick counts elsewhere
+# (QOR_CLOCK_START): as the host starts, its tick count reads HOST and the
+# others' CLIENT; each started later starts at that plus the time since.
 set -u
 peer=$1
 work=$2
@@ -92,20 +95,29 @@ await_line() {
   done
 }
 
-(cd host && QOR_NET_ADDRESS=127.0.0.2 exec "$peer" "${options[@]}" applicants host:Flight \
+read -r host_clock client_clock <<< "${FLY_CHECK_CLOCKS:-}"
+started=$(date +%s%3N)
+# The reading the tick count of a machine started now starts at.
+clock_now() {
+  [ -n "$client_clock" ] && echo $(((client_clock + $(date +%s%3N) - started) % 4294967296))
+}
+[ -n "$host_clock" ] && echo "the host's tick count starts at $host_clock, the others' at $client_clock"
+
+(cd host && QOR_NET_ADDRESS=127.0.0.2 QOR_CLOCK_START=$host_clock exec "$peer" "${options[@]}" applicants host:Flight \
   "${accepting[@]}" wait:1000 start "$flight" close > ../host.out 2>&1) &
 host=$!
 await_line host.out '^host .* -> 1$'
-(cd client && QOR_NET_ADDRESS=127.0.0.3 exec "$peer" "${options[@]}" "${client_options[@]}" search await:NEWGAMEFOUND \
-  join:Pilot:2 peers await:STARTGAME "$flight" close > ../client.out 2>&1) &
+(cd client && QOR_NET_ADDRESS=127.0.0.3 QOR_CLOCK_START=$(clock_now) exec "$peer" "${options[@]}" \
+  "${client_options[@]}" search await:NEWGAMEFOUND join:Pilot:2 peers await:STARTGAME "$flight" close \
+  > ../client.out 2>&1) &
 client=$!
 third=
 if [ "$scenario" = eject_three ]; then
   # Once the host has taken the second player, so that each accept takes its own.
   await_line host.out '^accept 2 -> 1$'
   mkdir -p third
-  (cd third && QOR_NET_ADDRESS=127.0.0.4 exec "$peer" "${options[@]}" search await:NEWGAMEFOUND \
-    join:Third:3 peers await:STARTGAME "$flight" close > ../third.out 2>&1) &
+  (cd third && QOR_NET_ADDRESS=127.0.0.4 QOR_CLOCK_START=$(clock_now) exec "$peer" "${options[@]}" \
+    search await:NEWGAMEFOUND join:Third:3 peers await:STARTGAME "$flight" close > ../third.out 2>&1) &
   third=$!
 fi
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,7 +413,8 @@ int Fly(const Options& options, uint32_t players) {
     const uint32_t number = netTransport.ownPlayerId.load();
     const uint32_t flightMs = options.seconds * 1000;
     const DWORD begin = GetTickCount();
-    DWORD last = begin, reachedAt = 0;
+    DWORD last = begin;
+    std::optional<DWORD> reachedAt;  // when the last tick checked ran
     uint32_t sentMs = 0;
     for (;;) {
       std::this_thread::sleep_for(std::chrono::milliseconds(kFrameMs));
@@ -475,7 +477,7 @@ int Fly(const Options& options, uint32_t players) {
       }
       _vnUpdatePlayers(elapsed);
       if (g_ticks >= g_checkedTicks && !reachedAt) reachedAt = now;
-      if (reachedAt && now - reachedAt >= options.lingerMs) {
+      if (reachedAt && now - *reachedAt >= options.lingerMs) {
         std::printf("ticks %u\nflight done\n", g_checkedTicks);
         result = 0;
         break;

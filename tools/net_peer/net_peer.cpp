@@ -53,7 +53,8 @@
 // player types a host's address that no broadcast reaches); it may be given
 // up to 20 times.
 // The own address comes from QOR_NET_ADDRESS; QOR_NET_BROADCAST keeps
-// broadcasts on the loopback.
+// broadcasts on the loopback; QOR_CLOCK_START starts the tick count at that
+// reading (tools/clock_start.h).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,7 @@
 #include "platform/system.h"
 #include "platform/window.h"
 #include "testing/free_port.h"
+#include "tools/clock_start.h"
 #include "tools/net_peer/net_fly.h"
 
 namespace {
@@ -310,6 +312,7 @@ int main(int argc, char** argv) {
                  "[--peer ADDRESS]... STEP...\n");
     return 2;
   }
+  if (!qortool::StartClockFromEnvironment("net_peer")) return 2;
 
   WNDCLASSA wc{};
   wc.lpfnWndProc = EventWindow;
