@@ -218,7 +218,8 @@ TEST_F(FrameTest, PaintingDrawsWithOrWithoutAnUpdateRegion) {
 // While the window is inactive a frame request draws nothing, but the frame
 // time, by which the network measures a partner's silence, goes on.
 TEST_F(FrameTest, AnInactiveWindowsFrameRequestOnlyMovesTheFrameTime) {
-  static DWORD now = 5000;
+  static DWORD now;
+  now = 5000;
   plat::SetTickSourceForTesting([] { return now; });
   GameView_WindowActive = 0;
   Frame();
